@@ -1,0 +1,73 @@
+#pragma once
+// A database server kind: the embedded store on SQLite files, or a PostgreSQL
+// server. Everything that differs between them lives behind this interface, so
+// no program or component knows which one it talks to.
+#include "platform/db/connectioninfo.h"
+#include "platform/db/recordset.h"
+
+#include <QSqlDatabase>
+#include <QSqlField>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace qz::db {
+
+struct ColumnDef {
+    QString name;
+    ColumnKind kind = ColumnKind::Unknown;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual QString kind() const = 0; // "sqlite" or "postgresql"
+
+    // Opens a Qt connection named connName to info's database (master when none
+    // is named), checking the login. Throws DbError.
+    virtual QSqlDatabase open(const ConnectionInfo& info, const QString& connName) = 0;
+    // Called after the Qt connection has been closed and removed.
+    virtual void released(const QString& connName) { Q_UNUSED(connName); }
+    virtual void setCommandTimeout(QSqlDatabase& db, int seconds) = 0;
+    virtual QString beginStatement() const = 0;
+    // A read-only transaction that sees one consistent state of the database.
+    virtual QString beginSnapshotStatement() const = 0;
+
+    // Server catalogue (login checked as for open).
+    virtual QStringList databases(const ConnectionInfo& info) = 0;
+    virtual bool databaseExists(const ConnectionInfo& info, const QString& name) = 0;
+    virtual void createDatabase(const ConnectionInfo& info, const QString& name) = 0;
+    virtual void dropDatabase(const ConnectionInfo& info, const QString& name) = 0;
+    // True while a connection other than the caller's own uses the database.
+    virtual bool databaseInUse(const ConnectionInfo& info, const QString& name) = 0;
+
+    // Catalogue of one open database.
+    virtual QStringList tables(QSqlDatabase& db) = 0;
+    virtual bool tableExists(QSqlDatabase& db, const QString& table) = 0;
+    virtual QVector<ColumnDef> columns(QSqlDatabase& db, const QString& table) = 0;
+
+    // Turns portable DDL (INTEGER, SMALLINT, VARCHAR(n), TEXT, NUMERIC(p,s),
+    // TIMESTAMP, BLOB) into this backend's spelling.
+    virtual QString ddl(const QString& portable) const = 0;
+    // Converts a bound value (Decimal, dates, bool) into what the driver takes.
+    virtual QVariant bindValue(const QVariant& v) const = 0;
+    // Kind of a result column, as the driver reports it.
+    virtual ColumnKind kindOf(const QSqlField& f) const = 0;
+};
+
+// Maps a declared column type to its kind.
+ColumnKind kindOfDeclaredType(const QString& declared);
+
+// The backend that serves a server name: this computer's name, "(local)", "."
+// or an empty name mean the embedded store; any other name a PostgreSQL server.
+std::shared_ptr<Backend> backendFor(const QString& server);
+bool isEmbeddedServer(const QString& server);
+
+// The PostgreSQL backend registers itself here when it is linked in.
+using BackendFactory = std::function<std::shared_ptr<Backend>(const QString& server)>;
+void setRemoteBackendFactory(BackendFactory f);
+
+// The embedded store's data folder: $QZ_DATA_DIR, else the user's data home.
+QString embeddedDataDir();
+
+} // namespace qz::db

@@ -1,0 +1,84 @@
+#pragma once
+// One connection to one database of a server, in the manner of an ADO
+// connection: open from a connection string, run statements with bound
+// parameters, materialised record sets, transactions, and calls of the
+// server procedures by name.
+#include "platform/db/backend.h"
+#include "platform/db/connectioninfo.h"
+#include "platform/db/dberror.h"
+#include "platform/db/procedures.h"
+#include "platform/db/recordset.h"
+
+#include <QSqlDatabase>
+#include <memory>
+
+namespace qz::db {
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens the database the string names. Throws DbError with the provider
+    // number of the failure (login refused, server unreachable, other).
+    void open(const QString& connectionString, int commandTimeoutSeconds = 0);
+    void open(const ConnectionInfo& info, int commandTimeoutSeconds = 0);
+    void close();
+    bool isOpen() const { return db_.isOpen(); }
+    const ConnectionInfo& info() const { return info_; }
+    Backend& backend() const { return *backend_; }
+    bool isMaster() const;
+
+    // Write transactions (immediate on the embedded store). Nested begin()
+    // calls are not allowed; use Transaction for scoped work.
+    void begin();
+    // A read transaction over one consistent state (backups); end it with commit().
+    void beginSnapshot();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return inTransaction_; }
+
+    // Runs one statement; answers the rows affected.
+    int execute(const QString& sql, const QVariantList& params = {});
+    // Runs one statement once per parameter row, prepared once.
+    void executeBatch(const QString& sql, const QVector<QVariantList>& rows);
+    // Runs one statement that answers rows.
+    Recordset query(const QString& sql, const QVariantList& params = {});
+    // Runs statements separated by ';' at line ends (no parameters).
+    void executeScript(const QString& script);
+    // Calls a registered server procedure with its input parameters in
+    // declaration order. The call is atomic: its own transaction, or a
+    // savepoint inside the caller's.
+    ProcResult call(const QString& procedure, const QVariantList& inputs = {});
+
+    bool tableExists(const QString& table);
+    QStringList tables();
+    QVector<ColumnDef> columns(const QString& table);
+
+private:
+    QSqlDatabase db_;
+    QString connName_;
+    ConnectionInfo info_;
+    std::shared_ptr<Backend> backend_;
+    bool inTransaction_ = false;
+    int savepoint_ = 0;
+};
+
+// Rolls back on destruction unless committed.
+class Transaction {
+public:
+    explicit Transaction(Connection& c) : c_(c) { c_.begin(); }
+    ~Transaction();
+    void commit() { c_.commit(); done_ = true; }
+private:
+    Connection& c_;
+    bool done_ = false;
+};
+
+// Splits a script at ';' that end a line outside quotes; drops "--" comments
+// and empty statements.
+QStringList splitStatements(const QString& script);
+
+} // namespace qz::db

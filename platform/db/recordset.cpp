@@ -1,0 +1,113 @@
+#include "platform/db/recordset.h"
+#include "platform/db/dberror.h"
+
+namespace qz::db {
+
+Recordset::Recordset(QStringList columns, QVector<ColumnKind> kinds)
+    : columns_(std::move(columns)), kinds_(std::move(kinds))
+{
+    for (int i = 0; i < columns_.size(); ++i) {
+        const QString k = columns_[i].toLower();
+        if (!index_.contains(k))
+            index_.insert(k, i);
+    }
+}
+
+int Recordset::indexOf(const QString& field) const
+{
+    return index_.value(field.toLower(), -1);
+}
+
+QVariant Recordset::value(int row, int column) const
+{
+    if (row < 0 || row >= rows_.size() || column < 0 || column >= columns_.size())
+        throw DbError(kCommandFailed, QStringLiteral("记录集中没有第 %1 行第 %2 列").arg(row).arg(column));
+    return rows_[row][column];
+}
+
+QVariant Recordset::value(int row, const QString& field) const
+{
+    const int c = indexOf(field);
+    if (c < 0)
+        throw DbError(kCommandFailed, QStringLiteral("记录集中没有字段 %1").arg(field));
+    return value(row, c);
+}
+
+bool Recordset::isNull(int row, const QString& field) const
+{
+    return value(row, field).isNull();
+}
+
+QString Recordset::toText(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return Decimal::fromDouble(v.toDouble()).toString();
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    default:
+        if (v.typeId() == QMetaType::fromType<Decimal>().id())
+            return v.value<Decimal>().toString();
+        return v.toString();
+    }
+}
+
+QDateTime Recordset::toDateTime(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    const QString s = v.toString().trimmed();
+    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
+                          "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
+        const QDateTime d = QDateTime::fromString(s, QString::fromLatin1(f));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+qint64 Recordset::toInt64(const QVariant& v)
+{
+    if (v.isNull())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+        return v.toLongLong();
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    default: {
+        // Texts and reals truncate toward zero, as an integer conversion of the
+        // stored value would; "12abc" reads as 0.
+        const auto d = Decimal::fromVariant(v);
+        return d.units() / Decimal::kUnit;
+    }
+    }
+}
+
+QString Recordset::text(int row, const QString& field) const { return toText(value(row, field)); }
+int Recordset::toInt(int row, const QString& field) const { return int(toInt64(value(row, field))); }
+qint64 Recordset::toInt64(int row, const QString& field) const { return toInt64(value(row, field)); }
+double Recordset::toDouble(int row, const QString& field) const { return Decimal::fromVariant(value(row, field)).toDouble(); }
+Decimal Recordset::toDecimal(int row, const QString& field) const { return Decimal::fromVariant(value(row, field)); }
+QDateTime Recordset::toDateTime(int row, const QString& field) const { return toDateTime(value(row, field)); }
+
+QByteArray Recordset::toBytes(int row, const QString& field) const
+{
+    const QVariant v = value(row, field);
+    if (v.isNull())
+        return {};
+    return v.toByteArray();
+}
+
+} // namespace qz::db

@@ -1,0 +1,441 @@
+#include "platform/db/sqlitebackend.h"
+#include "platform/db/dberror.h"
+#include "platform/db/decimal.h"
+#include "platform/os/os.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace qz::db {
+
+namespace {
+
+QMutex g_mutex;
+QHash<QString, int> g_useLocks;   // connection name -> descriptor holding a shared lock
+QSet<QByteArray> g_verifiedLogins; // digests of (login, password, stored digest) already verified
+QSet<QString> g_initialised;      // data folders whose master was prepared
+
+QString masterPath()
+{
+    return embeddedDataDir() + QStringLiteral("/master.db");
+}
+
+// A short-lived Qt connection to one SQLite file.
+class RawDb {
+public:
+    explicit RawDb(const QString& file)
+    {
+        static QAtomicInt counter;
+        name_ = QStringLiteral("qz-raw-%1").arg(++counter);
+        db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db_.setDatabaseName(file);
+        db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        if (!db_.open())
+            throw DbError(kServerUnreachable, QStringLiteral("无法打开数据文件 %1: %2").arg(file, db_.lastError().text()));
+    }
+    ~RawDb()
+    {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    QSqlQuery exec(const QString& sql, const QVariantList& params = {})
+    {
+        QSqlQuery q(db_);
+        q.prepare(sql);
+        for (const auto& p : params)
+            q.addBindValue(p);
+        if (!q.exec())
+            throw DbError(kCommandFailed, q.lastError().databaseText().isEmpty() ? q.lastError().text()
+                                                                                   : q.lastError().databaseText());
+        return q;
+    }
+    QSqlDatabase& db() { return db_; }
+private:
+    QString name_;
+    QSqlDatabase db_;
+};
+
+void prepareFile(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    q.exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
+}
+
+void ensureMaster()
+{
+    const QString dir = embeddedDataDir();
+    {
+        QMutexLocker lock(&g_mutex);
+        if (g_initialised.contains(dir) && QFile::exists(masterPath()))
+            return;
+    }
+    if (!QDir().mkpath(dir))
+        throw DbError(kServerUnreachable, QStringLiteral("服务器数据目录 %1 无法创建").arg(dir));
+    RawDb m(masterPath());
+    prepareFile(m.db());
+    m.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS qz_databases (fName VARCHAR(200), fFile VARCHAR(260), fCreated TIMESTAMP)"));
+    m.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS qz_logins (fName VARCHAR(128), fPassword VARCHAR(256))"));
+    QSqlQuery q = m.exec(QStringLiteral("SELECT COUNT(*) FROM qz_logins"));
+    if (q.next() && q.value(0).toInt() == 0)
+        m.exec(QStringLiteral("INSERT INTO qz_logins (fName, fPassword) VALUES ('sa', '')"));
+    QMutexLocker lock(&g_mutex);
+    g_initialised.insert(dir);
+}
+
+QByteArray loginCacheKey(const QString& login, const QString& password, const QString& digest)
+{
+    const QByteArray in = login.toLower().toUtf8() + '\0' + password.toUtf8() + '\0' + digest.toUtf8();
+    QByteArray out(crypto_generichash_BYTES, '\0');
+    crypto_generichash(reinterpret_cast<unsigned char*>(out.data()), out.size(),
+                       reinterpret_cast<const unsigned char*>(in.constData()), in.size(), nullptr, 0);
+    return out;
+}
+
+void checkLogin(const ConnectionInfo& info)
+{
+    if (info.integratedSecurity)
+        return; // the user who owns the data folder
+    RawDb m(masterPath());
+    QSqlQuery q = m.exec(QStringLiteral("SELECT fPassword FROM qz_logins WHERE lower(fName) = lower(?)"), {info.user});
+    const QString refused = QStringLiteral("用户 '%1' 登录失败。").arg(info.user);
+    if (!q.next())
+        throw DbError(kLoginRefused, refused);
+    const QString digest = q.value(0).toString();
+    if (digest.isEmpty()) {
+        if (!info.password.isEmpty())
+            throw DbError(kLoginRefused, refused);
+        return;
+    }
+    const QByteArray key = loginCacheKey(info.user, info.password, digest);
+    {
+        QMutexLocker lock(&g_mutex);
+        if (g_verifiedLogins.contains(key))
+            return;
+    }
+    const QByteArray pw = info.password.toUtf8();
+    const QByteArray d = digest.toUtf8();
+    if (info.password.isEmpty() || crypto_pwhash_str_verify(d.constData(), pw.constData(), pw.size()) != 0)
+        throw DbError(kLoginRefused, refused);
+    QMutexLocker lock(&g_mutex);
+    g_verifiedLogins.insert(key);
+}
+
+// The file of a catalogued database, or an empty text.
+QString fileOf(const QString& name)
+{
+    RawDb m(masterPath());
+    QSqlQuery q = m.exec(QStringLiteral("SELECT fFile FROM qz_databases WHERE lower(fName) = lower(?)"), {name});
+    if (!q.next())
+        return {};
+    return embeddedDataDir() + QLatin1Char('/') + q.value(0).toString();
+}
+
+QString lockPathOf(const QString& file)
+{
+    return file + QStringLiteral(".use");
+}
+
+QString sanitizedFileName(const QString& name)
+{
+    QString out;
+    for (QChar c : name) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-')
+            out += c;
+        else
+            out += QStringLiteral("_x%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        if (out.size() > 80)
+            break;
+    }
+    return out.isEmpty() ? QStringLiteral("db") : out;
+}
+
+bool validIdentifier(const QString& s)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(s).hasMatch();
+}
+
+} // namespace
+
+QSqlDatabase SqliteBackend::open(const ConnectionInfo& info, const QString& connName)
+{
+    ensureMaster();
+    checkLogin(info);
+    const QString dbName = info.databaseOrMaster();
+    QString file;
+    if (dbName.compare(QLatin1String("master"), Qt::CaseInsensitive) == 0) {
+        file = masterPath();
+    } else {
+        file = fileOf(dbName);
+        if (file.isEmpty() || !QFile::exists(file))
+            throw DbError(kCommandFailed, QStringLiteral("无法打开登录所请求的数据库 \"%1\"。登录失败。").arg(dbName));
+        const int fd = ::open(QFile::encodeName(lockPathOf(file)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+                ::close(fd);
+                throw DbError(kCommandFailed, QStringLiteral("数据库 \"%1\" 正在被维护，暂时无法打开。").arg(dbName));
+            }
+            QMutexLocker lock(&g_mutex);
+            g_useLocks.insert(connName, fd);
+        }
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connName);
+    db.setDatabaseName(file);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    if (!db.open()) {
+        const QString err = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connName);
+        released(connName);
+        throw DbError(kCommandFailed, err);
+    }
+    prepareFile(db);
+    return db;
+}
+
+void SqliteBackend::released(const QString& connName)
+{
+    QMutexLocker lock(&g_mutex);
+    const int fd = g_useLocks.take(connName);
+    if (fd > 0)
+        ::close(fd);
+}
+
+void SqliteBackend::setCommandTimeout(QSqlDatabase& db, int seconds)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(seconds > 0 ? seconds * 1000 : 60000));
+}
+
+QStringList SqliteBackend::databases(const ConnectionInfo& info)
+{
+    ensureMaster();
+    checkLogin(info);
+    RawDb m(masterPath());
+    QSqlQuery q = m.exec(QStringLiteral("SELECT fName FROM qz_databases ORDER BY fName"));
+    QStringList out{QStringLiteral("master")};
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+bool SqliteBackend::databaseExists(const ConnectionInfo& info, const QString& name)
+{
+    ensureMaster();
+    checkLogin(info);
+    if (name.trimmed().compare(QLatin1String("master"), Qt::CaseInsensitive) == 0)
+        return true;
+    return !fileOf(name).isEmpty();
+}
+
+void SqliteBackend::createDatabase(const ConnectionInfo& info, const QString& name)
+{
+    if (databaseExists(info, name))
+        throw DbError(kCommandFailed, QStringLiteral("数据库 '%1' 已存在。请选择其他数据库名称。").arg(name));
+    if (name.isEmpty() || name.size() > 128)
+        throw DbError(kCommandFailed, QStringLiteral("数据库名称 '%1' 无效。").arg(name));
+    const QString dir = embeddedDataDir();
+    const QString base = sanitizedFileName(name);
+    QString fileName = base + QStringLiteral(".db");
+    for (int i = 2; QFile::exists(dir + '/' + fileName) || QFile::exists(dir + '/' + fileName + "-wal"); ++i)
+        fileName = base + QStringLiteral("_%1.db").arg(i);
+    {
+        RawDb f(dir + '/' + fileName);
+        prepareFile(f.db());
+        f.exec(QStringLiteral("PRAGMA user_version=0"));
+    }
+    RawDb m(masterPath());
+    m.exec(QStringLiteral("INSERT INTO qz_databases (fName, fFile, fCreated) VALUES (?, ?, ?)"),
+           {name, fileName, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+}
+
+void SqliteBackend::dropDatabase(const ConnectionInfo& info, const QString& name)
+{
+    checkLogin(info);
+    if (name.trimmed().compare(QLatin1String("master"), Qt::CaseInsensitive) == 0)
+        throw DbError(kCommandFailed, QStringLiteral("不能删除系统数据库 master。"));
+    const QString file = fileOf(name);
+    if (file.isEmpty())
+        throw DbError(kCommandFailed, QStringLiteral("无法删除数据库 '%1'，因为它不存在。").arg(name));
+    const int fd = ::open(QFile::encodeName(lockPathOf(file)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        throw DbError(kCommandFailed, QStringLiteral("无法删除数据库 \"%1\"，因为该数据库当前正在使用。").arg(name));
+    }
+    bool ok = true;
+    for (const QString& f : {file, file + "-wal", file + "-shm"})
+        if (QFile::exists(f) && !QFile::remove(f))
+            ok = false;
+    if (!ok) {
+        if (fd >= 0)
+            ::close(fd);
+        throw DbError(kCommandFailed, QStringLiteral("无法删除数据库 '%1' 的数据文件。").arg(name));
+    }
+    RawDb m(masterPath());
+    m.exec(QStringLiteral("DELETE FROM qz_databases WHERE lower(fName) = lower(?)"), {name});
+    QFile::remove(lockPathOf(file));
+    if (fd >= 0)
+        ::close(fd);
+}
+
+bool SqliteBackend::databaseInUse(const ConnectionInfo& info, const QString& name)
+{
+    checkLogin(info);
+    const QString file = fileOf(name);
+    if (file.isEmpty())
+        return false;
+    const int fd = ::open(QFile::encodeName(lockPathOf(file)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return busy;
+}
+
+QStringList SqliteBackend::tables(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name")))
+        throw DbError(kCommandFailed, q.lastError().text());
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+bool SqliteBackend::tableExists(QSqlDatabase& db, const QString& table)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"));
+    q.addBindValue(table);
+    if (!q.exec())
+        throw DbError(kCommandFailed, q.lastError().text());
+    return q.next();
+}
+
+QVector<ColumnDef> SqliteBackend::columns(QSqlDatabase& db, const QString& table)
+{
+    if (!validIdentifier(table))
+        throw DbError(kCommandFailed, QStringLiteral("表名 '%1' 无效。").arg(table));
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
+        throw DbError(kCommandFailed, q.lastError().text());
+    QVector<ColumnDef> out;
+    while (q.next())
+        out.append({q.value(1).toString(), kindOfDeclaredType(q.value(2).toString())});
+    return out;
+}
+
+QVariant SqliteBackend::bindValue(const QVariant& v) const
+{
+    if (v.isNull())
+        return v;
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    default:
+        if (v.typeId() == QMetaType::fromType<Decimal>().id())
+            return v.value<Decimal>().toDouble();
+        return v;
+    }
+}
+
+void SqliteBackend::setLoginPassword(const QString& login, const QString& password)
+{
+    ensureMaster();
+    QString digest;
+    if (!password.isEmpty()) {
+        char out[crypto_pwhash_STRBYTES];
+        const QByteArray pw = password.toUtf8();
+        if (sodium_init() < 0
+            || crypto_pwhash_str(out, pw.constData(), pw.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                 crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+            throw DbError(kCommandFailed, QStringLiteral("无法保存登录密码"));
+        digest = QString::fromLatin1(out);
+    }
+    RawDb m(masterPath());
+    QSqlQuery q = m.exec(QStringLiteral("SELECT COUNT(*) FROM qz_logins WHERE lower(fName) = lower(?)"), {login});
+    if (q.next() && q.value(0).toInt() > 0)
+        m.exec(QStringLiteral("UPDATE qz_logins SET fPassword = ? WHERE lower(fName) = lower(?)"), {digest, login});
+    else
+        m.exec(QStringLiteral("INSERT INTO qz_logins (fName, fPassword) VALUES (?, ?)"), {login, digest});
+}
+
+// ---- shared helpers of the backend interface ----
+
+ColumnKind kindOfDeclaredType(const QString& declared)
+{
+    const QString t = declared.toUpper();
+    if (t.contains("INT"))
+        return ColumnKind::Integer;
+    if (t.contains("NUMERIC") || t.contains("DECIMAL"))
+        return ColumnKind::Numeric;
+    if (t.contains("REAL") || t.contains("DOUBLE") || t.contains("FLOAT"))
+        return ColumnKind::Real;
+    if (t.contains("TIMESTAMP") || t.contains("DATE") || t.contains("TIME"))
+        return ColumnKind::DateTime;
+    if (t.contains("BLOB") || t.contains("BYTEA"))
+        return ColumnKind::Blob;
+    if (t.contains("CHAR") || t.contains("TEXT") || t.contains("CLOB"))
+        return ColumnKind::Text;
+    return ColumnKind::Unknown;
+}
+
+namespace {
+BackendFactory& remoteFactory()
+{
+    static BackendFactory f;
+    return f;
+}
+} // namespace
+
+void setRemoteBackendFactory(BackendFactory f)
+{
+    remoteFactory() = std::move(f);
+}
+
+bool isEmbeddedServer(const QString& server)
+{
+    const QString s = server.trimmed();
+    return s.isEmpty() || s == QLatin1String(".") || s.compare(QLatin1String("(local)"), Qt::CaseInsensitive) == 0
+        || s.compare(qz::os::computerName(), Qt::CaseInsensitive) == 0;
+}
+
+std::shared_ptr<Backend> backendFor(const QString& server)
+{
+    if (isEmbeddedServer(server)) {
+        static auto embedded = std::make_shared<SqliteBackend>();
+        return embedded;
+    }
+    if (remoteFactory())
+        return remoteFactory()(server.trimmed());
+    throw DbError(kServerUnreachable, QStringLiteral("服务器 '%1' 不存在或拒绝访问。").arg(server));
+}
+
+QString embeddedDataDir()
+{
+    const QString over = qEnvironmentVariable("QZ_DATA_DIR");
+    if (!over.isEmpty())
+        return QDir::cleanPath(over);
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Qz/server");
+}
+
+} // namespace qz::db
