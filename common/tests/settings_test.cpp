@@ -1,0 +1,109 @@
+#include "common/dbsession.h"
+#include "common/inifile.h"
+#include "common/usersettings.h"
+#include "platform/ui/messagebox.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace qz::common;
+
+namespace {
+QString fileText()
+{
+    QFile f(AppProfileName());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+} // namespace
+
+TEST(IniFile, EmptyKeysGetTheirDefaultWrittenBack)
+{
+    QFile::remove(AppProfileName());
+    EXPECT_EQ(GetIniS("QzCommERP", "DBUserId", "sa"), "sa");
+    EXPECT_TRUE(fileText().contains("DBUserId=sa"));
+
+    // An empty value never survives a read with a non-empty default...
+    SetIniS("QzCommERP", "DBUserId", "");
+    EXPECT_EQ(readIniKey(AppProfileName(), "QzCommERP", "DBUserId"), "");
+    EXPECT_EQ(GetIniS("QzCommERP", "DBUserId", "sa"), "sa");
+    // ...but an empty default creates the key with an empty value.
+    EXPECT_EQ(GetIniS("QzCommERP", "DBPassword", ""), "");
+    EXPECT_TRUE(fileText().contains("DBPassword="));
+
+    // Sections and keys are found case-insensitively; other sections untouched.
+    SetIniS("QzCW", "iSaveIndex", "2");
+    SetIniS("qzcommerp", "stockserver", "srv1");
+    EXPECT_EQ(GetIniS("QzCommERP", "StockServer", "x"), "srv1");
+    EXPECT_EQ(GetIniS("QzCW", "iSaveIndex", "0"), "2");
+    EXPECT_EQ(fileText().count("[QzCommERP]"), 1);
+}
+
+TEST(IniFile, ValuesAreCutAt143Bytes)
+{
+    const QString longName(150, QLatin1Char('s'));
+    SetIniS("QzCommERP", "StockServer", longName);
+    EXPECT_EQ(GetIniS("QzCommERP", "StockServer", "x"), longName.left(143));
+    // A multi-byte character is not split.
+    const QString chinese = QString(48, QChar(0x670D)); // 144 bytes
+    SetIniS("QzCommERP", "StockServer", chinese);
+    EXPECT_EQ(GetIniS("QzCommERP", "StockServer", "x"), chinese.left(47));
+    EXPECT_EQ(iniNumber("5"), 5);
+    EXPECT_EQ(iniNumber("abc"), 0);
+    EXPECT_EQ(iniNumber(""), 0);
+}
+
+TEST(UserSettings, ValuesSecretsAndDigests)
+{
+    setUserValue("QzCommERP", "SystemLogin", "gLoginUserId", "7");
+    EXPECT_EQ(userValue("QzCommERP", "SystemLogin", "gLoginUserId"), "7");
+    EXPECT_EQ(userValue("QzCommERP", "SystemLogin", "missing", "dflt"), "dflt");
+
+    const QString sealed = protectText("pa;ss word");
+    EXPECT_FALSE(sealed.contains("pa;ss"));
+    EXPECT_EQ(unprotectText(sealed), "pa;ss word");
+    EXPECT_EQ(protectText(""), "");
+    EXPECT_EQ(unprotectText(""), "");
+    EXPECT_EQ(unprotectText("qzs1:AAAA"), ""); // damaged
+    const QFileInfo key(QFileInfo(AppProfileName()).absolutePath() + "/user.key");
+    EXPECT_TRUE(key.exists());
+    EXPECT_EQ(key.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+
+    const QString d = passwordDigest("secret");
+    EXPECT_NE(d, "secret");
+    EXPECT_NE(d, passwordDigest("secret")); // salted
+    EXPECT_TRUE(passwordMatches(d, "secret"));
+    EXPECT_FALSE(passwordMatches(d, "Secret"));
+    EXPECT_FALSE(passwordMatches(d, ""));
+    EXPECT_EQ(passwordDigest(""), "");
+    EXPECT_TRUE(passwordMatches("", ""));
+    EXPECT_FALSE(passwordMatches("", "x"));
+}
+
+TEST(DbSession, OpenFailureTexts)
+{
+    qz::ui::MessageHook hook;
+    DbSession s;
+    s.title = "Qz财务管理系统";
+    s.connectionString = "server=.;uid=nobody;pwd=;database=master";
+    EXPECT_FALSE(s.openDB());
+    s.connectionString = "server=.;uid=sa;pwd=;database=no_such_set";
+    EXPECT_FALSE(s.openDB());
+    s.connectionString = "server=.;uid=sa;pwd=;database=master";
+    EXPECT_TRUE(s.openDB());
+    EXPECT_TRUE(s.openDB()); // already open
+    s.closeDB();
+    ASSERT_EQ(hook.messages().size(), 2);
+    EXPECT_EQ(hook.messages()[0].text, "用户名或密码错误!");
+    EXPECT_EQ(hook.messages()[0].icon, qz::ui::Icon::Critical);
+    EXPECT_EQ(hook.messages()[0].title, "Qz财务管理系统");
+    EXPECT_EQ(hook.messages()[1].text, "数据库文件不存在或读取错误!");
+
+    using T = OpenDbTexts;
+    EXPECT_EQ(DbSession::openFailureText(T::Server, qz::db::kServerUnreachable), "服务器不存在或服务器拒绝访问!");
+    EXPECT_EQ(DbSession::openFailureText(T::Server, qz::db::kLoginRefused), "用户名或密码错误!");
+    EXPECT_EQ(DbSession::openFailureText(T::Server, qz::db::kCommandFailed), "数据库不存在或服务器拒绝访问!");
+    EXPECT_EQ(DbSession::openFailureText(T::Finance, qz::db::kServerUnreachable), "数据库文件不存在或读取错误!");
+}
