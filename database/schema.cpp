@@ -1,0 +1,156 @@
+#include "database/schema.h"
+
+#include "platform/db/backup.h"
+#include "platform/os/os.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace qz::database {
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+QString readResource(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw db::DbError(db::kCommandFailed, QStringLiteral("缺少数据库结构文件 %1").arg(path));
+    return QString::fromUtf8(f.readAll());
+}
+
+SchemaScript loadSchema()
+{
+    SchemaScript s;
+    static const QRegularExpression insertRe(QStringLiteral("^\\s*INSERT\\s+INTO\\s+([A-Za-z_][A-Za-z0-9_]*)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QDir dir(QStringLiteral(":/qz/schema"));
+    const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (const QString& f : files) {
+        for (const QString& stmt : db::splitStatements(readResource(dir.filePath(f)))) {
+            const auto m = insertRe.match(stmt);
+            if (m.hasMatch()) {
+                const QString table = m.captured(1).toLower();
+                if (!s.seeds.contains(table))
+                    s.seedTables << table;
+                s.seeds[table] << stmt;
+            } else {
+                s.ddl << stmt;
+            }
+        }
+    }
+    return s;
+}
+
+void recordVersion(db::Connection& conn)
+{
+    conn.execute(QStringLiteral("DELETE FROM qz_schema"));
+    conn.execute(QStringLiteral("INSERT INTO qz_schema (fVersion) VALUES (?)"), {kSchemaVersion});
+}
+
+void applyDdl(db::Connection& conn)
+{
+    conn.execute(conn.backend().ddl(QStringLiteral("CREATE TABLE qz_schema (fVersion INTEGER NOT NULL)")));
+    for (const QString& stmt : accountSetSchema().ddl)
+        conn.execute(conn.backend().ddl(stmt));
+}
+
+} // namespace
+
+int schemaVersion()
+{
+    return kSchemaVersion;
+}
+
+const SchemaScript& accountSetSchema()
+{
+    static const SchemaScript s = loadSchema();
+    return s;
+}
+
+void createAccountSetSchema(db::Connection& conn, bool seedRows)
+{
+    db::Transaction t(conn);
+    applyDdl(conn);
+    if (seedRows)
+        for (const QString& table : accountSetSchema().seedTables)
+            for (const QString& stmt : accountSetSchema().seeds.value(table))
+                conn.execute(stmt);
+    recordVersion(conn);
+    t.commit();
+}
+
+int readSchemaVersion(db::Connection& conn)
+{
+    if (!conn.tableExists(QStringLiteral("qz_schema")))
+        return 0;
+    const db::Recordset rs = conn.query(QStringLiteral("SELECT MAX(fVersion) AS v FROM qz_schema"));
+    return rs.isEmpty() ? 0 : rs.toInt(0, QStringLiteral("v"));
+}
+
+bool ensureMasterRegistry(db::Connection& master)
+{
+    if (master.tableExists(QStringLiteral("tblTarnokInfo")))
+        return false;
+    for (const QString& stmt : db::splitStatements(readResource(QStringLiteral(":/qz/master/registry.sql"))))
+        master.execute(master.backend().ddl(stmt));
+    return true;
+}
+
+void backupAccountSet(db::Connection& setConn, const QString& file)
+{
+    db::writeBackupFile(file, db::readDatabase(setConn, readSchemaVersion(setConn)));
+}
+
+void restoreAccountSet(const db::ConnectionInfo& master, const QString& file, const QString& dbName)
+{
+    const db::BackupSet set = db::readBackupFile(file);
+    if (set.schemaVersion > kSchemaVersion)
+        throw db::DbError(db::kCommandFailed,
+                          QStringLiteral("备份文件的数据结构版本(%1)高于本程序支持的版本(%2)，无法恢复。")
+                              .arg(set.schemaVersion)
+                              .arg(kSchemaVersion));
+    if (!set.table(QStringLiteral("qz_schema")))
+        throw db::DbError(db::kCommandFailed, QStringLiteral("文件 %1 不是账套备份文件。").arg(file));
+
+    auto backend = db::backendFor(master.server);
+    backend->createDatabase(master, dbName);
+    try {
+        db::ConnectionInfo info = master;
+        info.database = dbName;
+        db::Connection conn;
+        conn.open(info);
+        db::Transaction t(conn);
+        applyDdl(conn);
+        QStringList loaded;
+        for (const auto& table : set.tables) {
+            if (!conn.tableExists(table.name))
+                throw db::DbError(db::kCommandFailed,
+                                  QStringLiteral("备份文件中的表 %1 在本程序的账套结构中不存在。").arg(table.name));
+            db::loadRows(conn, table);
+            loaded << table.name.toLower();
+        }
+        // Tables newer than the backup start with their starting rows.
+        for (const QString& table : accountSetSchema().seedTables)
+            if (!loaded.contains(table))
+                for (const QString& stmt : accountSetSchema().seeds.value(table))
+                    conn.execute(stmt);
+        recordVersion(conn);
+        t.commit();
+    } catch (...) {
+        try {
+            backend->dropDatabase(master, dbName);
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+QString templatePath()
+{
+    return qz::os::programDir() + QStringLiteral("/qzcwNew.qz");
+}
+
+} // namespace qz::database

@@ -1,0 +1,54 @@
+#pragma once
+// The account-set schema: the DDL and starting rows of every subsystem (the
+// .sql files of this folder, applied in file-name order), its version, the
+// registry table of the server's catalogue, and backup and restore of
+// account sets in the portable backup format.
+#include "platform/db/connection.h"
+
+#include <QMap>
+#include <QStringList>
+
+namespace qz::database {
+
+// Raised whenever the account-set schema changes; a backup records it and a
+// build refuses to restore a backup of a newer schema.
+int schemaVersion();
+
+struct SchemaScript {
+    QStringList ddl;                 // tables, indexes, views in order
+    QStringList seedTables;          // tables with starting rows, in order
+    QMap<QString, QStringList> seeds; // lower-case table name -> its INSERT statements
+};
+
+const SchemaScript& accountSetSchema();
+
+// Creates every table and view of an account set in the open, empty database;
+// with seedRows, also the rows a new set starts with. Records the schema
+// version. Runs in one transaction of its own.
+void createAccountSetSchema(db::Connection& conn, bool seedRows);
+
+// The schema version recorded in an account set (0 when none is recorded).
+int readSchemaVersion(db::Connection& conn);
+
+// Creates the registry table tblTarnokInfo in the catalogue database when it
+// is missing; answers true when it was created.
+bool ensureMasterRegistry(db::Connection& master);
+
+// Writes a backup of the open account set into file (replacing an existing
+// file atomically).
+void backupAccountSet(db::Connection& setConn, const QString& file);
+
+// Restores a backup file as a new database dbName on the server of master.
+// Refuses a file that is no backup or holds a newer schema, and never
+// replaces an existing database. On any failure the new database is dropped
+// again, so nothing is left behind.
+void restoreAccountSet(const db::ConnectionInfo& master, const QString& file, const QString& dbName);
+
+// The blank account-set template in the program folder.
+QString templatePath();
+
+// Makes sure the server procedures of the account set and of the catalogue are
+// registered with the database layer; programs call it once at start.
+void ensureProcedures();
+
+} // namespace qz::database
