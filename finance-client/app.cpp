@@ -1,0 +1,78 @@
+#include "finance-client/app.h"
+
+#include "finance-client/frmlogin1.h"
+#include "finance-client/mdimain.h"
+#include "platform/os/os.h"
+
+#include <QApplication>
+
+namespace qz::finance {
+
+FinanceApp& app()
+{
+    static FinanceApp a;
+    return a;
+}
+
+bool openDB(int timeoutFlag)
+{
+    auto& a = app();
+    a.session.title = a.msgTitle;
+    a.session.connectionString = a.connectionString;
+    return a.session.openDB(timeoutFlag);
+}
+
+void closeDB()
+{
+    app().session.closeDB();
+}
+
+db::Connection& conn()
+{
+    return app().session.conn();
+}
+
+QString getLocalComputerName()
+{
+    return os::computerName();
+}
+
+void setDateFormat()
+{
+    os::setDateFormat();
+}
+
+bool Main()
+{
+    auto& a = app();
+    a.loginOk = false;
+    a.ctx.initFinished = 0;
+    a.ctx.saveNew = 0;
+    a.msgTitle = QStringLiteral("Qz财务管理系统");
+    a.version = QStringLiteral("2.2");
+
+    {
+        frmLogin1 w;
+        w.exec();
+    }
+
+    if (a.loginOk) {
+        setDateFormat();
+        if (a.startupMode == 2 && a.frame) {
+            a.frame->close();
+            delete a.frame;
+        }
+        auto* frame = new mdiMain();
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        a.frame = frame;
+        frame->showMaximized();
+        a.startupMode = 1;
+        return true;
+    }
+    if (a.startupMode == 2)
+        return true; // the old frame stays
+    closeDB();
+    return false;
+}
+
+} // namespace qz::finance

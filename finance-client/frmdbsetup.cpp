@@ -1,0 +1,78 @@
+#include "finance-client/frmdbsetup.h"
+
+#include "common/inifile.h"
+#include "common/usersettings.h"
+#include "platform/ui/entertab.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace qz::finance {
+
+using common::GetIniS;
+using common::SetIniS;
+
+frmDBSetup::frmDBSetup(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("服务器参数设置"));
+    setWindowFlags(windowFlags() & ~Qt::WindowMinMaxButtonsHint & ~Qt::WindowContextHelpButtonHint);
+    txt0 = new QLineEdit(this);
+    txt1 = new QLineEdit(this);
+    txt2 = new QLineEdit(this);
+    txt2->setEchoMode(QLineEdit::Password);
+    Option1 = new QRadioButton(QStringLiteral("windows混合认证"), this);
+    Option2 = new QRadioButton(QStringLiteral("SQL认证"), this);
+    Option2->setChecked(true);
+    cmdXPOK = new QPushButton(QStringLiteral("确定(&Q)"), this);
+    cmdXPClose = new QPushButton(QStringLiteral("取消(&E)"), this);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("服务器："), txt0);
+    form->addRow(QStringLiteral("数据库用户名："), txt1);
+    form->addRow(QStringLiteral("数据库密码："), txt2);
+    auto* opts = new QHBoxLayout;
+    opts->addWidget(Option1);
+    opts->addWidget(Option2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdXPOK);
+    buttons->addWidget(cmdXPClose);
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(form);
+    top->addLayout(opts);
+    top->addLayout(buttons);
+    ui::enterMovesNext(txt0);
+    ui::enterMovesNext(txt1);
+    ui::enterMovesNext(txt2);
+
+    // Load: every key read with an empty default.
+    txt0->setText(GetIniS("QzCommERP", "StockServer", QString()));
+    txt1->setText(GetIniS("QzCommERP", "DBUserId", QString()));
+    txt2->setText(common::unprotectText(GetIniS("QzCommERP", "DBPassword", QString())));
+    if (GetIniS("QzCommERP", "RZType", QString()) == QLatin1String("1"))
+        Option1->setChecked(true);
+    else
+        Option2->setChecked(true);
+
+    connect(cmdXPOK, &QPushButton::clicked, this, [this] {
+        save();
+        accept();
+    });
+    connect(cmdXPClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString frmDBSetup::save()
+{
+    SetIniS("QzCommERP", "StockServer", txt0->text());
+    SetIniS("QzCommERP", "DBUserId", txt1->text().trimmed());
+    SetIniS("QzCommERP", "RZType", Option1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    SetIniS("QzCommERP", "DBPassword", common::protectText(txt2->text().trimmed()));
+    return txt0->text();
+}
+
+} // namespace qz::finance

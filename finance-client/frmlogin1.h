@@ -1,0 +1,47 @@
+#pragma once
+// "系统登陆": the server box and the usable account sets of its registry.
+#include <QDialog>
+
+class QLineEdit;
+class QTableWidget;
+class QPushButton;
+class QToolButton;
+
+namespace qz::finance {
+
+class frmLogin1 : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmLogin1(QWidget* parent = nullptr);
+
+    // Fills the account-set list for a server; on any failure the list is
+    // left empty, so OK cannot accept a set of another server.
+    void loadStockList(const QString& server);
+    // OK without opening the user window: checks the chosen line, builds and
+    // stores the connection string. Answers true when a set was accepted.
+    bool acceptSet();
+    // The magnifier: opens the server settings.
+    void openServerSettings();
+
+    QLineEdit* txt0 = nullptr;   // server box
+    QToolButton* ImgSeek = nullptr;
+    QTableWidget* vsf1 = nullptr; // 序号, 账套, hidden fDBName, hidden fVersion
+    QPushButton* cmdXPOK = nullptr;
+    QPushButton* cmdXPClose = nullptr;
+
+    int setCount() const;
+    int selectedSet() const; // -1 when none
+    void selectSet(int row);
+
+    // Builds a connection string without its database name for the settings'
+    // login form; empty when the form is neither 0 nor 1.
+    static QString connectionPrefix(const QString& server, int rzType, const QString& user, const QString& password);
+
+private:
+    void onOk();
+    void onCancel();
+    void clearList();
+    bool loadGuard_ = false;
+};
+
+} // namespace qz::finance

@@ -1,0 +1,30 @@
+// qz-finance: the finance program.
+#include "database/schema.h"
+#include "finance-client/app.h"
+#include "platform/os/os.h"
+#include "platform/ui/messagebox.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("qz-finance"));
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    QTranslator qtZh;
+    if (qtZh.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        application.installTranslator(&qtZh);
+    qz::database::ensureProcedures();
+
+    qz::os::InstanceLock lock(QStringLiteral("qz-finance"));
+    if (!lock.acquired()) {
+        qz::ui::warn(nullptr, QStringLiteral("Qz财务管理系统"), QStringLiteral("系统已经运行!"));
+        return 0;
+    }
+    if (!qz::finance::Main())
+        return 0;
+    return application.exec();
+}

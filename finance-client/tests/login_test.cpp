@@ -1,0 +1,242 @@
+#include "common/inifile.h"
+#include "common/usersettings.h"
+#include "database/testing/fixture.h"
+#include "finance-client/app.h"
+#include "finance-client/frmdbsetup.h"
+#include "finance-client/frmlogin.h"
+#include "finance-client/frmlogin1.h"
+#include "platform/ui/messagebox.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using namespace qz;
+using namespace qz::finance;
+using common::GetIniS;
+using common::SetIniS;
+using common::userValue;
+
+namespace {
+
+class LoginTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(common::AppProfileName());
+        SetIniS("QzCommERP", "StockServer", "(local)");
+        app() = FinanceApp();
+    }
+
+    // Registers sets "A" (today-2), "B" (today-1) and "C" (today); optionally others.
+    void registerSets()
+    {
+        fixture::createAccountSet(server, {.code = "01", .name = "甲", .dbName = "setA"});
+        fixture::createAccountSet(server, {.code = "02", .name = "乙", .dbName = "setB"});
+        fixture::createAccountSet(server, {.code = "03", .name = "丙", .dbName = "setC"});
+        db::Connection m;
+        m.open(server.masterConnectionString());
+        const QDate today = QDate::currentDate();
+        m.execute("UPDATE tblTarnokInfo SET fDate = ? WHERE fDBName = 'setA'", {today.addDays(-1)});
+        m.execute("UPDATE tblTarnokInfo SET fDate = ? WHERE fDBName = 'setB'", {today.addDays(-2)});
+        m.execute("UPDATE tblTarnokInfo SET fInUse = NULL WHERE fDBName = 'setC'");
+    }
+
+    fixture::TempServer server;
+};
+
+QStringList listedSets(const frmLogin1& w)
+{
+    QStringList out;
+    for (int r = 0; r < w.vsf1->rowCount(); ++r)
+        out << w.vsf1->item(r, 1)->text();
+    return out;
+}
+
+} // namespace
+
+TEST_F(LoginTest, ListsUsableSetsByDateAndRemembersTheChoice)
+{
+    registerSets();
+    fixture::createAccountSet(server, {.code = "04", .name = "停用", .dbName = "setD"});
+    {
+        db::Connection m;
+        m.open(server.masterConnectionString());
+        m.execute("UPDATE tblTarnokInfo SET fInUse = 0 WHERE fDBName = 'setD'");
+    }
+    SetIniS("QzCommERP", "StockSelIndex", "5");
+    qz::ui::MessageHook hook;
+    frmLogin1 w;
+    EXPECT_EQ(listedSets(w), QStringList({"02(乙)", "01(甲)", "03(丙)"}));
+    EXPECT_EQ(w.selectedSet(), 0); // index 5 of three sets selects the first
+    EXPECT_EQ(w.vsf1->item(0, 0)->text(), "1");
+    // The first listing wrote the defaults back.
+    EXPECT_EQ(common::readIniKey(common::AppProfileName(), "QzCommERP", "DBUserId"), "sa");
+    EXPECT_EQ(common::readIniKey(common::AppProfileName(), "QzCommERP", "RZType"), "0");
+
+    SetIniS("QzCommERP", "StockSelIndex", "2");
+    w.loadStockList("(local)");
+    EXPECT_EQ(w.selectedSet(), 2);
+
+    w.selectSet(1);
+    ASSERT_TRUE(w.acceptSet());
+    EXPECT_EQ(GetIniS("QzCommERP", "StockSelIndex", "x"), "1");
+    EXPECT_TRUE(app().connectionString.endsWith(";database=setA"));
+    EXPECT_EQ(app().savedConnectionString, app().connectionString);
+    EXPECT_EQ(common::unprotectText(userValue("QzCommERP", "DBOperation", "DBConnectionString")), app().connectionString);
+    EXPECT_TRUE(hook.messages().isEmpty());
+}
+
+TEST_F(LoginTest, RefusesMissingSelectionAndOtherVersions)
+{
+    registerSets();
+    fixture::createAccountSet(server, {.code = "09", .name = "旧", .dbName = "setOld", .version = "2.0"});
+    fixture::createAccountSet(server, {.code = "10", .name = "空格", .dbName = "setBlank", .version = "2.2 "});
+    qz::ui::MessageHook hook;
+    frmLogin1 w;
+    ASSERT_EQ(w.setCount(), 5);
+    for (int row : {3, 4}) {
+        w.selectSet(row);
+        EXPECT_FALSE(w.acceptSet());
+        EXPECT_EQ(hook.lastText(), "版本不一致,请在账套管理中进行升级!");
+        EXPECT_EQ(hook.last()->icon, qz::ui::Icon::Warning);
+    }
+    w.vsf1->clearSelection();
+    EXPECT_FALSE(w.acceptSet());
+    EXPECT_EQ(hook.lastText(), "请选择账套!");
+    EXPECT_TRUE(app().connectionString.isEmpty());
+}
+
+TEST_F(LoginTest, AFailedRelistingClearsTheOldList)
+{
+    registerSets();
+    qz::ui::MessageHook hook;
+    frmLogin1 w;
+    ASSERT_EQ(w.setCount(), 3);
+    SetIniS("QzCommERP", "DBUserId", "nobody"); // the server refuses this login
+    w.txt0->setText("."); // relists at once
+    EXPECT_EQ(hook.lastText(), "用户名或密码错误!");
+    EXPECT_EQ(w.setCount(), 0);
+    EXPECT_FALSE(w.acceptSet());
+    EXPECT_EQ(hook.lastText(), "请选择账套!");
+
+    // The server settings window writes what the listing reads.
+    SetIniS("QzCommERP", "DBPassword", "");
+    frmDBSetup setup;
+    EXPECT_EQ(setup.txt1->text(), "nobody");
+    setup.txt1->setText("  ");
+    setup.txt2->setText(" secret ");
+    setup.save();
+    EXPECT_EQ(common::readIniKey(common::AppProfileName(), "QzCommERP", "DBUserId"), "");
+    EXPECT_EQ(common::unprotectText(GetIniS("QzCommERP", "DBPassword", "")), "secret");
+    EXPECT_NE(common::readIniKey(common::AppProfileName(), "QzCommERP", "DBPassword"), "secret");
+    SetIniS("QzCommERP", "DBPassword", "");
+    w.loadStockList("(local)");
+    EXPECT_EQ(w.setCount(), 3); // the empty login read back as "sa"
+    EXPECT_EQ(common::readIniKey(common::AppProfileName(), "QzCommERP", "DBUserId"), "sa");
+}
+
+TEST_F(LoginTest, UserCheckRefusalsLeaveNoTrace)
+{
+    const QString cs = fixture::createAccountSet(server, {.dbName = "acct"});
+    fixture::createAccountSet(server, {.dbName = "fresh", .enabled = false});
+    {
+        db::Connection c;
+        c.open(cs);
+        c.execute("INSERT INTO tblUser (fUserId, fUserName, fPassword, fUserType, fDeleted) VALUES (2, 'clerk', ?, 0, 0)",
+                  {common::passwordDigest("pw")});
+        c.execute("INSERT INTO tblUser (fUserId, fUserName, fPassword, fUserType, fDeleted) VALUES (3, 'gone', '', 0, 1)");
+        c.execute("INSERT INTO tblUser (fUserId, fUserName, fPassword, fUserType, fDeleted) VALUES (4, 'nopw', NULL, 0, NULL)");
+    }
+    common::setUserValue("QzCommERP", "SystemLogin", "gLoginUserName", "earlier");
+    qz::ui::MessageHook hook;
+    app().connectionString = cs;
+    SetIniS("QzCommERP", "userIndex", "4"); // four users: selects the first
+    frmLogin w;
+    ASSERT_EQ(w.PC->count(), 4);
+    EXPECT_EQ(w.PC->currentIndex(), 0);
+
+    struct Case { QString user, password, message; };
+    const Case refusals[] = {
+        {"gone", "", "gone用户名不存在或禁用！"},
+        {"ghost", "", "ghost用户名不存在或禁用！"},
+        {"clerk", "PW", "密码不正确！"},
+        {"clerk", "", "密码不正确！"},
+        {"admin", "x", "密码不正确！"},
+    };
+    for (const auto& c : refusals) {
+        EXPECT_FALSE(w.checkLogin(c.user, c.password)) << c.user.toStdString();
+        EXPECT_EQ(hook.lastText(), c.message);
+        EXPECT_EQ(hook.last()->icon, qz::ui::Icon::Warning);
+    }
+    // A set that was never enabled refuses the login without leaving a trace.
+    app().connectionString = server.connectionString("fresh");
+    EXPECT_FALSE(w.checkLogin("admin", ""));
+    EXPECT_EQ(hook.lastText(), "账套未启用,请在账套管理中启用当前账套!");
+    EXPECT_TRUE(app().ctx.userId.isEmpty());
+    EXPECT_EQ(userValue("QzCommERP", "SystemLogin", "gLoginUserName"), "earlier");
+    EXPECT_FALSE(app().loginOk);
+
+    app().connectionString = cs;
+    EXPECT_TRUE(w.checkLogin("nopw", ""));
+    w.txt2->setText("  pw  ");
+    w.PC->setCurrentIndex(1);
+    EXPECT_TRUE(w.confirm()); // blanks around the password are cut
+    EXPECT_EQ(GetIniS("QzCommERP", "userIndex", "x"), "1");
+}
+
+TEST_F(LoginTest, SuccessfulLoginFillsTheContextAndPerUserValues)
+{
+    const QString cs = fixture::createAccountSet(server, {.name = "演示账套", .dbName = "acct", .startYear = 2009, .startPeriod = 7});
+    {
+        db::Connection c;
+        c.open(cs);
+        c.execute("INSERT INTO tblStockInfo (fOrgName) VALUES ('演示公司')");
+        c.execute("INSERT INTO tblSystemInfo (fTypeId, fName, fValue, fDescription) VALUES (58, 'x', '1', 'x')");
+        c.execute("INSERT INTO tblCWSelfReport (noid, fName) VALUES (7, '利润表')");
+        c.execute("INSERT INTO tblCWSelfReport (noid, fName) VALUES (3, '资产负债表')");
+    }
+    qz::ui::MessageHook hook;
+    app().connectionString = cs;
+    frmLogin w;
+    EXPECT_TRUE(w.confirm());
+    EXPECT_TRUE(app().loginOk);
+    const LoginContext& c = app().ctx;
+    EXPECT_EQ(c.userId, "1");
+    EXPECT_EQ(c.userName, "admin");
+    EXPECT_EQ(c.userType, 1);
+    EXPECT_EQ(c.accountSetName, "演示账套");
+    EXPECT_EQ(c.currentYear, 2009);
+    EXPECT_EQ(c.currentPeriod, 7);
+    EXPECT_EQ(c.startPeriod, 7);
+    EXPECT_EQ(c.periodsPerYear, 12);
+    EXPECT_EQ(c.selfReportIds, "3,*,7");
+    EXPECT_EQ(c.selfReportNames, "资产负债表,*,利润表");
+    EXPECT_EQ(userValue("QzCommERP", "SystemLogin", "gLoginUserId"), "1");
+    EXPECT_EQ(userValue("QzCommERP", "SystemLogin", "IsAdmin"), "1");
+    EXPECT_EQ(userValue("QzCommERP", "SystemSetup", "StockName"), "演示公司");
+    EXPECT_EQ(userValue("QzCommERP", "SystemSetup", "gCurrentYear"), "2009");
+    EXPECT_EQ(userValue("QzCommERP", "SystemSetup", "gCurrentPeriod"), "7");
+    EXPECT_EQ(userValue("QzCommERP", "SystemSetup", "gSaveNew"), "1");
+    EXPECT_FALSE(userValue("QzCommERP", "SystemSetup", "gAppPath").isEmpty());
+    EXPECT_TRUE(hook.messages().isEmpty());
+}
+
+TEST_F(LoginTest, OpenDbTextsOfTheFinanceProgram)
+{
+    qz::ui::MessageHook hook;
+    app().connectionString = "server=.;uid=nobody;pwd=;database=master";
+    EXPECT_FALSE(openDB());
+    app().connectionString = "server=.;uid=sa;pwd=;database=missing";
+    EXPECT_FALSE(openDB());
+    EXPECT_EQ(hook.texts(), QStringList({"用户名或密码错误!", "数据库文件不存在或读取错误!"}));
+    EXPECT_EQ(hook.last()->title, "Qz财务管理系统");
+    app().connectionString = "server=.;uid=sa;pwd=;database=master";
+    EXPECT_TRUE(openDB());
+    app().connectionString = "server=.;uid=sa;pwd=;database=missing";
+    EXPECT_TRUE(openDB()); // an existing object is not reopened
+    closeDB();
+}
