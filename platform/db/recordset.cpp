@@ -1,6 +1,8 @@
 #include "platform/db/recordset.h"
 #include "platform/db/dberror.h"
 
+#include <cmath>
+
 namespace qz::db {
 
 Recordset::Recordset(QStringList columns, QVector<ColumnKind> kinds)
@@ -43,8 +45,13 @@ QString Recordset::toText(const QVariant& v)
     if (v.isNull())
         return {};
     switch (v.typeId()) {
-    case QMetaType::Double:
-        return Decimal::fromDouble(v.toDouble()).toString();
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        // Beyond the fixed-point range the plain digits of the double stand.
+        if (std::abs(d) >= 9.0e12)
+            return QString::number(d, 'f', 0);
+        return Decimal::fromDouble(d).toString();
+    }
     case QMetaType::QDateTime:
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case QMetaType::QDate:
