@@ -1,0 +1,1469 @@
+#include "platform/ui/entrygrid.h"
+
+#include "platform/ui/entrygrid_model.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTimer>
+#include <QValidator>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace qz::ui {
+
+// ---------------------------------------------------------------- cell types
+
+CellType CellType::text(int maxLength)
+{
+    CellType t;
+    t.maxLength = maxLength;
+    return t;
+}
+
+CellType CellType::number(int decimals, qz::Decimal minimum, qz::Decimal maximum)
+{
+    CellType t;
+    t.kind = CellKind::Number;
+    t.decimals = decimals;
+    t.minimum = minimum;
+    t.maximum = maximum;
+    return t;
+}
+
+CellType CellType::currency(int decimals)
+{
+    CellType t;
+    t.kind = CellKind::Currency;
+    t.decimals = decimals;
+    return t;
+}
+
+CellType CellType::integer(qz::Decimal minimum, qz::Decimal maximum)
+{
+    CellType t;
+    t.kind = CellKind::Integer;
+    t.decimals = 0;
+    t.minimum = minimum;
+    t.maximum = maximum;
+    return t;
+}
+
+CellType CellType::date()
+{
+    CellType t;
+    t.kind = CellKind::Date;
+    return t;
+}
+
+CellType CellType::checkBox()
+{
+    CellType t;
+    t.kind = CellKind::CheckBox;
+    return t;
+}
+
+CellType CellType::combo(const QStringList& items, const QStringList& codes, bool editable)
+{
+    CellType t;
+    t.kind = CellKind::Combo;
+    t.items = items;
+    t.codes = codes;
+    t.editable = editable;
+    return t;
+}
+
+CellType CellType::dropDown(int maxLength)
+{
+    CellType t;
+    t.kind = CellKind::DropDown;
+    t.maxLength = maxLength;
+    return t;
+}
+
+CellType CellType::button(const QString& caption)
+{
+    CellType t;
+    t.kind = CellKind::Button;
+    t.caption = caption;
+    return t;
+}
+
+CellType CellType::staticText()
+{
+    CellType t;
+    t.kind = CellKind::Static;
+    return t;
+}
+
+bool CellType::isTyped() const
+{
+    switch (kind) {
+    case CellKind::Text:
+    case CellKind::Number:
+    case CellKind::Currency:
+    case CellKind::Integer:
+    case CellKind::Date:
+    case CellKind::DropDown:
+        return true;
+    case CellKind::Combo:
+        return editable;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+int placesOf(const CellType& t)
+{
+    return t.kind == CellKind::Integer ? 0 : std::clamp(t.decimals, 0, 8);
+}
+
+// Typing in a number cell: digits, one point and as many decimals as the
+// cell has; a minus sign only where negatives are allowed. A value already
+// beyond the limits can only grow further and is refused at once.
+class NumberValidator : public QValidator {
+public:
+    NumberValidator(const CellType& t, QObject* parent) : QValidator(parent), t_(t) {}
+
+    State validate(QString& s, int&) const override
+    {
+        if (s.isEmpty())
+            return Intermediate;
+        const int places = placesOf(t_);
+        static const QRegularExpression withPoint(QStringLiteral("^-?\\d*(\\.\\d*)?$"));
+        static const QRegularExpression whole(QStringLiteral("^-?\\d*$"));
+        if (!(places > 0 ? withPoint : whole).match(s).hasMatch())
+            return Invalid;
+        if (s.startsWith(QLatin1Char('-')) && !t_.minimum.isNegative())
+            return Invalid;
+        const int point = s.indexOf(QLatin1Char('.'));
+        if (point >= 0 && s.size() - point - 1 > places)
+            return Invalid;
+        const int intDigits = int((point >= 0 ? point : s.size()) - (s.startsWith(QLatin1Char('-')) ? 1 : 0));
+        if (intDigits > 15)
+            return Invalid;
+        const auto d = qz::Decimal::parse(s);
+        if (!d)
+            return Intermediate; // "-", "." or "-."
+        if (*d > t_.maximum && !d->isNegative())
+            return Invalid;
+        if (*d < t_.minimum && d->isNegative())
+            return Invalid;
+        if (*d > t_.maximum || *d < t_.minimum)
+            return Intermediate;
+        return Acceptable;
+    }
+
+private:
+    CellType t_;
+};
+
+class DateValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& s, int&) const override
+    {
+        static const QRegularExpression re(QStringLiteral("^[0-9./-]{0,10}$"));
+        return re.match(s).hasMatch() ? Intermediate : Invalid;
+    }
+};
+
+std::unique_ptr<QValidator> makeValidator(const CellType& t)
+{
+    if (t.isNumeric())
+        return std::make_unique<NumberValidator>(t, nullptr);
+    if (t.kind == CellKind::Date)
+        return std::make_unique<DateValidator>(nullptr);
+    return nullptr;
+}
+
+QDate parseDate(const QString& s)
+{
+    for (const char* f : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyy.M.d", "yyyyMMdd"}) {
+        const QDate d = QDate::fromString(s, QLatin1String(f));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+struct EventScope {
+    explicit EventScope(int& n) : n_(n) { ++n_; }
+    ~EventScope() { --n_; }
+    int& n_;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- set-up
+
+EntryGrid::EntryGrid(QWidget* parent) : QWidget(parent)
+{
+    model_ = new EntryGridModel(this);
+    view_ = new EntryGridView(this);
+    view_->setModel(model_);
+    header_ = new EntryGridHeader(model_, view_);
+    view_->setHorizontalHeader(header_);
+    view_->setItemDelegate(new EntryGridDelegate(view_));
+    header_->setSectionsClickable(false);
+    QHeaderView* vh = view_->verticalHeader();
+    vh->setSectionsClickable(false);
+    vh->setHighlightSections(false);
+    vh->setMinimumSectionSize(1);
+    vh->setDefaultSectionSize(fontMetrics().height() + 8);
+    header_->setMinimumSectionSize(0);
+    rowHeaderWidth_ = fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 8;
+    vh->setFixedWidth(rowHeaderWidth_);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(view_);
+    setFocusProxy(view_);
+
+    lineEditor_ = new QLineEdit(view_->viewport());
+    lineEditor_->setFrame(false);
+    lineEditor_->hide();
+    lineEditor_->installEventFilter(this);
+    view_->installEventFilter(this);
+    connect(lineEditor_, &QLineEdit::textEdited, this, [this] {
+        if (updatingEditor_ || editCol_ == 0)
+            return;
+        EventScope scope(inEvent_);
+        emit editChange(editCol_, editRow_);
+    });
+
+    comboEditor_ = new EntryGridCombo(view_->viewport());
+    comboEditor_->hide();
+    connect(comboEditor_, &QComboBox::activated, this, &EntryGrid::onComboActivated);
+    connect(comboEditor_, &EntryGridCombo::popupHidden, this, &EntryGrid::onComboHidden);
+
+    connect(header_, &QHeaderView::sectionResized, this, [this](int logical, int, int) {
+        placeEditor();
+        emit columnWidthChanged(logical + 1);
+    });
+    auto topLeft = [this] {
+        const int c = view_->columnAt(0);
+        const int r = view_->rowAt(0);
+        emit topLeftChanged(c < 0 ? 0 : c + 1, r < 0 ? 0 : r + 1);
+    };
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, topLeft);
+    connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, topLeft);
+    connect(qApp, &QApplication::focusChanged, this, &EntryGrid::onFocusChanged);
+}
+
+EntryGrid::~EntryGrid()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, &EntryGrid::onFocusChanged);
+}
+
+QTableView* EntryGrid::view() const
+{
+    return view_;
+}
+
+// ---------------------------------------------------------------- shape
+
+int EntryGrid::rowCount() const
+{
+    return int(model_->rows.size());
+}
+
+int EntryGrid::columnCount() const
+{
+    return int(model_->cols.size());
+}
+
+static void ensureCurrent(EntryGrid* g)
+{
+    if (g->rowCount() > 0 && g->columnCount() > 0 && !g->view()->currentIndex().isValid())
+        g->setActiveCell(1, 1);
+}
+
+void EntryGrid::setRowCount(int rows)
+{
+    if (editRow_ > rows)
+        finishEdit(false);
+    model_->resizeRows(rows);
+    ensureCurrent(this);
+}
+
+void EntryGrid::setColumnCount(int cols)
+{
+    if (editCol_ > cols)
+        finishEdit(false);
+    model_->resizeCols(cols);
+    ensureCurrent(this);
+    emit columnCountChanged();
+}
+
+void EntryGrid::insertRows(int row, int count)
+{
+    if (count <= 0)
+        return;
+    finishEdit(true);
+    model_->insertGridRows(row, count);
+    ensureCurrent(this);
+}
+
+void EntryGrid::removeRows(int row, int count)
+{
+    if (count <= 0 || row < 1 || row > rowCount())
+        return;
+    finishEdit(true);
+    model_->removeGridRows(row, count);
+    ensureCurrent(this);
+    enterText_ = text(activeCol(), activeRow());
+}
+
+void EntryGrid::insertColumns(int col, int count)
+{
+    if (count <= 0)
+        return;
+    finishEdit(true);
+    model_->insertGridCols(col, count);
+    ensureCurrent(this);
+    header_->viewport()->update();
+    emit columnCountChanged();
+}
+
+int EntryGrid::lastDataRow() const
+{
+    for (int r = rowCount(); r >= 1; --r)
+        for (const GridCell& c : model_->rows[std::size_t(r - 1)].cells)
+            if (!c.text.trimmed().isEmpty())
+                return r;
+    return 0;
+}
+
+// ---------------------------------------------------------------- contents
+
+QString EntryGrid::text(int col, int row) const
+{
+    if (editCol_ != 0 && col == editCol_ && row == editRow_)
+        return lineEditor_->text();
+    const GridCell* c = model_->cell(col, row);
+    return c ? c->text : QString();
+}
+
+QString EntryGrid::normalise(const CellType& t, const QString& text, bool* ok) const
+{
+    *ok = true;
+    if (t.isNumeric()) {
+        const QString s = text.trimmed();
+        if (s.isEmpty())
+            return {};
+        const auto d = qz::Decimal::parse(s);
+        if (!d) {
+            *ok = false;
+            return text;
+        }
+        const int places = placesOf(t);
+        const qz::Decimal r = d->rounded(places);
+        if (r < t.minimum || r > t.maximum)
+            *ok = false;
+        return r.toString(places);
+    }
+    if (t.kind == CellKind::Date) {
+        const QString s = text.trimmed();
+        if (s.isEmpty())
+            return {};
+        const QDate d = parseDate(s);
+        if (!d.isValid()) {
+            *ok = false;
+            return text;
+        }
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    return text;
+}
+
+void EntryGrid::setText(int col, int row, const QString& text)
+{
+    if (editCol_ != 0 && col == editCol_ && row == editRow_) {
+        updatingEditor_ = true;
+        lineEditor_->setText(text);
+        updatingEditor_ = false;
+        return;
+    }
+    GridCell* c = model_->cell(col, row);
+    if (!c)
+        return;
+    const CellType& t = model_->typeOf(col, row);
+    bool ok = true;
+    const QString n = normalise(t, text, &ok);
+    // A number written by code keeps its value even beyond the typing limits.
+    c->text = n;
+    if (t.kind == CellKind::Combo)
+        c->comboIndex = int(t.items.indexOf(n));
+    model_->touch(col, row);
+}
+
+qz::Decimal EntryGrid::value(int col, int row) const
+{
+    return qz::Decimal::parse(text(col, row).trimmed()).value_or(qz::Decimal());
+}
+
+void EntryGrid::setValue(int col, int row, const qz::Decimal& v)
+{
+    setText(col, row, v.toString());
+}
+
+QString EntryGrid::storedId(int col, int row) const
+{
+    const GridCell* c = model_->cell(col, row);
+    return c ? c->storedId : QString();
+}
+
+void EntryGrid::setStoredId(int col, int row, const QString& id)
+{
+    if (GridCell* c = model_->cell(col, row))
+        c->storedId = id;
+}
+
+QString EntryGrid::storedCode(int col, int row) const
+{
+    const GridCell* c = model_->cell(col, row);
+    return c ? c->storedCode : QString();
+}
+
+void EntryGrid::setStoredCode(int col, int row, const QString& code)
+{
+    if (GridCell* c = model_->cell(col, row))
+        c->storedCode = code;
+}
+
+QString EntryGrid::tag(int col, int row) const
+{
+    const GridCell* c = model_->cell(col, row);
+    return c ? c->tag : QString();
+}
+
+void EntryGrid::setTag(int col, int row, const QString& tag)
+{
+    if (GridCell* c = model_->cell(col, row))
+        c->tag = tag;
+}
+
+void EntryGrid::clearCell(int col, int row)
+{
+    setText(col, row, QString());
+    if (GridCell* c = model_->cell(col, row)) {
+        c->storedId.clear();
+        c->storedCode.clear();
+        c->tag.clear();
+        c->comboIndex = -1;
+    }
+}
+
+QColor EntryGrid::textColor(int col, int row) const
+{
+    const GridCell* c = model_->cell(col, row);
+    return c ? c->fore : QColor();
+}
+
+void EntryGrid::setTextColor(int col, int row, const QColor& color)
+{
+    if (GridCell* c = model_->cell(col, row)) {
+        c->fore = color;
+        model_->touch(col, row);
+    }
+}
+
+void EntryGrid::setBackColor(int col, int row, const QColor& color)
+{
+    if (GridCell* c = model_->cell(col, row)) {
+        c->back = color;
+        model_->touch(col, row);
+    }
+}
+
+bool EntryGrid::isChecked(int col, int row) const
+{
+    return text(col, row).trimmed() == QLatin1String("1");
+}
+
+void EntryGrid::setChecked(int col, int row, bool on)
+{
+    setText(col, row, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+int EntryGrid::comboIndex(int col, int row) const
+{
+    const GridCell* c = model_->cell(col, row);
+    return c ? c->comboIndex : -1;
+}
+
+void EntryGrid::setComboIndex(int col, int row, int index)
+{
+    GridCell* c = model_->cell(col, row);
+    if (!c)
+        return;
+    const CellType& t = model_->typeOf(col, row);
+    if (index < 0 || index >= t.items.size())
+        index = -1;
+    if (editCol_ == col && editRow_ == row)
+        finishEdit(false);
+    c->comboIndex = index;
+    c->text = index >= 0 ? t.items[index] : QString();
+    model_->touch(col, row);
+}
+
+QString EntryGrid::comboCode(int col, int row) const
+{
+    const int i = comboIndex(col, row);
+    return i >= 0 ? model_->typeOf(col, row).codes.value(i) : QString();
+}
+
+// ---------------------------------------------------------------- kinds and locks
+
+void EntryGrid::setColumnType(int col, const CellType& type)
+{
+    if (col < 1 || col > columnCount())
+        return;
+    if (editCol_ == col)
+        finishEdit(true);
+    model_->cols[std::size_t(col - 1)].type = type;
+    model_->touchAll();
+}
+
+CellType EntryGrid::columnType(int col) const
+{
+    return col >= 1 && col <= columnCount() ? model_->cols[std::size_t(col - 1)].type : CellType();
+}
+
+void EntryGrid::setCellType(int col, int row, const CellType& type)
+{
+    if (editCol_ == col && editRow_ == row)
+        finishEdit(true);
+    if (GridCell* c = model_->cell(col, row)) {
+        c->type = type;
+        model_->touch(col, row);
+    }
+}
+
+void EntryGrid::resetCellType(int col, int row)
+{
+    if (GridCell* c = model_->cell(col, row)) {
+        c->type.reset();
+        model_->touch(col, row);
+    }
+}
+
+CellType EntryGrid::cellType(int col, int row) const
+{
+    return model_->typeOf(col, row);
+}
+
+void EntryGrid::setLocked(int col, int row, bool locked)
+{
+    if (GridCell* c = model_->cell(col, row)) {
+        c->locked = locked;
+        model_->touch(col, row);
+    }
+}
+
+void EntryGrid::setColumnLocked(int col, bool locked)
+{
+    if (col < 1 || col > columnCount())
+        return;
+    model_->cols[std::size_t(col - 1)].locked = locked;
+    for (GridRow& r : model_->rows)
+        r.cells[std::size_t(col - 1)].locked.reset();
+    model_->touchAll();
+}
+
+bool EntryGrid::isLocked(int col, int row) const
+{
+    return model_->lockedAt(col, row);
+}
+
+void EntryGrid::setLockColor(const QColor& c)
+{
+    model_->lockColor = c;
+    model_->touchAll();
+}
+
+QColor EntryGrid::lockColor() const
+{
+    return model_->lockColor;
+}
+
+void EntryGrid::setReadOnly(bool on)
+{
+    if (on)
+        finishEdit(true);
+    readOnly_ = on;
+    model_->readOnly = on;
+    model_->touchAll();
+}
+
+bool EntryGrid::isReadOnly() const
+{
+    return readOnly_;
+}
+
+bool EntryGrid::isEditable(int col, int row) const
+{
+    if (readOnly_ || !model_->cell(col, row) || col < 1 || model_->lockedAt(col, row))
+        return false;
+    const CellKind k = model_->typeOf(col, row).kind;
+    return k != CellKind::Static && k != CellKind::Button;
+}
+
+// ---------------------------------------------------------------- layout
+
+void EntryGrid::setColumnHidden(int col, bool hidden)
+{
+    if (col == 0) {
+        setRowHeadersVisible(!hidden);
+        return;
+    }
+    if (col < 1 || col > columnCount())
+        return;
+    if (hidden && editCol_ == col)
+        finishEdit(true);
+    view_->setColumnHidden(col - 1, hidden);
+    header_->viewport()->update();
+    emit columnHiddenChanged(col);
+}
+
+bool EntryGrid::isColumnHidden(int col) const
+{
+    if (col == 0)
+        return !rowHeadersVisible_;
+    return col >= 1 && col <= columnCount() && view_->isColumnHidden(col - 1);
+}
+
+void EntryGrid::setColumnWidth(int col, int px)
+{
+    if (col == 0) {
+        rowHeaderWidth_ = std::max(px, 0);
+        view_->verticalHeader()->setFixedWidth(rowHeaderWidth_);
+        view_->verticalHeader()->setVisible(rowHeadersVisible_ && rowHeaderWidth_ > 0);
+        view_->relayout();
+        emit columnWidthChanged(0);
+        return;
+    }
+    if (col >= 1 && col <= columnCount())
+        view_->setColumnWidth(col - 1, std::max(px, 0));
+}
+
+int EntryGrid::columnWidth(int col) const
+{
+    if (col == 0)
+        return rowHeadersVisible_ ? rowHeaderWidth_ : 0;
+    return col >= 1 && col <= columnCount() ? view_->columnWidth(col - 1) : 0;
+}
+
+void EntryGrid::setColumnWidthChars(int col, double chars)
+{
+    setColumnWidth(col, int(chars * fontMetrics().averageCharWidth() + 8.5));
+}
+
+void EntryGrid::setColumnTag(int col, const QString& tag)
+{
+    if (col >= 1 && col <= columnCount())
+        model_->cols[std::size_t(col - 1)].tag = tag;
+}
+
+QString EntryGrid::columnTag(int col) const
+{
+    return col >= 1 && col <= columnCount() ? model_->cols[std::size_t(col - 1)].tag : QString();
+}
+
+void EntryGrid::setRowHeight(int row, int px)
+{
+    if (row == 0)
+        setHeaderRowHeight(px);
+    else if (row >= 1 && row <= rowCount())
+        view_->setRowHeight(row - 1, std::max(px, 1));
+}
+
+int EntryGrid::rowHeight(int row) const
+{
+    if (row == 0)
+        return header_->rowHeight();
+    return row >= 1 && row <= rowCount() ? view_->rowHeight(row - 1) : view_->verticalHeader()->defaultSectionSize();
+}
+
+void EntryGrid::setDefaultRowHeight(int px)
+{
+    view_->verticalHeader()->setDefaultSectionSize(std::max(px, 1));
+}
+
+void EntryGrid::setRowHeadersVisible(bool on)
+{
+    rowHeadersVisible_ = on;
+    view_->verticalHeader()->setVisible(on && rowHeaderWidth_ > 0);
+    view_->relayout();
+    emit columnHiddenChanged(0);
+    emit columnWidthChanged(0);
+}
+
+bool EntryGrid::rowHeadersVisible() const
+{
+    return rowHeadersVisible_;
+}
+
+void EntryGrid::setHeaderRowCount(int n)
+{
+    model_->setHeaderRows(n);
+    header_->updateGeometry();
+    view_->relayout();
+    header_->viewport()->update();
+}
+
+int EntryGrid::headerRowCount() const
+{
+    return model_->headerRows;
+}
+
+void EntryGrid::setHeaderText(int col, const QString& text, int headerRow)
+{
+    if (col < 1 || col > columnCount() || headerRow < 0 || headerRow >= model_->headerRows)
+        return;
+    model_->cols[std::size_t(col - 1)].header[std::size_t(headerRow)].text = text;
+    header_->viewport()->update();
+}
+
+QString EntryGrid::headerText(int col, int headerRow) const
+{
+    if (col < 1 || col > columnCount() || headerRow < 0 || headerRow >= model_->headerRows)
+        return {};
+    return model_->cols[std::size_t(col - 1)].header[std::size_t(headerRow)].text;
+}
+
+void EntryGrid::setHeaderSpan(int col, int headerRow, int colSpan, int rowSpan)
+{
+    if (col < 1 || col > columnCount() || headerRow < 0 || headerRow >= model_->headerRows)
+        return;
+    HeaderCell& h = model_->cols[std::size_t(col - 1)].header[std::size_t(headerRow)];
+    h.colSpan = std::max(colSpan, 1);
+    h.rowSpan = std::max(rowSpan, 1);
+    header_->viewport()->update();
+}
+
+void EntryGrid::setHeaderRowHeight(int px)
+{
+    header_->setRowHeight(px);
+    view_->relayout();
+}
+
+void EntryGrid::setHeaderVisible(bool on)
+{
+    header_->setVisible(on);
+    view_->relayout();
+}
+
+void EntryGrid::setHeaderColor(const QColor& c)
+{
+    header_->setColor(c);
+    QHeaderView* vh = view_->verticalHeader();
+    QPalette p = vh->palette();
+    p.setColor(QPalette::Button, c);
+    p.setColor(QPalette::Window, c);
+    vh->setPalette(p);
+}
+
+void EntryGrid::setGridColor(const QColor& background)
+{
+    QPalette p = view_->palette();
+    p.setColor(QPalette::Base, background);
+    view_->setPalette(p);
+}
+
+// ---------------------------------------------------------------- cursor and selection
+
+int EntryGrid::activeCol() const
+{
+    const QModelIndex i = view_->currentIndex();
+    return i.isValid() ? i.column() + 1 : 0;
+}
+
+int EntryGrid::activeRow() const
+{
+    const QModelIndex i = view_->currentIndex();
+    return i.isValid() ? i.row() + 1 : 0;
+}
+
+void EntryGrid::setCurrent(int col, int row)
+{
+    const QModelIndex i = model_->index(row - 1, col - 1);
+    if (!i.isValid())
+        return;
+    view_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+    view_->scrollTo(i);
+}
+
+void EntryGrid::selectCellOnly(int col, int row)
+{
+    anchorCol_ = col;
+    anchorRow_ = row;
+    const QModelIndex i = model_->index(row - 1, col - 1);
+    if (i.isValid())
+        view_->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect);
+}
+
+void EntryGrid::setActiveCell(int col, int row)
+{
+    if (rowCount() == 0 || columnCount() == 0)
+        return;
+    col = std::clamp(col, 1, columnCount());
+    row = std::clamp(row, 1, rowCount());
+    if (editCol_ != 0 && (editCol_ != col || editRow_ != row))
+        finishEdit(true);
+    if (comboCol_ != 0) {
+        comboCol_ = 0;
+        comboEditor_->hide();
+    }
+    setCurrent(col, row);
+    selectCellOnly(col, row);
+    enterText_ = text(col, row);
+}
+
+void EntryGrid::setSelection(int col1, int row1, int col2, int row2)
+{
+    if (rowCount() == 0 || columnCount() == 0)
+        return;
+    const int c1 = std::clamp(std::min(col1, col2), 1, columnCount());
+    const int c2 = std::clamp(std::max(col1, col2), 1, columnCount());
+    const int r1 = std::clamp(std::min(row1, row2), 1, rowCount());
+    const int r2 = std::clamp(std::max(row1, row2), 1, rowCount());
+    view_->selectionModel()->select(QItemSelection(model_->index(r1 - 1, c1 - 1), model_->index(r2 - 1, c2 - 1)),
+                                    QItemSelectionModel::ClearAndSelect);
+}
+
+QRect EntryGrid::selection() const
+{
+    const QModelIndexList sel = view_->selectionModel()->selectedIndexes();
+    if (sel.isEmpty()) {
+        const int c = activeCol(), r = activeRow();
+        return c > 0 ? QRect(c, r, 1, 1) : QRect();
+    }
+    int c1 = INT_MAX, r1 = INT_MAX, c2 = 0, r2 = 0;
+    for (const QModelIndex& i : sel) {
+        c1 = std::min(c1, i.column() + 1);
+        c2 = std::max(c2, i.column() + 1);
+        r1 = std::min(r1, i.row() + 1);
+        r2 = std::max(r2, i.row() + 1);
+    }
+    return QRect(QPoint(c1, r1), QPoint(c2, r2));
+}
+
+bool EntryGrid::moveActiveCell(int col, int row)
+{
+    if (inEvent_ > 0 || rowCount() == 0 || columnCount() == 0)
+        return false;
+    col = std::clamp(col, 1, columnCount());
+    row = std::clamp(row, 1, rowCount());
+    if (!finishEdit(true))
+        return false;
+    const int oc = activeCol(), orow = activeRow();
+    if (oc == col && orow == row) {
+        selectCellOnly(col, row);
+        return true;
+    }
+    bool cancel = false;
+    {
+        EventScope scope(inEvent_);
+        emit leaveCell(oc, orow, col, row, cancel);
+    }
+    if (cancel) {
+        view_->viewport()->update();
+        return false;
+    }
+    // The handler may have added or removed rows.
+    if (rowCount() == 0)
+        return false;
+    row = std::clamp(row, 1, rowCount());
+    col = std::clamp(col, 1, columnCount());
+    setCurrent(col, row);
+    selectCellOnly(col, row);
+    enterText_ = text(col, row);
+    return true;
+}
+
+bool EntryGrid::isVisibleColumn(int col) const
+{
+    return col >= 1 && col <= columnCount() && !view_->isColumnHidden(col - 1);
+}
+
+bool EntryGrid::isStop(int col, int row) const
+{
+    if (!isVisibleColumn(col))
+        return false;
+    if (readOnly_)
+        return true;
+    return !model_->lockedAt(col, row) && model_->typeOf(col, row).kind != CellKind::Static;
+}
+
+bool EntryGrid::moveNext(bool backwards)
+{
+    const int n = columnCount();
+    int c = activeCol(), r = activeRow();
+    if (c == 0)
+        return false;
+    for (;;) {
+        c += backwards ? -1 : 1;
+        if (c > n) {
+            c = 1;
+            ++r;
+        } else if (c < 1) {
+            c = n;
+            --r;
+        }
+        if (r < 1 || r > rowCount())
+            return finishEdit(true);
+        if (isStop(c, r))
+            return moveActiveCell(c, r);
+    }
+}
+
+bool EntryGrid::moveEnter()
+{
+    switch (enterAction_) {
+    case EnterAction::NextColumn:
+        return moveNext(false);
+    case EnterAction::NextRow:
+        if (activeRow() < rowCount())
+            return moveActiveCell(activeCol(), activeRow() + 1);
+        return finishEdit(true);
+    case EnterAction::None:
+        return finishEdit(true);
+    }
+    return false;
+}
+
+void EntryGrid::navigate(int key, Qt::KeyboardModifiers mods)
+{
+    int c = activeCol(), r = activeRow();
+    if (c == 0)
+        return;
+    const int page = std::max(1, view_->viewport()->height() / std::max(1, view_->verticalHeader()->defaultSectionSize()) - 1);
+    auto stepCol = [this](int from, int dir) {
+        for (int x = from + dir; x >= 1 && x <= columnCount(); x += dir)
+            if (isVisibleColumn(x))
+                return x;
+        return from;
+    };
+    switch (key) {
+    case Qt::Key_Up: --r; break;
+    case Qt::Key_Down: ++r; break;
+    case Qt::Key_Left: c = stepCol(c, -1); break;
+    case Qt::Key_Right: c = stepCol(c, 1); break;
+    case Qt::Key_PageUp: r -= page; break;
+    case Qt::Key_PageDown: r += page; break;
+    case Qt::Key_Home:
+        c = stepCol(0, 1);
+        if (mods & Qt::ControlModifier)
+            r = 1;
+        break;
+    case Qt::Key_End:
+        c = stepCol(columnCount() + 1, -1);
+        if (mods & Qt::ControlModifier)
+            r = rowCount();
+        break;
+    default: return;
+    }
+    r = std::clamp(r, 1, rowCount());
+    moveActiveCell(c, r);
+}
+
+// ---------------------------------------------------------------- editing
+
+bool EntryGrid::isEditing() const
+{
+    return editCol_ != 0;
+}
+
+QWidget* EntryGrid::editor() const
+{
+    if (editCol_ != 0)
+        return lineEditor_;
+    if (comboCol_ != 0)
+        return comboEditor_;
+    return nullptr;
+}
+
+bool EntryGrid::startEdit()
+{
+    return openEditor(text(activeCol(), activeRow()), false);
+}
+
+void EntryGrid::commitEdit()
+{
+    finishEdit(true);
+}
+
+void EntryGrid::cancelEdit()
+{
+    finishEdit(false);
+}
+
+bool EntryGrid::openEditor(const QString& initial, bool selectAll)
+{
+    if (editCol_ != 0)
+        return true;
+    const int col = activeCol(), row = activeRow();
+    if (!isEditable(col, row))
+        return false;
+    const CellType t = model_->typeOf(col, row);
+    if (!t.isTyped())
+        return false;
+    if (QValidator* old = const_cast<QValidator*>(lineEditor_->validator())) {
+        lineEditor_->setValidator(nullptr);
+        delete old;
+    }
+    if (std::unique_ptr<QValidator> v = makeValidator(t)) {
+        v->setParent(lineEditor_);
+        lineEditor_->setValidator(v.release());
+    }
+    lineEditor_->setMaxLength(t.maxLength > 0 && !t.isNumeric() ? t.maxLength : 32767);
+    lineEditor_->setAlignment(t.isNumeric() ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    const GridCell* c = model_->cell(col, row);
+    editOldText_ = c ? c->text : QString();
+    editCol_ = col;
+    editRow_ = row;
+    updatingEditor_ = true;
+    lineEditor_->setText(initial);
+    updatingEditor_ = false;
+    placeEditor();
+    lineEditor_->show();
+    lineEditor_->setFocus(Qt::OtherFocusReason);
+    if (selectAll)
+        lineEditor_->selectAll();
+    else
+        lineEditor_->end(false);
+    EventScope scope(inEvent_);
+    emit editModeChanged(col, row, true);
+    if (initial != editOldText_)
+        emit editChange(col, row);
+    return true;
+}
+
+bool EntryGrid::finishEdit(bool keep)
+{
+    if (editCol_ == 0)
+        return true;
+    const int col = editCol_, row = editRow_;
+    const QString typed = lineEditor_->text();
+    GridCell* c = model_->cell(col, row);
+    const CellType t = model_->typeOf(col, row);
+    QString result = editOldText_;
+    if (keep && c) {
+        bool ok = true;
+        result = normalise(t, typed, &ok);
+        if (!ok) {
+            // Not a value of this cell (below its minimum, a lone sign, no date):
+            // the cell keeps what it held before the edit.
+            QApplication::beep();
+            result = editOldText_;
+        }
+    }
+    editCol_ = editRow_ = 0;
+    if (lineEditor_->hasFocus())
+        view_->setFocus(Qt::OtherFocusReason);
+    lineEditor_->hide();
+    if (c) {
+        c->text = result;
+        if (t.kind == CellKind::Combo)
+            c->comboIndex = int(t.items.indexOf(result));
+        model_->touch(col, row);
+    }
+    EventScope scope(inEvent_);
+    emit editModeChanged(col, row, false);
+    if (result != typed)
+        emit editChange(col, row); // what the window saw while typing is gone
+    if (result != editOldText_)
+        emit changed(col, row);
+    return true;
+}
+
+void EntryGrid::placeEditor()
+{
+    if (editCol_ != 0)
+        lineEditor_->setGeometry(cellRect(editCol_, editRow_).adjusted(1, 1, -1, -1));
+    if (comboCol_ != 0)
+        comboEditor_->setGeometry(cellRect(comboCol_, comboRow_));
+}
+
+QRect EntryGrid::cellRect(int col, int row) const
+{
+    return view_->visualRect(model_->index(row - 1, col - 1));
+}
+
+QRect EntryGrid::buttonRect(int col, int row) const
+{
+    const QRect r = cellRect(col, row);
+    const int w = EntryGridDelegate::buttonWidth();
+    return QRect(r.right() - w + 1, r.top(), w, r.height());
+}
+
+void EntryGrid::undoCell()
+{
+    const int col = activeCol(), row = activeRow();
+    GridCell* c = model_->cell(col, row);
+    if (!c || !isEditable(col, row) || c->text == enterText_)
+        return;
+    setText(col, row, enterText_);
+    EventScope scope(inEvent_);
+    emit editChange(col, row);
+    emit changed(col, row);
+}
+
+void EntryGrid::clearActiveCell()
+{
+    const int col = activeCol(), row = activeRow();
+    GridCell* c = model_->cell(col, row);
+    const CellType& t = model_->typeOf(col, row);
+    if (!c || !isEditable(col, row) || c->text.isEmpty() || !(t.isTyped() || t.kind == CellKind::Combo))
+        return;
+    c->text.clear();
+    c->comboIndex = -1;
+    model_->touch(col, row);
+    EventScope scope(inEvent_);
+    emit editChange(col, row);
+    emit changed(col, row);
+}
+
+// ---------------------------------------------------------------- drop-downs and buttons
+
+void EntryGrid::dropDown()
+{
+    const int col = activeCol(), row = activeRow();
+    if (!isEditable(col, row))
+        return;
+    const CellKind kind = model_->typeOf(col, row).kind;
+    if (kind != CellKind::Combo && kind != CellKind::DropDown)
+        return;
+    {
+        EventScope scope(inEvent_);
+        emit comboDropDown(col, row);
+    }
+    const CellType t = model_->typeOf(col, row);
+    if (t.kind != CellKind::Combo || t.items.isEmpty() || activeCol() != col || activeRow() != row)
+        return;
+    finishEdit(true);
+    comboCol_ = col;
+    comboRow_ = row;
+    comboChosen_ = false;
+    comboEditor_->clear();
+    comboEditor_->addItems(t.items);
+    comboEditor_->setCurrentIndex(comboIndex(col, row));
+    comboEditor_->setMaxVisibleItems(std::min<int>(int(t.items.size()), 8));
+    placeEditor();
+    comboEditor_->show();
+    comboEditor_->setFocus(Qt::OtherFocusReason);
+    comboEditor_->showPopup();
+}
+
+void EntryGrid::onComboActivated(int index)
+{
+    if (comboCol_ == 0)
+        return;
+    comboChosen_ = true;
+    const int col = comboCol_, row = comboRow_;
+    comboCol_ = comboRow_ = 0;
+    if (comboEditor_->hasFocus())
+        view_->setFocus(Qt::OtherFocusReason);
+    comboEditor_->hide();
+    GridCell* c = model_->cell(col, row);
+    const int before = c ? c->comboIndex : -1;
+    if (c && index >= 0) {
+        const CellType& t = model_->typeOf(col, row);
+        c->comboIndex = index < t.items.size() ? index : -1;
+        c->text = t.items.value(index);
+        model_->touch(col, row);
+    }
+    EventScope scope(inEvent_);
+    emit comboCloseUp(col, row, index);
+    if (c && index >= 0 && index != before)
+        emit changed(col, row);
+}
+
+void EntryGrid::onComboHidden()
+{
+    // The list closes before the choice is reported; a list closed without a
+    // choice reports index -1.
+    QTimer::singleShot(0, this, [this] {
+        if (comboCol_ == 0 || comboChosen_)
+            return;
+        onComboActivated(-1);
+    });
+}
+
+void EntryGrid::pressButton(int col, int row)
+{
+    const CellKind kind = model_->typeOf(col, row).kind;
+    if (kind == CellKind::Button) {
+        if (model_->lockedAt(col, row))
+            return;
+        EventScope scope(inEvent_);
+        emit buttonClicked(col, row);
+    } else if (kind == CellKind::CheckBox) {
+        if (!isEditable(col, row))
+            return;
+        GridCell* c = model_->cell(col, row);
+        c->text = c->text.trimmed() == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");
+        model_->touch(col, row);
+        EventScope scope(inEvent_);
+        emit buttonClicked(col, row);
+        emit changed(col, row);
+    }
+}
+
+// ---------------------------------------------------------------- keys
+
+bool EntryGrid::raiseKeyEvents(QKeyEvent* e, QString& ch)
+{
+    const int col = activeCol(), row = activeRow();
+    const bool wasEditing = isEditing();
+    int key = e->key();
+    {
+        EventScope scope(inEvent_);
+        emit keyDown(key, e->modifiers());
+    }
+    if (key == 0 || activeCol() != col || activeRow() != row || isEditing() != wasEditing)
+        return false;
+    ch = e->text();
+    if (ch.isEmpty() || !ch.at(0).isPrint()) {
+        ch.clear();
+        return true;
+    }
+    int code = ch.at(0).unicode();
+    {
+        EventScope scope(inEvent_);
+        emit keyPress(code);
+    }
+    if (code == 0 || activeCol() != col || activeRow() != row || isEditing() != wasEditing)
+        return false;
+    ch = QString(QChar(char16_t(code)));
+    return true;
+}
+
+void EntryGrid::viewKeyPress(QKeyEvent* e)
+{
+    e->accept();
+    QString ch;
+    if (!raiseKeyEvents(e, ch))
+        return;
+    const int col = activeCol(), row = activeRow();
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    switch (e->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (e->key() == Qt::Key_Down && (mods & Qt::AltModifier)) {
+            dropDown();
+            return;
+        }
+        navigate(e->key(), mods);
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        navigate(e->key(), mods);
+        return;
+    case Qt::Key_Tab: moveNext(false); return;
+    case Qt::Key_Backtab: moveNext(true); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: moveEnter(); return;
+    case Qt::Key_F2: startEdit(); return;
+    case Qt::Key_F4: dropDown(); return;
+    case Qt::Key_Escape: undoCell(); return;
+    case Qt::Key_Delete: clearActiveCell(); return;
+    case Qt::Key_Backspace: openEditor(QString(), false); return;
+    default: break;
+    }
+    if (ch.isEmpty() || (mods & (Qt::ControlModifier | Qt::AltModifier)))
+        return;
+    const CellType t = model_->typeOf(col, row);
+    if (t.kind == CellKind::CheckBox || t.kind == CellKind::Button) {
+        if (ch == QLatin1String(" "))
+            pressButton(col, row);
+        return;
+    }
+    if (t.kind == CellKind::Combo && !t.editable) {
+        dropDown();
+        return;
+    }
+    if (!isEditable(col, row) || !t.isTyped())
+        return;
+    // A character the cell cannot take starts no edit (the cell keeps its text).
+    if (std::unique_ptr<QValidator> v = makeValidator(t)) {
+        QString probe = ch;
+        int pos = 1;
+        if (v->validate(probe, pos) == QValidator::Invalid)
+            return;
+    }
+    openEditor(ch, false);
+}
+
+bool EntryGrid::editorKeyPress(QKeyEvent* e)
+{
+    QString ch;
+    if (!raiseKeyEvents(e, ch))
+        return true;
+    if (!isEditing())
+        return true;
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: moveEnter(); return true;
+    case Qt::Key_Tab: moveNext(false); return true;
+    case Qt::Key_Backtab: moveNext(true); return true;
+    case Qt::Key_Escape: finishEdit(false); return true;
+    case Qt::Key_F4: dropDown(); return true;
+    case Qt::Key_Down:
+        if (mods & Qt::AltModifier) {
+            dropDown();
+            return true;
+        }
+        navigate(e->key(), mods);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        navigate(e->key(), mods);
+        return true;
+    default: break;
+    }
+    if (!ch.isEmpty() && ch != e->text()) {
+        lineEditor_->insert(ch); // the window replaced the character
+        return true;
+    }
+    return false;
+}
+
+bool EntryGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && (watched == lineEditor_ || watched == view_)) {
+        // Keys the grid answers itself are not taken by the window's shortcuts.
+        auto* ke = static_cast<QKeyEvent*>(event);
+        switch (ke->key()) {
+        case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Escape: case Qt::Key_Tab:
+        case Qt::Key_Backtab: case Qt::Key_Delete: case Qt::Key_Backspace: case Qt::Key_F2:
+        case Qt::Key_F4: case Qt::Key_F7: case Qt::Key_Space: case Qt::Key_Up: case Qt::Key_Down:
+        case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Home: case Qt::Key_End:
+            ke->accept();
+            return true;
+        default: break;
+        }
+    }
+    if (watched == lineEditor_ && event->type() == QEvent::KeyPress)
+        return editorKeyPress(static_cast<QKeyEvent*>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- mouse
+
+void EntryGrid::viewMousePress(QMouseEvent* e)
+{
+    const QPoint pos = e->position().toPoint();
+    const QModelIndex idx = view_->indexAt(pos);
+    if (!idx.isValid() || e->button() != Qt::LeftButton)
+        return;
+    const int col = idx.column() + 1, row = idx.row() + 1;
+    if ((e->modifiers() & Qt::ShiftModifier) && !isEditing()) {
+        setSelection(anchorCol_, anchorRow_, col, row);
+        return;
+    }
+    if ((col != activeCol() || row != activeRow()) && !moveActiveCell(col, row))
+        return;
+    anchorCol_ = col;
+    anchorRow_ = row;
+    dragging_ = true;
+    {
+        EventScope scope(inEvent_);
+        emit cellClicked(col, row);
+    }
+    if (activeCol() != col || activeRow() != row)
+        return;
+    const CellKind kind = model_->typeOf(col, row).kind;
+    if (kind == CellKind::Button || kind == CellKind::CheckBox)
+        pressButton(col, row);
+    else if ((kind == CellKind::Combo || kind == CellKind::DropDown) && buttonRect(col, row).contains(pos))
+        dropDown();
+}
+
+void EntryGrid::viewMouseMove(QMouseEvent* e)
+{
+    if (!dragging_ || !(e->buttons() & Qt::LeftButton) || isEditing())
+        return;
+    const QModelIndex idx = view_->indexAt(e->position().toPoint());
+    if (idx.isValid())
+        setSelection(anchorCol_, anchorRow_, idx.column() + 1, idx.row() + 1);
+}
+
+void EntryGrid::viewMouseDoubleClick(QMouseEvent* e)
+{
+    const QModelIndex idx = view_->indexAt(e->position().toPoint());
+    if (!idx.isValid() || e->button() != Qt::LeftButton)
+        return;
+    const int col = idx.column() + 1, row = idx.row() + 1;
+    if (col != activeCol() || row != activeRow())
+        return;
+    const CellKind kind = model_->typeOf(col, row).kind;
+    if (kind == CellKind::Button || kind == CellKind::CheckBox)
+        pressButton(col, row);
+    else if (!(kind == CellKind::Combo || kind == CellKind::DropDown) || !buttonRect(col, row).contains(e->position().toPoint()))
+        startEdit();
+}
+
+QString EntryGrid::tipFor(const QPoint& viewportPos) const
+{
+    if (!tipProvider_)
+        return {};
+    const QModelIndex idx = view_->indexAt(viewportPos);
+    return idx.isValid() ? tipProvider_(idx.column() + 1, idx.row() + 1) : QString();
+}
+
+// ---------------------------------------------------------------- focus
+
+bool EntryGrid::isInside(const QWidget* w) const
+{
+    return w && (w == this || isAncestorOf(w));
+}
+
+void EntryGrid::onFocusChanged(QWidget* old, QWidget* now)
+{
+    const bool oldIn = isInside(old), nowIn = isInside(now);
+    if (oldIn == nowIn)
+        return;
+    if (oldIn) {
+        // A message box, a picker or a list opened by a handler, or another
+        // program: the grid keeps its edit and raises nothing.
+        if (!now || now->window() != window() || inEvent_ > 0)
+            return;
+        const int col = activeCol(), row = activeRow();
+        finishEdit(true);
+        if (comboCol_ != 0) {
+            comboCol_ = 0;
+            comboEditor_->hide();
+        }
+        bool cancel = false; // the focus has gone: a cancel cannot keep it
+        EventScope scope(inEvent_);
+        emit leaveCell(col, row, -1, -1, cancel);
+        emit lostFocus();
+        return;
+    }
+    if (!old || old->window() != window()) {
+        // Back from another window: the edit goes on where it was.
+        if (editCol_ != 0 && now != lineEditor_)
+            lineEditor_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (inEvent_ > 0)
+        return;
+    EventScope scope(inEvent_);
+    emit gotFocus();
+}
+
+} // namespace qz::ui

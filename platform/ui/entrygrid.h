@@ -1,0 +1,291 @@
+#pragma once
+// The entry spreadsheet: a grid in which the windows of the suite type their
+// lines (voucher lines, opening balances, item cards, conditions, rights ...).
+//
+// Numbering follows the windows that address the grid: data rows are 1 to
+// rowCount() and data columns 1 to columnCount(); column 0 is the row-header
+// column (its cells carry a text and hidden values like any other cell) and
+// the header rows are numbered from 0.
+//
+// Every cell holds a text and three hidden values (stored id, stored code and
+// tag) that are never shown and travel with the row when rows are inserted or
+// removed. Number cells hold their number as plain text with the cell's
+// decimals ("1234.50"); an empty text is an empty cell.
+//
+// Events, raised synchronously (connect directly; the reference arguments are
+// answered by the handler):
+//   leaveCell(col, row, newCol, newRow, cancel)  before the cursor moves; any
+//       edit is already finished, so the cell left holds the typed text.
+//       newCol/newRow are -1 when the focus goes to another control of the
+//       window; cancel keeps the cursor where it is (ignored for -1).
+//   editChange(col, row)    every change of the text while a cell is edited.
+//   keyDown(key, shift)     a key goes down (Qt key code); key = 0 drops it.
+//   keyPress(ch)            a character key; ch = 0 drops it, another code
+//                           replaces the character.
+//   comboDropDown(col, row) the drop-down of a cell is opened (button, F4 or
+//                           Alt+Down); for a cell without a list this is all
+//                           that happens: the window answers it.
+//   comboCloseUp(col, row, index)  a list closed; index -1: no new choice.
+//   buttonClicked(col, row) a button or check-box cell was clicked.
+// Setting the active cell or the selection by code raises no event. While a
+// handler runs, focus changes caused by the message boxes or pickers it opens
+// raise nothing, and the text being typed is kept.
+#include "platform/db/decimal.h"
+
+#include <QColor>
+#include <QRect>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class QTableView;
+class QLineEdit;
+class QKeyEvent;
+class QMouseEvent;
+
+namespace qz::ui {
+
+class EntryGridModel;
+class EntryGridView;
+class EntryGridHeader;
+class EntryGridCombo;
+
+enum class CellKind {
+    Text,     // free text, optional maximum length
+    Number,   // decimal number with decimals, minimum and maximum
+    Currency, // as Number, shown with thousands separators
+    Integer,  // whole number with minimum and maximum
+    Date,     // a date, kept as "yyyy-MM-dd"
+    CheckBox, // "1" ticked, "0" or empty not
+    Combo,    // a choice from a list (with a hidden code per entry)
+    DropDown, // typed text with a drop-down button and no list: the window answers the button
+    Button,   // a push button showing its caption
+    Static,   // read-only text, shown without the lock colour
+};
+
+struct CellType {
+    CellKind kind = CellKind::Text;
+    int maxLength = 0; // Text, DropDown, editable Combo; 0: no limit
+    int decimals = 2;  // Number, Currency
+    qz::Decimal minimum = qz::Decimal::fromUnits(-99999999999990000LL);
+    qz::Decimal maximum = qz::Decimal::fromUnits(99999999999990000LL);
+    QStringList items; // Combo: the entries shown
+    QStringList codes; // Combo: hidden code of each entry (parallel to items)
+    bool editable = false; // Combo: the text may also be typed
+    QString caption;       // Button
+
+    static CellType text(int maxLength = 0);
+    static CellType number(int decimals, qz::Decimal minimum, qz::Decimal maximum);
+    static CellType currency(int decimals = 2);
+    static CellType integer(qz::Decimal minimum, qz::Decimal maximum);
+    static CellType date();
+    static CellType checkBox();
+    static CellType combo(const QStringList& items, const QStringList& codes = {}, bool editable = false);
+    static CellType dropDown(int maxLength = 0);
+    static CellType button(const QString& caption);
+    static CellType staticText();
+
+    bool isNumeric() const { return kind == CellKind::Number || kind == CellKind::Currency || kind == CellKind::Integer; }
+    // Whether the cell takes typed text.
+    bool isTyped() const;
+};
+
+class EntryGrid : public QWidget {
+    Q_OBJECT
+public:
+    enum class EnterAction { NextColumn, NextRow, None };
+
+    explicit EntryGrid(QWidget* parent = nullptr);
+    ~EntryGrid() override;
+
+    // Shape.
+    int rowCount() const;
+    void setRowCount(int rows);
+    int columnCount() const;
+    void setColumnCount(int cols);
+    // Inserts empty rows before row (rowCount() + 1 appends); the rows below,
+    // with their texts and hidden values, move down.
+    void insertRows(int row, int count = 1);
+    void removeRows(int row, int count = 1);
+    // Inserts empty columns before col; header texts move right with theirs.
+    void insertColumns(int col, int count = 1);
+    // The last data row holding a text in any data column (0 when none).
+    int lastDataRow() const;
+
+    // Cell contents. Out-of-range cells read empty and ignore writes.
+    // While a cell is edited, text() of it is the text being typed and
+    // setText() replaces that text.
+    QString text(int col, int row) const;
+    void setText(int col, int row, const QString& text);
+    qz::Decimal value(int col, int row) const; // empty or not a number: 0
+    void setValue(int col, int row, const qz::Decimal& v);
+    QString storedId(int col, int row) const;
+    void setStoredId(int col, int row, const QString& id);
+    QString storedCode(int col, int row) const;
+    void setStoredCode(int col, int row, const QString& code);
+    QString tag(int col, int row) const;
+    void setTag(int col, int row, const QString& tag);
+    // Empties the text and the hidden values of a cell.
+    void clearCell(int col, int row);
+    QColor textColor(int col, int row) const; // invalid: the grid's default
+    void setTextColor(int col, int row, const QColor& c);
+    void setBackColor(int col, int row, const QColor& c);
+    bool isChecked(int col, int row) const;
+    void setChecked(int col, int row, bool on);
+    // Combo cells: the chosen entry (-1 none) and its hidden code.
+    int comboIndex(int col, int row) const;
+    void setComboIndex(int col, int row, int index);
+    QString comboCode(int col, int row) const;
+
+    // Cell kinds: per column, overridable per cell.
+    void setColumnType(int col, const CellType& type);
+    CellType columnType(int col) const;
+    void setCellType(int col, int row, const CellType& type);
+    void resetCellType(int col, int row);
+    CellType cellType(int col, int row) const;
+
+    // Locked cells take no typing and are painted in the lock colour.
+    void setLocked(int col, int row, bool locked);
+    void setColumnLocked(int col, bool locked);
+    bool isLocked(int col, int row) const;
+    void setLockColor(const QColor& c);
+    QColor lockColor() const;
+    // A read-only grid takes no edits; the cursor still moves and events still come.
+    void setReadOnly(bool on);
+    bool isReadOnly() const;
+    bool isEditable(int col, int row) const;
+
+    // Columns, rows and headers. Column 0 is the row-header column.
+    void setColumnHidden(int col, bool hidden);
+    bool isColumnHidden(int col) const;
+    void setColumnWidth(int col, int px);
+    int columnWidth(int col) const;
+    // Width in characters of the grid's font.
+    void setColumnWidthChars(int col, double chars);
+    // Design data of a column (a lookup kind, a class id ...), never shown.
+    void setColumnTag(int col, const QString& tag);
+    QString columnTag(int col) const;
+    void setRowHeight(int row, int px);
+    int rowHeight(int row) const;
+    void setDefaultRowHeight(int px);
+    void setRowHeadersVisible(bool on);
+    bool rowHeadersVisible() const;
+
+    void setHeaderRowCount(int n);
+    int headerRowCount() const;
+    void setHeaderText(int col, const QString& text, int headerRow = 0);
+    QString headerText(int col, int headerRow = 0) const;
+    // Joins header cells: the cell at (col, headerRow) covers colSpan columns
+    // and rowSpan header rows.
+    void setHeaderSpan(int col, int headerRow, int colSpan, int rowSpan = 1);
+    void setHeaderRowHeight(int px);
+    void setHeaderVisible(bool on);
+    void setHeaderColor(const QColor& c);
+    void setGridColor(const QColor& background);
+
+    // Cursor and selection, set by code without events.
+    int activeCol() const;
+    int activeRow() const;
+    void setActiveCell(int col, int row);
+    void setSelection(int col1, int row1, int col2, int row2);
+    // Block selection in grid numbers: left = first column, top = first row.
+    QRect selection() const;
+    // Moves the cursor as a key or click does, raising leaveCell; false when
+    // the move was cancelled.
+    bool moveActiveCell(int col, int row);
+    void setEnterAction(EnterAction a) { enterAction_ = a; }
+
+    // Editing.
+    bool isEditing() const;
+    QWidget* editor() const; // the open editor, or nullptr
+    bool startEdit();
+    // Ends the edit in progress, keeping what was typed (no leave event).
+    void commitEdit();
+    void cancelEdit();
+
+    // Tool tip of a cell while the mouse rests on it (empty: none).
+    void setTipProvider(std::function<QString(int col, int row)> f) { tipProvider_ = std::move(f); }
+
+    QTableView* view() const;
+    // Rectangle of a cell in view()->viewport() coordinates.
+    QRect cellRect(int col, int row) const;
+    // Rectangle of a cell's drop-down or combo button (viewport coordinates).
+    QRect buttonRect(int col, int row) const;
+
+signals:
+    void leaveCell(int col, int row, int newCol, int newRow, bool& cancel);
+    void editChange(int col, int row);
+    void keyDown(int& key, Qt::KeyboardModifiers shift);
+    void keyPress(int& ch);
+    void comboDropDown(int col, int row);
+    void comboCloseUp(int col, int row, int index);
+    void buttonClicked(int col, int row);
+    void cellClicked(int col, int row);
+    // A change the user made to a cell is complete (edit ended, choice made, box ticked).
+    void changed(int col, int row);
+    void editModeChanged(int col, int row, bool editing);
+    void gotFocus();
+    void lostFocus();
+    void columnWidthChanged(int col);
+    void columnHiddenChanged(int col);
+    void columnCountChanged();
+    void topLeftChanged(int col, int row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class EntryGridView;
+    // Called by the view.
+    void viewKeyPress(QKeyEvent* e);
+    void viewMousePress(QMouseEvent* e);
+    void viewMouseMove(QMouseEvent* e);
+    void viewMouseDoubleClick(QMouseEvent* e);
+    QString tipFor(const QPoint& viewportPos) const;
+    void placeEditor();
+
+    bool editorKeyPress(QKeyEvent* e);
+    // Raises keyDown and keyPress; false when the key was dropped or the
+    // handler moved the cursor. ch receives the (possibly replaced) character.
+    bool raiseKeyEvents(QKeyEvent* e, QString& ch);
+    bool openEditor(const QString& initial, bool selectAll);
+    bool finishEdit(bool keep);
+    void navigate(int key, Qt::KeyboardModifiers mods);
+    bool moveNext(bool backwards);
+    bool moveEnter();
+    void dropDown();
+    void pressButton(int col, int row);
+    void undoCell();
+    void clearActiveCell();
+    void onFocusChanged(QWidget* old, QWidget* now);
+    void onComboActivated(int index);
+    void onComboHidden();
+    bool isInside(const QWidget* w) const;
+    bool isVisibleColumn(int col) const;
+    bool isStop(int col, int row) const;
+    void setCurrent(int col, int row);
+    void selectCellOnly(int col, int row);
+    QString normalise(const CellType& t, const QString& text, bool* ok) const;
+
+    EntryGridModel* model_ = nullptr;
+    EntryGridView* view_ = nullptr;
+    EntryGridHeader* header_ = nullptr;
+    QLineEdit* lineEditor_ = nullptr;
+    EntryGridCombo* comboEditor_ = nullptr;
+    int editCol_ = 0, editRow_ = 0;  // the cell being edited (0: none)
+    QString editOldText_;            // the text before the edit
+    QString enterText_;              // the text when the cursor entered the cell
+    int comboCol_ = 0, comboRow_ = 0;
+    bool comboChosen_ = false;
+    int inEvent_ = 0; // > 0 while a handler runs
+    bool updatingEditor_ = false;
+    int anchorCol_ = 0, anchorRow_ = 0;
+    bool dragging_ = false;
+    bool readOnly_ = false;
+    bool rowHeadersVisible_ = true;
+    int rowHeaderWidth_ = 0;
+    EnterAction enterAction_ = EnterAction::NextColumn;
+    std::function<QString(int, int)> tipProvider_;
+};
+
+} // namespace qz::ui
