@@ -32,6 +32,9 @@ public:
     virtual QString beginStatement() const = 0;
     // A read-only transaction that sees one consistent state of the database.
     virtual QString beginSnapshotStatement() const = 0;
+    // The statement that keeps other writers of a table out until the end of
+    // the current transaction; empty when the write transaction already does.
+    virtual QString lockTableStatement(const QString& table) const { Q_UNUSED(table); return {}; }
 
     // Server catalogue (login checked as for open).
     virtual QStringList databases(const ConnectionInfo& info) = 0;
@@ -53,6 +56,8 @@ public:
     virtual QVariant bindValue(const QVariant& v) const = 0;
     // Kind of a result column, as the driver reports it.
     virtual ColumnKind kindOf(const QSqlField& f) const = 0;
+    // Turns a value the driver read into the form both backends answer.
+    virtual QVariant readValue(const QVariant& v, ColumnKind kind) const { Q_UNUSED(kind); return v; }
 };
 
 // Maps a declared column type to its kind.

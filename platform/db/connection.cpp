@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 
 #include <QAtomicInteger>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -98,13 +99,27 @@ void Connection::commit()
     if (!inTransaction_)
         return;
     inTransaction_ = false;
-    try {
-        execute(QStringLiteral("COMMIT"));
-    } catch (...) {
+    // The driver's commit also notices a transaction the server has already
+    // rolled back after a failed statement, which a plain COMMIT reports as
+    // success.
+    if (!db_.commit()) {
+        const DbError e = toError(db_.lastError());
         QSqlQuery q(db_);
         q.exec(QStringLiteral("ROLLBACK"));
-        throw;
+        throw e;
     }
+}
+
+void Connection::lockTable(const QString& table)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!inTransaction_)
+        throw DbError(kCommandFailed, QStringLiteral("锁定表 %1 需要先开始事务").arg(table));
+    if (!re.match(table).hasMatch())
+        throw DbError(kCommandFailed, QStringLiteral("表名 '%1' 无效。").arg(table));
+    const QString sql = backend_->lockTableStatement(table);
+    if (!sql.isEmpty())
+        execute(sql);
 }
 
 void Connection::rollback()
@@ -178,7 +193,7 @@ Recordset Connection::query(const QString& sql, const QVariantList& params)
     while (q.next()) {
         QVector<QVariant> row(rec.count());
         for (int i = 0; i < rec.count(); ++i)
-            row[i] = q.value(i);
+            row[i] = backend_->readValue(q.value(i), kinds[i]);
         rs.appendRow(std::move(row));
     }
     if (q.lastError().isValid())

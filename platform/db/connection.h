@@ -39,6 +39,10 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return inTransaction_; }
+    // Inside a write transaction: keeps other writers of the table out until
+    // the transaction ends, so that a value read from it (a largest id) stays
+    // valid until the row using it is written.
+    void lockTable(const QString& table);
 
     // Runs one statement; answers the rows affected.
     int execute(const QString& sql, const QVariantList& params = {});

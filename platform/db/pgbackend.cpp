@@ -1,0 +1,664 @@
+#include "platform/db/pgbackend.h"
+#include "platform/db/dberror.h"
+#include "platform/db/decimal.h"
+
+#include <QAtomicInteger>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <libpq-fe.h>
+#include <vector>
+
+namespace qz::db {
+
+namespace {
+
+constexpr int kConnectTimeoutSeconds = 10;
+// PostgreSQL keeps at most 63 bytes of a name.
+constexpr int kMaxNameBytes = 63;
+
+// SQLSTATE codes the backend reacts to.
+const QString kDuplicateDatabase = QStringLiteral("42P04");
+const QString kObjectInUse = QStringLiteral("55006");
+
+// PostgreSQL type ids of result columns.
+enum : int {
+    OidBool = 16, OidBytea = 17, OidChar = 18, OidName = 19, OidInt8 = 20, OidInt2 = 21, OidInt4 = 23,
+    OidText = 25, OidOid = 26, OidFloat4 = 700, OidFloat8 = 701, OidBpchar = 1042, OidVarchar = 1043,
+    OidDate = 1082, OidTimestamp = 1114, OidTimestampTz = 1184, OidNumeric = 1700
+};
+
+QString prefix()
+{
+    return qEnvironmentVariable("QZ_PG_DB_PREFIX");
+}
+
+bool isMasterName(const QString& name)
+{
+    return name.trimmed().compare(QLatin1String("master"), Qt::CaseInsensitive) == 0;
+}
+
+QString quoteIdent(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString errorText(const QSqlError& e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    return t;
+}
+
+// Connection parameters common to Qt's driver and libpq.
+struct Endpoint {
+    QString host;
+    int port = 5432;
+    QString user;     // empty: the server recognises the operating-system user
+    QString password; // empty for the integrated form
+    bool integrated = false;
+};
+
+Endpoint endpointOf(const QString& host, int port, const ConnectionInfo& info)
+{
+    Endpoint e;
+    e.host = host;
+    e.port = port;
+    e.integrated = info.integratedSecurity;
+    if (!info.integratedSecurity) {
+        e.user = info.user;
+        e.password = info.password;
+    }
+    return e;
+}
+
+// Tries a libpq connection to one database; answers true when the login works.
+bool loginWorks(const Endpoint& e, const QString& database)
+{
+    const QByteArray host = e.host.toUtf8(), port = QByteArray::number(e.port), db = database.toUtf8(),
+                     user = e.user.toUtf8(), pw = e.password.toUtf8(),
+                     timeout = QByteArray::number(kConnectTimeoutSeconds);
+    std::vector<const char*> keys{"host", "port", "dbname", "connect_timeout"};
+    std::vector<const char*> values{host.constData(), port.constData(), db.constData(), timeout.constData()};
+    if (!e.user.isEmpty()) {
+        keys.push_back("user");
+        values.push_back(user.constData());
+    }
+    if (!e.integrated) {
+        // The password form checks exactly the password it was given.
+        keys.push_back("password");
+        values.push_back(pw.constData());
+        keys.push_back("passfile");
+        values.push_back("/dev/null");
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* c = PQconnectdbParams(keys.data(), values.data(), 0);
+    const bool ok = c && PQstatus(c) == CONNECTION_OK;
+    PQfinish(c);
+    return ok;
+}
+
+bool serverAnswers(const Endpoint& e)
+{
+    const QByteArray host = e.host.toUtf8(), port = QByteArray::number(e.port),
+                     timeout = QByteArray::number(kConnectTimeoutSeconds);
+    const char* keys[] = {"host", "port", "connect_timeout", "dbname", nullptr};
+    const char* values[] = {host.constData(), port.constData(), timeout.constData(), "postgres", nullptr};
+    return PQpingParams(keys, values, 0) == PQPING_OK;
+}
+
+DbError unreachable(const QString& server, const QString& detail)
+{
+    QString t = QStringLiteral("服务器 '%1' 不存在或拒绝访问。").arg(server);
+    if (!detail.isEmpty())
+        t += QLatin1Char(' ') + detail;
+    return DbError(kServerUnreachable, t);
+}
+
+DbError refused(const Endpoint& e)
+{
+    return DbError(kLoginRefused, QStringLiteral("用户 '%1' 登录失败。").arg(e.user));
+}
+
+DbError noDatabase(const QString& logical)
+{
+    return DbError(kCommandFailed, QStringLiteral("无法打开登录所请求的数据库 \"%1\"。登录失败。").arg(logical));
+}
+
+QAtomicInteger<quint64> g_adminCounter;
+
+// Qt connection to one database of the server, configured as every
+// connection of this backend.
+QSqlDatabase addConnection(const Endpoint& e, const QString& database, const QString& connName)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connName);
+    db.setHostName(e.host);
+    db.setPort(e.port);
+    db.setDatabaseName(database);
+    if (!e.user.isEmpty())
+        db.setUserName(e.user);
+    if (!e.integrated)
+        db.setPassword(e.password);
+    QString options = QStringLiteral("connect_timeout=%1;application_name=qz").arg(kConnectTimeoutSeconds);
+    if (!e.integrated)
+        options += QStringLiteral(";passfile=/dev/null");
+    db.setConnectOptions(options);
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    return db;
+}
+
+void prepareSession(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SET client_min_messages = warning"));
+}
+
+// A short-lived connection for catalogue work (list, create, drop databases),
+// in autocommit mode, since CREATE and DROP DATABASE run outside transactions.
+class AdminDb {
+public:
+    AdminDb(const Endpoint& e, const QString& server, const QString& database)
+    {
+        name_ = QStringLiteral("qz-pgadmin-%1").arg(++g_adminCounter);
+        db_ = addConnection(e, database, name_);
+        if (!db_.open()) {
+            const QString err = errorText(db_.lastError());
+            release();
+            if (!serverAnswers(e))
+                throw unreachable(server, err);
+            throw DbError(kLoginRefused, QStringLiteral("用户 '%1' 登录失败。").arg(e.user));
+        }
+        prepareSession(db_);
+    }
+    ~AdminDb() { release(); }
+    AdminDb(const AdminDb&) = delete;
+    AdminDb& operator=(const AdminDb&) = delete;
+
+    QSqlQuery exec(const QString& sql, const QVariantList& params = {})
+    {
+        QSqlQuery q(db_);
+        q.setForwardOnly(true);
+        bool ok;
+        if (params.isEmpty()) {
+            ok = q.exec(sql);
+        } else {
+            ok = q.prepare(sql);
+            for (const auto& p : params)
+                q.addBindValue(p);
+            ok = ok && q.exec();
+        }
+        if (!ok)
+            throw DbError(kCommandFailed, errorText(q.lastError()));
+        return q;
+    }
+    // Runs a statement; answers the SQLSTATE of a failure (empty on success).
+    QString tryExec(const QString& sql, QString* text = nullptr)
+    {
+        QSqlQuery q(db_);
+        if (q.exec(sql))
+            return {};
+        if (text)
+            *text = errorText(q.lastError());
+        const QString code = q.lastError().nativeErrorCode();
+        return code.isEmpty() ? QStringLiteral("?") : code;
+    }
+
+private:
+    void release()
+    {
+        if (db_.isValid())
+            db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    QString name_;
+    QSqlDatabase db_;
+};
+
+QString createStatement(const QString& physical)
+{
+    return QStringLiteral("CREATE DATABASE %1 WITH TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
+        .arg(quoteIdent(physical));
+}
+
+// Opens an admin connection to the catalogue, creating the catalogue when
+// the server does not have it yet.
+std::unique_ptr<AdminDb> openCatalogue(const Endpoint& e, const QString& server)
+{
+    const QString catalogue = PgBackend::catalogueDatabase();
+    if (!loginWorks(e, catalogue)) {
+        if (!serverAnswers(e))
+            throw unreachable(server, QString());
+        QString maintenance;
+        for (const QString& candidate : {QStringLiteral("postgres"), QStringLiteral("template1")})
+            if (loginWorks(e, candidate)) {
+                maintenance = candidate;
+                break;
+            }
+        if (maintenance.isEmpty())
+            throw refused(e);
+        AdminDb m(e, server, maintenance);
+        QString text;
+        const QString code = m.tryExec(createStatement(catalogue), &text);
+        if (!code.isEmpty() && code != kDuplicateDatabase)
+            throw DbError(kCommandFailed, QStringLiteral("无法在服务器上建立目录数据库 %1: %2").arg(catalogue, text));
+    }
+    return std::make_unique<AdminDb>(e, server, catalogue);
+}
+
+// The server's name of a database (matched case-insensitively), or an empty
+// text when the server has none.
+QString findDatabase(AdminDb& admin, const QString& physical)
+{
+    QSqlQuery q = admin.exec(
+        QStringLiteral("SELECT datname FROM pg_database WHERE lower(datname) = lower(?) ORDER BY datname"), {physical});
+    QString first;
+    while (q.next()) {
+        const QString n = q.value(0).toString();
+        if (n == physical)
+            return n;
+        if (first.isEmpty())
+            first = n;
+    }
+    return first;
+}
+
+int otherSessions(AdminDb& admin, const QString& physical)
+{
+    QSqlQuery q = admin.exec(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = ? "
+                                            "AND pid <> pg_backend_pid() AND backend_type = 'client backend'"),
+                             {physical});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+// Sessions that have just been closed take a moment to leave the server's
+// list; wait a little before calling a database busy.
+bool inUse(AdminDb& admin, const QString& physical)
+{
+    for (int i = 0; i < 20; ++i) {
+        if (otherSessions(admin, physical) == 0)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+void checkNewName(const QString& name, const QString& physical)
+{
+    bool bad = name.trimmed().isEmpty() || physical.toUtf8().size() > kMaxNameBytes;
+    for (QChar c : name)
+        if (c.unicode() < 0x20)
+            bad = true;
+    if (bad)
+        throw DbError(kCommandFailed, QStringLiteral("数据库名称 '%1' 无效。").arg(name));
+}
+
+bool validIdentifier(const QString& s)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(s).hasMatch();
+}
+
+} // namespace
+
+PgBackend::PgBackend(const QString& server)
+{
+    QString s = server.trimmed();
+    // "host:port", "[v6-address]:port", "/socket/folder:port"
+    static const QRegularExpression withPort(QStringLiteral("^(.*):(\\d{1,5})$"));
+    const auto m = withPort.match(s);
+    if (m.hasMatch() && !m.captured(1).isEmpty()) {
+        const int p = m.captured(2).toInt();
+        if (p > 0 && p < 65536) {
+            port_ = p;
+            s = m.captured(1);
+        }
+    }
+    if (s.startsWith(QLatin1Char('[')) && s.endsWith(QLatin1Char(']')))
+        s = s.mid(1, s.size() - 2);
+    host_ = s;
+}
+
+QString PgBackend::catalogueDatabase()
+{
+    return prefix() + QStringLiteral("qz_master");
+}
+
+QString PgBackend::physicalName(const QString& database)
+{
+    if (database.trimmed().isEmpty() || isMasterName(database))
+        return catalogueDatabase();
+    return prefix() + database;
+}
+
+QSqlDatabase PgBackend::open(const ConnectionInfo& info, const QString& connName)
+{
+    const Endpoint e = endpointOf(host_, port_, info);
+    const QString logical = info.databaseOrMaster();
+    QString physical = physicalName(logical);
+    for (int attempt = 0;; ++attempt) {
+        QSqlDatabase db = addConnection(e, physical, connName);
+        if (db.open()) {
+            prepareSession(db);
+            return db;
+        }
+        const QString err = errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connName);
+        if (attempt > 0)
+            throw noDatabase(logical);
+        if (!serverAnswers(e))
+            throw unreachable(info.server, err);
+        // The server is there: either the login or the database failed. The
+        // catalogue tells which (it is made here when the server lacks it),
+        // and finds a database whose name differs only in letter case.
+        auto admin = openCatalogue(e, info.server);
+        if (physical == catalogueDatabase())
+            continue;
+        const QString found = findDatabase(*admin, physical);
+        if (found.isEmpty())
+            throw noDatabase(logical);
+        if (found == physical)
+            throw DbError(kCommandFailed, err); // exists, but this login may not use it
+        physical = found;
+    }
+}
+
+void PgBackend::setCommandTimeout(QSqlDatabase& db, int seconds)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SET statement_timeout = %1").arg(seconds > 0 ? qint64(seconds) * 1000 : 0));
+}
+
+QString PgBackend::lockTableStatement(const QString& table) const
+{
+    // Blocks other writers of the table (and other lockers) until the end of
+    // the transaction; readers go on.
+    return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table);
+}
+
+QStringList PgBackend::databases(const ConnectionInfo& info)
+{
+    const Endpoint e = endpointOf(host_, port_, info);
+    auto admin = openCatalogue(e, info.server);
+    const QString pre = prefix();
+    QSqlQuery q = admin->exec(QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate ORDER BY datname"));
+    QStringList out{QStringLiteral("master")};
+    const QString catalogue = catalogueDatabase();
+    while (q.next()) {
+        const QString n = q.value(0).toString();
+        if (n == catalogue || !n.startsWith(pre))
+            continue;
+        if (pre.isEmpty() && n == QLatin1String("postgres"))
+            continue;
+        out << n.mid(pre.size());
+    }
+    return out;
+}
+
+bool PgBackend::databaseExists(const ConnectionInfo& info, const QString& name)
+{
+    const Endpoint e = endpointOf(host_, port_, info);
+    auto admin = openCatalogue(e, info.server);
+    if (isMasterName(name))
+        return true;
+    return !findDatabase(*admin, physicalName(name)).isEmpty();
+}
+
+void PgBackend::createDatabase(const ConnectionInfo& info, const QString& name)
+{
+    const Endpoint e = endpointOf(host_, port_, info);
+    auto admin = openCatalogue(e, info.server);
+    const QString physical = physicalName(name);
+    if (isMasterName(name) || !findDatabase(*admin, physical).isEmpty())
+        throw DbError(kCommandFailed, QStringLiteral("数据库 '%1' 已存在。请选择其他数据库名称。").arg(name));
+    checkNewName(name, physical);
+    QString text;
+    const QString code = admin->tryExec(createStatement(physical), &text);
+    if (code == kDuplicateDatabase)
+        throw DbError(kCommandFailed, QStringLiteral("数据库 '%1' 已存在。请选择其他数据库名称。").arg(name));
+    if (!code.isEmpty())
+        throw DbError(kCommandFailed, text);
+}
+
+void PgBackend::dropDatabase(const ConnectionInfo& info, const QString& name)
+{
+    if (isMasterName(name))
+        throw DbError(kCommandFailed, QStringLiteral("不能删除系统数据库 master。"));
+    const Endpoint e = endpointOf(host_, port_, info);
+    auto admin = openCatalogue(e, info.server);
+    const QString physical = findDatabase(*admin, physicalName(name));
+    if (physical.isEmpty())
+        throw DbError(kCommandFailed, QStringLiteral("无法删除数据库 '%1'，因为它不存在。").arg(name));
+    const DbError busy(kCommandFailed, QStringLiteral("无法删除数据库 \"%1\"，因为该数据库当前正在使用。").arg(name));
+    if (inUse(*admin, physical))
+        throw busy;
+    QString text;
+    const QString code = admin->tryExec(QStringLiteral("DROP DATABASE %1").arg(quoteIdent(physical)), &text);
+    if (code == kObjectInUse)
+        throw busy;
+    if (!code.isEmpty())
+        throw DbError(kCommandFailed, text);
+}
+
+bool PgBackend::databaseInUse(const ConnectionInfo& info, const QString& name)
+{
+    const Endpoint e = endpointOf(host_, port_, info);
+    auto admin = openCatalogue(e, info.server);
+    const QString physical = findDatabase(*admin, physicalName(name));
+    if (physical.isEmpty())
+        return false;
+    return inUse(*admin, physical);
+}
+
+namespace {
+
+QSqlQuery run(QSqlDatabase& db, const QString& sql, const QVariantList& params = {})
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    bool ok = q.prepare(sql);
+    for (const auto& p : params)
+        q.addBindValue(p);
+    if (!ok || !q.exec())
+        throw DbError(kCommandFailed, errorText(q.lastError()));
+    return q;
+}
+
+const char* const kTablesSql =
+    "SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+    "WHERE c.relkind IN ('r', 'p') AND n.nspname = current_schema()";
+
+} // namespace
+
+QStringList PgBackend::tables(QSqlDatabase& db)
+{
+    QSqlQuery q = run(db, QString::fromLatin1(kTablesSql) + QStringLiteral(" ORDER BY c.relname"));
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+bool PgBackend::tableExists(QSqlDatabase& db, const QString& table)
+{
+    QSqlQuery q = run(db, QString::fromLatin1(kTablesSql) + QStringLiteral(" AND lower(c.relname) = lower(?)"), {table});
+    return q.next();
+}
+
+QVector<ColumnDef> PgBackend::columns(QSqlDatabase& db, const QString& table)
+{
+    if (!validIdentifier(table))
+        throw DbError(kCommandFailed, QStringLiteral("表名 '%1' 无效。").arg(table));
+    QSqlQuery q = run(db,
+                      QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod) "
+                                     "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                                     "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                     "WHERE c.relkind IN ('r', 'p') AND n.nspname = current_schema() "
+                                     "AND c.relname = (SELECT min(c2.relname) FROM pg_class c2 JOIN pg_namespace n2 "
+                                     "ON n2.oid = c2.relnamespace WHERE c2.relkind IN ('r', 'p') "
+                                     "AND n2.nspname = current_schema() AND lower(c2.relname) = lower(?)) "
+                                     "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
+                      {table});
+    QVector<ColumnDef> out;
+    while (q.next())
+        out.append({q.value(0).toString(), kindOfDeclaredType(q.value(1).toString())});
+    return out;
+}
+
+QString PgBackend::ddl(const QString& portable) const
+{
+    // BLOB is the one portable type PostgreSQL spells differently; words in
+    // quotes are left alone.
+    QString out;
+    out.reserve(portable.size() + 8);
+    const int n = portable.size();
+    QChar quote;
+    for (int i = 0; i < n;) {
+        const QChar c = portable[i];
+        if (!quote.isNull()) {
+            out += c;
+            if (c == quote)
+                quote = QChar();
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c.isLetter() || c == QLatin1Char('_')) {
+            int j = i;
+            while (j < n && (portable[j].isLetterOrNumber() || portable[j] == QLatin1Char('_')))
+                ++j;
+            const QString word = portable.mid(i, j - i);
+            out += word.compare(QLatin1String("BLOB"), Qt::CaseInsensitive) == 0 ? QStringLiteral("BYTEA") : word;
+            i = j;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+QVariant PgBackend::bindValue(const QVariant& v) const
+{
+    if (v.isNull())
+        return v;
+    switch (v.typeId()) {
+    case QMetaType::QDateTime: {
+        // As text: the driver would turn a QDateTime into a UTC instant, and
+        // the columns hold the wall-clock time as written.
+        const QDateTime d = v.toDateTime();
+        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant();
+    }
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")) : QVariant();
+    }
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    case QMetaType::ULongLong:
+        return qlonglong(v.toULongLong());
+    default:
+        if (v.typeId() == QMetaType::fromType<Decimal>().id())
+            return v.value<Decimal>().toString(); // exact, as text
+        return v;
+    }
+}
+
+ColumnKind PgBackend::kindOf(const QSqlField& f) const
+{
+    switch (f.typeID()) {
+    case OidBool:
+    case OidInt2:
+    case OidInt4:
+    case OidInt8:
+    case OidOid:
+        return ColumnKind::Integer;
+    case OidNumeric:
+        return ColumnKind::Numeric;
+    case OidFloat4:
+    case OidFloat8:
+        return ColumnKind::Real;
+    case OidChar:
+    case OidName:
+    case OidText:
+    case OidBpchar:
+    case OidVarchar:
+        return ColumnKind::Text;
+    case OidDate:
+    case OidTimestamp:
+    case OidTimestampTz:
+        return ColumnKind::DateTime;
+    case OidBytea:
+        return ColumnKind::Blob;
+    default:
+        break;
+    }
+    switch (f.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return ColumnKind::Integer;
+    case QMetaType::Double:
+        return ColumnKind::Real;
+    case QMetaType::QString:
+        return ColumnKind::Text;
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return ColumnKind::DateTime;
+    case QMetaType::QByteArray:
+        return ColumnKind::Blob;
+    default:
+        return ColumnKind::Unknown;
+    }
+}
+
+QVariant PgBackend::readValue(const QVariant& v, ColumnKind kind) const
+{
+    if (v.isNull())
+        return QVariant();
+    switch (v.typeId()) {
+    case QMetaType::ULongLong:
+        return qlonglong(v.toULongLong());
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    case QMetaType::QDate:
+        return v.toDate().startOfDay();
+    case QMetaType::QString:
+        if (kind == ColumnKind::Numeric) {
+            // Numerics arrive as exact text ("1234.500000"); they read as the
+            // embedded store's do: six places at most, no trailing zeros.
+            const auto d = Decimal::parse(v.toString());
+            if (d)
+                return d->toString();
+        }
+        return v;
+    default:
+        return v;
+    }
+}
+
+namespace {
+
+const bool g_registered = [] {
+    setRemoteBackendFactory([](const QString& server) -> std::shared_ptr<Backend> {
+        return std::make_shared<PgBackend>(server);
+    });
+    return true;
+}();
+
+} // namespace
+
+} // namespace qz::db

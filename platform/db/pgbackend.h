@@ -1,0 +1,66 @@
+#pragma once
+// A PostgreSQL server: the multi-desktop server of a firm's network, named in
+// the settings file as "host" or "host:port" (a host beginning with '/' is the
+// folder of the server's Unix socket).
+//
+// Databases: the catalogue database plays "master" ("qz_master"); every
+// account set is one database, created UTF8 with the C collation so that codes
+// order and compare bytewise, exactly as on the embedded store. Database names
+// compare case-insensitively, as on the embedded store.
+//
+// Logins are the server's roles: the password form passes the user and the
+// password of the connection string, the integrated form passes neither and
+// leaves the server to recognise the operating-system user (peer or GSSAPI).
+//
+// QZ_PG_DB_PREFIX, when set, is put in front of every database name this
+// process uses, the catalogue included. Tests set it so that test processes
+// running side by side on one server never see each other's databases.
+#include "platform/db/backend.h"
+
+namespace qz::db {
+
+class PgBackend : public Backend {
+public:
+    explicit PgBackend(const QString& server);
+
+    QString kind() const override { return QStringLiteral("postgresql"); }
+    QSqlDatabase open(const ConnectionInfo& info, const QString& connName) override;
+    void setCommandTimeout(QSqlDatabase& db, int seconds) override;
+    QString beginStatement() const override { return QStringLiteral("BEGIN"); }
+    QString beginSnapshotStatement() const override
+    {
+        return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    }
+    QString lockTableStatement(const QString& table) const override;
+
+    QStringList databases(const ConnectionInfo& info) override;
+    bool databaseExists(const ConnectionInfo& info, const QString& name) override;
+    void createDatabase(const ConnectionInfo& info, const QString& name) override;
+    void dropDatabase(const ConnectionInfo& info, const QString& name) override;
+    bool databaseInUse(const ConnectionInfo& info, const QString& name) override;
+
+    QStringList tables(QSqlDatabase& db) override;
+    bool tableExists(QSqlDatabase& db, const QString& table) override;
+    QVector<ColumnDef> columns(QSqlDatabase& db, const QString& table) override;
+
+    QString ddl(const QString& portable) const override;
+    QVariant bindValue(const QVariant& v) const override;
+    ColumnKind kindOf(const QSqlField& f) const override;
+    QVariant readValue(const QVariant& v, ColumnKind kind) const override;
+
+    QString host() const { return host_; }
+    int port() const { return port_; }
+
+    // The name of the catalogue database on the server ("qz_master" behind the
+    // prefix of this process).
+    static QString catalogueDatabase();
+    // The server's name of a database: the prefix of this process followed by
+    // the name; "master" answers the catalogue.
+    static QString physicalName(const QString& database);
+
+private:
+    QString host_;
+    int port_ = 5432;
+};
+
+} // namespace qz::db
