@@ -7,6 +7,7 @@
 #include "finance-client/frmlogin.h"
 #include "platform/db/connectioninfo.h"
 #include "platform/ui/entertab.h"
+#include "platform/ui/icons.h"
 #include "platform/ui/messagebox.h"
 
 #include <QHBoxLayout>
@@ -38,7 +39,8 @@ frmLogin1::frmLogin1(QWidget* parent) : QDialog(parent)
 
     txt0 = new QLineEdit(page);
     ImgSeek = new QToolButton(page);
-    ImgSeek->setText(QStringLiteral("🔍"));
+    ImgSeek->setIcon(ui::magnifierIcon());
+    ImgSeek->setAutoRaise(true);
     ImgSeek->setToolTip(QStringLiteral("服务器参数设置"));
     ImgSeek->setCursor(Qt::PointingHandCursor);
     vsf1 = new QTableWidget(0, 4, page);
