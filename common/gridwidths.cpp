@@ -1,0 +1,75 @@
+#include "common/gridwidths.h"
+
+#include <QCoreApplication>
+
+namespace qz::common {
+
+namespace {
+
+void showError(const GridWidthMessages& m, const QString& text)
+{
+    const QString title = m.title.isEmpty() ? QCoreApplication::applicationName() : m.title;
+    ui::msgBox(m.parent, title, m.icon, text);
+}
+
+} // namespace
+
+bool getWidth(DbSession& db, const QString& strTableName, ui::ListGrid& grid, int fType, const GridWidthMessages& messages)
+{
+    if (!db.openDB(0, messages.parent))
+        return false;
+    bool applied = false;
+    try {
+        db::Connection& c = db.conn();
+        const db::Recordset rs = c.query(
+            QStringLiteral("select fSequence, fWidth from t_WQ_tableInfo where fTableName = ? and fType = ? order by fSequence"),
+            {strTableName, fType});
+        if (rs.isEmpty()) {
+            // Nothing stored: the widths on screen become the preset. Each
+            // statement stands on its own, as the preset is only a record.
+            c.execute(QStringLiteral("delete from t_WQ_tableInfo where fTableName = ? and fType = 0"), {strTableName});
+            for (int i = 0; i < grid.cols(); ++i)
+                c.execute(QStringLiteral("insert into t_WQ_tableInfo (fTableName, fWidth, fSequence, fType) values (?, ?, ?, 0)"),
+                          {strTableName, grid.colWidth(i), i});
+        } else {
+            for (int n = 0; n < rs.count() && n < grid.cols(); ++n) {
+                const int col = rs.toInt(n, QStringLiteral("fSequence"));
+                if (col >= 0 && col < grid.cols())
+                    grid.setColWidth(col, rs.toInt(n, QStringLiteral("fWidth")));
+            }
+            applied = true;
+        }
+    } catch (const db::DbError& e) {
+        showError(messages, e.text());
+        db.closeDB();
+        return false;
+    }
+    db.closeDB();
+    return applied;
+}
+
+bool saveWidth(DbSession& db, const QString& strTableName, const ui::ListGrid& grid, int fType, const GridWidthMessages& messages)
+{
+    if (!db.openDB(0, messages.parent))
+        return false;
+    try {
+        db::Connection& c = db.conn();
+        db::Transaction t(c);
+        c.execute(QStringLiteral("delete from t_WQ_tableInfo where fTableName = ? and fType = ?"), {strTableName, fType});
+        QVector<QVariantList> rows;
+        rows.reserve(grid.cols());
+        for (int i = 0; i < grid.cols(); ++i)
+            rows.append({strTableName, grid.colWidth(i), i, fType});
+        c.executeBatch(QStringLiteral("insert into t_WQ_tableInfo (fTableName, fWidth, fSequence, fType) values (?, ?, ?, ?)"), rows);
+        t.commit();
+    } catch (const db::DbError& e) {
+        // the transaction has been rolled back by now
+        showError(messages, e.text());
+        db.closeDB();
+        return false;
+    }
+    db.closeDB();
+    return true;
+}
+
+} // namespace qz::common
