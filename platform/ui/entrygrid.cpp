@@ -1249,6 +1249,9 @@ bool EntryGrid::raiseKeyEvents(QKeyEvent* e, QString& ch)
 void EntryGrid::viewKeyPress(QKeyEvent* e)
 {
     e->accept();
+    // Keys the open editor did not use come here too: they were handled there.
+    if (isEditing() || comboCol_ != 0)
+        return;
     QString ch;
     if (!raiseKeyEvents(e, ch))
         return;
