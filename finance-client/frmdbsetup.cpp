@@ -2,6 +2,7 @@
 
 #include "common/inifile.h"
 #include "common/usersettings.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/entertab.h"
 
 #include <QFormLayout>
@@ -38,14 +39,10 @@ frmDBSetup::frmDBSetup(QWidget* parent) : QDialog(parent)
     auto* opts = new QHBoxLayout;
     opts->addWidget(Option1);
     opts->addWidget(Option2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdXPOK);
-    buttons->addWidget(cmdXPClose);
     auto* top = new QVBoxLayout(this);
     top->addLayout(form);
     top->addLayout(opts);
-    top->addLayout(buttons);
+    top->addLayout(ui::buttonRow({cmdXPOK, cmdXPClose}));
     ui::enterMovesNext(txt0);
     ui::enterMovesNext(txt1);
     ui::enterMovesNext(txt2);

@@ -4,6 +4,7 @@
 #include "common/usersettings.h"
 #include "finance-client/app.h"
 #include "platform/os/os.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/entertab.h"
 #include "platform/ui/messagebox.h"
 
@@ -56,13 +57,9 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     cmdXPOK = new QPushButton(QStringLiteral("确定(&Q)"), this);
     cmdXPClose = new QPushButton(QStringLiteral("取消(&E)"), this);
     cmdXPOK->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdXPOK);
-    buttons->addWidget(cmdXPClose);
     auto* top = new QVBoxLayout(this);
     top->addWidget(tabs);
-    top->addLayout(buttons);
+    top->addLayout(ui::buttonRow({cmdXPOK, cmdXPClose}));
     ui::enterMovesNext(PC);
     ui::enterMovesNext(txt2);
 

@@ -6,6 +6,7 @@
 #include "finance-client/frmdbsetup.h"
 #include "finance-client/frmlogin.h"
 #include "platform/db/connectioninfo.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/entertab.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/messagebox.h"
@@ -66,13 +67,9 @@ frmLogin1::frmLogin1(QWidget* parent) : QDialog(parent)
     cmdXPOK = new QPushButton(QStringLiteral("确定(&Q)"), this);
     cmdXPClose = new QPushButton(QStringLiteral("取消(&E)"), this);
     cmdXPOK->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdXPOK);
-    buttons->addWidget(cmdXPClose);
     auto* top = new QVBoxLayout(this);
     top->addWidget(tabs);
-    top->addLayout(buttons);
+    top->addLayout(ui::buttonRow({cmdXPOK, cmdXPClose}));
     resize(420, 320);
     ui::enterMovesNext(txt0);
 

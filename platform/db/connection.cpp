@@ -78,20 +78,22 @@ bool Connection::isMaster() const
     return info_.databaseOrMaster().compare(QLatin1String("master"), Qt::CaseInsensitive) == 0;
 }
 
-void Connection::begin()
+void Connection::beginWith(const QString& statement)
 {
     if (inTransaction_)
         throw DbError(kCommandFailed, QStringLiteral("事务已经开始"));
-    execute(backend_->beginStatement());
+    execute(statement);
     inTransaction_ = true;
+}
+
+void Connection::begin()
+{
+    beginWith(backend_->beginStatement());
 }
 
 void Connection::beginSnapshot()
 {
-    if (inTransaction_)
-        throw DbError(kCommandFailed, QStringLiteral("事务已经开始"));
-    execute(backend_->beginSnapshotStatement());
-    inTransaction_ = true;
+    beginWith(backend_->beginSnapshotStatement());
 }
 
 void Connection::commit()

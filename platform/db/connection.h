@@ -62,6 +62,7 @@ public:
     QVector<ColumnDef> columns(const QString& table);
 
 private:
+    void beginWith(const QString& statement);
     QSqlDatabase db_;
     QString connName_;
     ConnectionInfo info_;

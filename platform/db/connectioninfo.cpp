@@ -43,28 +43,14 @@ ConnectionInfo ConnectionInfo::parse(const QString& s)
         while (i < n && s[i] == ' ')
             ++i;
         QString value;
-        if (i < n && (s[i] == '"' || s[i] == '\'')) {
-            const QChar q = s[i++];
-            while (i < n) {
-                if (s[i] == q) {
-                    if (i + 1 < n && s[i + 1] == q) {
-                        value += q;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                value += s[i++];
-            }
-            while (i < n && s[i] != ';')
-                ++i;
-        } else if (i < n && s[i] == '{') {
+        if (i < n && (s[i] == '"' || s[i] == '\'' || s[i] == '{')) {
+            // A delimited value: a doubled closing mark stands for one.
+            const QChar close = s[i] == '{' ? QChar('}') : s[i];
             ++i;
             while (i < n) {
-                if (s[i] == '}') {
-                    if (i + 1 < n && s[i + 1] == '}') {
-                        value += '}';
+                if (s[i] == close) {
+                    if (i + 1 < n && s[i + 1] == close) {
+                        value += close;
                         i += 2;
                         continue;
                     }
