@@ -1,0 +1,92 @@
+#pragma once
+// The account-set list's routines: loading the registry, disable, enable for
+// use, delete, backup, the "a.sql" export, creating a set from the blank
+// template and restoring one from a backup file. Each works on the manager's
+// connection (manager.h), shows its own messages with the program's title and
+// closes the connection when it ends.
+#include "account-sets/manager.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class QWidget;
+
+namespace qz::accountsets {
+
+// One row of the registry tblTarnokInfo.
+struct RegistryRow {
+    int noid = 0;
+    QString code;        // fNumber
+    QString name;        // fName
+    QString dbName;      // fDBName
+    QString description; // fDescription
+    QDateTime date;      // fDate
+    QString version;     // fVersion, empty when NULL
+    QVariant inUse;      // fInUse: NULL or 1 usable
+
+    bool usable() const { return inUse.isNull() || inUse.toLongLong() == 1; }
+    QString statusText() const { return usable() ? QStringLiteral("可用") : QStringLiteral("禁用"); }
+};
+
+// Reads every registry row ordered by fDate. A registry table that does not
+// exist gives an empty list without a message. Answers false (after a shown
+// message) when the connection or the read fails.
+bool loadRegistry(QWidget* parent, QVector<RegistryRow>* rows);
+
+// Sets fInUse of the row (0 disable, 1 enable for use) and shows "禁用成功!"
+// or "账套恢复使用！". A row another manager removed meanwhile shows that
+// nothing changed. Answers true when the row was changed.
+bool setInUse(QWidget* parent, int noid, int inUse);
+
+enum class DeleteResult { Deleted, NothingChanged, Failed };
+// Deletes the set (after the caller asked): refused while the set is in use;
+// drops the database first and removes the registry row only afterwards.
+DeleteResult deleteStock(QWidget* parent, const RegistryRow& row);
+
+// Backs the set up into path through sp_WQ_backupStock; an existing file is
+// replaced atomically. Shows "备份成功!" or "备份失败!" / the error.
+bool backupStock(QWidget* parent, const QString& dbName, const QString& path, const StatusFn& status = {});
+
+// The tables of the "a.sql" export, in their order.
+QStringList exportTables();
+// Where the export writes by default: the Qz folder of the user's
+// configuration folder.
+QString defaultExportPath();
+// Writes the rows of the export tables of the set into path (UTF-8), one
+// insert statement per row; tables the set does not have are skipped.
+// Shows "导出成功!".
+bool exportData(QWidget* parent, const QString& dbName, const QString& path);
+
+// ---- new account set ----
+
+enum class InputField { None, Code, Name, DbName };
+
+// "QZ" + yyyyMMddHH, the database name proposed when the window loads.
+QString proposedDatabaseName(const QDateTime& now = QDateTime::currentDateTime());
+
+// The checks of the new-account-set window, then createStock with the
+// trimmed texts.
+bool checkNewStockInput(QWidget* parent, const QString& code, const QString& name, const QString& dbName,
+                        const QString& folder, InputField* focus = nullptr, const StatusFn& status = {});
+// Makes the database from the blank template, then registers it. On any
+// failure nothing is left behind: no registry row without a database and no
+// database without a row.
+bool createStock(QWidget* parent, const QString& code, const QString& name, const QString& dbName,
+                 const QString& folder, InputField* focus = nullptr, const StatusFn& status = {});
+
+// ---- restore ----
+
+// "Qz" + yyyyMMddHHmmss.
+QString restoreDatabaseName(const QDateTime& now = QDateTime::currentDateTime());
+// The code and name checks that come before the file is chosen.
+bool checkRestoreInput(QWidget* parent, const QString& code, const QString& name, InputField* focus = nullptr);
+// Restores file into a new database with a generated name that no database
+// has yet, and registers it under code and name. Never replaces a database;
+// on any failure nothing is left behind.
+bool restoreStock(QWidget* parent, const QString& code, const QString& name, const QString& file,
+                  const QString& folder, const StatusFn& status = {},
+                  const QDateTime& now = QDateTime::currentDateTime());
+
+} // namespace qz::accountsets

@@ -1,0 +1,23 @@
+// The account-set manager: creates, enables, backs up, restores, disables and
+// deletes the account sets of one server.
+#include "account-sets/windows.h"
+#include "database/schema.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Qz"));
+    qz::database::ensureProcedures();
+    qz::accountsets::startUp();
+    {
+        qz::accountsets::FrmLogin login;
+        login.exec();
+    }
+    if (!qz::accountsets::state().gLoginOk)
+        return 0;
+    qz::accountsets::MDIForm1 frame;
+    frame.showMaximized();
+    return app.exec();
+}
