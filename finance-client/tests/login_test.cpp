@@ -240,3 +240,19 @@ TEST_F(LoginTest, OpenDbTextsOfTheFinanceProgram)
     EXPECT_TRUE(openDB()); // an existing object is not reopened
     closeDB();
 }
+
+TEST_F(LoginTest, FirstStartNamesThisComputerAndListsItsSets)
+{
+    registerSets();
+    QFile::remove(common::AppProfileName());
+    qz::ui::MessageHook hook;
+    frmLogin1 w;
+    EXPECT_EQ(w.txt0->text(), getLocalComputerName());
+    EXPECT_EQ(w.setCount(), 3);
+    const QString file = common::AppProfileName();
+    EXPECT_EQ(common::readIniKey(file, "QzCommERP", "StockServer"), getLocalComputerName());
+    EXPECT_EQ(common::readIniKey(file, "QzCommERP", "DBUserId"), "sa");
+    EXPECT_EQ(common::readIniKey(file, "QzCommERP", "StockSelIndex"), "0");
+    EXPECT_EQ(common::readIniKey(file, "QzCommERP", "RZType"), "0");
+    EXPECT_TRUE(hook.messages().isEmpty());
+}
