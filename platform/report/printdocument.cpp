@@ -1,0 +1,73 @@
+#include "platform/report/printdocument.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace qz::report {
+
+void preparePrinter(QPrinter& printer, const PrintDocument& doc)
+{
+    const PageSetup s = doc.pageSetup();
+    printer.setFullPage(true);
+    printer.setPageSize(s.pageSize());
+    printer.setPageOrientation(s.qtOrientation());
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+}
+
+bool printPages(QPrinter& printer, const PrintDocument& doc, int from, int to)
+{
+    const int n = doc.pageCount();
+    if (n == 0)
+        return false;
+    int first = from > 0 ? from - 1 : 0;
+    int last = to > 0 ? std::min(to, n) - 1 : n - 1;
+    QPainter p;
+    if (!p.begin(&printer))
+        return false;
+    const double scale = printer.resolution() / 1440.0;
+    for (int i = first; i <= last; ++i) {
+        if (i > first)
+            printer.newPage();
+        p.save();
+        p.scale(scale, scale);
+        doc.paintPage(p, i);
+        p.restore();
+    }
+    return p.end();
+}
+
+bool writePdf(const PrintDocument& doc, const QString& path, QString* error)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    preparePrinter(printer, doc);
+    if (!printPages(printer, doc) || !QFile::exists(path)) {
+        if (error)
+            *error = QStringLiteral("文件无法写入：%1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+bool printWithDialog(QWidget* parent, const PrintDocument& doc)
+{
+    if (doc.pageCount() == 0)
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    preparePrinter(printer, doc);
+    QPrintDialog dlg(&printer, parent);
+    dlg.setMinMax(1, doc.pageCount());
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    int from = 0, to = 0;
+    if (printer.printRange() == QPrinter::PageRange) {
+        from = printer.fromPage();
+        to = printer.toPage();
+    }
+    return printPages(printer, doc, from, to);
+}
+
+} // namespace qz::report

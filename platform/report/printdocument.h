@@ -1,0 +1,32 @@
+#pragma once
+// A finished printout: a number of pages, each painted in twips with the
+// origin at the paper's top-left corner. The preview, the printer and PDF
+// output all draw through paintPage.
+#include "platform/report/pagesetup.h"
+
+#include <QString>
+
+class QPainter;
+class QPrinter;
+class QWidget;
+
+namespace qz::report {
+
+class PrintDocument {
+public:
+    virtual ~PrintDocument() = default;
+    virtual int pageCount() const = 0;
+    virtual PageSetup pageSetup() const = 0;
+    virtual void paintPage(QPainter& painter, int page) const = 0; // page from 0
+};
+
+// Sets the printer's paper and orientation from the document, full page.
+void preparePrinter(QPrinter& printer, const PrintDocument& doc);
+// Prints pages from..to (1-based, 0 for all) on a prepared printer.
+bool printPages(QPrinter& printer, const PrintDocument& doc, int from = 0, int to = 0);
+// Writes the document as a PDF file; false with the reason when it cannot.
+bool writePdf(const PrintDocument& doc, const QString& path, QString* error = nullptr);
+// Offers the print dialog and prints; false when cancelled or empty.
+bool printWithDialog(QWidget* parent, const PrintDocument& doc);
+
+} // namespace qz::report
