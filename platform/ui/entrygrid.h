@@ -191,7 +191,8 @@ public:
     // Block selection in grid numbers: left = first column, top = first row.
     QRect selection() const;
     // Moves the cursor as a key or click does, raising leaveCell; false when
-    // the move was cancelled.
+    // the move was cancelled. Refused while one of the grid's own handlers
+    // runs (a handler moves the cursor with setActiveCell).
     bool moveActiveCell(int col, int row);
     void setEnterAction(EnterAction a) { enterAction_ = a; }
 

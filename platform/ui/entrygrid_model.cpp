@@ -354,7 +354,8 @@ void EntryGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
 {
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
-    const bool current = index == view_->currentIndex();
+    // A grid that takes no focus (a totals strip) shows no cursor.
+    const bool current = index == view_->currentIndex() && view_->focusPolicy() != Qt::NoFocus;
     const bool selected = opt.state & QStyle::State_Selected;
     opt.state &= ~QStyle::State_Selected;
     opt.state &= ~QStyle::State_HasFocus;
@@ -363,6 +364,11 @@ void EntryGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
     QStyle* style = view_->style();
 
     const bool withButton = current && editable && (kind == CellKind::Combo || kind == CellKind::DropDown);
+    // The view has already painted the selection under the cell: paint the
+    // cell's own background over it (a selected block gets a light tint below).
+    const QVariant back = index.data(Qt::BackgroundRole);
+    p->fillRect(option.rect, back.isValid() ? back.value<QColor>() : view_->palette().color(QPalette::Base));
+    opt.palette.setColor(QPalette::HighlightedText, opt.palette.color(QPalette::Text));
     if (withButton)
         opt.rect.setRight(opt.rect.right() - buttonWidth());
     style->drawControl(QStyle::CE_ItemViewItem, &opt, p, view_);

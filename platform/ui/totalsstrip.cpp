@@ -13,6 +13,7 @@ TotalsStrip::TotalsStrip(QWidget* parent) : EntryGrid(parent)
     setReadOnly(true);
     view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view()->setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     syncHeight();
 }
