@@ -184,6 +184,28 @@ TEST_F(GridTest, ComboCellsKeepIndexAndHiddenCodeAndReportTheirList)
     EXPECT_EQ(grid->comboCode(3, 2), QStringLiteral("or"));
     EXPECT_EQ(grid->editor(), nullptr);
 
+    // The list driven by keys: Down and Enter choose, Esc closes without a choice.
+    grid->setActiveCell(3, 5);
+    press(*grid, Qt::Key_F4);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QWidget* listView = popup->focusWidget() ? popup->focusWidget() : popup;
+    QTest::keyClick(listView, Qt::Key_Down);
+    QTest::keyClick(listView, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->comboIndex(3, 5), 1);
+    press(*grid, Qt::Key_F4);
+    popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+    QTest::qWait(1);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->editor(), nullptr);
+    EXPECT_EQ(grid->comboIndex(3, 5), 1);
+    EXPECT_EQ(closeUps, (std::vector<int>{1, 1, -1}));
+    closeUps = {1};
+    opened = QStringList{"3,2"};
+
     // Code sets the choice by index or by text.
     grid->setComboIndex(3, 3, 0);
     EXPECT_EQ(grid->text(3, 3), QStringLiteral("与"));
