@@ -1,23 +1,158 @@
 #include "database/testing/fixture.h"
 #include "database/schema.h"
 
+#include <QAtomicInteger>
 #include <QDate>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <stdexcept>
 
 namespace qz::fixture {
 
-TempServer::TempServer()
+namespace {
+
+QString env(const char* name)
 {
-    hadDataDir_ = qEnvironmentVariableIsSet("QZ_DATA_DIR");
-    oldDataDir_ = qgetenv("QZ_DATA_DIR");
-    qputenv("QZ_DATA_DIR", dir_.path().toUtf8());
+    return qEnvironmentVariable(name);
+}
+
+QAtomicInteger<int> g_serverCounter;
+
+} // namespace
+
+const char* backendName(BackendKind kind)
+{
+    return kind == BackendKind::PostgreSql ? "PostgreSql" : "Embedded";
+}
+
+std::ostream& operator<<(std::ostream& os, BackendKind kind)
+{
+    return os << backendName(kind);
+}
+
+BackendKind defaultBackend()
+{
+    const QString b = env("QZ_TEST_BACKEND").trimmed().toLower();
+    return b == QLatin1String("postgresql") || b == QLatin1String("pg") || b == QLatin1String("postgres")
+        ? BackendKind::PostgreSql
+        : BackendKind::Embedded;
+}
+
+bool backendFixedForRun()
+{
+    return !env("QZ_TEST_BACKEND").trimmed().isEmpty();
+}
+
+bool postgresConfigured()
+{
+    return !env("QZ_PG_SERVER").trimmed().isEmpty();
+}
+
+bool postgresRequired()
+{
+    const QString ci = env("CI").trimmed().toLower();
+    return ci == QLatin1String("true") || ci == QLatin1String("1");
+}
+
+TempServer::TempServer() : TempServer(defaultBackend())
+{
+}
+
+TempServer::TempServer(BackendKind kind) : kind_(kind)
+{
+    if (kind_ == BackendKind::PostgreSql && !postgresConfigured())
+        throw std::runtime_error("no PostgreSQL server for tests: set QZ_PG_SERVER, QZ_PG_USER and QZ_PG_PASSWORD");
+    if (kind_ == BackendKind::Embedded) {
+        hadDataDir_ = qEnvironmentVariableIsSet("QZ_DATA_DIR");
+        oldDataDir_ = qgetenv("QZ_DATA_DIR");
+        qputenv("QZ_DATA_DIR", dir_.path().toUtf8());
+    } else {
+        hadPrefix_ = qEnvironmentVariableIsSet("QZ_PG_DB_PREFIX");
+        oldPrefix_ = qgetenv("QZ_PG_DB_PREFIX");
+        prefix_ = QStringLiteral("qzt%1_%2_")
+                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
+                      .arg(++g_serverCounter)
+                      .toUtf8();
+        qputenv("QZ_PG_DB_PREFIX", prefix_);
+    }
 }
 
 TempServer::~TempServer()
 {
-    if (hadDataDir_)
+    if (kind_ == BackendKind::PostgreSql) {
+        dropDatabases();
+        if (hadPrefix_)
+            qputenv("QZ_PG_DB_PREFIX", oldPrefix_);
+        else
+            qunsetenv("QZ_PG_DB_PREFIX");
+    } else if (hadDataDir_) {
         qputenv("QZ_DATA_DIR", oldDataDir_);
-    else
+    } else {
         qunsetenv("QZ_DATA_DIR");
+    }
+}
+
+void TempServer::activate() const
+{
+    if (kind_ == BackendKind::PostgreSql)
+        qputenv("QZ_PG_DB_PREFIX", prefix_);
+    else
+        qputenv("QZ_DATA_DIR", dir_.path().toUtf8());
+}
+
+void TempServer::dropDatabases()
+{
+    // Every database behind this server's prefix, the catalogue included;
+    // sessions a test left open are ended.
+    const QString name = QStringLiteral("qz-fixture-cleanup-%1").arg(QString::fromLatin1(prefix_));
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        const QString server = serverName();
+        const int colon = server.lastIndexOf(QLatin1Char(':'));
+        admin.setHostName(colon > 0 ? server.left(colon) : server);
+        if (colon > 0)
+            admin.setPort(server.mid(colon + 1).toInt());
+        admin.setUserName(user());
+        admin.setPassword(password());
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        if (admin.open()) {
+            QStringList names;
+            {
+                QSqlQuery q(admin);
+                q.prepare(QStringLiteral("SELECT datname FROM pg_database WHERE substr(datname, 1, ?) = ?"));
+                q.addBindValue(int(prefix_.size()));
+                q.addBindValue(QString::fromUtf8(prefix_));
+                if (q.exec())
+                    while (q.next())
+                        names << q.value(0).toString();
+            }
+            for (QString n : names) {
+                n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+                QSqlQuery d(admin);
+                d.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(n));
+            }
+            admin.close();
+        }
+        admin = QSqlDatabase();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QString TempServer::serverName() const
+{
+    return kind_ == BackendKind::PostgreSql ? env("QZ_PG_SERVER").trimmed() : QStringLiteral("(local)");
+}
+
+QString TempServer::user() const
+{
+    return kind_ == BackendKind::PostgreSql ? env("QZ_PG_USER") : QStringLiteral("sa");
+}
+
+QString TempServer::password() const
+{
+    return kind_ == BackendKind::PostgreSql ? env("QZ_PG_PASSWORD") : QString();
 }
 
 QString TempServer::masterConnectionString() const
@@ -27,8 +162,21 @@ QString TempServer::masterConnectionString() const
 
 QString TempServer::connectionString(const QString& database) const
 {
-    return QStringLiteral("Network Library=dbmssocn;driver={SQL server};server=%1;uid=sa;pwd=;database=%2")
-        .arg(serverName(), db::quoteValue(database));
+    return QStringLiteral("Network Library=dbmssocn;driver={SQL server};server=%1;uid=%2;pwd=%3;database=%4")
+        .arg(db::quoteValue(serverName()), db::quoteValue(user()), db::quoteValue(password()), db::quoteValue(database));
+}
+
+QString TempServer::integratedConnectionString(const QString& database) const
+{
+    QString server = serverName();
+    if (kind_ == BackendKind::PostgreSql) {
+        server = env("QZ_PG_SOCKET_SERVER").trimmed();
+        if (server.isEmpty())
+            return {};
+    }
+    return QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;"
+                          "Initial Catalog=%1;Data Source=%2")
+        .arg(db::quoteValue(database), db::quoteValue(server));
 }
 
 db::ConnectionInfo TempServer::masterInfo() const
@@ -68,8 +216,8 @@ QString createAccountSet(const TempServer& server, const AccountSetOptions& o)
     database::ensureMasterRegistry(master);
     const int noid = master.query(QStringLiteral("SELECT COALESCE(MAX(noid), 0) + 1 AS n FROM tblTarnokInfo")).toInt(0, "n");
     master.execute(QStringLiteral("INSERT INTO tblTarnokInfo (fNumber, fName, fDescription, fDBName, fUserName, fPassword, "
-                                  "fDate, fVersion, fInUse, noid) VALUES (?, ?, '', ?, 'sa', '', ?, ?, 1, ?)"),
-                   {o.code, o.name, o.dbName, QDate::currentDate(), o.version, noid});
+                                  "fDate, fVersion, fInUse, noid) VALUES (?, ?, '', ?, ?, '', ?, ?, 1, ?)"),
+                   {o.code, o.name, o.dbName, server.user(), QDate::currentDate(), o.version, noid});
     const QString cs = server.connectionString(o.dbName);
     if (o.enabled) {
         db::Connection conn;
@@ -77,6 +225,29 @@ QString createAccountSet(const TempServer& server, const AccountSetOptions& o)
         enableForTests(conn, o);
     }
     return cs;
+}
+
+bool backendAvailable(BackendKind kind)
+{
+    if (backendFixedForRun() && kind != defaultBackend())
+        return false;
+    if (kind == BackendKind::PostgreSql && !postgresConfigured()) {
+        if (postgresRequired())
+            ADD_FAILURE() << "CI=true but no PostgreSQL server is configured (QZ_PG_SERVER)";
+        return false;
+    }
+    return true;
+}
+
+void forEachBackend(const std::function<void(TempServer& server)>& body)
+{
+    for (BackendKind kind : {BackendKind::Embedded, BackendKind::PostgreSql}) {
+        if (!backendAvailable(kind))
+            continue;
+        SCOPED_TRACE(backendName(kind));
+        TempServer server(kind);
+        body(server);
+    }
 }
 
 } // namespace qz::fixture

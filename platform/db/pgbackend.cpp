@@ -16,6 +16,9 @@ namespace qz::db {
 namespace {
 
 constexpr int kConnectTimeoutSeconds = 10;
+// The password form uses no stored password: libpq is pointed at a password
+// file that cannot exist.
+constexpr const char* kNoPassFile = "/proc/qz-no-password-file";
 // PostgreSQL keeps at most 63 bytes of a name.
 constexpr int kMaxNameBytes = 63;
 
@@ -94,7 +97,7 @@ bool loginWorks(const Endpoint& e, const QString& database)
         keys.push_back("password");
         values.push_back(pw.constData());
         keys.push_back("passfile");
-        values.push_back("/dev/null");
+        values.push_back(kNoPassFile);
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
@@ -147,7 +150,7 @@ QSqlDatabase addConnection(const Endpoint& e, const QString& database, const QSt
         db.setPassword(e.password);
     QString options = QStringLiteral("connect_timeout=%1;application_name=qz").arg(kConnectTimeoutSeconds);
     if (!e.integrated)
-        options += QStringLiteral(";passfile=/dev/null");
+        options += QStringLiteral(";passfile=") + QLatin1String(kNoPassFile);
     db.setConnectOptions(options);
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     return db;
@@ -156,7 +159,7 @@ QSqlDatabase addConnection(const Endpoint& e, const QString& database, const QSt
 void prepareSession(QSqlDatabase& db)
 {
     QSqlQuery q(db);
-    q.exec(QStringLiteral("SET client_min_messages = warning"));
+    q.exec(QStringLiteral("SET client_min_messages = error"));
 }
 
 // A short-lived connection for catalogue work (list, create, drop databases),

@@ -246,7 +246,7 @@ void SqliteBackend::createDatabase(const ConnectionInfo& info, const QString& na
 {
     if (databaseExists(info, name))
         throw DbError(kCommandFailed, QStringLiteral("数据库 '%1' 已存在。请选择其他数据库名称。").arg(name));
-    if (name.isEmpty() || name.size() > 128)
+    if (name.trimmed().isEmpty() || name.size() > 128)
         throw DbError(kCommandFailed, QStringLiteral("数据库名称 '%1' 无效。").arg(name));
     const QString dir = embeddedDataDir();
     const QString base = sanitizedFileName(name);

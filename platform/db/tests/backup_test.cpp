@@ -1,3 +1,4 @@
+#include "database/testing/fixture.h"
 #include "platform/db/backup.h"
 #include "platform/db/connection.h"
 
@@ -6,31 +7,34 @@
 #include <gtest/gtest.h>
 
 using namespace qz::db;
+using qz::fixture::TempServer;
 
 namespace {
-const QString kMaster = "server=.;uid=sa;pwd=;database=master";
-QString setString(const QString& name) { return "server=.;uid=sa;pwd=;database=" + name; }
 
-void recreate(const QString& name)
+void recreate(const TempServer& server, const QString& name)
 {
-    auto b = backendFor(".");
-    auto info = ConnectionInfo::parse(kMaster);
+    auto b = backendFor(server.serverName());
+    const auto info = server.masterInfo();
     if (b->databaseExists(info, name))
         b->dropDatabase(info, name);
     b->createDatabase(info, name);
 }
+
+class BackupTest : public qz::fixture::BackendTest {};
+
 } // namespace
 
-TEST(Backup, RoundTripKeepsEveryValueAndReplacesAtomically)
+TEST_P(BackupTest, RoundTripKeepsEveryValueAndReplacesAtomically)
 {
+    TempServer server(backend());
     QTemporaryDir dir;
-    recreate("bk_src");
-    recreate("bk_dst");
+    recreate(server, "bk_src");
+    recreate(server, "bk_dst");
     const QString ddl = "CREATE TABLE tblA (fId INTEGER, fName VARCHAR(50), fAmt NUMERIC(18,6), fDate TIMESTAMP, fData BLOB)";
     {
         Connection c;
-        c.open(setString("bk_src"));
-        c.execute(ddl);
+        c.open(server.connectionString("bk_src"));
+        c.execute(c.backend().ddl(ddl));
         c.execute("INSERT INTO tblA VALUES (?, ?, ?, ?, ?)",
                   {1, QStringLiteral("现金"), QVariant::fromValue(*qz::Decimal::parse("-0.01")), QDate(2009, 7, 1),
                    QByteArray("\0x", 2)});
@@ -41,13 +45,14 @@ TEST(Backup, RoundTripKeepsEveryValueAndReplacesAtomically)
         c.execute("UPDATE tblA SET fName = 'newer' WHERE fId = 1");
         // The second backup replaces the first; a restore brings back the newer state.
         writeBackupFile(path, readDatabase(c, 7));
+        EXPECT_FALSE(c.inTransaction());
     }
     const BackupSet set = readBackupFile(dir.filePath("a.qz"));
     EXPECT_EQ(set.schemaVersion, 7);
     ASSERT_NE(set.table("TBLA"), nullptr);
     Connection d;
-    d.open(setString("bk_dst"));
-    d.execute(ddl);
+    d.open(server.connectionString("bk_dst"));
+    d.execute(d.backend().ddl(ddl));
     loadRows(d, *set.table("tblA"));
     Recordset rs = d.query("SELECT * FROM tblA ORDER BY fId");
     ASSERT_EQ(rs.count(), 3);
@@ -59,6 +64,8 @@ TEST(Backup, RoundTripKeepsEveryValueAndReplacesAtomically)
     EXPECT_TRUE(rs.isNull(1, "fAmt"));
     EXPECT_FALSE(rs.isNull(2, "fName"));
 }
+
+QZ_ON_BOTH_BACKENDS(BackupTest);
 
 TEST(Backup, RefusesFilesThatAreNotBackups)
 {

@@ -1,3 +1,4 @@
+#include "database/testing/fixture.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqlitebackend.h"
 #include "platform/os/os.h"
@@ -5,37 +6,47 @@
 #include <gtest/gtest.h>
 
 using namespace qz::db;
+using qz::fixture::BackendKind;
+using qz::fixture::TempServer;
 
 namespace {
 
-QString masterString(const QString& user = "sa", const QString& pwd = "")
-{
-    return QStringLiteral("Network Library=dbmssocn;driver={SQL server};server=(local);uid=%1;pwd=%2;database=master")
-        .arg(quoteValue(user), quoteValue(pwd));
-}
-
 struct ScratchDb {
+    const TempServer& server;
     QString name;
-    explicit ScratchDb(const QString& n) : name(n)
+    ScratchDb(const TempServer& s, const QString& n) : server(s), name(n)
     {
-        auto b = backendFor("(local)");
-        ConnectionInfo info = ConnectionInfo::parse(masterString());
-        if (b->databaseExists(info, name))
-            b->dropDatabase(info, name);
-        b->createDatabase(info, name);
+        auto b = backendFor(server.serverName());
+        if (b->databaseExists(server.masterInfo(), name))
+            b->dropDatabase(server.masterInfo(), name);
+        b->createDatabase(server.masterInfo(), name);
     }
     ~ScratchDb()
     {
-        auto b = backendFor("(local)");
-        ConnectionInfo info = ConnectionInfo::parse(masterString());
-        if (b->databaseExists(info, name))
-            b->dropDatabase(info, name);
+        try {
+            auto b = backendFor(server.serverName());
+            if (b->databaseExists(server.masterInfo(), name))
+                b->dropDatabase(server.masterInfo(), name);
+        } catch (...) {
+        }
     }
-    QString connString() const
-    {
-        return QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=True;Data Source=.;Initial Catalog=") + name;
-    }
+    QString connString() const { return server.connectionString(name); }
 };
+
+// The number of a failed open, or 0 when it opened.
+int openError(const QString& cs)
+{
+    Connection c;
+    try {
+        c.open(cs);
+    } catch (const DbError& e) {
+        EXPECT_FALSE(c.isOpen());
+        return e.number();
+    }
+    return 0;
+}
+
+class ConnectionTest : public qz::fixture::BackendTest {};
 
 } // namespace
 
@@ -60,60 +71,79 @@ TEST(ConnectionInfo, ParsesBothFormsAndQuotedValues)
     EXPECT_EQ(c.database, "mine");
 }
 
-TEST(Connection, EmbeddedServerNamesAndLoginErrors)
+TEST(Connection, ServerNamesChooseTheBackend)
 {
     EXPECT_TRUE(isEmbeddedServer("(local)"));
     EXPECT_TRUE(isEmbeddedServer("."));
     EXPECT_TRUE(isEmbeddedServer(qz::os::computerName().toUpper()));
     EXPECT_FALSE(isEmbeddedServer("db.example.org"));
-
-    Connection ok;
-    ok.open(masterString());
-    EXPECT_TRUE(ok.isOpen());
-    EXPECT_TRUE(ok.isMaster());
-
-    auto expectError = [](const QString& cs, int number) {
-        Connection c;
-        try {
-            c.open(cs);
-            ADD_FAILURE() << "opened " << cs.toStdString();
-        } catch (const DbError& e) {
-            EXPECT_EQ(e.number(), number) << cs.toStdString() << " " << e.text().toStdString();
-        }
-        EXPECT_FALSE(c.isOpen());
-    };
-    expectError(masterString("nobody", ""), kLoginRefused);
-    expectError(masterString("sa", "wrong"), kLoginRefused);
-    expectError("server=.;uid=sa;pwd=;database=no_such_db", kCommandFailed);
-
-    SqliteBackend::setLoginPassword("clerk", "s3cret;x");
-    Connection c;
-    c.open(masterString("clerk", "s3cret;x"));
-    EXPECT_TRUE(c.isOpen());
-    expectError(masterString("clerk", "s3cret"), kLoginRefused);
+    EXPECT_EQ(backendFor("(local)")->kind(), "sqlite");
+    EXPECT_EQ(backendFor("db.example.org:5433")->kind(), "postgresql");
 }
 
-TEST(Connection, StatementsTransactionsAndRecordsets)
+TEST(Connection, EmbeddedLoginsKeepTheirPasswords)
 {
-    ScratchDb db("conn_test");
+    TempServer server(BackendKind::Embedded);
+    SqliteBackend::setLoginPassword("clerk", "s3cret;x");
+    const QString cs = "server=(local);uid=clerk;pwd=" + quoteValue("s3cret;x") + ";database=master";
+    EXPECT_EQ(openError(cs), 0);
+    EXPECT_EQ(openError("server=(local);uid=clerk;pwd=s3cret;database=master"), kLoginRefused);
+}
+
+TEST_P(ConnectionTest, LoginAndServerErrorsCarryTheProviderNumbers)
+{
+    TempServer server(backend());
+    const QString user = server.user();
+    const QString host = server.serverName();
+    auto cs = [&](const QString& srv, const QString& u, const QString& pwd, const QString& db) {
+        return QStringLiteral("server=%1;uid=%2;pwd=%3;database=%4").arg(quoteValue(srv), quoteValue(u), quoteValue(pwd), db);
+    };
+    EXPECT_EQ(openError(server.masterConnectionString()), 0);
+    struct Case { const char* what; QString cs; int number; };
+    const Case cases[] = {
+        {"unknown user", cs(host, "nobody_here", "", "master"), kLoginRefused},
+        {"wrong password", cs(host, user, "wrong", "master"), kLoginRefused},
+        {"missing database", cs(host, user, server.password(), "no_such_db"), kCommandFailed},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(openError(c.cs), c.number) << c.what;
+    if (server.isPostgres()) {
+        // Nobody listens on port 1 of this computer.
+        EXPECT_EQ(openError(cs("127.0.0.1:1", user, server.password(), "master")), kServerUnreachable);
+        EXPECT_EQ(openError(cs("no-such-host.invalid", user, server.password(), "master")), kServerUnreachable);
+    }
+    const QString integrated = server.integratedConnectionString("master");
+    if (!integrated.isEmpty()) {
+        Connection c;
+        c.open(integrated);
+        EXPECT_TRUE(c.isMaster());
+    }
+}
+
+TEST_P(ConnectionTest, StatementsTransactionsAndRecordsets)
+{
+    TempServer server(backend());
+    ScratchDb db(server, "conn_test");
     Connection c;
     c.open(db.connString());
-    c.executeScript(
+    c.executeScript(c.backend().ddl(
         "CREATE TABLE tblT (fItemId INTEGER, fNumber VARCHAR(30), fAmount NUMERIC(18,6), fDate TIMESTAMP, fBlob BLOB);\n"
         "-- a comment; with a semicolon\n"
-        "INSERT INTO tblT (fItemId, fNumber) VALUES (1, 'a;b');\n");
+        "INSERT INTO tblT (fItemId, fNumber) VALUES (1, 'a;b');\n"));
     EXPECT_TRUE(c.tableExists("TBLT"));
     EXPECT_FALSE(c.tableExists("tblNone"));
+    EXPECT_EQ(c.columns("tblt").size(), 5);
 
     const QByteArray blob("\x00\x01\xff", 3);
     c.execute("INSERT INTO tblT VALUES (?, ?, ?, ?, ?)",
-              {2, QStringLiteral("O'Brien"), QVariant::fromValue(*qz::Decimal::parse("1234.567891")),
-               QDate(2009, 7, 1), blob});
-    Recordset rs = c.query("SELECT * FROM tblT WHERE fNumber = ? ORDER BY fItemId", {QStringLiteral("O'Brien")});
+              {2, QStringLiteral("O'Brien?"), QVariant::fromValue(*qz::Decimal::parse("1234.567891")),
+               QDateTime(QDate(2009, 7, 1), QTime(23, 59, 58)), blob});
+    Recordset rs = c.query("SELECT * FROM tblT WHERE fNumber = ? ORDER BY fItemId", {QStringLiteral("O'Brien?")});
     ASSERT_EQ(rs.count(), 1);
     EXPECT_EQ(rs.toInt(0, "FITEMID"), 2);
     EXPECT_EQ(rs.toDecimal(0, "famount").toString(), "1234.567891");
-    EXPECT_EQ(rs.toDate(0, "fDate"), QDate(2009, 7, 1));
+    EXPECT_EQ(rs.toDateTime(0, "fDate"), QDateTime(QDate(2009, 7, 1), QTime(23, 59, 58)));
+    EXPECT_EQ(rs.text(0, "fDate"), "2009-07-01 23:59:58");
     EXPECT_EQ(rs.toBytes(0, "fBlob"), blob);
     EXPECT_THROW(rs.value(0, "fMissing"), DbError);
 
@@ -133,9 +163,78 @@ TEST(Connection, StatementsTransactionsAndRecordsets)
     EXPECT_THROW(c.execute("INSERT INTO tblNone VALUES (1)"), DbError);
 }
 
-TEST(Connection, ProceduresAreAtomicAndCheckedByScope)
+TEST_P(ConnectionTest, ValuesReadTheSameOnEveryBackend)
 {
-    ScratchDb db("proc_test");
+    TempServer server(backend());
+    ScratchDb db(server, "values_test");
+    Connection c;
+    c.open(db.connString());
+    c.execute("CREATE TABLE tblV (fCode VARCHAR(20), fQty INTEGER, fSmall SMALLINT, fAmt NUMERIC(18,6), fNote TEXT)");
+    struct Row { const char* code; int qty; const char* amt; };
+    const Row rows[] = {{"a", 1, "0.1"}, {"B", 2, "0.2"}, {"_x", 3, "-1000000.000001"}, {"1.01", 4, "12"}, {"1", 5, "0"}};
+    for (const auto& r : rows)
+        c.execute("INSERT INTO tblV (fCode, fQty, fSmall, fAmt, fNote) VALUES (?, ?, ?, ?, ?)",
+                  {QString::fromLatin1(r.code), r.qty, r.qty, QVariant::fromValue(*qz::Decimal::parse(r.amt)), QString()});
+
+    // Codes order bytewise: digits, capitals, '_', small letters.
+    const Recordset ordered = c.query("SELECT fCode FROM tblV ORDER BY fCode");
+    QStringList codes;
+    for (int r = 0; r < ordered.count(); ++r)
+        codes << ordered.text(r, "fCode");
+    EXPECT_EQ(codes, QStringList({"1", "1.01", "B", "_x", "a"}));
+
+    // Case-insensitive look-up and ranges compare the same way.
+    EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblV WHERE lower(fCode) = lower(?)", {"b"}).toInt(0, "n"), 1);
+    EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblV WHERE fCode >= ? AND fCode <= ?", {"1", "B"}).toInt(0, "n"), 3);
+
+    // Amounts, sums and counts read as the same values and texts.
+    const Recordset sums = c.query("SELECT SUM(fAmt) AS s, COUNT(*) AS n, SUM(fQty) AS q, MAX(fAmt) AS m FROM tblV");
+    EXPECT_EQ(sums.toDecimal(0, "s"), *qz::Decimal::parse("-999987.700001"));
+    EXPECT_EQ(sums.text(0, "s"), "-999987.700001");
+    EXPECT_EQ(sums.text(0, "m"), "12");
+    EXPECT_EQ(sums.toInt64(0, "n"), 5);
+    EXPECT_EQ(sums.toInt(0, "q"), 15);
+    const Recordset one = c.query("SELECT fAmt, fSmall, fNote FROM tblV WHERE fCode = ?", {"a"});
+    EXPECT_EQ(one.text(0, "fAmt"), "0.1");
+    EXPECT_EQ(one.toInt(0, "fSmall"), 1);
+    EXPECT_TRUE(one.isNull(0, "fNote")); // a null text goes in as NULL
+    EXPECT_EQ(one.text(0, "fNote"), "");
+    // Exact decimal comparison on the server.
+    EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblV WHERE ROUND(fAmt, 6) = ROUND(?, 6)",
+                      {QVariant::fromValue(*qz::Decimal::parse("0.2"))})
+                  .toInt(0, "n"),
+              1);
+    EXPECT_EQ(c.query("SELECT COALESCE(MAX(fQty), 0) + 1 AS n FROM tblV WHERE fCode = ?", {"none"}).toInt(0, "n"), 1);
+}
+
+TEST_P(ConnectionTest, AFailedStatementNeverCommitsHalfAWrite)
+{
+    TempServer server(backend());
+    ScratchDb db(server, "half_test");
+    Connection c;
+    c.open(db.connString());
+    c.execute("CREATE TABLE tblH (f INTEGER NOT NULL)");
+    c.execute("CREATE UNIQUE INDEX ux_tblH ON tblH (f)");
+    c.execute("INSERT INTO tblH VALUES (1)");
+    c.begin();
+    c.execute("INSERT INTO tblH VALUES (2)");
+    EXPECT_THROW(c.execute("INSERT INTO tblH VALUES (1)"), DbError);
+    // Either the commit reports the loss, or the first row really is kept:
+    // never a commit reported as done whose rows are gone.
+    bool committed = true;
+    try {
+        c.commit();
+    } catch (const DbError&) {
+        committed = false;
+    }
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblH").toInt(0, "n"), committed ? 2 : 1);
+}
+
+TEST_P(ConnectionTest, ProceduresAreAtomicAndCheckedByScope)
+{
+    TempServer server(backend());
+    ScratchDb db(server, "proc_test");
     auto& reg = ProcedureRegistry::global();
     reg.add({"sp_test_add", {{"@a"}, {"@b"}, {"@sum", true}, {"@text", true}}, true, ProcScope::AccountSet},
             [](Connection& c, const QVariantList& in) {
@@ -170,22 +269,46 @@ TEST(Connection, ProceduresAreAtomicAndCheckedByScope)
     EXPECT_THROW(c.call("sp_unknown"), DbError);
     EXPECT_THROW(c.call("sp_test_add", {1, 2, 3}), DbError);
     Connection m;
-    m.open(masterString());
+    m.open(server.masterConnectionString());
     EXPECT_THROW(m.call("sp_test_add", {1, 2}), DbError); // account-set procedure, not in master
 }
 
-TEST(Connection, DropRefusedWhileInUse)
+TEST_P(ConnectionTest, CatalogueCreatesListsAndDropsDatabases)
 {
-    ScratchDb db("inuse_test");
-    auto b = backendFor(".");
-    const auto info = ConnectionInfo::parse(masterString());
+    TempServer server(backend());
+    auto b = backendFor(server.serverName());
+    const auto info = server.masterInfo();
+    const QString odd = QStringLiteral("账套'01 \"x\"");
     {
-        Connection c;
-        c.open(db.connString());
-        EXPECT_TRUE(b->databaseInUse(info, db.name));
-        EXPECT_THROW(b->dropDatabase(info, db.name), DbError);
+        ScratchDb db(server, "inuse_test");
+        ScratchDb other(server, odd);
+        const QStringList names = b->databases(info);
+        EXPECT_EQ(names.value(0), "master");
+        EXPECT_TRUE(names.contains("inuse_test"));
+        EXPECT_TRUE(names.contains(odd));
+        {
+            Connection c;
+            c.open(server.connectionString(odd));
+            c.execute("CREATE TABLE tblA (f INTEGER)");
+        }
+        {
+            Connection c;
+            c.open(db.connString());
+            EXPECT_TRUE(b->databaseInUse(info, db.name));
+            EXPECT_THROW(b->dropDatabase(info, db.name), DbError);
+        }
+        EXPECT_FALSE(b->databaseInUse(info, db.name));
+        EXPECT_TRUE(b->databaseExists(info, "INUSE_TEST")); // names compare case-insensitively
+        EXPECT_EQ(openError(server.connectionString("InUse_Test")), 0);
+        EXPECT_THROW(b->createDatabase(info, "Inuse_Test"), DbError);
+        EXPECT_THROW(b->createDatabase(info, "master"), DbError);
+        EXPECT_THROW(b->dropDatabase(info, "master"), DbError);
+        EXPECT_THROW(b->createDatabase(info, "   "), DbError);
     }
-    EXPECT_FALSE(b->databaseInUse(info, db.name));
-    EXPECT_TRUE(b->databaseExists(info, "INUSE_TEST")); // names compare case-insensitively
-    EXPECT_THROW(b->createDatabase(info, "Inuse_Test"), DbError);
+    EXPECT_FALSE(b->databaseExists(info, "inuse_test"));
+    EXPECT_FALSE(b->databaseExists(info, odd));
+    EXPECT_THROW(b->dropDatabase(info, "inuse_test"), DbError);
+    EXPECT_EQ(b->databases(info), QStringList{"master"});
 }
+
+QZ_ON_BOTH_BACKENDS(ConnectionTest);
