@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the suite or runs the tests.
 #   ./qz.sh start   build and start the finance program on the embedded store
-#   ./qz.sh test    build and run the whole test suite
+#   ./qz.sh test    build and run the whole test suite on the embedded store and on a
+#                   PostgreSQL server (a private one started and stopped for the run)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libpq-dev qt6-translations-l10n
   libgtest-dev libbenchmark-dev libsodium-dev libxlsxwriter-dev liborcus-dev libfreexl-dev
   fonts-noto-cjk postgresql xvfb xauth
 )

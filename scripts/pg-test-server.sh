@@ -35,9 +35,11 @@ as_owner() {
 }
 
 cmd_start() {
-  local bindir dir port password me
+  local bindir port password me
   bindir="$(pg_bindir)" || { echo "pg-test-server: PostgreSQL server programs (initdb) not found" >&2; return 1; }
   dir="$(mktemp -d "${TMPDIR:-/tmp}/qz-pg.XXXXXX")"
+  # Nothing is left behind when starting fails half way.
+  trap 'cmd_stop "$dir" >/dev/null 2>&1 || rm -rf "$dir"' ERR
   chmod 0755 "$dir"
   if [ "$(id -u)" -eq 0 ]; then
     id postgres >/dev/null 2>&1 || { echo "pg-test-server: running as root but there is no postgres user" >&2; return 1; }
@@ -49,7 +51,7 @@ cmd_start() {
   as_owner sh -c "umask 077; printf '%s\n' '$password' > '$pwfile'"
   as_owner "$bindir/initdb" -D "$dir/data" -U postgres --pwfile="$pwfile" -E UTF8 --locale=C \
     --auth-local=peer --auth-host=scram-sha-256 >"$dir/initdb.log" 2>&1 \
-    || { cat "$dir/initdb.log" >&2; return 1; }
+    || { cat "$dir/initdb.log" >&2; rm -rf "$dir"; return 1; }
   rm -f "$pwfile"
   cat >>"$dir/data/postgresql.conf" <<EOF
 listen_addresses = '127.0.0.1'
@@ -71,6 +73,7 @@ EOF
   if [ "$started" -ne 1 ]; then
     echo "pg-test-server: the server did not start:" >&2
     cat "$dir/server.log" >&2 || true
+    rm -rf "$dir"
     return 1
   fi
   local sql="CREATE ROLE qz_test LOGIN CREATEDB PASSWORD '$password';"
@@ -83,6 +86,7 @@ EOF
   echo "export QZ_PG_USER='qz_test'"
   echo "export QZ_PG_PASSWORD='$password'"
   echo "export QZ_PG_SOCKET_SERVER='$dir:$port'"
+  trap - ERR
 }
 
 cmd_stop() {
