@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -49,6 +50,28 @@ bool writePdf(const PrintDocument& doc, const QString& path, QString* error)
             *error = QStringLiteral("文件无法写入：%1").arg(path);
         return false;
     }
+    return true;
+}
+
+bool editPageSetup(QWidget* parent, PageSetup& setup)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(setup.pageSize());
+    printer.setPageOrientation(setup.qtOrientation());
+    const double mm = 25.4 / 1440.0;
+    printer.setPageMargins(QMarginsF(setup.left * mm, setup.top * mm, setup.right * mm, setup.bottom * mm),
+                           QPageLayout::Millimeter);
+    QPageSetupDialog dlg(&printer, parent);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    const QPageLayout layout = printer.pageLayout();
+    const QMarginsF m = layout.margins(QPageLayout::Millimeter);
+    setup.left = qRound(m.left() / mm);
+    setup.top = qRound(m.top() / mm);
+    setup.right = qRound(m.right() / mm);
+    setup.bottom = qRound(m.bottom() / mm);
+    setup.orientation = layout.orientation() == QPageLayout::Landscape ? 1 : 0;
+    setup.paperSize = paperCode(layout.pageSize());
     return true;
 }
 

@@ -26,6 +26,9 @@ void preparePrinter(QPrinter& printer, const PrintDocument& doc);
 bool printPages(QPrinter& printer, const PrintDocument& doc, int from = 0, int to = 0);
 // Writes the document as a PDF file; false with the reason when it cannot.
 bool writePdf(const PrintDocument& doc, const QString& path, QString* error = nullptr);
+// The page-setup dialog over a page setup (margins in twips, orientation,
+// paper); the values chosen are written back. False when cancelled.
+bool editPageSetup(QWidget* parent, PageSetup& setup);
 // Offers the print dialog and prints; false when cancelled or empty.
 bool printWithDialog(QWidget* parent, const PrintDocument& doc);
 
