@@ -112,6 +112,24 @@ bool acceptLogin(QWidget* parent, const QString& server, const QString& name, co
     return true;
 }
 
+DbSetupValues loadDbSetup()
+{
+    DbSetupValues v;
+    v.server = common::GetIniS(kSection, QStringLiteral("StockServer"), QString());
+    v.user = common::GetIniS(kSection, QStringLiteral("DBUserId"), QString());
+    v.password = common::unprotectText(common::GetIniS(kSection, QStringLiteral("DBPassword"), QString()));
+    v.integrated = common::GetIniS(kSection, QStringLiteral("RZType"), QString()).trimmed() == QLatin1String("1");
+    return v;
+}
+
+void saveDbSetup(const DbSetupValues& v)
+{
+    common::SetIniS(kSection, QStringLiteral("StockServer"), v.server);
+    common::SetIniS(kSection, QStringLiteral("DBUserId"), v.user.trimmed());
+    common::SetIniS(kSection, QStringLiteral("RZType"), v.integrated ? QStringLiteral("1") : QStringLiteral("0"));
+    common::SetIniS(kSection, QStringLiteral("DBPassword"), common::protectText(v.password.trimmed()));
+}
+
 bool savePassword(QWidget* parent, const QString& oldPassword, const QString& newPassword, const QString& confirm,
                   PasswordField* focus)
 {

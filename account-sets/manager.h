@@ -59,6 +59,20 @@ void touchServerKeys();
 // shows "密码不正确！" and answers false; nothing is written then.
 bool acceptLogin(QWidget* parent, const QString& server, const QString& name, const QString& password);
 
+// ---- server settings window ----
+
+struct DbSetupValues {
+    QString server;
+    QString user;
+    QString password; // in the clear while the window shows it
+    bool integrated = false; // "RZType" "1"
+};
+// Reads "StockServer", "DBUserId", "DBPassword" and "RZType" (empty defaults).
+DbSetupValues loadDbSetup();
+// Writes them: the server as typed, login and password trimmed, the password
+// protected for the current user.
+void saveDbSetup(const DbSetupValues& v);
+
 // ---- password window ----
 
 enum class PasswordField { None, Old, New };

@@ -34,8 +34,24 @@ public:
     QPushButton* cmdXPClose;
     // Accepts the login and closes the window; false keeps it open.
     bool cmdXPOK_Click();
+    // The magnifier: the server settings, starting from this window's server.
+    void ImgSeek_Click();
 private:
     bool loaded_ = false;
+};
+
+// "服务器参数设置": server, database login and the kind of authentication.
+class FrmDBSetup : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmDBSetup(QWidget* parent = nullptr);
+    QLineEdit* txt[3]; // server, login, password
+    QRadioButton* Option1; // "windows混合认证"
+    QRadioButton* Option2; // "SQL认证"
+    QPushButton* cmdXPOK;
+    QPushButton* cmdXPClose;
+    // Writes the settings and closes; answers the server typed.
+    QString cmdXPOK_Click();
 };
 
 // "设置密码".

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QToolBar>
@@ -60,10 +61,8 @@ FrmLogin::FrmLogin(QWidget* parent)
         t = new QLineEdit(this);
     txt[2]->setEchoMode(QLineEdit::Password);
     ImgSeek = new QToolButton(this);
-    ImgSeek->setText(QStringLiteral("🔍"));
-    // The server settings window belongs to the finance client and is not
-    // available here yet.
-    ImgSeek->setEnabled(false);
+    ImgSeek->setText(QStringLiteral("..."));
+    ImgSeek->setToolTip(QStringLiteral("服务器参数设置"));
     auto* serverRow = new QHBoxLayout;
     serverRow->addWidget(txt[0]);
     serverRow->addWidget(ImgSeek);
@@ -90,6 +89,7 @@ FrmLogin::FrmLogin(QWidget* parent)
         if (loaded_ && !s.trimmed().isEmpty())
             touchServerKeys();
     });
+    connect(ImgSeek, &QToolButton::clicked, this, &FrmLogin::ImgSeek_Click);
     connect(cmdXPOK, &QPushButton::clicked, this, [this] { cmdXPOK_Click(); });
     connect(cmdXPClose, &QPushButton::clicked, this, [this] {
         state().gLoginOk = false;
@@ -105,6 +105,63 @@ bool FrmLogin::cmdXPOK_Click()
     }
     accept();
     return true;
+}
+
+void FrmLogin::ImgSeek_Click()
+{
+    FrmDBSetup w(this);
+    w.txt[0]->setText(txt[0]->text());
+    connect(&w, &QDialog::accepted, this, [this, &w] { txt[0]->setText(w.txt[0]->text()); });
+    w.exec();
+}
+
+// ---- FrmDBSetup ----
+
+FrmDBSetup::FrmDBSetup(QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("服务器参数设置"));
+    fixedDialog(this);
+    auto* v = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    const char* labels[] = {"服务器：", "数据库用户名：", "数据库密码："};
+    for (int i = 0; i < 3; ++i) {
+        txt[i] = new QLineEdit(this);
+        form->addRow(QString::fromUtf8(labels[i]), txt[i]);
+    }
+    txt[2]->setEchoMode(QLineEdit::Password);
+    v->addLayout(form);
+    Option1 = new QRadioButton(QStringLiteral("windows混合认证"), this);
+    Option2 = new QRadioButton(QStringLiteral("SQL认证"), this);
+    auto* options = new QHBoxLayout;
+    options->addWidget(Option1);
+    options->addWidget(Option2);
+    v->addLayout(options);
+    auto* buttons = new QHBoxLayout;
+    cmdXPOK = new QPushButton(QStringLiteral("确定(&Q)"), this);
+    cmdXPClose = new QPushButton(QStringLiteral("取消(&E)"), this);
+    cmdXPOK->setAutoDefault(false);
+    cmdXPClose->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(cmdXPOK);
+    buttons->addWidget(cmdXPClose);
+    v->addLayout(buttons);
+    ui::enterMovesNextInside(this);
+
+    const DbSetupValues values = loadDbSetup();
+    txt[0]->setText(values.server);
+    txt[1]->setText(values.user);
+    txt[2]->setText(values.password);
+    (values.integrated ? Option1 : Option2)->setChecked(true);
+    connect(cmdXPOK, &QPushButton::clicked, this, [this] { cmdXPOK_Click(); });
+    connect(cmdXPClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString FrmDBSetup::cmdXPOK_Click()
+{
+    saveDbSetup({txt[0]->text(), txt[1]->text(), txt[2]->text(), Option1->isChecked()});
+    accept();
+    return txt[0]->text();
 }
 
 // ---- FrmPassword ----

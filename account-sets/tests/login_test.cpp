@@ -2,6 +2,7 @@
 #include "testenv.h"
 
 #include <QLineEdit>
+#include <QRadioButton>
 
 using namespace qz;
 using namespace qz::accountsets;
@@ -127,4 +128,30 @@ TEST(ManagerPassword, ChecksInOrderAndStoresATrimmedDigest)
     EXPECT_TRUE(w.cmdXPOK_Click());
     EXPECT_EQ(hook.lastText(), "密码设置成功！");
     clearPassword();
+}
+
+TEST(ManagerLogin, ServerSettingsWindowWritesTheConnectionKeys)
+{
+    ui::MessageHook hook;
+    clearPassword();
+    startUp();
+    common::SetIniS("QzCommERP", "RZType", "1");
+    FrmLogin login;
+    FrmDBSetup w;
+    EXPECT_TRUE(w.Option1->isChecked());
+    w.txt[0]->setText("dbhost");
+    w.txt[1]->setText(" clerk ");
+    w.txt[2]->setText(" pw ");
+    w.Option2->setChecked(true);
+    EXPECT_EQ(w.cmdXPOK_Click(), "dbhost");
+    EXPECT_EQ(common::GetIniS("QzCommERP", "DBUserId", "x"), "clerk");
+    EXPECT_EQ(common::GetIniS("QzCommERP", "RZType", "x"), "0");
+    const QString stored = common::GetIniS("QzCommERP", "DBPassword", "x");
+    EXPECT_NE(stored, "pw"); // kept protected
+    EXPECT_EQ(common::unprotectText(stored), "pw");
+    ASSERT_TRUE(acceptLogin(nullptr, "dbhost", "admin", ""));
+    EXPECT_EQ(state().gMasterConnectionString,
+              "Network Library=dbmssocn;driver={SQL server};server=dbhost;uid=clerk;pwd=pw;database=master");
+    common::SetIniS("QzCommERP", "DBPassword", "");
+    common::SetIniS("QzCommERP", "RZType", "1");
 }
