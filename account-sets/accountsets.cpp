@@ -225,7 +225,7 @@ bool backupStock(QWidget* parent, const QString& dbName, const QString& path, co
         setStatus(status, QStringLiteral("正在备份账套..."));
         const db::ProcResult r = session().conn().call(QStringLiteral("sp_WQ_backupStock"), {dbName, path});
         closeDB();
-        setStatus(status, QStringLiteral("提示:"));
+        setStatus(status, QStringLiteral("提示"));
         const QVariant out = r.output(QStringLiteral("@intReturn"));
         if (out.isNull() || out.toLongLong() == -1) {
             ui::warn(parent, title(), QStringLiteral("备份失败!"));
@@ -235,7 +235,7 @@ bool backupStock(QWidget* parent, const QString& dbName, const QString& path, co
         return true;
     } catch (const db::DbError& e) {
         closeDB();
-        setStatus(status, QStringLiteral("提示:"));
+        setStatus(status, QStringLiteral("提示"));
         ui::warn(parent, title(), e.text());
         return false;
     }
@@ -332,7 +332,7 @@ bool createStock(QWidget* parent, const QString& code, const QString& name, cons
         return false;
     auto refuse = [&](const QString& message, InputField field) {
         closeDB();
-        setStatus(status, QStringLiteral("提示:"));
+        setStatus(status, QStringLiteral("提示"));
         ui::warn(parent, title(), message);
         if (focus)
             *focus = field;
@@ -348,7 +348,7 @@ bool createStock(QWidget* parent, const QString& code, const QString& name, cons
         setStatus(status, QStringLiteral("正在新建账套..."));
         if (!restoreAndRegister(c, database::templatePath(), dbName, folderArg(folder), code, name, 0))
             return refuse(QStringLiteral("账套代码已经存在,请重新输入!"), InputField::Code);
-        setStatus(status, QStringLiteral("提示:"));
+        setStatus(status, QStringLiteral("提示"));
         closeDB();
         return true;
     } catch (const db::DbError& e) {
@@ -388,7 +388,7 @@ bool restoreStock(QWidget* parent, const QString& code, const QString& name, con
         return false;
     auto fail = [&](const QString& message) {
         closeDB();
-        setStatus(status, QStringLiteral("提示:"));
+        setStatus(status, QStringLiteral("提示"));
         ui::warn(parent, title(), message);
         return false;
     };
@@ -406,7 +406,7 @@ bool restoreStock(QWidget* parent, const QString& code, const QString& name, con
         if (!restoreAndRegister(c, file, dbName, folderArg(folder), trimmedCode, name.trimmed(), 1))
             return fail(QStringLiteral("账套代码已经存在,请重新输入!"));
         closeDB();
-        setStatus(status, QStringLiteral("提示:"));
+        setStatus(status, QStringLiteral("提示"));
         ui::info(parent, title(), QStringLiteral("账套恢复成功!"));
         return true;
     } catch (const db::DbError& e) {

@@ -116,5 +116,5 @@ TEST(CreateStock, ShowsProgressWhileItRuns)
     ASSERT_TRUE(createStock(nullptr, "001", "甲", "qzA", env.server.folder(), nullptr,
                             [&](const QString& s) { shown << s; }));
     EXPECT_TRUE(shown.contains("正在新建账套...")) << shown.join("|").toStdString();
-    EXPECT_EQ(shown.last(), "提示:");
+    EXPECT_EQ(shown.last(), "提示");
 }

@@ -42,7 +42,7 @@ TEST(ManagerWindows, NewSetEnablingAndListCommandsThroughTheWindows)
         env.hook.clear();
         ASSERT_TRUE(w.cmdNew_Click()) << env.hook.lastText().toStdString();
         EXPECT_EQ(env.hook.lastText(), "账套新建成功！");
-        EXPECT_EQ(list->stb1->text(), "提示:");
+        EXPECT_EQ(list->stb1->text(), "提示");
         // Same inputs again: the database now exists.
         EXPECT_FALSE(w.cmdNew_Click());
         EXPECT_EQ(env.hook.lastText(), "数据库名称已经存在!请重新输入");
