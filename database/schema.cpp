@@ -11,7 +11,7 @@ namespace qz::database {
 
 namespace {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 QString readResource(const QString& path)
 {

@@ -59,8 +59,13 @@ bool Main()
     if (a.loginOk) {
         setDateFormat();
         if (a.startupMode == 2 && a.frame) {
-            a.frame->close();
-            delete a.frame;
+            // The change of operator runs from a command of the old main
+            // window: the old frame is closed now and released once that
+            // command has returned.
+            mdiMain* old = a.frame;
+            old->close();
+            if (old)
+                old->deleteLater();
         }
         auto* frame = new mdiMain();
         frame->setAttribute(Qt::WA_DeleteOnClose);

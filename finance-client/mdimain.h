@@ -16,11 +16,15 @@ public:
     explicit mdiMain(QWidget* parent = nullptr);
     ~mdiMain() override;
     frmMain* mainWindow() const;
+    // Closes the main window (its pane is saved) and opens a new one, which
+    // runs its whole load from the login context as it stands.
+    void rebuildMainWindow();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void createMainWindow();
     QMdiArea* area_ = nullptr;
     QPointer<frmMain> main_;
 };

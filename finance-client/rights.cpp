@@ -1,0 +1,74 @@
+#include "finance-client/rights.h"
+
+#include "finance-client/app.h"
+#include "platform/ui/messagebox.h"
+
+namespace qz::finance {
+
+bool CommandGate::loadUserRights(QWidget* parent)
+{
+    auto& a = app();
+    if (!openDB(0))
+        return false;
+    try {
+        // The codes of the user's own grants, united with those of the grants
+        // of every group he belongs to; duplicates removed.
+        const db::Recordset rs = conn().query(
+            QStringLiteral("SELECT s.fNumber AS fNumber FROM tblUserPrivillenge u "
+                           "LEFT JOIN tblSystemPrivillenge s ON s.fItemId = u.fPrivillengeId "
+                           "WHERE u.fUserId = ? "
+                           "UNION "
+                           "SELECT s.fNumber AS fNumber FROM tblGroupPrivillenge g "
+                           "LEFT JOIN tblSystemPrivillenge s ON s.fItemId = g.fPrivillengeId "
+                           "WHERE g.fUserId IN (SELECT r.fGroupId FROM tblUserGroupRelation r WHERE r.fUserId = ?) "
+                           "ORDER BY 1"),
+            {a.ctx.userId.toLongLong(), a.ctx.userId.toLongLong()});
+        for (int r = 0; r < rs.count(); ++r) {
+            // A grant whose right row is gone has no code and matches nothing.
+            if (rs.isNull(r, "fNumber"))
+                continue;
+            const QString code = rs.text(r, "fNumber");
+            if (txtRight.isEmpty())
+                txtRight = QStringLiteral(",") + code + QStringLiteral(",");
+            else
+                txtRight += code + QStringLiteral(",");
+        }
+    } catch (const db::DbError& e) {
+        closeDB();
+        ui::warn(parent, a.msgTitle, e.text());
+        return false;
+    }
+    closeDB();
+    return true;
+}
+
+bool CommandGate::holds(const QString& rightsText, const QString& code)
+{
+    if (code.isEmpty())
+        return false;
+    return rightsText.contains(QStringLiteral(",") + code + QStringLiteral(","), Qt::CaseInsensitive);
+}
+
+bool CommandGate::checkRight(const QString& code, const QString& /*area*/, QWidget* parent) const
+{
+    const auto& a = app();
+    if (a.ctx.userType == 1)
+        return true;
+    if (holds(txtRight, code))
+        return true;
+    ui::warn(parent, a.msgTitle, QString::fromUtf8(kNoRightText));
+    return false;
+}
+
+bool checkAdministrator(AdminCommand command, QWidget* parent)
+{
+    const auto& a = app();
+    if (a.ctx.userType != 0)
+        return true;
+    ui::warn(parent, a.msgTitle,
+             command == AdminCommand::UserPrivillenge ? QStringLiteral("只有系统管理员才能进行用户及权限管理!")
+                                                      : QStringLiteral("请用系统管理员身份进行登录!"));
+    return false;
+}
+
+} // namespace qz::finance
