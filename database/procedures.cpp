@@ -7,6 +7,8 @@ namespace qz::database {
 // library is loaded.
 void ensureProcedures()
 {
+    // Loading the schema also records the declared spellings of its names.
+    accountSetSchema();
 }
 
 } // namespace qz::database

@@ -1,6 +1,7 @@
 #include "database/schema.h"
 
 #include "platform/db/backup.h"
+#include "platform/db/identifiers.h"
 #include "platform/os/os.h"
 
 #include <QDir>
@@ -19,6 +20,22 @@ QString readResource(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         throw db::DbError(db::kCommandFailed, QStringLiteral("缺少数据库结构文件 %1").arg(path));
     return QString::fromUtf8(f.readAll());
+}
+
+// Column and table names as the DDL declares them.
+void registerSpellings(const QStringList& ddl)
+{
+    static const QRegularExpression ident(QStringLiteral("\\b([A-Za-z_][A-Za-z0-9_]*)\\b"));
+    QStringList names;
+    for (const QString& stmt : ddl) {
+        auto it = ident.globalMatch(stmt);
+        while (it.hasNext()) {
+            const QString w = it.next().captured(1);
+            if (w != w.toLower() && w != w.toUpper())
+                names << w;
+        }
+    }
+    db::registerIdentifierSpellings(names);
 }
 
 SchemaScript loadSchema()
@@ -41,6 +58,8 @@ SchemaScript loadSchema()
             }
         }
     }
+    registerSpellings(s.ddl);
+    registerSpellings(db::splitStatements(readResource(QStringLiteral(":/qz/master/registry.sql"))));
     return s;
 }
 

@@ -27,7 +27,9 @@ protected:
     void SetUp() override
     {
         QFile::remove(common::AppProfileName());
-        SetIniS("QzCommERP", "StockServer", "(local)");
+        SetIniS("QzCommERP", "StockServer", server.serverName());
+        SetIniS("QzCommERP", "DBUserId", server.user());
+        SetIniS("QzCommERP", "DBPassword", common::protectText(server.password()));
         app() = FinanceApp();
     }
 
@@ -74,17 +76,17 @@ TEST_F(LoginTest, ListsUsableSetsByDateAndRemembersTheChoice)
     EXPECT_EQ(w.selectedSet(), 0); // index 5 of three sets selects the first
     EXPECT_EQ(w.vsf1->item(0, 0)->text(), "1");
     // The first listing wrote the defaults back.
-    EXPECT_EQ(common::readIniKey(common::AppProfileName(), "QzCommERP", "DBUserId"), "sa");
     EXPECT_EQ(common::readIniKey(common::AppProfileName(), "QzCommERP", "RZType"), "0");
 
     SetIniS("QzCommERP", "StockSelIndex", "2");
-    w.loadStockList("(local)");
+    w.loadStockList(server.serverName());
     EXPECT_EQ(w.selectedSet(), 2);
 
     w.selectSet(1);
     ASSERT_TRUE(w.acceptSet());
     EXPECT_EQ(GetIniS("QzCommERP", "StockSelIndex", "x"), "1");
     EXPECT_TRUE(app().connectionString.endsWith(";database=setA"));
+    EXPECT_TRUE(app().connectionString.contains(";server=" + qz::db::quoteValue(server.serverName()) + ";"));
     EXPECT_EQ(app().savedConnectionString, app().connectionString);
     EXPECT_EQ(common::unprotectText(userValue("QzCommERP", "DBOperation", "DBConnectionString")), app().connectionString);
     EXPECT_TRUE(hook.messages().isEmpty());
@@ -117,7 +119,7 @@ TEST_F(LoginTest, AFailedRelistingClearsTheOldList)
     frmLogin1 w;
     ASSERT_EQ(w.setCount(), 3);
     SetIniS("QzCommERP", "DBUserId", "nobody"); // the server refuses this login
-    w.txt0->setText("."); // relists at once
+    w.txt0->setText(server.serverName() + " "); // relists at once
     EXPECT_EQ(hook.lastText(), "用户名或密码错误!");
     EXPECT_EQ(w.setCount(), 0);
     EXPECT_FALSE(w.acceptSet());
@@ -133,10 +135,11 @@ TEST_F(LoginTest, AFailedRelistingClearsTheOldList)
     EXPECT_EQ(common::readIniKey(common::AppProfileName(), "QzCommERP", "DBUserId"), "");
     EXPECT_EQ(common::unprotectText(GetIniS("QzCommERP", "DBPassword", "")), "secret");
     EXPECT_NE(common::readIniKey(common::AppProfileName(), "QzCommERP", "DBPassword"), "secret");
-    SetIniS("QzCommERP", "DBPassword", "");
-    w.loadStockList("(local)");
-    EXPECT_EQ(w.setCount(), 3); // the empty login read back as "sa"
+    // An empty login reads back as "sa", in the file and in the connection.
+    SetIniS("QzCommERP", "DBPassword", common::protectText(server.password()));
+    w.loadStockList(server.serverName());
     EXPECT_EQ(common::readIniKey(common::AppProfileName(), "QzCommERP", "DBUserId"), "sa");
+    EXPECT_EQ(w.setCount(), server.isPostgres() ? 0 : 3);
 }
 
 TEST_F(LoginTest, UserCheckRefusalsLeaveNoTrace)
@@ -228,23 +231,31 @@ TEST_F(LoginTest, SuccessfulLoginFillsTheContextAndPerUserValues)
 TEST_F(LoginTest, OpenDbTextsOfTheFinanceProgram)
 {
     qz::ui::MessageHook hook;
-    app().connectionString = "server=.;uid=nobody;pwd=;database=master";
+    const QString serverPart = "server=" + qz::db::quoteValue(server.serverName());
+    app().connectionString = serverPart + ";uid=nobody;pwd=x;database=master";
     EXPECT_FALSE(openDB());
-    app().connectionString = "server=.;uid=sa;pwd=;database=missing";
+    app().connectionString = server.connectionString("missing");
     EXPECT_FALSE(openDB());
-    EXPECT_EQ(hook.texts(), QStringList({"用户名或密码错误!", "数据库文件不存在或读取错误!"}));
+    app().connectionString = "server=no-such-host.invalid;uid=sa;pwd=;database=master";
+    EXPECT_FALSE(openDB());
+    EXPECT_EQ(hook.texts(), QStringList({"用户名或密码错误!", "数据库文件不存在或读取错误!", "数据库文件不存在或读取错误!"}));
     EXPECT_EQ(hook.last()->title, "Qz财务管理系统");
-    app().connectionString = "server=.;uid=sa;pwd=;database=master";
+    app().connectionString = server.masterConnectionString();
     EXPECT_TRUE(openDB());
-    app().connectionString = "server=.;uid=sa;pwd=;database=missing";
+    app().connectionString = server.connectionString("missing");
     EXPECT_TRUE(openDB()); // an existing object is not reopened
     closeDB();
 }
 
-TEST_F(LoginTest, FirstStartNamesThisComputerAndListsItsSets)
+TEST(FirstStart, NamesThisComputerAndListsItsSets)
 {
-    registerSets();
+    // This computer's name is the embedded store.
+    fixture::TempServer server(fixture::BackendKind::Embedded);
+    fixture::createAccountSet(server, {.code = "01", .dbName = "setA"});
+    fixture::createAccountSet(server, {.code = "02", .dbName = "setB"});
+    fixture::createAccountSet(server, {.code = "03", .dbName = "setC"});
     QFile::remove(common::AppProfileName());
+    app() = FinanceApp();
     qz::ui::MessageHook hook;
     frmLogin1 w;
     EXPECT_EQ(w.txt0->text(), getLocalComputerName());

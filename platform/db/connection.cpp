@@ -1,4 +1,5 @@
 #include "platform/db/connection.h"
+#include "platform/db/identifiers.h"
 
 #include <QAtomicInteger>
 #include <QRegularExpression>
@@ -187,8 +188,9 @@ Recordset Connection::query(const QString& sql, const QVariantList& params)
     const QSqlRecord rec = q.record();
     QStringList cols;
     QVector<ColumnKind> kinds;
+    const bool folded = backend_->kind() == QLatin1String("postgresql");
     for (int i = 0; i < rec.count(); ++i) {
-        cols << rec.fieldName(i);
+        cols << (folded ? restoreSpelling(rec.fieldName(i), sql) : rec.fieldName(i));
         kinds << backend_->kindOf(rec.field(i));
     }
     Recordset rs(cols, kinds);

@@ -33,16 +33,17 @@ TEST(QzSql, QueriesPrintTabSeparatedResultSets)
         c.open(server.connectionString("acct"));
         c.execute("INSERT INTO tblStockInfo (fOrgName, fAddress) VALUES ('甲公司', NULL)");
     }
-    const ToolRun r = runTool({"-S", "(local)", "-d", "acct", "-U", "sa", "-P", "", "-Q",
+    const ToolRun r = runTool({"-S", server.serverName(), "-d", "acct", "-U", server.user(), "-P", server.password(), "-Q",
                            "select fOrgName, fAddress, 2.50 AS amt, 1 + 2 AS n from tblStockInfo; "
                            "select fYear, fStartDate from tblPeriod where fYear = 2009 and fPeriod = 7"});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("fOrgName\tfAddress\tamt\tn\n甲公司\tNULL\t2.5\t3\n\nfYear\tfStartDate\n2009\t2009-07-01 00:00:00\n"));
 
-    const ToolRun e = runTool({"-S", ".", "-d", "acct", "-E", "-Q", "select * from tblNoSuchTable"});
+    const ToolRun e = runTool({"-S", server.serverName(), "-d", "acct", "-U", server.user(), "-P", server.password(), "-Q",
+                               "select * from tblNoSuchTable"});
     EXPECT_NE(e.code, 0);
     EXPECT_FALSE(e.err.isEmpty());
-    const ToolRun l = runTool({"-S", ".", "-d", "acct", "-U", "nobody", "-P", "x", "-Q", "select 1"});
+    const ToolRun l = runTool({"-S", server.serverName(), "-d", "acct", "-U", "nobody", "-P", "x", "-Q", "select 1"});
     EXPECT_NE(l.code, 0);
     EXPECT_TRUE(l.err.contains("-2147217843"));
     const ToolRun u = runTool({"-S", "."});
