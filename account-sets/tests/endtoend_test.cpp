@@ -42,8 +42,8 @@ TEST(EndToEnd, TheFinanceClientLogsIntoASetTheManagerMadeAndEnabled)
 
     common::SetIniS("QzCommERP", "StockServer", env.server.serverName());
     common::SetIniS("QzCommERP", "RZType", "0");
-    common::SetIniS("QzCommERP", "DBUserId", "sa");
-    common::SetIniS("QzCommERP", "DBPassword", "");
+    common::SetIniS("QzCommERP", "DBUserId", env.server.user());
+    common::SetIniS("QzCommERP", "DBPassword", common::protectText(env.server.password()));
     finance::app() = finance::FinanceApp();
     ui::MessageHook hook;
     {

@@ -30,15 +30,20 @@ TEST(ExportData, WritesOneInsertPerRowWithNullQuotesAndFlags)
     const QString text = QString::fromUtf8(f.readAll());
     const QStringList lines = text.split("\r\n", Qt::SkipEmptyParts);
     EXPECT_TRUE(text.endsWith("\r\n"));
-    EXPECT_TRUE(lines.contains("insert into tblUser(fUserId,fUserName,fPassword,fUserType,fMemory,fDeleted) "
-                               "values('7','O''Brien',NULL,'0','1','1')"))
-        << text.toStdString();
-    EXPECT_TRUE(lines.contains("insert into tblUser(fUserId,fUserName,fPassword,fUserType,fMemory,fDeleted) "
-                               "values('1','admin','','1','系统管理员','0')"));
+    // Column names as the server's catalogue spells them; values exactly.
+    auto hasLine = [&](const QString& head, const QString& values) {
+        for (const QString& l : lines)
+            if (l.startsWith(head, Qt::CaseInsensitive) && l.mid(head.size()) == values)
+                return true;
+        return false;
+    };
+    const QString head = "insert into tblUser(fUserId,fUserName,fPassword,fUserType,fMemory,fDeleted) values(";
+    EXPECT_TRUE(hasLine(head, "'7','O''Brien',NULL,'0','1','1')")) << text.toStdString();
+    EXPECT_TRUE(hasLine(head, "'1','admin','','1','系统管理员','0')"));
     // Tables in the order of the list; the standard charts come along.
-    const int userLine = int(lines.indexOf(QRegularExpression("^insert into tblUser\\(.*")));
-    const int groupLine = int(lines.indexOf(QRegularExpression("^insert into tblUserGroup\\(.*")));
-    const int chartLine = int(lines.indexOf(QRegularExpression("^insert into tblAccount2\\(.*")));
+    const int userLine = int(lines.indexOf(QRegularExpression("^insert into tblUser\\(.*", QRegularExpression::CaseInsensitiveOption)));
+    const int groupLine = int(lines.indexOf(QRegularExpression("^insert into tblUserGroup\\(.*", QRegularExpression::CaseInsensitiveOption)));
+    const int chartLine = int(lines.indexOf(QRegularExpression("^insert into tblAccount2\\(.*", QRegularExpression::CaseInsensitiveOption)));
     EXPECT_GE(userLine, 0);
     EXPECT_LT(userLine, chartLine);
     EXPECT_LT(chartLine, groupLine);

@@ -20,7 +20,10 @@ struct ManagerEnv {
     ManagerEnv()
     {
         common::setUserValue(QStringLiteral("QzCW"), QStringLiteral("TT"), QStringLiteral("AA"), QString());
-        common::SetIniS(QStringLiteral("QzCommERP"), QStringLiteral("RZType"), QStringLiteral("1"));
+        // The password form of login, with this server's test login.
+        common::SetIniS(QStringLiteral("QzCommERP"), QStringLiteral("RZType"), QStringLiteral("0"));
+        common::SetIniS(QStringLiteral("QzCommERP"), QStringLiteral("DBUserId"), server.user());
+        common::SetIniS(QStringLiteral("QzCommERP"), QStringLiteral("DBPassword"), common::protectText(server.password()));
         startUp();
         EXPECT_TRUE(acceptLogin(nullptr, server.serverName(), QStringLiteral("admin"), QString()));
         hook.clear();
