@@ -7,10 +7,8 @@
 #
 # The cluster listens on 127.0.0.1 at a free port and on a Unix socket in its
 # folder. It has a test role (QZ_PG_USER, with a random password and the right
-# to create databases) for the password form of login, and a role named after
-# the user running the tests, who logs in through the socket without a
-# password (the integrated form). initdb refuses to run as root: as root, the
-# cluster runs as the postgres user.
+# to create databases). initdb refuses to run as root: as root, the cluster
+# runs as the postgres user.
 set -euo pipefail
 
 pg_bindir() {
@@ -35,7 +33,7 @@ as_owner() {
 }
 
 cmd_start() {
-  local bindir port password me
+  local bindir port password
   bindir="$(pg_bindir)" || { echo "pg-test-server: PostgreSQL server programs (initdb) not found" >&2; return 1; }
   dir="$(mktemp -d "${TMPDIR:-/tmp}/qz-pg.XXXXXX")"
   # Nothing is left behind when starting fails half way.
@@ -46,7 +44,6 @@ cmd_start() {
     chown postgres: "$dir"
   fi
   password="$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')"
-  me="$(id -un)"
   local pwfile="$dir/pw"
   as_owner sh -c "umask 077; printf '%s\n' '$password' > '$pwfile'"
   as_owner "$bindir/initdb" -D "$dir/data" -U postgres --pwfile="$pwfile" -E UTF8 --locale=C \
@@ -77,15 +74,11 @@ EOF
     return 1
   fi
   local sql="CREATE ROLE qz_test LOGIN CREATEDB PASSWORD '$password';"
-  if [ "$me" != "postgres" ]; then
-    sql="$sql CREATE ROLE \"$me\" LOGIN CREATEDB;"
-  fi
   as_owner "$bindir/psql" -X -q -h "$dir" -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 -c "$sql" >/dev/null
   echo "export QZ_PG_CLUSTER_DIR='$dir'"
   echo "export QZ_PG_SERVER='127.0.0.1:$port'"
   echo "export QZ_PG_USER='qz_test'"
   echo "export QZ_PG_PASSWORD='$password'"
-  echo "export QZ_PG_SOCKET_SERVER='$dir:$port'"
   trap - ERR
 }
 

@@ -18,7 +18,11 @@ ci=0
 case "${CI:-}" in true|TRUE|True|1) ci=1 ;; esac
 
 cluster=""
+pgpass=""
 stop_cluster() {
+  if [ -n "$pgpass" ]; then
+    rm -f "$pgpass"
+  fi
   if [ -n "$cluster" ]; then
     "$scripts/pg-test-server.sh" stop "$cluster" || true
     cluster=""
@@ -44,6 +48,14 @@ echo "== Tests on the embedded store =="
 QZ_TEST_BACKEND=sqlite ctest --output-on-failure -j "$jobs" || status=1
 if [ -n "${QZ_PG_SERVER:-}" ]; then
   echo "== Tests on PostgreSQL ($QZ_PG_SERVER) =="
-  QZ_TEST_BACKEND=postgresql ctest --output-on-failure -j "$jobs" || status=1
+  # The integrated form of login (no user, no password in the connection
+  # string) uses what libpq finds by itself: here a password file naming the
+  # test role.
+  pgpass="$(mktemp "${TMPDIR:-/tmp}/qz-pgpass.XXXXXX")"
+  chmod 0600 "$pgpass"
+  esc() { printf '%s' "$1" | sed -e 's/[\\:]/\\&/g'; }
+  printf '*:*:*:%s:%s\n' "$(esc "${QZ_PG_USER:-}")" "$(esc "${QZ_PG_PASSWORD:-}")" >"$pgpass"
+  QZ_TEST_BACKEND=postgresql PGUSER="${QZ_PG_USER:-}" PGPASSFILE="$pgpass" \
+    ctest --output-on-failure -j "$jobs" || status=1
 fi
 exit "$status"

@@ -168,12 +168,9 @@ QString TempServer::connectionString(const QString& database) const
 
 QString TempServer::integratedConnectionString(const QString& database) const
 {
-    QString server = serverName();
-    if (kind_ == BackendKind::PostgreSql) {
-        server = env("QZ_PG_SOCKET_SERVER").trimmed();
-        if (server.isEmpty())
-            return {};
-    }
+    if (kind_ == BackendKind::PostgreSql && env("PGUSER").isEmpty())
+        return {};
+    const QString server = serverName();
     return QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;"
                           "Initial Catalog=%1;Data Source=%2")
         .arg(db::quoteValue(database), db::quoteValue(server));

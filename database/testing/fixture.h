@@ -24,9 +24,10 @@
 //   QZ_PG_SERVER    "host:port" of the server
 //   QZ_PG_USER      a role that may log in with a password and create databases
 //   QZ_PG_PASSWORD  its password
-//   QZ_PG_SOCKET_SERVER  optional: "socket-folder:port" where the operating-
-//                   system user running the tests logs in without a password
-//                   (the integrated form)
+//   PGUSER (and PGPASSFILE or other credentials libpq finds by itself):
+//                   optional; when set, the integrated form (no user, no
+//                   password in the connection string) is tested too, and
+//                   logs in as that role
 // Without QZ_PG_SERVER the PostgreSQL half is skipped, except under CI=true,
 // where a missing server fails the test.
 //
@@ -90,7 +91,7 @@ public:
     QString connectionString(const QString& database) const;
     db::ConnectionInfo masterInfo() const;
     // The integrated-security form, or an empty text when this server offers
-    // none to the tests (PostgreSQL without QZ_PG_SOCKET_SERVER).
+    // none to the tests (PostgreSQL without PGUSER).
     QString integratedConnectionString(const QString& database) const;
     // Makes this server's prefix current again (after another TempServer of
     // the same process changed it).

@@ -9,7 +9,6 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <libpq-fe.h>
-#include <vector>
 
 namespace qz::db {
 
@@ -80,28 +79,36 @@ Endpoint endpointOf(const QString& host, int port, const ConnectionInfo& info)
     return e;
 }
 
+// A value of a libpq connection string, quoted.
+QByteArray conninfoValue(const QString& v)
+{
+    QByteArray out = "'";
+    for (char c : v.toUtf8()) {
+        if (c == '\\' || c == '\'')
+            out += '\\';
+        out += c;
+    }
+    return out + "'";
+}
+
+// The keys that make the login of the password form exact: the password
+// given (also an empty one) and never one libpq would find elsewhere.
+QByteArray passwordKeys(const Endpoint& e)
+{
+    if (e.integrated)
+        return {};
+    return " password=" + conninfoValue(e.password) + " passfile=" + conninfoValue(QString::fromLatin1(kNoPassFile));
+}
+
 // Tries a libpq connection to one database; answers true when the login works.
 bool loginWorks(const Endpoint& e, const QString& database)
 {
-    const QByteArray host = e.host.toUtf8(), port = QByteArray::number(e.port), db = database.toUtf8(),
-                     user = e.user.toUtf8(), pw = e.password.toUtf8(),
-                     timeout = QByteArray::number(kConnectTimeoutSeconds);
-    std::vector<const char*> keys{"host", "port", "dbname", "connect_timeout"};
-    std::vector<const char*> values{host.constData(), port.constData(), db.constData(), timeout.constData()};
-    if (!e.user.isEmpty()) {
-        keys.push_back("user");
-        values.push_back(user.constData());
-    }
-    if (!e.integrated) {
-        // The password form checks exactly the password it was given.
-        keys.push_back("password");
-        values.push_back(pw.constData());
-        keys.push_back("passfile");
-        values.push_back(kNoPassFile);
-    }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    PGconn* c = PQconnectdbParams(keys.data(), values.data(), 0);
+    QByteArray ci = "host=" + conninfoValue(e.host) + " port=" + QByteArray::number(e.port) + " dbname="
+        + conninfoValue(database) + " connect_timeout=" + QByteArray::number(kConnectTimeoutSeconds);
+    if (!e.user.isEmpty())
+        ci += " user=" + conninfoValue(e.user);
+    ci += passwordKeys(e);
+    PGconn* c = PQconnectdb(ci.constData());
     const bool ok = c && PQstatus(c) == CONNECTION_OK;
     PQfinish(c);
     return ok;
@@ -146,11 +153,18 @@ QSqlDatabase addConnection(const Endpoint& e, const QString& database, const QSt
     db.setDatabaseName(database);
     if (!e.user.isEmpty())
         db.setUserName(e.user);
-    if (!e.integrated)
-        db.setPassword(e.password);
+    // The password form uses exactly the password given. The driver leaves an
+    // empty one out (libpq would then look for one of its own), so an empty
+    // password is written into the options; the driver turns each ';' of the
+    // options into a blank, so any other password goes through setPassword.
     QString options = QStringLiteral("connect_timeout=%1;application_name=qz").arg(kConnectTimeoutSeconds);
-    if (!e.integrated)
+    if (!e.integrated) {
+        if (e.password.isEmpty())
+            options += QStringLiteral(";password=''");
+        else
+            db.setPassword(e.password);
         options += QStringLiteral(";passfile=") + QLatin1String(kNoPassFile);
+    }
     db.setConnectOptions(options);
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     return db;

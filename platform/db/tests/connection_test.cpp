@@ -103,11 +103,23 @@ TEST_P(ConnectionTest, LoginAndServerErrorsCarryTheProviderNumbers)
     const Case cases[] = {
         {"unknown user", cs(host, "nobody_here", "", "master"), kLoginRefused},
         {"wrong password", cs(host, user, "wrong", "master"), kLoginRefused},
+        {"wrong password with separators", cs(host, user, "a; b='c'", "master"), kLoginRefused},
+        {"empty password", cs(host, user, "", "master"), server.password().isEmpty() ? 0 : kLoginRefused},
         {"missing database", cs(host, user, server.password(), "no_such_db"), kCommandFailed},
     };
     for (const auto& c : cases)
         EXPECT_EQ(openError(c.cs), c.number) << c.what;
     if (server.isPostgres()) {
+        // The password form checks the password it was given, never one the
+        // environment offers.
+        const QByteArray old = qgetenv("PGPASSWORD");
+        const bool had = qEnvironmentVariableIsSet("PGPASSWORD");
+        qputenv("PGPASSWORD", server.password().toUtf8());
+        EXPECT_EQ(openError(cs(host, user, "", "master")), kLoginRefused);
+        if (had)
+            qputenv("PGPASSWORD", old);
+        else
+            qunsetenv("PGPASSWORD");
         // Nobody listens on port 1 of this computer.
         EXPECT_EQ(openError(cs("127.0.0.1:1", user, server.password(), "master")), kServerUnreachable);
         EXPECT_EQ(openError(cs("no-such-host.invalid", user, server.password(), "master")), kServerUnreachable);
