@@ -62,7 +62,7 @@ bool Main()
             // The change of operator runs from a command of the old main
             // window: the old frame is closed now and released once that
             // command has returned.
-            mdiMain* old = a.frame;
+            QPointer<mdiMain> old = a.frame;
             old->close();
             if (old)
                 old->deleteLater();
