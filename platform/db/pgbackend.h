@@ -8,9 +8,14 @@
 // order and compare bytewise, exactly as on the embedded store. Database names
 // compare case-insensitively, as on the embedded store.
 //
-// Logins are the server's roles: the password form passes the user and the
-// password of the connection string, the integrated form passes neither and
-// leaves the server to recognise the operating-system user (peer or GSSAPI).
+// Logins are the server's roles. The password form passes exactly the user
+// and the password of the connection string (an empty password stays empty;
+// no stored or environment password is used). The integrated form passes
+// neither: the operating-system user logs in with what the client library
+// finds by itself (peer or GSSAPI on the server, PGUSER, ~/.pgpass).
+//
+// A refused login answers kLoginRefused, a server that does not answer
+// kServerUnreachable, a database the server lacks kCommandFailed.
 //
 // QZ_PG_DB_PREFIX, when set, is put in front of every database name this
 // process uses, the catalogue included. Tests set it so that test processes
