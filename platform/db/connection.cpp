@@ -265,12 +265,20 @@ bool Connection::tableExists(const QString& table)
 
 QStringList Connection::tables()
 {
-    return backend_->tables(db_);
+    QStringList names = backend_->tables(db_);
+    if (backend_->kind() == QLatin1String("postgresql"))
+        for (auto& n : names)
+            n = restoreSpelling(n, QString());
+    return names;
 }
 
 QVector<ColumnDef> Connection::columns(const QString& table)
 {
-    return backend_->columns(db_, table);
+    QVector<ColumnDef> cols = backend_->columns(db_, table);
+    if (backend_->kind() == QLatin1String("postgresql"))
+        for (auto& c : cols)
+            c.name = restoreSpelling(c.name, QString());
+    return cols;
 }
 
 Transaction::~Transaction()
