@@ -1,7 +1,9 @@
 #include "account-sets/windows.h"
 
 #include "platform/os/os.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/entertab.h"
+#include "platform/ui/icons.h"
 #include "platform/ui/messagebox.h"
 
 #include <QAction>
@@ -61,7 +63,8 @@ FrmLogin::FrmLogin(QWidget* parent)
         t = new QLineEdit(this);
     txt[2]->setEchoMode(QLineEdit::Password);
     ImgSeek = new QToolButton(this);
-    ImgSeek->setText(QStringLiteral("..."));
+    ImgSeek->setIcon(ui::magnifierIcon());
+    ImgSeek->setAutoRaise(true);
     ImgSeek->setToolTip(QStringLiteral("服务器参数设置"));
     auto* serverRow = new QHBoxLayout;
     serverRow->addWidget(txt[0]);
@@ -70,15 +73,11 @@ FrmLogin::FrmLogin(QWidget* parent)
     form->addRow(QStringLiteral("用户名："), txt[1]);
     form->addRow(QStringLiteral("密  码："), txt[2]);
     v->addLayout(form);
-    auto* buttons = new QHBoxLayout;
     cmdXPOK = new QPushButton(QStringLiteral("确定(&Q)"), this);
     cmdXPClose = new QPushButton(QStringLiteral("取消(&E)"), this);
     cmdXPOK->setAutoDefault(false);
     cmdXPClose->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(cmdXPOK);
-    buttons->addWidget(cmdXPClose);
-    v->addLayout(buttons);
+    v->addLayout(ui::buttonRow({cmdXPOK, cmdXPClose}));
     ui::enterMovesNextInside(this);
 
     const LoginFields fields = loadLoginFields();
@@ -137,15 +136,11 @@ FrmDBSetup::FrmDBSetup(QWidget* parent)
     options->addWidget(Option1);
     options->addWidget(Option2);
     v->addLayout(options);
-    auto* buttons = new QHBoxLayout;
     cmdXPOK = new QPushButton(QStringLiteral("确定(&Q)"), this);
     cmdXPClose = new QPushButton(QStringLiteral("取消(&E)"), this);
     cmdXPOK->setAutoDefault(false);
     cmdXPClose->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(cmdXPOK);
-    buttons->addWidget(cmdXPClose);
-    v->addLayout(buttons);
+    v->addLayout(ui::buttonRow({cmdXPOK, cmdXPClose}));
     ui::enterMovesNextInside(this);
 
     const DbSetupValues values = loadDbSetup();
@@ -180,15 +175,11 @@ FrmPassword::FrmPassword(QWidget* parent)
         form->addRow(QString::fromUtf8(labels[i]), txt[i]);
     }
     v->addLayout(form);
-    auto* buttons = new QHBoxLayout;
     cmdXPOK = new QPushButton(QStringLiteral("确定(&Q)"), this);
     cmdXPClose = new QPushButton(QStringLiteral("取消(&E)"), this);
     cmdXPOK->setAutoDefault(false);
     cmdXPClose->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(cmdXPOK);
-    buttons->addWidget(cmdXPClose);
-    v->addLayout(buttons);
+    v->addLayout(ui::buttonRow({cmdXPOK, cmdXPClose}));
     ui::enterMovesNextInside(this);
     connect(cmdXPOK, &QPushButton::clicked, this, [this] { cmdXPOK_Click(); });
     connect(cmdXPClose, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,6 +1,7 @@
 #include "account-sets/windows.h"
 
 #include "platform/db/backend.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/entertab.h"
 #include "platform/ui/messagebox.h"
 
@@ -125,13 +126,9 @@ FrmNewStock::FrmNewStock(FrmStockManage* list, QWidget* parent)
     v->addWidget(frame);
     progress = busyBar(this);
     v->addWidget(progress);
-    auto* buttons = new QHBoxLayout;
     cmdNew = button(QStringLiteral("新建(&N)"), this);
     cmdXPClose = button(QStringLiteral("关闭(&C)"), this);
-    buttons->addStretch();
-    buttons->addWidget(cmdNew);
-    buttons->addWidget(cmdXPClose);
-    v->addLayout(buttons);
+    v->addLayout(ui::buttonRow({cmdNew, cmdXPClose}));
     ui::enterMovesNextInside(this);
     connect(cmdNew, &QPushButton::clicked, this, [this] { cmdNew_Click(); });
     connect(cmdXPClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -181,13 +178,9 @@ FrmDBRestore::FrmDBRestore(FrmStockManage* list, QWidget* parent)
     v->addWidget(frame);
     progress = busyBar(this);
     v->addWidget(progress);
-    auto* buttons = new QHBoxLayout;
     cmdRestore = button(QStringLiteral("恢复(&R)"), this);
     cmdXPClose = button(QStringLiteral("关闭(&C)"), this);
-    buttons->addStretch();
-    buttons->addWidget(cmdRestore);
-    buttons->addWidget(cmdXPClose);
-    v->addLayout(buttons);
+    v->addLayout(ui::buttonRow({cmdRestore, cmdXPClose}));
     ui::enterMovesNextInside(this);
     connect(cmdRestore, &QPushButton::clicked, this, &FrmDBRestore::cmdRestore_Click);
     connect(cmdXPClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -244,10 +237,7 @@ FrmPeriod::FrmPeriod(int year, QWidget* parent)
     grid->verticalHeader()->setVisible(false);
     v->addWidget(grid);
     cmdXPClose = button(QStringLiteral("关闭(&C)"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdXPClose);
-    v->addLayout(buttons);
+    v->addLayout(ui::buttonRow({cmdXPClose}));
     setPeriods(12);
     connect(opt12, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -343,13 +333,9 @@ FrmStartStock::FrmStartStock(QWidget* parent)
     pv->addLayout(chart);
     v->addWidget(tabs);
 
-    auto* buttons = new QHBoxLayout;
     cmdXPOK = button(QStringLiteral("启用(&S)"), this);
     cmdXPClose = button(QStringLiteral("取消(&E)"), this);
-    buttons->addStretch();
-    buttons->addWidget(cmdXPOK);
-    buttons->addWidget(cmdXPClose);
-    v->addLayout(buttons);
+    v->addLayout(ui::buttonRow({cmdXPOK, cmdXPClose}));
 
     const QDate today = QDate::currentDate();
     txt[0]->setText(QString::number(today.year()));

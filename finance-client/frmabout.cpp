@@ -2,6 +2,7 @@
 
 #include "common/inifile.h"
 #include "platform/os/os.h"
+#include "platform/ui/dialogs.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -88,15 +89,12 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     auto* body = new QVBoxLayout;
     body->addWidget(new QLabel(QStringLiteral("版权所有 保留一切权利"), this));
     body->addWidget(Label6);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(cmdOK);
 
     auto* top = new QVBoxLayout(this);
     top->addLayout(head);
     top->addLayout(body);
     top->addWidget(rule(this));
-    top->addLayout(bottom);
+    top->addLayout(ui::buttonRow({cmdOK}));
     setFixedSize(sizeHint());
 }
 

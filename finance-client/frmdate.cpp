@@ -2,6 +2,7 @@
 
 #include "common/usersettings.h"
 #include "finance-client/app.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/messagebox.h"
 
 #include <QDateEdit>
@@ -35,13 +36,9 @@ frmDate::frmDate(QWidget* parent) : QDialog(parent)
     auto* row = new QHBoxLayout;
     row->addWidget(lbl);
     row->addWidget(DTPicker1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdXPOK);
-    buttons->addWidget(cmdXPClose);
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(row);
-    lay->addLayout(buttons);
+    lay->addLayout(ui::buttonRow({cmdXPOK, cmdXPClose}));
     lay->setSizeConstraint(QLayout::SetFixedSize);
 
     // The current finance period of the current year; a 13th period has no

@@ -2,6 +2,7 @@
 
 #include "common/inifile.h"
 #include "finance-client/app.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/messagebox.h"
 
 #include <QButtonGroup>
@@ -111,13 +112,10 @@ frmPeriod::frmPeriod(QWidget* parent) : QDialog(parent)
     auto* middle = new QHBoxLayout;
     middle->addWidget(tv1);
     middle->addWidget(vsf1, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(cmdXPClose);
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(top);
     lay->addLayout(middle, 1);
-    lay->addLayout(bottom);
+    lay->addLayout(ui::buttonRow({cmdXPClose}));
 
     connect(cmdXPClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(optPeriods12, &QRadioButton::clicked, this, [this] { setPeriodsPerYear(12); });
