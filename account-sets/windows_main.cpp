@@ -4,6 +4,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/entertab.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 
 #include <QAction>
@@ -28,29 +29,13 @@
 
 namespace qz::accountsets {
 
-namespace {
-
-// Twips to pixels at 96 dots per inch.
-int twips(int t)
-{
-    return t * 96 / 1440;
-}
-
-void fixedDialog(QDialog* d)
-{
-    d->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    d->setModal(true);
-}
-
-} // namespace
-
 // ---- FrmLogin ----
 
 FrmLogin::FrmLogin(QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("系统登陆"));
-    fixedDialog(this);
+    ui::fixedDialog(this);
     auto* v = new QVBoxLayout(this);
     auto* heading = new QLabel(QStringLiteral("Qz 财务管理系统"), this);
     QFont f(QStringLiteral("楷体_GB2312"), 12);
@@ -120,7 +105,7 @@ FrmDBSetup::FrmDBSetup(QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("服务器参数设置"));
-    fixedDialog(this);
+    ui::fixedDialog(this);
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     const char* labels[] = {"服务器：", "数据库用户名：", "数据库密码："};
@@ -165,7 +150,7 @@ FrmPassword::FrmPassword(QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("设置密码"));
-    fixedDialog(this);
+    ui::fixedDialog(this);
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     const char* labels[] = {"旧密码：", "新密码：", "密码确认："};
@@ -245,9 +230,9 @@ FrmStockManage::FrmStockManage(QWidget* parent)
                                      QStringLiteral("版本"), QStringLiteral("状态")});
     const int widths[] = {0, 1290, 1995, 1695, 2520, 1575, 1845, 900};
     for (int c = 1; c < 8; ++c)
-        vsf1->setColumnWidth(c, twips(widths[c]));
+        vsf1->setColumnWidth(c, ui::twipsToPixels(widths[c], vsf1->logicalDpiX()));
     vsf1->setColumnHidden(0, true);
-    vsf1->horizontalHeader()->setFixedHeight(twips(380));
+    vsf1->horizontalHeader()->setFixedHeight(ui::twipsToPixels(380, vsf1->logicalDpiY()));
     vsf1->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: rgb(174, 198, 230); }"));
     vsf1->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: rgb(162, 162, 162); }"));
     vsf1->verticalHeader()->setVisible(false);

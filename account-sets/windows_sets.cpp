@@ -29,12 +29,6 @@ namespace qz::accountsets {
 
 namespace {
 
-void fixedDialog(QDialog* d)
-{
-    d->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    d->setModal(true);
-}
-
 QPushButton* button(const QString& text, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
@@ -110,7 +104,7 @@ FrmNewStock::FrmNewStock(FrmStockManage* list, QWidget* parent)
     : QDialog(parent), list_(list)
 {
     setWindowTitle(QStringLiteral("新建账套"));
-    fixedDialog(this);
+    ui::fixedDialog(this);
     auto* v = new QVBoxLayout(this);
     auto* frame = new QGroupBox(QStringLiteral("新建账套"), this);
     auto* form = new QFormLayout(frame);
@@ -164,7 +158,7 @@ FrmDBRestore::FrmDBRestore(FrmStockManage* list, QWidget* parent)
     : QDialog(parent), list_(list)
 {
     setWindowTitle(QStringLiteral("账套恢复"));
-    fixedDialog(this);
+    ui::fixedDialog(this);
     auto* v = new QVBoxLayout(this);
     auto* frame = new QGroupBox(QStringLiteral("账套恢复"), this);
     auto* form = new QFormLayout(frame);
@@ -221,7 +215,7 @@ FrmPeriod::FrmPeriod(int year, QWidget* parent)
     : QDialog(parent), year_(year)
 {
     setWindowTitle(QStringLiteral("设置财务会计期间"));
-    fixedDialog(this);
+    ui::fixedDialog(this);
     auto* v = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("会计期间数："), this));
@@ -281,7 +275,7 @@ FrmStartStock::FrmStartStock(QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("账套属性"));
-    fixedDialog(this);
+    ui::fixedDialog(this);
     auto* v = new QVBoxLayout(this);
     auto* tabs = new QTabWidget(this);
     auto* page = new QWidget(tabs);

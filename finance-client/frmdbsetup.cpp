@@ -21,7 +21,7 @@ using common::SetIniS;
 frmDBSetup::frmDBSetup(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("服务器参数设置"));
-    setWindowFlags(windowFlags() & ~Qt::WindowMinMaxButtonsHint & ~Qt::WindowContextHelpButtonHint);
+    ui::fixedDialog(this);
     txt0 = new QLineEdit(this);
     txt1 = new QLineEdit(this);
     txt2 = new QLineEdit(this);

@@ -44,7 +44,7 @@ short asShort(const QString& text)
 frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("用户验证"));
-    setWindowFlags(windowFlags() & ~Qt::WindowMinMaxButtonsHint & ~Qt::WindowContextHelpButtonHint);
+    ui::fixedDialog(this);
     auto* tabs = new QTabWidget(this);
     auto* page = new QWidget;
     tabs->addTab(page, QStringLiteral("用户登陆"));

@@ -9,6 +9,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/entertab.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 
 #include <QHBoxLayout>
@@ -26,14 +27,10 @@ namespace qz::finance {
 using common::GetIniS;
 using common::SetIniS;
 
-namespace {
-constexpr double kTwipsPerPixel = 15.0;
-}
-
 frmLogin1::frmLogin1(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("系统登陆"));
-    setWindowFlags(windowFlags() & ~Qt::WindowMinMaxButtonsHint & ~Qt::WindowContextHelpButtonHint);
+    ui::fixedDialog(this);
     auto* tabs = new QTabWidget(this);
     auto* page = new QWidget;
     tabs->addTab(page, QStringLiteral("账套信息"));
@@ -46,8 +43,8 @@ frmLogin1::frmLogin1(QWidget* parent) : QDialog(parent)
     ImgSeek->setCursor(Qt::PointingHandCursor);
     vsf1 = new QTableWidget(0, 4, page);
     vsf1->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("账套"), QStringLiteral("数据库"), QStringLiteral("版本")});
-    vsf1->setColumnWidth(0, int(990 / kTwipsPerPixel));
-    vsf1->setColumnWidth(1, int(3195 / kTwipsPerPixel));
+    vsf1->setColumnWidth(0, ui::twipsToPixels(990, vsf1->logicalDpiX()));
+    vsf1->setColumnWidth(1, ui::twipsToPixels(3195, vsf1->logicalDpiX()));
     vsf1->setColumnHidden(2, true);
     vsf1->setColumnHidden(3, true);
     vsf1->verticalHeader()->hide();

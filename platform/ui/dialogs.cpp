@@ -1,5 +1,6 @@
 #include "platform/ui/dialogs.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QWidget>
 
@@ -12,6 +13,12 @@ QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons)
     for (QWidget* b : buttons)
         row->addWidget(b);
     return row;
+}
+
+void fixedDialog(QDialog* dialog)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog->setModal(true);
 }
 
 } // namespace qz::ui
