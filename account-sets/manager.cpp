@@ -1,6 +1,7 @@
 #include "account-sets/manager.h"
 
 #include "common/inifile.h"
+#include "common/serversettings.h"
 #include "common/usersettings.h"
 #include "platform/db/connectioninfo.h"
 #include "platform/os/os.h"
@@ -98,36 +99,13 @@ bool acceptLogin(QWidget* parent, const QString& server, const QString& name, co
     const QString rzType = common::GetIniS(kSection, QStringLiteral("RZType"), QStringLiteral("1"));
     const QString user = common::GetIniS(kSection, QStringLiteral("DBUserId"), QStringLiteral("sa"));
     const QString pwd = common::unprotectText(common::GetIniS(kSection, QStringLiteral("DBPassword"), QString()));
-    const QString srv = db::quoteValue(server.trimmed());
-    if (rzType.trimmed() == QLatin1String("0"))
-        s.gConnectionPrefix = QStringLiteral("Network Library=dbmssocn;driver={SQL server};server=") + srv
-            + QStringLiteral(";uid=") + db::quoteValue(user) + QStringLiteral(";pwd=") + db::quoteValue(pwd)
-            + QStringLiteral(";database=");
-    else
-        s.gConnectionPrefix = QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=True")
-            + QStringLiteral(";Data Source=") + srv + QStringLiteral(";Initial Catalog=");
+    // Any form other than "0" is integrated security.
+    s.gConnectionPrefix =
+        common::connectionPrefix(server.trimmed(), rzType.trimmed() == QLatin1String("0") ? 0 : 1, user, pwd);
     s.gMasterConnectionString = s.gConnectionPrefix + QStringLiteral("master");
     s.gConnectionString = s.gMasterConnectionString;
     s.gLoginOk = true;
     return true;
-}
-
-DbSetupValues loadDbSetup()
-{
-    DbSetupValues v;
-    v.server = common::GetIniS(kSection, QStringLiteral("StockServer"), QString());
-    v.user = common::GetIniS(kSection, QStringLiteral("DBUserId"), QString());
-    v.password = common::unprotectText(common::GetIniS(kSection, QStringLiteral("DBPassword"), QString()));
-    v.integrated = common::GetIniS(kSection, QStringLiteral("RZType"), QString()).trimmed() == QLatin1String("1");
-    return v;
-}
-
-void saveDbSetup(const DbSetupValues& v)
-{
-    common::SetIniS(kSection, QStringLiteral("StockServer"), v.server);
-    common::SetIniS(kSection, QStringLiteral("DBUserId"), v.user.trimmed());
-    common::SetIniS(kSection, QStringLiteral("RZType"), v.integrated ? QStringLiteral("1") : QStringLiteral("0"));
-    common::SetIniS(kSection, QStringLiteral("DBPassword"), common::protectText(v.password.trimmed()));
 }
 
 bool savePassword(QWidget* parent, const QString& oldPassword, const QString& newPassword, const QString& confirm,

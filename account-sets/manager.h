@@ -61,17 +61,8 @@ bool acceptLogin(QWidget* parent, const QString& server, const QString& name, co
 
 // ---- server settings window ----
 
-struct DbSetupValues {
-    QString server;
-    QString user;
-    QString password; // in the clear while the window shows it
-    bool integrated = false; // "RZType" "1"
-};
-// Reads "StockServer", "DBUserId", "DBPassword" and "RZType" (empty defaults).
-DbSetupValues loadDbSetup();
-// Writes them: the server as typed, login and password trimmed, the password
-// protected for the current user.
-void saveDbSetup(const DbSetupValues& v);
+// The window reads and writes the section "QzCommERP" through
+// common::loadDbSetup / common::saveDbSetup.
 
 // ---- password window ----
 

@@ -1,5 +1,6 @@
 #include "account-sets/windows.h"
 
+#include "common/serversettings.h"
 #include "platform/os/os.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/entertab.h"
@@ -128,7 +129,7 @@ FrmDBSetup::FrmDBSetup(QWidget* parent)
     v->addLayout(ui::buttonRow({cmdXPOK, cmdXPClose}));
     ui::enterMovesNextInside(this);
 
-    const DbSetupValues values = loadDbSetup();
+    const common::DbSetupValues values = common::loadDbSetup(QStringLiteral("QzCommERP"));
     txt[0]->setText(values.server);
     txt[1]->setText(values.user);
     txt[2]->setText(values.password);
@@ -139,7 +140,7 @@ FrmDBSetup::FrmDBSetup(QWidget* parent)
 
 QString FrmDBSetup::cmdXPOK_Click()
 {
-    saveDbSetup({txt[0]->text(), txt[1]->text(), txt[2]->text(), Option1->isChecked()});
+    common::saveDbSetup(QStringLiteral("QzCommERP"), {txt[0]->text(), txt[1]->text(), txt[2]->text(), Option1->isChecked()});
     accept();
     return txt[0]->text();
 }

@@ -1,7 +1,6 @@
 #include "finance-client/frmdbsetup.h"
 
-#include "common/inifile.h"
-#include "common/usersettings.h"
+#include "common/serversettings.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/entertab.h"
 
@@ -14,9 +13,6 @@
 #include <QVBoxLayout>
 
 namespace qz::finance {
-
-using common::GetIniS;
-using common::SetIniS;
 
 frmDBSetup::frmDBSetup(QWidget* parent) : QDialog(parent)
 {
@@ -48,13 +44,11 @@ frmDBSetup::frmDBSetup(QWidget* parent) : QDialog(parent)
     ui::enterMovesNext(txt2);
 
     // Load: every key read with an empty default.
-    txt0->setText(GetIniS("QzCommERP", "StockServer", QString()));
-    txt1->setText(GetIniS("QzCommERP", "DBUserId", QString()));
-    txt2->setText(common::unprotectText(GetIniS("QzCommERP", "DBPassword", QString())));
-    if (GetIniS("QzCommERP", "RZType", QString()) == QLatin1String("1"))
-        Option1->setChecked(true);
-    else
-        Option2->setChecked(true);
+    const common::DbSetupValues values = common::loadDbSetup(QStringLiteral("QzCommERP"));
+    txt0->setText(values.server);
+    txt1->setText(values.user);
+    txt2->setText(values.password);
+    (values.integrated ? Option1 : Option2)->setChecked(true);
 
     connect(cmdXPOK, &QPushButton::clicked, this, [this] {
         save();
@@ -65,10 +59,7 @@ frmDBSetup::frmDBSetup(QWidget* parent) : QDialog(parent)
 
 QString frmDBSetup::save()
 {
-    SetIniS("QzCommERP", "StockServer", txt0->text());
-    SetIniS("QzCommERP", "DBUserId", txt1->text().trimmed());
-    SetIniS("QzCommERP", "RZType", Option1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    SetIniS("QzCommERP", "DBPassword", common::protectText(txt2->text().trimmed()));
+    common::saveDbSetup(QStringLiteral("QzCommERP"), {txt0->text(), txt1->text(), txt2->text(), Option1->isChecked()});
     return txt0->text();
 }
 

@@ -1,6 +1,7 @@
 #include "finance-client/frmlogin1.h"
 
 #include "common/inifile.h"
+#include "common/serversettings.h"
 #include "common/usersettings.h"
 #include "finance-client/app.h"
 #include "finance-client/frmdbsetup.h"
@@ -88,18 +89,6 @@ frmLogin1::frmLogin1(QWidget* parent) : QDialog(parent)
         loadStockList(txt0->text().trimmed());
 }
 
-QString frmLogin1::connectionPrefix(const QString& server, int rzType, const QString& user, const QString& password)
-{
-    if (rzType == 0)
-        return QStringLiteral("Network Library=dbmssocn;driver={SQL server};server=") + db::quoteValue(server)
-            + QStringLiteral(";uid=") + db::quoteValue(user) + QStringLiteral(";pwd=") + db::quoteValue(password)
-            + QStringLiteral(";database=");
-    if (rzType == 1)
-        return QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=True;Data Source=")
-            + db::quoteValue(server) + QStringLiteral(";Initial Catalog=");
-    return {};
-}
-
 void frmLogin1::clearList()
 {
     vsf1->setRowCount(0);
@@ -135,7 +124,7 @@ void frmLogin1::loadStockList(const QString& server)
 
     // Whatever happens below, the list shows only sets of this server.
     clearList();
-    const QString prefix = connectionPrefix(server, rzType, user, password);
+    const QString prefix = common::connectionPrefix(server, rzType, user, password);
     if (prefix.isEmpty())
         return;
 
@@ -175,7 +164,7 @@ bool frmLogin1::acceptSet()
     const QString user = GetIniS("QzCommERP", "DBUserId", QStringLiteral("sa"));
     const QString password = common::unprotectText(GetIniS("QzCommERP", "DBPassword", QString()));
     const short rzType = common::iniNumber(GetIniS("QzCommERP", "RZType", QStringLiteral("0")));
-    const QString prefix = connectionPrefix(txt0->text().trimmed(), rzType, user, password);
+    const QString prefix = common::connectionPrefix(txt0->text().trimmed(), rzType, user, password);
 
     const int row = selectedSet();
     if (setCount() == 0 || row < 0 || prefix.isEmpty()) {

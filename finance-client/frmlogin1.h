@@ -33,9 +33,6 @@ public:
     int selectedSet() const; // -1 when none
     void selectSet(int row);
 
-    // Builds a connection string without its database name for the settings'
-    // login form; empty when the form is neither 0 nor 1.
-    static QString connectionPrefix(const QString& server, int rzType, const QString& user, const QString& password);
 
 private:
     void onOk();

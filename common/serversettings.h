@@ -1,0 +1,27 @@
+#pragma once
+// The server settings of the settings file that every program's server
+// window edits, and the connection strings built from them.
+#include <QString>
+
+namespace qz::common {
+
+struct DbSetupValues {
+    QString server;
+    QString user;
+    QString password;        // in the clear while a window shows it
+    bool integrated = false; // "RZType" "1"
+};
+
+// Reads "StockServer", "DBUserId", "DBPassword" and "RZType" of a section with
+// empty defaults (so missing keys are created empty).
+DbSetupValues loadDbSetup(const QString& section);
+// Writes them: the server as typed, login and password trimmed, the password
+// protected for the current user.
+void saveDbSetup(const QString& section, const DbSetupValues& values);
+
+// The connection string up to the database name: the SQL-login form for
+// rzType 0, the integrated form for 1, an empty text for anything else.
+// Typed values are quoted so they cannot add keys.
+QString connectionPrefix(const QString& server, int rzType, const QString& user, const QString& password);
+
+} // namespace qz::common
