@@ -1,6 +1,6 @@
 #include "platform/db/pgbackend.h"
 #include "platform/db/dberror.h"
-#include "platform/db/decimal.h"
+#include "platform/decimal/decimal.h"
 
 #include <QAtomicInteger>
 #include <QRegularExpression>

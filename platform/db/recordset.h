@@ -1,6 +1,6 @@
 #pragma once
 // A materialised result: every row of a query, read at once.
-#include "platform/db/decimal.h"
+#include "platform/decimal/decimal.h"
 
 #include <QDate>
 #include <QDateTime>

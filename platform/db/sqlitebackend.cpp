@@ -1,6 +1,6 @@
 #include "platform/db/sqlitebackend.h"
 #include "platform/db/dberror.h"
-#include "platform/db/decimal.h"
+#include "platform/decimal/decimal.h"
 #include "platform/os/os.h"
 
 #include <QDir>

@@ -30,7 +30,7 @@
 // Setting the active cell or the selection by code raises no event. While a
 // handler runs, focus changes caused by the message boxes or pickers it opens
 // raise nothing, and the text being typed is kept.
-#include "platform/db/decimal.h"
+#include "platform/decimal/decimal.h"
 
 #include <QColor>
 #include <QRect>

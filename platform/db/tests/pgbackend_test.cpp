@@ -1,5 +1,5 @@
 // What the PostgreSQL backend does without a server: names, DDL, values.
-#include "platform/db/decimal.h"
+#include "platform/decimal/decimal.h"
 #include "platform/db/pgbackend.h"
 
 #include <gtest/gtest.h>

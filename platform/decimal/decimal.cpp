@@ -1,4 +1,4 @@
-#include "platform/db/decimal.h"
+#include "platform/decimal/decimal.h"
 
 #include <cmath>
 
