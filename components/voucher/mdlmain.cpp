@@ -37,19 +37,4 @@ ModuleState& state()
     return s;
 }
 
-bool openDB(QWidget* parent)
-{
-    return state().openDB(parent);
-}
-
-void closeDB()
-{
-    state().closeDB();
-}
-
-bool isHaveRight(const QString& code, QWidget* parent)
-{
-    return common::isHaveRight(state(), code, parent);
-}
-
 } // namespace qz::voucher

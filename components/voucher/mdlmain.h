@@ -84,11 +84,14 @@ private:
 // The library's one module state.
 ModuleState& state();
 
-// The routines every window of the library calls, on state().
-bool openDB(QWidget* parent = nullptr);
-void closeDB();
-// True when the logged-in user holds the right code; a refusal shows nothing,
+// The routines every window of the library calls, on state(). isHaveRight:
+// true when the logged-in user holds the right code; a refusal shows nothing,
 // an error its text (critical, gTitle). See common/haveright.h.
-bool isHaveRight(const QString& code, QWidget* parent = nullptr);
+inline bool openDB(QWidget* parent = nullptr) { return state().openDB(parent); }
+inline void closeDB() { state().closeDB(); }
+inline bool isHaveRight(const QString& code, QWidget* parent = nullptr)
+{
+    return common::isHaveRight(state(), code, parent);
+}
 
 } // namespace qz::voucher
