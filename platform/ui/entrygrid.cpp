@@ -192,6 +192,12 @@ QDate parseDate(const QString& s)
     return {};
 }
 
+// A row is never drawn less than one pixel high.
+int rowPixels(int twips, int dpi)
+{
+    return std::max(1, twipsToPixels(twips, dpi));
+}
+
 struct EventScope {
     explicit EventScope(int& n) : n_(n) { ++n_; }
     ~EventScope() { --n_; }
@@ -215,10 +221,12 @@ EntryGrid::EntryGrid(QWidget* parent) : QWidget(parent)
     vh->setSectionsClickable(false);
     vh->setHighlightSections(false);
     vh->setMinimumSectionSize(1);
-    vh->setDefaultSectionSize(fontMetrics().height() + 8);
+    defaultRowHeight_ = pixelsToTwips(fontMetrics().height() + 8, dpiY());
+    vh->setDefaultSectionSize(rowPixels(defaultRowHeight_, dpiY()));
     header_->setMinimumSectionSize(0);
-    rowHeaderWidth_ = fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 8;
-    vh->setFixedWidth(rowHeaderWidth_);
+    headerRowHeight_ = pixelsToTwips(header_->rowHeight(), dpiY());
+    rowHeaderWidth_ = pixelsToTwips(fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 8, dpiX());
+    vh->setFixedWidth(twipsToPixels(rowHeaderWidth_, dpiX()));
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -242,14 +250,22 @@ EntryGrid::EntryGrid(QWidget* parent) : QWidget(parent)
     connect(comboEditor_, &QComboBox::activated, this, &EntryGrid::onComboActivated);
     connect(comboEditor_, &EntryGridCombo::popupHidden, this, &EntryGrid::onComboHidden);
 
-    connect(header_, &QHeaderView::sectionResized, this, [this](int logical, int, int) {
+    // A size the user drags is kept in twips; a size given by code is
+    // already kept and only comes back here rounded to pixels.
+    connect(header_, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (size > 0 && logical < columnCount() && size != widthPixels(logical + 1))
+            model_->cols[std::size_t(logical)].width = pixelsToTwips(size, dpiX());
         placeEditor();
         emit columnWidthChanged(logical + 1);
+    });
+    connect(vh, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (size > 0 && logical < rowCount() && size != rowPixels(rowHeight(logical + 1), dpiY()))
+            model_->rows[std::size_t(logical)].height = pixelsToTwips(size, dpiY());
     });
     auto topLeft = [this] {
         const int c = view_->columnAt(0);
         const int r = view_->rowAt(0);
-        emit topLeftChanged(c < 0 ? 0 : c + 1, r < 0 ? 0 : r + 1);
+        emit topLeftChanged(c < 0 ? -1 : c + 1, r < 0 ? -1 : r + 1);
     };
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, topLeft);
     connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, topLeft);
@@ -264,6 +280,21 @@ EntryGrid::~EntryGrid()
 QTableView* EntryGrid::view() const
 {
     return view_;
+}
+
+int EntryGrid::dpiX() const
+{
+    return logicalDpiX();
+}
+
+int EntryGrid::dpiY() const
+{
+    return logicalDpiY();
+}
+
+int EntryGrid::widthPixels(int col) const
+{
+    return std::max(0, twipsToPixels(columnWidth(col), dpiX()));
 }
 
 // ---------------------------------------------------------------- shape
@@ -344,6 +375,8 @@ int EntryGrid::lastDataRow() const
 
 QString EntryGrid::text(int col, int row) const
 {
+    if (row == 0)
+        return headerText(col, 0);
     if (editCol_ != 0 && col == editCol_ && row == editRow_)
         return lineEditor_->text();
     const GridCell* c = model_->cell(col, row);
@@ -384,6 +417,10 @@ QString EntryGrid::normalise(const CellType& t, const QString& text, bool* ok) c
 
 void EntryGrid::setText(int col, int row, const QString& text)
 {
+    if (row == 0) {
+        setHeaderText(col, text, 0);
+        return;
+    }
     if (editCol_ != 0 && col == editCol_ && row == editRow_) {
         updatingEditor_ = true;
         lineEditor_->setText(text);
@@ -639,30 +676,40 @@ bool EntryGrid::isColumnHidden(int col) const
     return col >= 1 && col <= columnCount() && view_->isColumnHidden(col - 1);
 }
 
-void EntryGrid::setColumnWidth(int col, int px)
+void EntryGrid::setColumnWidth(int col, int twips)
 {
     if (col == 0) {
-        rowHeaderWidth_ = std::max(px, 0);
-        view_->verticalHeader()->setFixedWidth(rowHeaderWidth_);
+        rowHeaderWidth_ = std::max(twips, 0);
+        view_->verticalHeader()->setFixedWidth(twipsToPixels(rowHeaderWidth_, dpiX()));
         view_->verticalHeader()->setVisible(rowHeadersVisible_ && rowHeaderWidth_ > 0);
         view_->relayout();
         emit columnWidthChanged(0);
         return;
     }
-    if (col >= 1 && col <= columnCount())
-        view_->setColumnWidth(col - 1, std::max(px, 0));
+    if (col < 1 || col > columnCount())
+        return;
+    const int before = view_->columnWidth(col - 1);
+    model_->cols[std::size_t(col - 1)].width = std::max(twips, 0);
+    view_->setColumnWidth(col - 1, widthPixels(col));
+    // The view reports only a change of its pixels; a hidden column or a
+    // change within one pixel is reported here.
+    if (view_->isColumnHidden(col - 1) || view_->columnWidth(col - 1) == before)
+        emit columnWidthChanged(col);
 }
 
 int EntryGrid::columnWidth(int col) const
 {
     if (col == 0)
-        return rowHeadersVisible_ ? rowHeaderWidth_ : 0;
-    return col >= 1 && col <= columnCount() ? view_->columnWidth(col - 1) : 0;
+        return rowHeaderWidth_;
+    if (col < 1 || col > columnCount())
+        return 0;
+    const int w = model_->cols[std::size_t(col - 1)].width;
+    return w >= 0 ? w : pixelsToTwips(header_->defaultSectionSize(), dpiX());
 }
 
 void EntryGrid::setColumnWidthChars(int col, double chars)
 {
-    setColumnWidth(col, int(chars * fontMetrics().averageCharWidth() + 8.5));
+    setColumnWidth(col, pixelsToTwips(int(chars * fontMetrics().averageCharWidth() + 8.5), dpiX()));
 }
 
 void EntryGrid::setColumnTag(int col, const QString& tag)
@@ -676,24 +723,34 @@ QString EntryGrid::columnTag(int col) const
     return col >= 1 && col <= columnCount() ? model_->cols[std::size_t(col - 1)].tag : QString();
 }
 
-void EntryGrid::setRowHeight(int row, int px)
+void EntryGrid::setRowHeight(int row, int twips)
 {
-    if (row == 0)
-        setHeaderRowHeight(px);
-    else if (row >= 1 && row <= rowCount())
-        view_->setRowHeight(row - 1, std::max(px, 1));
+    if (row == 0) {
+        setHeaderRowHeight(twips);
+    } else if (row >= 1 && row <= rowCount()) {
+        model_->rows[std::size_t(row - 1)].height = std::max(twips, 1);
+        view_->setRowHeight(row - 1, rowPixels(rowHeight(row), dpiY()));
+    }
 }
 
 int EntryGrid::rowHeight(int row) const
 {
     if (row == 0)
-        return header_->rowHeight();
-    return row >= 1 && row <= rowCount() ? view_->rowHeight(row - 1) : view_->verticalHeader()->defaultSectionSize();
+        return headerRowHeight_;
+    if (row >= 1 && row <= rowCount()) {
+        const int h = model_->rows[std::size_t(row - 1)].height;
+        if (h >= 0)
+            return h;
+    }
+    return defaultRowHeight_;
 }
 
-void EntryGrid::setDefaultRowHeight(int px)
+void EntryGrid::setDefaultRowHeight(int twips)
 {
-    view_->verticalHeader()->setDefaultSectionSize(std::max(px, 1));
+    defaultRowHeight_ = std::max(twips, 1);
+    for (GridRow& r : model_->rows)
+        r.height = -1;
+    view_->verticalHeader()->setDefaultSectionSize(rowPixels(defaultRowHeight_, dpiY()));
 }
 
 void EntryGrid::setRowHeadersVisible(bool on)
@@ -748,9 +805,10 @@ void EntryGrid::setHeaderSpan(int col, int headerRow, int colSpan, int rowSpan)
     header_->viewport()->update();
 }
 
-void EntryGrid::setHeaderRowHeight(int px)
+void EntryGrid::setHeaderRowHeight(int twips)
 {
-    header_->setRowHeight(px);
+    headerRowHeight_ = std::max(twips, 1);
+    header_->setRowHeight(rowPixels(headerRowHeight_, dpiY()));
     view_->relayout();
 }
 
@@ -782,13 +840,13 @@ void EntryGrid::setGridColor(const QColor& background)
 int EntryGrid::activeCol() const
 {
     const QModelIndex i = view_->currentIndex();
-    return i.isValid() ? i.column() + 1 : 0;
+    return i.isValid() ? i.column() + 1 : -1;
 }
 
 int EntryGrid::activeRow() const
 {
     const QModelIndex i = view_->currentIndex();
-    return i.isValid() ? i.row() + 1 : 0;
+    return i.isValid() ? i.row() + 1 : -1;
 }
 
 void EntryGrid::setCurrent(int col, int row)
@@ -843,7 +901,7 @@ QRect EntryGrid::selection() const
     const QModelIndexList sel = view_->selectionModel()->selectedIndexes();
     if (sel.isEmpty()) {
         const int c = activeCol(), r = activeRow();
-        return c > 0 ? QRect(c, r, 1, 1) : QRect();
+        return c >= 1 ? QRect(c, r, 1, 1) : QRect();
     }
     int c1 = INT_MAX, r1 = INT_MAX, c2 = 0, r2 = 0;
     for (const QModelIndex& i : sel) {
@@ -906,7 +964,7 @@ bool EntryGrid::moveNext(bool backwards)
 {
     const int n = columnCount();
     int c = activeCol(), r = activeRow();
-    if (c == 0)
+    if (c < 1)
         return false;
     for (;;) {
         c += backwards ? -1 : 1;
@@ -942,7 +1000,7 @@ bool EntryGrid::moveEnter()
 void EntryGrid::navigate(int key, Qt::KeyboardModifiers mods)
 {
     int c = activeCol(), r = activeRow();
-    if (c == 0)
+    if (c < 1)
         return;
     const int page = std::max(1, view_->viewport()->height() / std::max(1, view_->verticalHeader()->defaultSectionSize()) - 1);
     auto stepCol = [this](int from, int dir) {
