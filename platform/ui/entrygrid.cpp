@@ -1,196 +1,21 @@
+// The entry grid's engine: the cursor, its moves and their leave events, the
+// keys, the editor over a cell and the drop-downs. What a cell may hold is
+// decided by the cell rules (entrycells.h).
 #include "platform/ui/entrygrid.h"
 
-#include "platform/ui/entrygrid_model.h"
+#include "platform/ui/entrygrid_p.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTimer>
-#include <QValidator>
 #include <QVBoxLayout>
 #include <memory>
 
 namespace qz::ui {
 
-// ---------------------------------------------------------------- cell types
-
-CellType CellType::text(int maxLength)
-{
-    CellType t;
-    t.maxLength = maxLength;
-    return t;
-}
-
-CellType CellType::number(int decimals, qz::Decimal minimum, qz::Decimal maximum)
-{
-    CellType t;
-    t.kind = CellKind::Number;
-    t.decimals = decimals;
-    t.minimum = minimum;
-    t.maximum = maximum;
-    return t;
-}
-
-CellType CellType::currency(int decimals)
-{
-    CellType t;
-    t.kind = CellKind::Currency;
-    t.decimals = decimals;
-    return t;
-}
-
-CellType CellType::integer(qz::Decimal minimum, qz::Decimal maximum)
-{
-    CellType t;
-    t.kind = CellKind::Integer;
-    t.decimals = 0;
-    t.minimum = minimum;
-    t.maximum = maximum;
-    return t;
-}
-
-CellType CellType::date()
-{
-    CellType t;
-    t.kind = CellKind::Date;
-    return t;
-}
-
-CellType CellType::checkBox()
-{
-    CellType t;
-    t.kind = CellKind::CheckBox;
-    return t;
-}
-
-CellType CellType::combo(const QStringList& items, const QStringList& codes, bool editable)
-{
-    CellType t;
-    t.kind = CellKind::Combo;
-    t.items = items;
-    t.codes = codes;
-    t.editable = editable;
-    return t;
-}
-
-CellType CellType::dropDown(int maxLength)
-{
-    CellType t;
-    t.kind = CellKind::DropDown;
-    t.maxLength = maxLength;
-    return t;
-}
-
-CellType CellType::button(const QString& caption)
-{
-    CellType t;
-    t.kind = CellKind::Button;
-    t.caption = caption;
-    return t;
-}
-
-CellType CellType::staticText()
-{
-    CellType t;
-    t.kind = CellKind::Static;
-    return t;
-}
-
-bool CellType::isTyped() const
-{
-    switch (kind) {
-    case CellKind::Text:
-    case CellKind::Number:
-    case CellKind::Currency:
-    case CellKind::Integer:
-    case CellKind::Date:
-    case CellKind::DropDown:
-        return true;
-    case CellKind::Combo:
-        return editable;
-    default:
-        return false;
-    }
-}
-
 namespace {
-
-int placesOf(const CellType& t)
-{
-    return t.kind == CellKind::Integer ? 0 : std::clamp(t.decimals, 0, 8);
-}
-
-// Typing in a number cell: digits, one point and as many decimals as the
-// cell has; a minus sign only where negatives are allowed. A value already
-// beyond the limits can only grow further and is refused at once.
-class NumberValidator : public QValidator {
-public:
-    NumberValidator(const CellType& t, QObject* parent) : QValidator(parent), t_(t) {}
-
-    State validate(QString& s, int&) const override
-    {
-        if (s.isEmpty())
-            return Intermediate;
-        const int places = placesOf(t_);
-        static const QRegularExpression withPoint(QStringLiteral("^-?\\d*(\\.\\d*)?$"));
-        static const QRegularExpression whole(QStringLiteral("^-?\\d*$"));
-        if (!(places > 0 ? withPoint : whole).match(s).hasMatch())
-            return Invalid;
-        if (s.startsWith(QLatin1Char('-')) && !t_.minimum.isNegative())
-            return Invalid;
-        const int point = s.indexOf(QLatin1Char('.'));
-        if (point >= 0 && s.size() - point - 1 > places)
-            return Invalid;
-        const int intDigits = int((point >= 0 ? point : s.size()) - (s.startsWith(QLatin1Char('-')) ? 1 : 0));
-        if (intDigits > 15)
-            return Invalid;
-        const auto d = qz::Decimal::parse(s);
-        if (!d)
-            return Intermediate; // "-", "." or "-."
-        if (*d > t_.maximum && !d->isNegative())
-            return Invalid;
-        if (*d < t_.minimum && d->isNegative())
-            return Invalid;
-        if (*d > t_.maximum || *d < t_.minimum)
-            return Intermediate;
-        return Acceptable;
-    }
-
-private:
-    CellType t_;
-};
-
-class DateValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& s, int&) const override
-    {
-        static const QRegularExpression re(QStringLiteral("^[0-9./-]{0,10}$"));
-        return re.match(s).hasMatch() ? Intermediate : Invalid;
-    }
-};
-
-std::unique_ptr<QValidator> makeValidator(const CellType& t)
-{
-    if (t.isNumeric())
-        return std::make_unique<NumberValidator>(t, nullptr);
-    if (t.kind == CellKind::Date)
-        return std::make_unique<DateValidator>(nullptr);
-    return nullptr;
-}
-
-QDate parseDate(const QString& s)
-{
-    for (const char* f : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyy.M.d", "yyyyMMdd"}) {
-        const QDate d = QDate::fromString(s, QLatin1String(f));
-        if (d.isValid())
-            return d;
-    }
-    return {};
-}
 
 // A row is never drawn less than one pixel high.
 int rowPixels(int twips, int dpi)
@@ -383,38 +208,6 @@ QString EntryGrid::text(int col, int row) const
     return c ? c->text : QString();
 }
 
-QString EntryGrid::normalise(const CellType& t, const QString& text, bool* ok) const
-{
-    *ok = true;
-    if (t.isNumeric()) {
-        const QString s = text.trimmed();
-        if (s.isEmpty())
-            return {};
-        const auto d = qz::Decimal::parse(s);
-        if (!d) {
-            *ok = false;
-            return text;
-        }
-        const int places = placesOf(t);
-        const qz::Decimal r = d->rounded(places);
-        if (r < t.minimum || r > t.maximum)
-            *ok = false;
-        return r.toString(places);
-    }
-    if (t.kind == CellKind::Date) {
-        const QString s = text.trimmed();
-        if (s.isEmpty())
-            return {};
-        const QDate d = parseDate(s);
-        if (!d.isValid()) {
-            *ok = false;
-            return text;
-        }
-        return d.toString(QStringLiteral("yyyy-MM-dd"));
-    }
-    return text;
-}
-
 void EntryGrid::setText(int col, int row, const QString& text)
 {
     if (row == 0) {
@@ -431,9 +224,8 @@ void EntryGrid::setText(int col, int row, const QString& text)
     if (!c)
         return;
     const CellType& t = model_->typeOf(col, row);
-    bool ok = true;
-    const QString n = normalise(t, text, &ok);
     // A number written by code keeps its value even beyond the typing limits.
+    const QString n = normaliseCellText(t, text).text;
     c->text = n;
     if (t.kind == CellKind::Combo)
         c->comboIndex = int(t.items.indexOf(n));
@@ -521,7 +313,7 @@ void EntryGrid::setBackColor(int col, int row, const QColor& color)
 
 bool EntryGrid::isChecked(int col, int row) const
 {
-    return text(col, row).trimmed() == QLatin1String("1");
+    return isTickedText(text(col, row));
 }
 
 void EntryGrid::setChecked(int col, int row, bool on)
@@ -1077,12 +869,12 @@ bool EntryGrid::openEditor(const QString& initial, bool selectAll)
         lineEditor_->setValidator(nullptr);
         delete old;
     }
-    if (std::unique_ptr<QValidator> v = makeValidator(t)) {
+    if (std::unique_ptr<QValidator> v = cellValidator(t)) {
         v->setParent(lineEditor_);
         lineEditor_->setValidator(v.release());
     }
     lineEditor_->setMaxLength(t.maxLength > 0 && !t.isNumeric() ? t.maxLength : 32767);
-    lineEditor_->setAlignment(t.isNumeric() ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    lineEditor_->setAlignment(cellAlignment(t));
     const GridCell* c = model_->cell(col, row);
     editOldText_ = c ? c->text : QString();
     editCol_ = col;
@@ -1114,9 +906,9 @@ bool EntryGrid::finishEdit(bool keep)
     const CellType t = model_->typeOf(col, row);
     QString result = editOldText_;
     if (keep && c) {
-        bool ok = true;
-        result = normalise(t, typed, &ok);
-        if (!ok) {
+        const CellText n = normaliseCellText(t, typed);
+        result = n.text;
+        if (!n.ok) {
             // Not a value of this cell (below its minimum, a lone sign, no date):
             // the cell keeps what it held before the edit.
             QApplication::beep();
@@ -1267,7 +1059,7 @@ void EntryGrid::pressButton(int col, int row)
         if (!isEditable(col, row))
             return;
         GridCell* c = model_->cell(col, row);
-        c->text = c->text.trimmed() == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");
+        c->text = isTickedText(c->text) ? QStringLiteral("0") : QStringLiteral("1");
         model_->touch(col, row);
         EventScope scope(inEvent_);
         emit buttonClicked(col, row);
@@ -1358,12 +1150,8 @@ void EntryGrid::viewKeyPress(QKeyEvent* e)
     if (!isEditable(col, row) || !t.isTyped())
         return;
     // A character the cell cannot take starts no edit (the cell keeps its text).
-    if (std::unique_ptr<QValidator> v = makeValidator(t)) {
-        QString probe = ch;
-        int pos = 1;
-        if (v->validate(probe, pos) == QValidator::Invalid)
-            return;
-    }
+    if (checkTyped(t, ch) == QValidator::Invalid)
+        return;
     openEditor(ch, false);
 }
 

@@ -29,8 +29,8 @@
 //
 // Every cell holds a text and three hidden values (stored id, stored code and
 // tag) that are never shown and travel with the row when rows are inserted or
-// removed. Number cells hold their number as plain text with the cell's
-// decimals ("1234.50"); an empty text is an empty cell.
+// removed. What a cell's text may be (cell kinds, typing, numbers, dates) is
+// entrycells.h; this file is the cursor and the editing around it.
 //
 // Events, raised synchronously (connect directly; the reference arguments are
 // answered by the handler):
@@ -51,6 +51,7 @@
 // handler runs, focus changes caused by the message boxes or pickers it opens
 // raise nothing, and the text being typed is kept.
 #include "platform/decimal/decimal.h"
+#include "platform/ui/entrycells.h"
 #include "platform/ui/twips.h"
 
 #include <QColor>
@@ -70,46 +71,6 @@ class EntryGridModel;
 class EntryGridView;
 class EntryGridHeader;
 class EntryGridCombo;
-
-enum class CellKind {
-    Text,     // free text, optional maximum length
-    Number,   // decimal number with decimals, minimum and maximum
-    Currency, // as Number, shown with thousands separators
-    Integer,  // whole number with minimum and maximum
-    Date,     // a date, kept as "yyyy-MM-dd"
-    CheckBox, // "1" ticked, "0" or empty not
-    Combo,    // a choice from a list (with a hidden code per entry)
-    DropDown, // typed text with a drop-down button and no list: the window answers the button
-    Button,   // a push button showing its caption
-    Static,   // read-only text, shown without the lock colour
-};
-
-struct CellType {
-    CellKind kind = CellKind::Text;
-    int maxLength = 0; // Text, DropDown, editable Combo; 0: no limit
-    int decimals = 2;  // Number, Currency
-    qz::Decimal minimum = qz::Decimal::fromUnits(-99999999999990000LL);
-    qz::Decimal maximum = qz::Decimal::fromUnits(99999999999990000LL);
-    QStringList items; // Combo: the entries shown
-    QStringList codes; // Combo: hidden code of each entry (parallel to items)
-    bool editable = false; // Combo: the text may also be typed
-    QString caption;       // Button
-
-    static CellType text(int maxLength = 0);
-    static CellType number(int decimals, qz::Decimal minimum, qz::Decimal maximum);
-    static CellType currency(int decimals = 2);
-    static CellType integer(qz::Decimal minimum, qz::Decimal maximum);
-    static CellType date();
-    static CellType checkBox();
-    static CellType combo(const QStringList& items, const QStringList& codes = {}, bool editable = false);
-    static CellType dropDown(int maxLength = 0);
-    static CellType button(const QString& caption);
-    static CellType staticText();
-
-    bool isNumeric() const { return kind == CellKind::Number || kind == CellKind::Currency || kind == CellKind::Integer; }
-    // Whether the cell takes typed text.
-    bool isTyped() const;
-};
 
 class EntryGrid : public QWidget {
     Q_OBJECT
@@ -290,7 +251,6 @@ private:
     bool isStop(int col, int row) const;
     void setCurrent(int col, int row);
     void selectCellOnly(int col, int row);
-    QString normalise(const CellType& t, const QString& text, bool* ok) const;
 
     EntryGridModel* model_ = nullptr;
     EntryGridView* view_ = nullptr;

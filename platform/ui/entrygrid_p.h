@@ -1,7 +1,7 @@
 #pragma once
 // Private parts of the entry grid: the cell store, the view, the header with
 // several rows and joined cells, the painter of the cell kinds and the list
-// editor. Only entrygrid.cpp uses them.
+// editor. Only the entry grid's own sources include this file.
 #include "platform/ui/entrygrid.h"
 
 #include <QAbstractTableModel>
