@@ -1,5 +1,7 @@
 #include "platform/ui/entrygrid_p.h"
 
+#include "platform/ui/gridheader_p.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLocale>
@@ -310,15 +312,8 @@ void EntryGridHeader::paintEvent(QPaintEvent*)
             for (int rr = r; rr < r + rs; ++rr)
                 for (int cc = c; cc < c + cs; ++cc)
                     covered[std::size_t(rr * nCols + cc)] = 1;
-            int x = -1, w = 0;
-            for (int cc = c; cc < c + cs; ++cc) {
-                if (isSectionHidden(cc))
-                    continue;
-                if (x < 0)
-                    x = sectionViewportPosition(cc);
-                w += sectionSize(cc);
-            }
-            if (x < 0 || w <= 0)
+            const auto [x, w] = visibleSpan(*this, c, c + cs - 1);
+            if (w <= 0)
                 continue;
             const QRect rect(x, r * rowHeight_, w, rs * rowHeight_);
             p.fillRect(rect, fill);
