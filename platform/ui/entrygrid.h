@@ -272,11 +272,9 @@ private:
     int rowHeaderWidth_ = 0;
     int defaultRowHeight_ = 0;
     int headerRowHeight_ = 0;
-    bool applying_ = false; // sizes being given to the view, not dragged
     int dpiX() const;
     int dpiY() const;
     int widthPixels(int col) const;
-    void applyRowHeight(int row);
     EnterAction enterAction_ = EnterAction::NextColumn;
     std::function<QString(int, int)> tipProvider_;
 };
