@@ -218,6 +218,19 @@ TEST_F(ChartTest, RightsOfAdministratorsGroupsAndUsers)
         EXPECT_EQ(r.returnValue.value_or(-9), k.ret);
     }
     EXPECT_THROW(c.call("sp_WQ_isHaveRight", {"abc", "C01"}), db::DbError);
+
+    // The right tree of a new set holds every code the libraries' windows ask
+    // for, so each can be granted.
+    QStringList codes = {"C01", "C02", "C03", "C07", "C08", "C21", "Z01", "Z02", "Z03", "Z04", "Z05",
+                         "Y701", "Y702", "Y703"};
+    for (int cls : {1, 2, 3, 4, 5, 6, 9, 11})
+        for (const char* d : {"01", "02", "03", "04", "05", "06", "07", "08", "20"})
+            codes << QString("Y%1%2").arg(cls).arg(d);
+    for (const QString& code : codes)
+        EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblSystemPrivillenge WHERE fNumber = ? AND fIsDetail = 1", {code})
+                      .toInt(0, "n"),
+                  1)
+            << code.toStdString();
 }
 
 TEST_F(ChartTest, AccountListTexts)
