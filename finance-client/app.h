@@ -33,6 +33,10 @@ FinanceApp& app();
 bool openDB(int timeoutFlag = 0);
 void closeDB();
 db::Connection& conn();
+// The program's connection for one routine: opened from the connection
+// string of the moment with the program's title and texts, closed when the
+// scope ends (common/dbsession.h).
+common::ScopedSession openSession(QWidget* parent = nullptr, int timeoutFlag = 0);
 
 // This computer's name, or an empty text.
 QString getLocalComputerName();
