@@ -3,6 +3,7 @@
 #include "common/callerkeys.h"
 #include "common/components.h"
 #include "common/inifile.h"
+#include "database/systeminfo.h"
 #include "finance-client/app.h"
 #include "finance-client/commands.h"
 #include "finance-client/frmabout.h"
@@ -580,18 +581,14 @@ bool frmMain::readPeriodContext()
     if (!openDB(0))
         return false;
     try {
-        const db::Recordset rs = conn().query(
-            QStringLiteral("SELECT fTypeId, fValue FROM tblSystemInfo WHERE fTypeId IN (50, 53, 54)"));
-        short finished = 0;
-        for (int r = 0; r < rs.count(); ++r) {
-            const short v = common::iniNumber(rs.text(r, "fValue").trimmed());
-            switch (rs.toInt(r, "fTypeId")) {
-            case 50: finished = v; break;
-            case 53: a.ctx.currentYear = v; break;
-            case 54: a.ctx.currentPeriod = v; break;
-            default: break;
-            }
-        }
+        namespace si = database::sysinfo;
+        const QMap<int, QString> info =
+            database::readSettings(conn(), {si::kInitFinished, si::kCurrentYear, si::kCurrentPeriod});
+        const short finished = database::settingNumber(info.value(si::kInitFinished));
+        if (info.contains(si::kCurrentYear))
+            a.ctx.currentYear = database::settingNumber(info.value(si::kCurrentYear));
+        if (info.contains(si::kCurrentPeriod))
+            a.ctx.currentPeriod = database::settingNumber(info.value(si::kCurrentPeriod));
         a.ctx.initFinished = finished;
     } catch (const db::DbError& e) {
         closeDB();

@@ -1,5 +1,7 @@
 #include "mainwindow_support.h"
 
+#include "database/systeminfo.h"
+
 #include "platform/db/procedures.h"
 
 namespace qz::finance::testing {
@@ -95,20 +97,17 @@ void login(const QString& connectionString, int userId)
     a.ctx.userId = QString::number(userId);
     a.ctx.userName = u.text(0, "fUserName");
     a.ctx.userType = short(u.toInt(0, "fUserType"));
-    const db::Recordset info = c.query(QStringLiteral("SELECT fTypeId, fValue FROM tblSystemInfo"));
-    for (int r = 0; r < info.count(); ++r) {
-        const short v = short(info.text(r, "fValue").toInt());
-        switch (info.toInt(r, "fTypeId")) {
-        case 15: a.ctx.accountSetName = info.text(r, "fValue"); break;
-        case 50: a.ctx.initFinished = v; break;
-        case 51: a.ctx.startYear = v; break;
-        case 52: a.ctx.startPeriod = v; break;
-        case 53: a.ctx.currentYear = v; break;
-        case 54: a.ctx.currentPeriod = v; break;
-        case 55: a.ctx.periodsPerYear = v; break;
-        default: break;
-        }
-    }
+    namespace si = database::sysinfo;
+    const QMap<int, QString> info =
+        database::readSettings(c, {si::kAccountSetName, si::kInitFinished, si::kStartYear, si::kStartPeriod,
+                                   si::kCurrentYear, si::kCurrentPeriod, si::kPeriodsPerYear});
+    a.ctx.accountSetName = info.value(si::kAccountSetName);
+    a.ctx.initFinished = database::settingNumber(info.value(si::kInitFinished));
+    a.ctx.startYear = database::settingNumber(info.value(si::kStartYear));
+    a.ctx.startPeriod = database::settingNumber(info.value(si::kStartPeriod));
+    a.ctx.currentYear = database::settingNumber(info.value(si::kCurrentYear));
+    a.ctx.currentPeriod = database::settingNumber(info.value(si::kCurrentPeriod));
+    a.ctx.periodsPerYear = database::settingNumber(info.value(si::kPeriodsPerYear));
     a.ctx.appPath = QStringLiteral("/opt/qz");
 }
 
@@ -129,24 +128,25 @@ void ensureUnCloseProcedure()
     sig.params = {db::ProcParam{QStringLiteral("@strMessage"), true}};
     sig.hasReturn = true;
     reg.add(sig, [](db::Connection& c, const QVariantList&) {
-        auto code = [&c](int type) {
-            const db::Recordset rs = c.query(QStringLiteral("SELECT fValue FROM tblSystemInfo WHERE fTypeId = ?"), {type});
-            return rs.isEmpty() ? 0 : rs.text(0, "fValue").toInt();
-        };
+        namespace si = database::sysinfo;
+        auto code = [&c](int type) { return int(database::readSettingNumber(c, type).value_or(0)); };
         db::ProcResult r;
         r.returnValue = 0;
-        const int year = code(53), period = code(54);
+        const int year = code(si::kCurrentYear), period = code(si::kCurrentPeriod);
         QString text;
-        if (code(50) == 0) {
+        if (code(si::kInitFinished) == 0) {
             text = QStringLiteral("当前系统未结束初始化,不能反结账");
-        } else if (year == code(51) && period == code(52)) {
+        } else if (year == code(si::kStartYear) && period == code(si::kStartPeriod)) {
             text = QStringLiteral("当前期间是账套启用期间,不能反结账");
         } else {
-            const int periods = code(55) > 0 ? code(55) : 12;
+            const int periods = code(si::kPeriodsPerYear) > 0 ? code(si::kPeriodsPerYear) : 12;
             const int newYear = period == 1 ? year - 1 : year;
             const int newPeriod = period == 1 ? periods : period - 1;
-            c.execute(QStringLiteral("UPDATE tblSystemInfo SET fValue = ? WHERE fTypeId = 53"), {QString::number(newYear)});
-            c.execute(QStringLiteral("UPDATE tblSystemInfo SET fValue = ? WHERE fTypeId = 54"), {QString::number(newPeriod)});
+            // The procedure moves the two codes in place.
+            c.execute(QStringLiteral("UPDATE tblSystemInfo SET fValue = ? WHERE fTypeId = ?"),
+                      {QString::number(newYear), si::kCurrentYear});
+            c.execute(QStringLiteral("UPDATE tblSystemInfo SET fValue = ? WHERE fTypeId = ?"),
+                      {QString::number(newPeriod), si::kCurrentPeriod});
             text = QStringLiteral("反结账成功");
             r.returnValue = 1;
         }
