@@ -38,6 +38,12 @@ db::Connection& conn()
     return app().session.conn();
 }
 
+entry::LoginValues loginValues()
+{
+    const auto& a = app();
+    return {a.connectionString, a.msgTitle, a.ctx.userId, a.ctx.appPath};
+}
+
 QString getLocalComputerName()
 {
     return os::computerName();

@@ -1,7 +1,7 @@
 #include "finance-client/frmmain.h"
 
 #include "common/callerkeys.h"
-#include "common/components.h"
+#include "common/selfreportentry.h"
 #include "common/inifile.h"
 #include "database/systeminfo.h"
 #include "finance-client/app.h"
@@ -418,7 +418,7 @@ void frmMain::buildPanes(QWidget* work)
     auto* pic = new QLabel(rightArea[1]);
     pic->setPixmap(groupPicture(kTitleColour, 20));
     lists[1]->addWidget(pic, row[1], 0);
-    const bool reportsAvailable = common::ComponentRegistry::global().contains(QString::fromUtf8(common::classid::kSelfReport));
+    const bool reportsAvailable = qz::entry::present<qz::entry::selfreport::clsSelfReport>();
     for (int i = 0; i < kReportPlaces; ++i) {
         auto* e = new NavEntry(NavEntry::Text, QString(), QString(), {}, rightArea[1]);
         e->setObjectName(QStringLiteral("lblSelfReport%1").arg(i));
@@ -628,29 +628,20 @@ void frmMain::runComponent(const CommandRow& row)
     auto& a = app();
     if (!gate.checkRight(row.code, row.area, this))
         return;
-    std::unique_ptr<common::Component> c = common::createComponent(row.classId, a.msgTitle, this);
-    if (!c)
-        return;
-    common::ComponentResult result;
+    std::optional<int> answer;
     try {
-        if (row.args == EntryArgs::Unit)
-            c->setProperty(QStringLiteral("DBConnection"), a.connectionString);
-        if (initTakesThreeValues(row.classId))
-            c->init(QString(), a.msgTitle, a.ctx.userId, a.ctx.appPath);
-        else
-            c->init(a.connectionString, a.msgTitle, a.ctx.userId, a.ctx.appPath);
-        result = common::callEntry(*c, row.classId, row.method, entryArguments(row, a.connectionString), a.msgTitle,
-                                   this);
+        answer = row.call(loginValues(), this);
     } catch (const std::exception& e) {
         ui::critical(this, a.msgTitle, QString::fromLocal8Bit(e.what()));
     }
-    c.reset();
+    if (!answer)
+        return; // the class could not be created, or the call failed
     switch (row.after) {
     case AfterReturn::RefreshPeriod:
         refreshPeriodStatus();
         break;
     case AfterReturn::SwitchInitEntries:
-        if (result.known && result.value != 0)
+        if (*answer != 0)
             switchInitEntries(row.method == QLatin1String("cwInit"));
         break;
     case AfterReturn::None:
@@ -724,14 +715,13 @@ void frmMain::runSelfReport(int reportId)
         return;
     if (!gate.checkRight(QStringLiteral("RSelf") + QString::number(reportId), QStringLiteral("R"), this))
         return;
-    const QString classId = QString::fromUtf8(common::classid::kSelfReport);
-    std::unique_ptr<common::Component> c = common::createComponent(classId, a.msgTitle, this);
+    std::unique_ptr<qz::entry::selfreport::clsSelfReport> c = qz::entry::create<qz::entry::selfreport::clsSelfReport>(a.msgTitle, this);
     if (!c)
         return;
     try {
-        c->init(a.connectionString, a.msgTitle, a.ctx.userId, a.ctx.appPath);
-        common::callEntry(*c, classId, QStringLiteral("cwSelfReportExe"),
-                          {QString::fromUtf8(callerkeys::kSelfReport), qint32(reportId)}, a.msgTitle, this);
+        const qz::entry::LoginValues login = loginValues();
+        c->init(login.connectionString, login.title, login.userId, login.appPath);
+        c->cwSelfReportExe(QString::fromUtf8(callerkeys::kSelfReport), qint32(reportId));
     } catch (const std::exception& e) {
         ui::critical(this, a.msgTitle, QString::fromLocal8Bit(e.what()));
     }

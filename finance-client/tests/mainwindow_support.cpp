@@ -2,41 +2,181 @@
 
 #include "database/systeminfo.h"
 
+#include "common/basicinfoentry.h"
+#include "common/ledgerentry.h"
+#include "common/selfreportentry.h"
+#include "common/voucherentry.h"
 #include "platform/db/procedures.h"
 
 namespace qz::finance::testing {
 
 namespace {
 
-class Recorder : public common::Component {
+namespace ev = entry::voucher;
+namespace eb = entry::basicinfo;
+namespace el = entry::ledger;
+namespace es = entry::selfreport;
+
+// What every recording class shares: the call it records and the owner's
+// scripted answers.
+class Recording {
 public:
-    Recorder(RecordingComponents* owner, QString id) : owner_(owner) { call_.classId = std::move(id); }
-    int init(const QString& a, const QString& b, const QString& c, const QString& d) override
+    Recording(RecordingComponents* owner, const char* classId) : owner_(owner) { call_.classId = classId; }
+
+protected:
+    int init4(const QString& a, const QString& b, const QString& c, const QString& d)
     {
         call_.init = {a, b, c, d};
         return 0;
     }
-    bool setProperty(const QString& name, const QString& value) override
+    int init3(const QString& b, const QString& c, const QString& d) { return init4(QString(), b, c, d); }
+    void put(const QString& name, const QString& value) { call_.properties.insert(name, value); }
+    int record(const char* method, const QVariantList& args = {})
     {
-        call_.properties.insert(name, value);
-        return true;
-    }
-    common::ComponentResult call(const QString& method, const QVariantList& args) override
-    {
-        call_.method = method;
+        call_.method = QString::fromUtf8(method);
         call_.args = args;
         owner_->calls.append(call_);
-        common::ComponentResult r;
-        r.known = true;
-        if (auto f = owner_->behaviour.value(method))
-            r.value = f();
-        return r;
+        if (auto f = owner_->behaviour.value(call_.method))
+            return f();
+        return 0;
     }
+    static QVariant filter(const eb::ItemFilter& f) { return f.isEmpty() ? QVariant(QString()) : QVariant(int(f.size())); }
 
 private:
     RecordingComponents* owner_;
     RecordedCall call_;
 };
+
+class Voucher : public ev::clsVoucher, Recording {
+public:
+    explicit Voucher(RecordingComponents* o) : Recording(o, kClassId) {}
+    int init(const QString& a, const QString& b, const QString& c, const QString& d) override { return init4(a, b, c, d); }
+    int voucherFun(const QString& k1, const QString& k2) override { return record("voucherFun", {k1, k2}); }
+    int voucherFindFun(const QString& k1, const QString& k2) override { return record("voucherFindFun", {k1, k2}); }
+    int voucherPostFun(const QString& k1, const QString& k2) override { return record("voucherPostFun", {k1, k2}); }
+    int ZWcloseStockFun(const QString& k1, const QString& k2) override { return record("ZWcloseStockFun", {k1, k2}); }
+    int ZWPeriodUpdateRatefun(const QString& k1, const QString& k2) override
+    {
+        return record("ZWPeriodUpdateRatefun", {k1, k2});
+    }
+    int ZWPeriodCloseSYFun(const QString& k1, const QString& k2) override { return record("ZWPeriodCloseSYFun", {k1, k2}); }
+    int voucherTemplateFun(const QString& k) override { return record("voucherTemplateFun", {k}); }
+    int MSVoucherMain(const QString& k) override { return record("MSVoucherMain", {k}); }
+    int getVoucherInfo(qint32 id) override { return record("getVoucherInfo", {id}); }
+    int ZWunUncloseStockFun(const QString& k1, const QString& k2) override
+    {
+        return record("ZWunUncloseStockFun", {k1, k2});
+    }
+    int autoVoucherManage(const QString& k) override { return record("autoVoucherManage", {k}); }
+};
+
+class VoucherBasicInfo : public ev::clsBasicInfo, Recording {
+public:
+    explicit VoucherBasicInfo(RecordingComponents* o) : Recording(o, kClassId) {}
+    int init(const QString& a, const QString& b, const QString& c, const QString& d) override { return init4(a, b, c, d); }
+    int kmFun(const QString& k1, const QString& k2, const QString& value, short call) override
+    {
+        return record("kmFun", {k1, k2, value, int(call)});
+    }
+    int voucherKeyFun(const QString& k) override { return record("voucherKeyFun", {k}); }
+    int moneyRateFun(const QString& k) override { return record("moneyRateFun", {k}); }
+    int kmShowFun(const QString& k1, const QString& k2) override { return record("kmShowFun", {k1, k2}); }
+    int moneyRateShowFun(const QString& k) override { return record("moneyRateShowFun", {k}); }
+    int voucherKeyShowFun(const QString& k) override { return record("voucherKeyShowFun", {k}); }
+    int expFun(const QString& k) override { return record("expFun", {k}); }
+    QString FNumber() const override { return {}; }
+    QString fName() const override { return {}; }
+    QString fItemId() const override { return {}; }
+};
+
+class VoucherInit : public ev::clsInit, Recording {
+public:
+    explicit VoucherInit(RecordingComponents* o) : Recording(o, kClassId) {}
+    int init(const QString& a, const QString& b, const QString& c, const QString& d) override { return init4(a, b, c, d); }
+    int KMInitFun(const QString& k) override { return record("KMInitFun", {k}); }
+    int moneyRateInitFun(const QString& k) override { return record("moneyRateInitFun", {k}); }
+    bool cwInit() override { return record("cwInit") != 0; }
+    bool cwUnInit() override { return record("cwUnInit") != 0; }
+};
+
+class Ledger : public el::clsQZERPZB, Recording {
+public:
+    explicit Ledger(RecordingComponents* o) : Recording(o, kClassId) {}
+    int init(const QString& a, const QString& b, const QString& c, const QString& d) override { return init4(a, b, c, d); }
+    int report1(const QString& k) override { return record("report1", {k}); }
+    int report2(const QString& k) override { return record("report2", {k}); }
+    int report8(const QString& k) override { return record("report8", {k}); }
+    int report10(const QString& k) override { return record("report10", {k}); }
+    int report4(const QString& k) override { return record("report4", {k}); }
+    int report5(const QString& k) override { return record("report5", {k}); }
+    int report6(const QString& k) override { return record("report6", {k}); }
+    int report3(const QString& k) override { return record("report3", {k}); }
+    int voucherSum(const QString& k) override { return record("voucherSum", {k}); }
+    int sxBalance(const QString& k) override { return record("sxBalance", {k}); }
+    int hsxmBal(const QString& k) override { return record("hsxmBal", {k}); }
+    int hsxmDetail(const QString& k) override { return record("hsxmDetail", {k}); }
+    int adjustRateHistory(const QString& k) override { return record("adjustRateHistory", {k}); }
+};
+
+class BasicInfo : public eb::clsBasicInfo, Recording {
+public:
+    explicit BasicInfo(RecordingComponents* o) : Recording(o, kClassId) {}
+    int init(const QString& b, const QString& c, const QString& d) override { return init3(b, c, d); }
+    int mainInterface(short itemClass, const QString& field, const QString& value, const QString& conn, short isReturn,
+                      const QString& key, const QString& number, const eb::ItemFilter& sql) override
+    {
+        return record("mainInterface", {int(itemClass), field, value, conn, int(isReturn), key, number, filter(sql)});
+    }
+    QString fNumber() const override { return {}; }
+    QString fItemId() const override { return {}; }
+    QString fName() const override { return {}; }
+    short fitemClassId() const override { return 0; }
+    QString fItemName() const override { return {}; }
+    QString fTableName() const override { return {}; }
+};
+
+class Unit : public eb::clsUnit, Recording {
+public:
+    explicit Unit(RecordingComponents* o) : Recording(o, kClassId) {}
+    int init(const QString& b, const QString& c, const QString& d) override { return init3(b, c, d); }
+    void setDBConnection(const QString& v) override { put(QStringLiteral("DBConnection"), v); }
+    int mainInterface(short isReturn, qint32 parent, const QString& key) override
+    {
+        return record("mainInterface", {int(isReturn), parent, key});
+    }
+    QString fNumber() const override { return {}; }
+    QString fItemId() const override { return {}; }
+    QString fName() const override { return {}; }
+};
+
+class JCZL : public eb::clsJCZL, Recording {
+public:
+    explicit JCZL(RecordingComponents* o) : Recording(o, kClassId) {}
+    int init(const QString& b, const QString& c, const QString& d) override { return init3(b, c, d); }
+    int mainInterface(const QString& conn, const QString& key) override { return record("mainInterface", {conn, key}); }
+    int mainSingleInterface(short isReturn, short type, const QString& conn, const QString& key) override
+    {
+        return record("mainSingleInterface", {int(isReturn), int(type), conn, key});
+    }
+    QString fNumber() const override { return {}; }
+    QString fItemId() const override { return {}; }
+    QString fName() const override { return {}; }
+};
+
+class SelfReport : public es::clsSelfReport, Recording {
+public:
+    explicit SelfReport(RecordingComponents* o) : Recording(o, kClassId) {}
+    int editForm(int type, int show) override { return record("editForm", {type, show}); }
+    int init(const QString& a, const QString& b, const QString& c, const QString& d) override { return init4(a, b, c, d); }
+    int cwSelfReport(const QString& k) override { return record("cwSelfReport", {k}); }
+    int cwSelfReportExe(const QString& k, qint32 id) override { return record("cwSelfReportExe", {k, id}); }
+};
+
+template <class Interface, class Impl>
+void add(RecordingComponents* owner)
+{
+    entry::registerClass<Interface>([owner] { return std::make_unique<Impl>(owner); });
+}
 
 } // namespace
 
@@ -50,10 +190,16 @@ QStringList allClassIds()
 RecordingComponents::RecordingComponents()
 {
     auto& reg = common::ComponentRegistry::global();
-    for (const QString& id : allClassIds()) {
+    for (const QString& id : allClassIds())
         previous_.insert(id, reg.factory(id));
-        reg.add(id, [this, id] { return std::make_unique<Recorder>(this, id); });
-    }
+    add<ev::clsVoucher, Voucher>(this);
+    add<ev::clsBasicInfo, VoucherBasicInfo>(this);
+    add<ev::clsInit, VoucherInit>(this);
+    add<el::clsQZERPZB, Ledger>(this);
+    add<eb::clsBasicInfo, BasicInfo>(this);
+    add<eb::clsUnit, Unit>(this);
+    add<eb::clsJCZL, JCZL>(this);
+    add<es::clsSelfReport, SelfReport>(this);
 }
 
 RecordingComponents::~RecordingComponents()
