@@ -1,6 +1,7 @@
 #include "database/procedures/voucheredit.h"
 
 #include "database/procedures/procargs.h"
+#include "database/systeminfo.h"
 #include "platform/db/procedures.h"
 
 namespace qz::database {
@@ -8,15 +9,14 @@ namespace qz::database {
 QString voucherEditRefusal(db::Connection& conn, qint64 interId)
 {
     const db::Recordset rs = conn.query(
-        QStringLiteral("SELECT v.fYear, v.fPeriod, v.fStatus, v.fJZType, v.fCancellation, v.fPosted, "
-                       "(SELECT MAX(fValue) FROM tblSystemInfo WHERE fTypeId = 53) AS fCurrentYear, "
-                       "(SELECT MAX(fValue) FROM tblSystemInfo WHERE fTypeId = 54) AS fCurrentPeriod "
-                       "FROM tblVoucher v WHERE v.fInterId = ?"),
+        QStringLiteral("SELECT fYear, fPeriod, fStatus, fJZType, fCancellation, fPosted FROM tblVoucher "
+                       "WHERE fInterId = ?"),
         {interId});
     if (rs.isEmpty())
         return QStringLiteral("数据读取错误,可能已经删除!");
-    const int currentYear = rs.text(0, QStringLiteral("fCurrentYear")).trimmed().toInt();
-    const int currentPeriod = rs.text(0, QStringLiteral("fCurrentPeriod")).trimmed().toInt();
+    const QMap<int, QString> current = readSettings(conn, {sysinfo::kCurrentYear, sysinfo::kCurrentPeriod});
+    const int currentYear = settingNumber(current.value(sysinfo::kCurrentYear));
+    const int currentPeriod = settingNumber(current.value(sysinfo::kCurrentPeriod));
     // A missing year or period is before nothing, as the comparison in SQL.
     const bool dated = !rs.isNull(0, QStringLiteral("fYear"));
     const int year = rs.toInt(0, QStringLiteral("fYear"));

@@ -13,16 +13,17 @@
 
 #include "common/maxnum.h"
 #include "database/procedures/procargs.h"
+#include "database/systeminfo.h"
 #include "platform/db/procedures.h"
 
 namespace qz::database {
 
 namespace {
 
-// A setting of tblSystemInfo as a whole number (0 when missing or no number).
-int settingValue(const db::Recordset& rs, const char* field)
+// A setting as a number (0 when missing or no number).
+int settingOf(const QMap<int, QString>& settings, int code)
 {
-    return rs.text(0, QString::fromLatin1(field)).trimmed().toInt();
+    return settingNumber(settings.value(code));
 }
 
 bool numberTaken(db::Connection& conn, int year, int period, qint64 word, qint64 number)
@@ -38,17 +39,14 @@ bool numberTaken(db::Connection& conn, int year, int period, qint64 word, qint64
 VoucherPeriodState readVoucherPeriodState(db::Connection& conn, const QDate& date)
 {
     VoucherPeriodState s;
-    const db::Recordset set = conn.query(QStringLiteral(
-        "SELECT (SELECT MAX(fValue) FROM tblSystemInfo WHERE fTypeId = 53) AS fYear, "
-        "(SELECT MAX(fValue) FROM tblSystemInfo WHERE fTypeId = 54) AS fPeriod, "
-        "(SELECT MAX(fValue) FROM tblSystemInfo WHERE fTypeId = 24) AS fByYear, "
-        "(SELECT MAX(fValue) FROM tblSystemInfo WHERE fTypeId = 65) AS fReuse, "
-        "(SELECT MAX(fValue) FROM tblSystemInfo WHERE fTypeId = 66) AS fTyped"));
-    s.currentYear = settingValue(set, "fYear");
-    s.currentPeriod = settingValue(set, "fPeriod");
-    s.byYear = settingValue(set, "fByYear") == 1;
-    s.reuseFreed = settingValue(set, "fReuse") == 1;
-    s.typedNumbers = settingValue(set, "fTyped") == 1;
+    using namespace sysinfo;
+    const QMap<int, QString> set = readSettings(
+        conn, {kCurrentYear, kCurrentPeriod, kVoucherNumberPerYear, kRefillVoucherNumbers, kManualVoucherNumber});
+    s.currentYear = settingOf(set, kCurrentYear);
+    s.currentPeriod = settingOf(set, kCurrentPeriod);
+    s.byYear = settingOf(set, kVoucherNumberPerYear) == 1;
+    s.reuseFreed = settingOf(set, kRefillVoucherNumbers) == 1;
+    s.typedNumbers = settingOf(set, kManualVoucherNumber) == 1;
 
     // The date's own period, and where the current period starts. A NULL
     // date lies in no period and before none.
@@ -164,11 +162,10 @@ db::ProcResult getVoucherNum(db::Connection& conn, const QVariantList& in)
     const int period = int(intArg(in.value(1), QStringLiteral("@fPeriod")).value_or(0));
     const bool byYear = intArg(in.value(2), QStringLiteral("@fType")).value_or(0) == 1;
     const qint64 word = intArg(in.value(3), QStringLiteral("@fVoucherKey")).value_or(0);
-    const db::Recordset set =
-        conn.query(QStringLiteral("SELECT MAX(fValue) AS fReuse FROM tblSystemInfo WHERE fTypeId = 65"));
+    const bool reuseFreed = readSettingNumber(conn, sysinfo::kRefillVoucherNumbers).value_or(0) == 1;
     const VoucherCounters c = readVoucherCounters(conn, year, period, byYear, word);
     qint64 number = c.nextNumber;
-    if (settingValue(set, "fReuse") == 1 && c.lowestFreed != 0)
+    if (reuseFreed && c.lowestFreed != 0)
         number = c.lowestFreed;
     db::ProcResult r;
     r.returnValue = 0;

@@ -76,7 +76,7 @@ TEST_P(VoucherConcurrencyTest, EightWritersGetDistinctNumbersSequencesAndIds)
     EXPECT_EQ(scalar(c, "SELECT fNum1 FROM tblVoucherNum WHERE fVoucherKey = 1"), QString::number(n));
     EXPECT_EQ(scalar(c, "SELECT fNum2 FROM tblVoucherNum WHERE fVoucherKey = 0"), QString::number(n));
     EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM tblItemDetailH"), "3");
-    EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM tblItemDetailV"), "5");
+    EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM tblItemDetailV"), "4");
     EXPECT_EQ(scalar(c, "SELECT COUNT(DISTINCT fDetailId) FROM tblVoucherEntry WHERE fDetailId <> 0"), "3");
     EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM tblVoucherEntry"), QString::number(3 * n));
 }

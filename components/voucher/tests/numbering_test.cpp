@@ -76,9 +76,9 @@ TEST_F(NumberingTest, FirstVouchersOfAPeriodAndTheProposal)
 
 TEST_F(NumberingTest, NumbersAndSequenceRunThroughTheYearWhenNumberingByYear)
 {
-    setSetting(c, 24, "1");
+    setSetting(c, database::sysinfo::kVoucherNumberPerYear, "1");
     EXPECT_EQ(save({2009, 1, 5}), "1/1/1");
-    setSetting(c, 54, "2");
+    setSetting(c, database::sysinfo::kCurrentPeriod, "2");
     EXPECT_EQ(save({2009, 2, 3}), "2/2/2");
     EXPECT_EQ(counters(), QStringList({"2009.0.0:0,2", "2009.0.1:2,1"}));
     EXPECT_EQ(voucherPlace(2), "2009.2 1-2 #2");
@@ -87,7 +87,7 @@ TEST_F(NumberingTest, NumbersAndSequenceRunThroughTheYearWhenNumberingByYear)
 
 TEST_F(NumberingTest, FreedNumbersOfThePeriodComeFirstInAscendingOrder)
 {
-    setSetting(c, 65, "1");
+    setSetting(c, database::sysinfo::kRefillVoucherNumbers, "1");
     c.execute("INSERT INTO tblVoucherNum (fYear, fPeriod, fVoucherKey, fNum1, fNum2) VALUES (2009, 1, 1, 8, 0)");
     c.execute("INSERT INTO tblVoucherNum (fYear, fPeriod, fVoucherKey, fNum1, fNum2) VALUES (2009, 1, 0, 0, 8)");
     for (int n : {5, 3})
@@ -106,10 +106,10 @@ TEST_F(NumberingTest, FreedNumbersOfThePeriodComeFirstInAscendingOrder)
 
     // Off, a freed number is no longer offered, but one saved by hand is
     // still taken off the list.
-    setSetting(c, 65, "0");
+    setSetting(c, database::sysinfo::kRefillVoucherNumbers, "0");
     c.execute("INSERT INTO tblVoucherDelNum (fYear, fPeriod, fKey, fNum) VALUES (2009, 1, 1, 4)");
     EXPECT_EQ(save({2009, 1, 5}), "10/12/4");
-    setSetting(c, 66, "1");
+    setSetting(c, database::sysinfo::kManualVoucherNumber, "1");
     EXPECT_EQ(save({2009, 1, 5}, 1, "4"), "4/13/5");
     EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM tblVoucherDelNum WHERE fPeriod = 1 AND fKey = 1"), "0");
     EXPECT_EQ(counters(), QStringList({"2009.1.0:0,13", "2009.1.1:11,3"}));
@@ -117,20 +117,20 @@ TEST_F(NumberingTest, FreedNumbersOfThePeriodComeFirstInAscendingOrder)
 
 TEST_F(NumberingTest, TypedNumbersAreCheckedInTheVouchersPeriodOnly)
 {
-    setSetting(c, 66, "1");
+    setSetting(c, database::sysinfo::kManualVoucherNumber, "1");
     EXPECT_EQ(save({2009, 1, 5}, 1, "7"), "7/1/1");
     EXPECT_EQ(counters(), QStringList({"2009.1.0:0,1", "2009.1.1:1,0"}));
     EXPECT_EQ(save({2009, 1, 9}, 1, " 7 "), "凭证号出现重复");
     EXPECT_EQ(save({2009, 1, 9}, 2, "7"), "7/2/2"); // another word
     EXPECT_EQ(save({2009, 2, 9}, 1, "7"), "7/1/3"); // a later period of the year
-    setSetting(c, 24, "1");
+    setSetting(c, database::sysinfo::kVoucherNumberPerYear, "1");
     EXPECT_EQ(save({2009, 3, 9}, 1, "7"), "7/3/4"); // also when numbering by year
     EXPECT_EQ(voucherPlace(4), "2009.3 1-7 #3");
 }
 
 TEST_F(NumberingTest, ADateBeforeTheCurrentPeriodIsRefusedAndTouchesNoCounter)
 {
-    setSetting(c, 54, "3");
+    setSetting(c, database::sysinfo::kCurrentPeriod, "3");
     EXPECT_EQ(save({2009, 2, 28}), "不能保存以前期间的凭证");
     EXPECT_EQ(save({2008, 12, 31}), "不能保存以前期间的凭证");
     EXPECT_TRUE(counters().isEmpty());
@@ -147,7 +147,7 @@ TEST_F(NumberingTest, ALaterVoucherIsNumberedInThePeriodOfItsDate)
 {
     EXPECT_EQ(save({2009, 3, 10}), "1/1/1");
     EXPECT_EQ(save({2009, 3, 11}), "2/2/2");
-    setSetting(c, 65, "1");
+    setSetting(c, database::sysinfo::kRefillVoucherNumbers, "1");
     c.execute("INSERT INTO tblVoucherDelNum (fYear, fPeriod, fKey, fNum) VALUES (2009, 3, 1, 1)");
     EXPECT_EQ(save({2009, 3, 12}), "1/3/3"); // period 3's freed number
     EXPECT_EQ(save({2009, 1, 10}), "1/1/4");  // period 1 counts on its own

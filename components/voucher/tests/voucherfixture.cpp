@@ -1,5 +1,7 @@
 #include "components/voucher/tests/voucherfixture.h"
 
+#include "database/systeminfo.h"
+
 namespace qz::testing {
 
 void addVoucherFixtureRows(db::Connection& c)
@@ -43,8 +45,7 @@ void addVoucherFixtureRows(db::Connection& c)
 
 void setSetting(db::Connection& c, int code, const QString& value)
 {
-    c.execute("DELETE FROM tblSystemInfo WHERE fTypeId = ?", {code});
-    c.execute("INSERT INTO tblSystemInfo (fTypeId, fName, fValue, fDescription) VALUES (?, '', ?, '')", {code, value});
+    database::writeSetting(c, code, QString(), value);
 }
 
 voucher::VoucherLine line(int row, qint64 account, const Decimal& debit, const Decimal& credit, const QString& explanation)

@@ -3,6 +3,7 @@
 // with natural months, a few accounts, items of classes 1, 5 and 11, the
 // template's words 记 (1) and 转 (2), and helpers to build drafts.
 #include "components/voucher/voucherdraft.h"
+#include "database/systeminfo.h"
 #include "database/testing/fixture.h"
 
 #include <gtest/gtest.h>

@@ -241,7 +241,7 @@ TEST_F(SaveTest, TypedNumbersChangeOnAnEditUnlessAnotherVoucherHoldsThem)
 {
     VoucherDraft d = stored();
     stored({2009, 1, 7}); // voucher 2, number 2
-    setSetting(c, 66, "1");
+    setSetting(c, database::sysinfo::kManualVoucherNumber, "1");
     c.execute("INSERT INTO tblVoucherDelNum (fYear, fPeriod, fKey, fNum) VALUES (2009, 1, 1, 5)");
 
     d.number = "2";
@@ -276,7 +276,7 @@ TEST_F(SaveTest, AnEditIntoAPeriodWhereItsNumberIsTakenIsRefused)
     d.date = {2009, 3, 10}; // free there
     EXPECT_TRUE(saveEdit(d).saved());
     // Numbering by year, a move within the year keeps its number's place.
-    setSetting(c, 24, "1");
+    setSetting(c, database::sysinfo::kVoucherNumberPerYear, "1");
     later.date = {2009, 3, 12};
     EXPECT_TRUE(saveEdit(later).saved());
 }
@@ -301,7 +301,7 @@ TEST_F(SaveTest, EachEditRefusalLeavesTheStoredVoucherAsItWas)
         SCOPED_TRACE(k.what);
         c.execute("DELETE FROM tblVoucher");
         c.execute("DELETE FROM tblVoucherEntry");
-        setSetting(c, 54, "1");
+        setSetting(c, database::sysinfo::kCurrentPeriod, "1");
         VoucherDraft d = stored({2009, 1, 5});
         c.execute(k.change);
         const QString before = snapshot();
@@ -332,12 +332,12 @@ TEST_F(SaveTest, AnEditThatFailsKeepsTheOldLinesAndHeader)
     EXPECT_EQ(snapshot(), before);
 
     VoucherDraft early = d;
-    setSetting(c, 54, "2");
+    setSetting(c, database::sysinfo::kCurrentPeriod, "2");
     early.date = {2009, 1, 31};
     a = saveEdit(early);
     EXPECT_EQ(a.outcome, SaveOutcome::Refused);
     EXPECT_EQ(a.text, "不能保存为以前期间的凭证,保存不成功！");
-    setSetting(c, 54, "1");
+    setSetting(c, database::sysinfo::kCurrentPeriod, "1");
 
     VoucherDraft bad = d;
     bad.lines[1].itemClassIds = "30";

@@ -71,14 +71,20 @@ TEST_F(ViewTest, ItemTextsOfACombination)
     EXPECT_EQ(texts(QString::number(three)),
               QStringList({"NULL", "客户乙/销售部", "1,客户乙/5,销售部", "NULL", "NULL"}));
 
-    // At most 1000 characters.
-    c.execute("UPDATE tblItem SET fName = ? WHERE fItemId = ?", {QString(600, QChar(0x540D)), kCustomerA});
-    c.execute("UPDATE tblItem SET fName = ?, fNumber = '102' WHERE fItemId = ?", {QString(600, QChar(0x90E8)), kSales});
-    const QStringList longTexts = texts(QString::number(both));
+    // At most 1000 characters: fifteen items of 78-character names.
+    QVector<voucher::ItemPair> many;
+    for (int cls = 1; cls <= 15; ++cls) {
+        const qint64 id = 100 + cls;
+        c.execute("INSERT INTO tblItem (fItemId, fNumber, fName, fItemClassId, fParentId, fIsDetail, fDepth, fIsLock) "
+                  "VALUES (?, ?, ?, ?, 0, 1, 1, 0)",
+                  {id, QString("c%1").arg(cls, 2, 10, QChar('0')), QString(78, QChar(0x540D)), cls});
+        many.append({cls, id});
+    }
+    const QStringList longTexts = texts(QString::number(combination(many)));
     EXPECT_EQ(longTexts[0].size(), 1000);
-    EXPECT_TRUE(longTexts[0].startsWith("/[01]"));
+    EXPECT_TRUE(longTexts[0].startsWith("/[c01]"));
     EXPECT_EQ(longTexts[1].size(), 1000);
-    EXPECT_EQ(longTexts[3], "01/102");
+    EXPECT_EQ(longTexts[3], "c01/c02/c03/c04/c05/c06/c07/c08/c09/c10/c11/c12/c13/c14/c15");
 }
 
 TEST_F(ViewTest, ColumnsInTheirOrder)
