@@ -1,6 +1,7 @@
 #include "platform/db/sqlitebackend.h"
 #include "platform/db/dberror.h"
 #include "platform/db/functions.h"
+#include "platform/db/sqlitefunctions.h"
 #include "platform/decimal/decimal.h"
 #include "platform/os/os.h"
 
@@ -70,12 +71,22 @@ private:
     QSqlDatabase db_;
 };
 
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
 void prepareFile(QSqlDatabase& db)
 {
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     q.exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
+    if (sqlite3* h = handleOf(db))
+        installScalarFunctions(h);
 }
 
 void ensureMaster()
@@ -173,179 +184,6 @@ bool validIdentifier(const QString& s)
 }
 
 
-// ---- scalar functions written in C++ (functions.h) ----
-
-QVariant sqliteValue(sqlite3_value* v)
-{
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-        return qlonglong(sqlite3_value_int64(v));
-    case SQLITE_FLOAT:
-        return sqlite3_value_double(v);
-    case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
-    default:
-        return QVariant();
-    }
-}
-
-QVariant columnValue(sqlite3_stmt* st, int i)
-{
-    switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER:
-        return qlonglong(sqlite3_column_int64(st, i));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(st, i);
-    case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
-    default:
-        return QVariant();
-    }
-}
-
-// Binds one value as the embedded store keeps it (SqliteBackend::bindValue
-// has turned dates, flags and decimals into plain values).
-int bindOne(sqlite3_stmt* st, int i, const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return sqlite3_bind_null(st, i);
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-        return sqlite3_bind_int64(st, i, v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return sqlite3_bind_double(st, i, v.toDouble());
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        return sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    }
-    default: {
-        const QByteArray t = v.toString().toUtf8();
-        return sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-    }
-    }
-}
-
-// Reads rows on the connection of a running function call.
-QVector<QVariantList> readRows(sqlite3* db, const SqliteBackend& backend, const QString& sql, const QVariantList& params)
-{
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
-        throw DbError(kCommandFailed, QString::fromUtf8(sqlite3_errmsg(db)));
-    struct Finalize {
-        sqlite3_stmt* st;
-        ~Finalize() { sqlite3_finalize(st); }
-    } guard{st};
-    for (int i = 0; i < params.size(); ++i)
-        if (bindOne(st, i + 1, backend.bindValue(params[i])) != SQLITE_OK)
-            throw DbError(kCommandFailed, QString::fromUtf8(sqlite3_errmsg(db)));
-    QVector<QVariantList> rows;
-    for (;;) {
-        const int rc = sqlite3_step(st);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW)
-            throw DbError(kCommandFailed, QString::fromUtf8(sqlite3_errmsg(db)));
-        QVariantList row;
-        const int n = sqlite3_column_count(st);
-        row.reserve(n);
-        for (int c = 0; c < n; ++c)
-            row.append(columnValue(st, c));
-        rows.append(std::move(row));
-    }
-    return rows;
-}
-
-void setResult(sqlite3_context* ctx, const QVariant& v)
-{
-    if (v.isNull() || !v.isValid()) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-        sqlite3_result_int64(ctx, v.toLongLong());
-        return;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        sqlite3_result_double(ctx, v.toDouble());
-        return;
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        sqlite3_result_blob(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        return;
-    }
-    default:
-        if (v.typeId() == QMetaType::fromType<Decimal>().id()) {
-            sqlite3_result_double(ctx, v.value<Decimal>().toDouble());
-            return;
-        }
-        const QByteArray t = v.toString().toUtf8();
-        sqlite3_result_text(ctx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-    }
-}
-
-struct InstalledFunction {
-    ScalarFunction function;
-    const SqliteBackend* backend;
-};
-
-void callFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    const auto* f = static_cast<const InstalledFunction*>(sqlite3_user_data(ctx));
-    sqlite3* db = sqlite3_context_db_handle(ctx);
-    try {
-        QVariantList args;
-        args.reserve(argc);
-        for (int i = 0; i < argc; ++i)
-            args.append(sqliteValue(argv[i]));
-        const RowReader read = [db, f](const QString& sql, const QVariantList& params) {
-            return readRows(db, *f->backend, sql, params);
-        };
-        setResult(ctx, f->function.fn(args, read));
-    } catch (const DbError& e) {
-        const QByteArray t = e.text().toUtf8();
-        sqlite3_result_error(ctx, t.constData(), int(t.size()));
-    } catch (const std::exception& e) {
-        sqlite3_result_error(ctx, e.what(), -1);
-    }
-}
-
-// Gives the open connection every function registered in C++.
-void installFunctions(QSqlDatabase& qdb, const SqliteBackend& backend)
-{
-    const QVariant h = qdb.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        throw DbError(kCommandFailed, QStringLiteral("无法取得数据库连接的句柄"));
-    sqlite3* db = *static_cast<sqlite3* const*>(h.constData());
-    for (const ScalarFunction& f : FunctionRegistry::global().all()) {
-        auto* installed = new InstalledFunction{f, &backend};
-        const QByteArray name = f.name.toUtf8();
-        const int rc = sqlite3_create_function_v2(
-            db, name.constData(), f.argCount, SQLITE_UTF8, installed, callFunction, nullptr, nullptr,
-            [](void* p) { delete static_cast<InstalledFunction*>(p); });
-        if (rc != SQLITE_OK)
-            throw DbError(kCommandFailed, QStringLiteral("无法安装函数 %1: %2").arg(f.name, QString::fromUtf8(sqlite3_errmsg(db))));
-    }
-}
-
 } // namespace
 
 QString SqliteBackend::ddl(const QString& portable) const
@@ -391,15 +229,6 @@ QSqlDatabase SqliteBackend::open(const ConnectionInfo& info, const QString& conn
         throw DbError(kCommandFailed, err);
     }
     prepareFile(db);
-    try {
-        installFunctions(db, *this);
-    } catch (...) {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connName);
-        released(connName);
-        throw;
-    }
     return db;
 }
 
