@@ -147,44 +147,26 @@ CREATE UNIQUE INDEX ux_tblJZType ON tblJZType (fTypeId);
 -- Detail id 0 gives empty text; an id without items gives empty text from
 -- hsxmAll and NULL from the others; an item whose code or name (as the
 -- function uses it) is NULL makes the result NULL; at most 1000 characters.
--- Declared here in PostgreSQL's form; the embedded store, which keeps no
--- functions, runs the same rules in C++ (database/procedures/hsxm.cpp).
-CREATE FUNCTION hsxmAll(pDetailId INTEGER) RETURNS VARCHAR AS $$
-SELECT CASE WHEN COALESCE(pDetailId, 0) = 0 THEN ''
-            WHEN COUNT(*) > COUNT('/[' || i.fNumber || ']' || i.fName) THEN NULL
-            ELSE substr(COALESCE(string_agg('/[' || i.fNumber || ']' || i.fName, '' ORDER BY v.fItemClassId), ''), 1, 1000) END
-FROM tblItemDetailV v JOIN tblItem i ON i.fItemId = v.fItemId
-WHERE v.fDetailId = pDetailId
+-- hsxmText(id, kind) answers all five: kind 1 hsxmAll, 2 hsxmName,
+-- 3 hsxmName1, 4 hsxmNumber, 5 hsxmNumber1. Declared here in PostgreSQL's
+-- form; the embedded store, which keeps no functions, runs the same rules in
+-- C++ (database/procedures/hsxm.cpp).
+CREATE FUNCTION hsxmText(pDetailId INTEGER, pKind INTEGER) RETURNS VARCHAR AS $$
+SELECT CASE WHEN pDetailId = 0 OR (pKind = 1 AND (pDetailId IS NULL OR COUNT(*) = 0)) THEN ''
+            WHEN COUNT(*) = 0 OR COUNT(*) > COUNT(s.fSegment) THEN NULL
+            ELSE substr(string_agg(s.fSegment, CASE WHEN pKind = 1 THEN '' ELSE '/' END ORDER BY s.fItemClassId), 1, 1000) END
+FROM (SELECT v.fItemClassId,
+             CASE pKind WHEN 1 THEN '/[' || i.fNumber || ']' || i.fName
+                        WHEN 2 THEN i.fName
+                        WHEN 3 THEN CAST(v.fItemClassId AS VARCHAR) || ',' || i.fName
+                        WHEN 4 THEN i.fNumber
+                        ELSE CAST(v.fItemClassId AS VARCHAR) || ',' || i.fNumber END AS fSegment
+      FROM tblItemDetailV v JOIN tblItem i ON i.fItemId = v.fItemId
+      WHERE v.fDetailId = pDetailId) s
 $$ LANGUAGE sql STABLE;
 
-CREATE FUNCTION hsxmName(pDetailId INTEGER) RETURNS VARCHAR AS $$
-SELECT CASE WHEN pDetailId = 0 THEN ''
-            WHEN COUNT(*) = 0 OR COUNT(*) > COUNT(i.fName) THEN NULL
-            ELSE substr(string_agg(i.fName, '/' ORDER BY v.fItemClassId), 1, 1000) END
-FROM tblItemDetailV v JOIN tblItem i ON i.fItemId = v.fItemId
-WHERE v.fDetailId = pDetailId
-$$ LANGUAGE sql STABLE;
-
-CREATE FUNCTION hsxmName1(pDetailId INTEGER) RETURNS VARCHAR AS $$
-SELECT CASE WHEN pDetailId = 0 THEN ''
-            WHEN COUNT(*) = 0 OR COUNT(*) > COUNT(i.fName) THEN NULL
-            ELSE substr(string_agg(CAST(v.fItemClassId AS VARCHAR) || ',' || i.fName, '/' ORDER BY v.fItemClassId), 1, 1000) END
-FROM tblItemDetailV v JOIN tblItem i ON i.fItemId = v.fItemId
-WHERE v.fDetailId = pDetailId
-$$ LANGUAGE sql STABLE;
-
-CREATE FUNCTION hsxmNumber(pDetailId INTEGER) RETURNS VARCHAR AS $$
-SELECT CASE WHEN pDetailId = 0 THEN ''
-            WHEN COUNT(*) = 0 OR COUNT(*) > COUNT(i.fNumber) THEN NULL
-            ELSE substr(string_agg(i.fNumber, '/' ORDER BY v.fItemClassId), 1, 1000) END
-FROM tblItemDetailV v JOIN tblItem i ON i.fItemId = v.fItemId
-WHERE v.fDetailId = pDetailId
-$$ LANGUAGE sql STABLE;
-
-CREATE FUNCTION hsxmNumber1(pDetailId INTEGER) RETURNS VARCHAR AS $$
-SELECT CASE WHEN pDetailId = 0 THEN ''
-            WHEN COUNT(*) = 0 OR COUNT(*) > COUNT(i.fNumber) THEN NULL
-            ELSE substr(string_agg(CAST(v.fItemClassId AS VARCHAR) || ',' || i.fNumber, '/' ORDER BY v.fItemClassId), 1, 1000) END
-FROM tblItemDetailV v JOIN tblItem i ON i.fItemId = v.fItemId
-WHERE v.fDetailId = pDetailId
-$$ LANGUAGE sql STABLE;
+CREATE FUNCTION hsxmAll(pDetailId INTEGER) RETURNS VARCHAR AS $$ SELECT hsxmText(pDetailId, 1) $$ LANGUAGE sql STABLE;
+CREATE FUNCTION hsxmName(pDetailId INTEGER) RETURNS VARCHAR AS $$ SELECT hsxmText(pDetailId, 2) $$ LANGUAGE sql STABLE;
+CREATE FUNCTION hsxmName1(pDetailId INTEGER) RETURNS VARCHAR AS $$ SELECT hsxmText(pDetailId, 3) $$ LANGUAGE sql STABLE;
+CREATE FUNCTION hsxmNumber(pDetailId INTEGER) RETURNS VARCHAR AS $$ SELECT hsxmText(pDetailId, 4) $$ LANGUAGE sql STABLE;
+CREATE FUNCTION hsxmNumber1(pDetailId INTEGER) RETURNS VARCHAR AS $$ SELECT hsxmText(pDetailId, 5) $$ LANGUAGE sql STABLE;

@@ -44,19 +44,22 @@ QVariant columnValue(sqlite3_stmt* st, int i)
     }
 }
 
-// Binds one value as the embedded store keeps it: dates as text, flags as 0
-// and 1, decimals as binary floating point.
-int bindOne(sqlite3_stmt* st, int i, const QVariant& v)
+// A value as the embedded store keeps it: dates as text, flags as 0 and 1,
+// decimals as binary floating point.
+struct Plain {
+    int type = SQLITE_NULL; // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray bytes;
+};
+
+Plain plainOf(const QVariant& v)
 {
+    Plain p;
     if (v.isNull() || !v.isValid())
-        return sqlite3_bind_null(st, i);
+        return p;
     switch (v.typeId()) {
     case QMetaType::Bool:
-        return sqlite3_bind_int64(st, i, v.toBool() ? 1 : 0);
-    case QMetaType::QDate:
-        return bindOne(st, i, v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
-    case QMetaType::QDateTime:
-        return bindOne(st, i, v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -64,20 +67,52 @@ int bindOne(sqlite3_stmt* st, int i, const QVariant& v)
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Long:
-        return sqlite3_bind_int64(st, i, v.toLongLong());
+        p.type = SQLITE_INTEGER;
+        p.integer = v.toLongLong();
+        return p;
     case QMetaType::Double:
     case QMetaType::Float:
-        return sqlite3_bind_double(st, i, v.toDouble());
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        return sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        p.type = SQLITE_FLOAT;
+        p.real = v.toDouble();
+        return p;
+    case QMetaType::QByteArray:
+        p.type = SQLITE_BLOB;
+        p.bytes = v.toByteArray();
+        return p;
+    case QMetaType::QDate:
+        p.type = SQLITE_TEXT;
+        p.bytes = (v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")).toUtf8();
+        return p;
+    case QMetaType::QDateTime:
+        p.type = SQLITE_TEXT;
+        p.bytes = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        return p;
+    default:
+        if (v.typeId() == QMetaType::fromType<Decimal>().id()) {
+            p.type = SQLITE_FLOAT;
+            p.real = v.value<Decimal>().toDouble();
+        } else {
+            p.type = SQLITE_TEXT;
+            p.bytes = v.toString().toUtf8();
+        }
+        return p;
     }
-    default: {
-        if (v.typeId() == QMetaType::fromType<Decimal>().id())
-            return sqlite3_bind_double(st, i, v.value<Decimal>().toDouble());
-        const QByteArray t = v.toString().toUtf8();
-        return sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-    }
+}
+
+int bindOne(sqlite3_stmt* st, int i, const QVariant& v)
+{
+    const Plain p = plainOf(v);
+    switch (p.type) {
+    case SQLITE_INTEGER:
+        return sqlite3_bind_int64(st, i, p.integer);
+    case SQLITE_FLOAT:
+        return sqlite3_bind_double(st, i, p.real);
+    case SQLITE_TEXT:
+        return sqlite3_bind_text(st, i, p.bytes.constData(), int(p.bytes.size()), SQLITE_TRANSIENT);
+    case SQLITE_BLOB:
+        return sqlite3_bind_blob(st, i, p.bytes.constData(), int(p.bytes.size()), SQLITE_TRANSIENT);
+    default:
+        return sqlite3_bind_null(st, i);
     }
 }
 
@@ -114,36 +149,22 @@ QVector<QVariantList> readRows(sqlite3* db, const QString& sql, const QVariantLi
 
 void setResult(sqlite3_context* ctx, const QVariant& v)
 {
-    if (v.isNull() || !v.isValid()) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-        sqlite3_result_int64(ctx, v.toLongLong());
-        return;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        sqlite3_result_double(ctx, v.toDouble());
-        return;
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        sqlite3_result_blob(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        return;
-    }
+    const Plain p = plainOf(v);
+    switch (p.type) {
+    case SQLITE_INTEGER:
+        sqlite3_result_int64(ctx, p.integer);
+        break;
+    case SQLITE_FLOAT:
+        sqlite3_result_double(ctx, p.real);
+        break;
+    case SQLITE_TEXT:
+        sqlite3_result_text(ctx, p.bytes.constData(), int(p.bytes.size()), SQLITE_TRANSIENT);
+        break;
+    case SQLITE_BLOB:
+        sqlite3_result_blob(ctx, p.bytes.constData(), int(p.bytes.size()), SQLITE_TRANSIENT);
+        break;
     default:
-        if (v.typeId() == QMetaType::fromType<Decimal>().id()) {
-            sqlite3_result_double(ctx, v.value<Decimal>().toDouble());
-            return;
-        }
-        const QByteArray t = v.toString().toUtf8();
-        sqlite3_result_text(ctx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        sqlite3_result_null(ctx);
     }
 }
 

@@ -55,6 +55,7 @@ TEST_F(ViewTest, ItemTextsOfACombination)
     const qint64 both = combination({{5, kSales}, {1, kCustomerA}});
     EXPECT_EQ(texts(QString::number(both)),
               QStringList({"/[01]客户甲/[102]销售部", "客户甲/销售部", "1,客户甲/5,销售部", "01/102", "1,01/5,102"}));
+    EXPECT_EQ(scalar(c, QString("SELECT hsxmText(%1, 3)").arg(both)), "1,客户甲/5,销售部");
     EXPECT_EQ(texts("0"), QStringList({"", "", "", "", ""}));
     EXPECT_EQ(texts("NULL"), QStringList({"", "NULL", "NULL", "NULL", "NULL"}));
     EXPECT_EQ(texts("999"), QStringList({"", "NULL", "NULL", "NULL", "NULL"}));
