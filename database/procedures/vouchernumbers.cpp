@@ -52,19 +52,21 @@ VoucherPeriodState readVoucherPeriodState(db::Connection& conn, const QDate& dat
     // date lies in no period and before none.
     const QVariant d = date.isValid() ? QVariant(date) : QVariant();
     const db::Recordset cal = conn.query(
-        QStringLiteral("SELECT (SELECT MIN(fStartDate) FROM tblPeriod WHERE fTypeId = 1 AND fYear = ? AND fPeriod = ?) "
-                       "AS fCurrentStart, "
-                       "(SELECT fYear FROM tblPeriod WHERE fTypeId = 1 AND fStartDate <= ? AND fEndDate > ? "
-                       "ORDER BY fStartDate, fYear, fPeriod LIMIT 1) AS fDateYear, "
-                       "(SELECT fPeriod FROM tblPeriod WHERE fTypeId = 1 AND fStartDate <= ? AND fEndDate > ? "
-                       "ORDER BY fStartDate, fYear, fPeriod LIMIT 1) AS fDatePeriod"),
-        {s.currentYear, s.currentPeriod, d, d, d, d});
-    const QDate start = cal.toDate(0, QStringLiteral("fCurrentStart"));
-    s.beforeCurrentPeriod = date.isValid() && start.isValid() && start > date;
-    s.dateInCalendar = !cal.isNull(0, QStringLiteral("fDateYear")) && !cal.isNull(0, QStringLiteral("fDatePeriod"));
-    if (s.dateInCalendar) {
-        s.dateYear = cal.toInt(0, QStringLiteral("fDateYear"));
-        s.datePeriod = cal.toInt(0, QStringLiteral("fDatePeriod"));
+        QStringLiteral("SELECT 0 AS fDateRow, fStartDate, fYear, fPeriod FROM tblPeriod "
+                       "WHERE fTypeId = 1 AND fYear = ? AND fPeriod = ? "
+                       "UNION ALL SELECT 1, fStartDate, fYear, fPeriod FROM (SELECT fStartDate, fYear, fPeriod "
+                       "FROM tblPeriod WHERE fTypeId = 1 AND fStartDate <= ? AND fEndDate > ? "
+                       "ORDER BY fStartDate DESC LIMIT 1) d"),
+        {s.currentYear, s.currentPeriod, d, d});
+    for (int r = 0; r < cal.count(); ++r) {
+        if (cal.toInt(r, QStringLiteral("fDateRow")) == 0) {
+            const QDate start = cal.toDate(r, QStringLiteral("fStartDate"));
+            s.beforeCurrentPeriod = s.beforeCurrentPeriod || (date.isValid() && start.isValid() && start > date);
+        } else {
+            s.dateInCalendar = true;
+            s.dateYear = cal.toInt(r, QStringLiteral("fYear"));
+            s.datePeriod = cal.toInt(r, QStringLiteral("fPeriod"));
+        }
     }
     return s;
 }

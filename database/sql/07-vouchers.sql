@@ -134,6 +134,9 @@ CREATE TABLE tblVoucherDelNum (
 );
 CREATE INDEX ix_tblVoucherDelNum ON tblVoucherDelNum (fYear, fPeriod, fKey, fNum);
 
+-- The voucher saves look up the finance period that holds a date.
+CREATE INDEX ix_tblPeriod_start ON tblPeriod (fTypeId, fStartDate);
+
 -- Names of the voucher origins (fJZType of tblVoucher), for display.
 CREATE TABLE tblJZType (
     fTypeId INTEGER NOT NULL,
