@@ -74,7 +74,7 @@ QString finish(QString s, const NumberFormat& n)
         for (int i = (dot < 0 ? int(s.size()) : dot) - 3; i > 0; i -= 3)
             s.insert(i, QLatin1Char(','));
     }
-    return n.prefix + (neg ? QStringLiteral("-") : QString()) + s + n.suffix;
+    return (neg ? QStringLiteral("-") : QString()) + n.prefix + s + n.suffix;
 }
 
 QString formatDecimal(const Decimal& d, const QString& format, bool blankWhenZero)
