@@ -60,7 +60,7 @@ QDateTime parseDateTime(const QString& text)
         time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
     if (!date.isValid() || !time.isValid())
         return {};
-    return QDateTime(date, time);
+    return QDateTime(date, time, Qt::UTC);
 }
 
 void ReportRecordset::setFields(const QVector<Field>& fields)
@@ -245,11 +245,13 @@ bool ReportRecordset::setDateTime(const FieldKey& key, const QDateTime& value)
         return false;
     if (!value.isValid())
         return put(i, QVariant());
+    // kept as the wall-clock date and time it shows, free of time zones
+    const QDateTime wall = value.timeSpec() == Qt::UTC ? value : QDateTime(value.date(), value.time(), Qt::UTC);
     switch (type) {
     case FieldType::Text:
-        return put(i, dateTimeText(value));
+        return put(i, dateTimeText(wall));
     case FieldType::DateTime:
-        return put(i, value);
+        return put(i, wall);
     default:
         return put(i, QVariant());
     }
@@ -304,7 +306,7 @@ bool ReportRecordset::setValue(const FieldKey& key, const QVariant& v)
     case QMetaType::QDateTime:
         return setDateTime(key, v.toDateTime());
     case QMetaType::QDate:
-        return setDateTime(key, v.toDate().startOfDay());
+        return setDateTime(key, QDateTime(v.toDate(), QTime(0, 0), Qt::UTC));
     default:
         return setText(key, v.toString());
     }

@@ -67,7 +67,8 @@ private:
 
 // Reads a date or date and time from the texts the programs print and type:
 // "2024-03-05", "2024/3/5", "2024.03.05", "20240305", with an optional time
-// "14:30" or "14:30:15". Invalid when it is none of them.
+// "14:30" or "14:30:15". Invalid when it is none of them. Date-time values
+// are kept as the wall-clock time they show (with the UTC time spec).
 QDateTime parseDateTime(const QString& text);
 
 } // namespace qz::report
