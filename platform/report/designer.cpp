@@ -31,8 +31,8 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent)
     command(QStringLiteral("线条"), "addLine", [this] { state_->addControl(ControlKind::Line); });
     command(QStringLiteral("方框"), "addBox", [this] { state_->addControl(ControlKind::Box); });
     toolbar_->addSeparator();
-    command(QStringLiteral("增加报表头"), "addHeader", [this] { state_->addHeader(); });
-    command(QStringLiteral("增加报表尾"), "addFooter", [this] { state_->addFooter(); });
+    command(QStringLiteral("增加报表头"), "addHeader", [this] { state_->addSection(false); });
+    command(QStringLiteral("增加报表尾"), "addFooter", [this] { state_->addSection(true); });
     command(QStringLiteral("增加列"), "addColumn", [this] { state_->addColumn(); });
     toolbar_->addSeparator();
     command(QStringLiteral("删除"), "remove", [this] { state_->removeSelected(); });

@@ -26,6 +26,16 @@ const QStringList kFamilies{QStringLiteral("宋体"), QStringLiteral("新宋体"
 const QStringList kFormats{QStringLiteral("#,##0.00"), QStringLiteral("0.00"), QStringLiteral("#,##0"),
                            QStringLiteral("0"),        QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy年M月d日")};
 
+// A member of the object a getter answers (nullptr while there is none).
+template <typename Get, typename T, typename O>
+std::function<T*()> member(Get get, T O::*m)
+{
+    return [=]() -> T* {
+        O* o = get();
+        return o ? &(o->*m) : nullptr;
+    };
+}
+
 // Binds editors of a form to values of the design state: each binding
 // loads its editor from the state and writes every edit back.
 class Binder {
@@ -164,29 +174,14 @@ public:
     void font(QFormLayout* form, const QString& prefix, const char* name, std::function<Font*()> target)
     {
         const QString n = QLatin1String(name);
-        choice(form, prefix + QStringLiteral("字体"), qPrintable(n + "Family"), kFamilies, [=] {
-            Font* f = target();
-            return f ? &f->family : nullptr;
-        });
+        choice(form, prefix + QStringLiteral("字体"), qPrintable(n + "Family"), kFamilies, member(target, &Font::family));
         number(
             form, prefix + QStringLiteral("字号"), qPrintable(n + "Size"), TemplateLimits::kFontSize,
-            [=] {
-                Font* f = target();
-                return f ? &f->size : nullptr;
-            },
+            member(target, &Font::size),
             1);
-        check(form, prefix + QStringLiteral("粗体"), qPrintable(n + "Bold"), [=] {
-            Font* f = target();
-            return f ? &f->bold : nullptr;
-        });
-        check(form, prefix + QStringLiteral("斜体"), qPrintable(n + "Italic"), [=] {
-            Font* f = target();
-            return f ? &f->italic : nullptr;
-        });
-        check(form, prefix + QStringLiteral("下划线"), qPrintable(n + "Underline"), [=] {
-            Font* f = target();
-            return f ? &f->underline : nullptr;
-        });
+        check(form, prefix + QStringLiteral("粗体"), qPrintable(n + "Bold"), member(target, &Font::bold));
+        check(form, prefix + QStringLiteral("斜体"), qPrintable(n + "Italic"), member(target, &Font::italic));
+        check(form, prefix + QStringLiteral("下划线"), qPrintable(n + "Underline"), member(target, &Font::underline));
     }
 
 private:
@@ -282,14 +277,8 @@ PropertyPanel::PropertyPanel(DesignState* state, QWidget* parent) : QWidget(pare
 
     // a report header or footer
     QFormLayout* section = page(pages_, QStringLiteral("section"));
-    b.number(section, QStringLiteral("高度"), "sectionHeight", TemplateLimits::kLength, [sec] {
-        Section* s = sec();
-        return s ? &s->height : nullptr;
-    });
-    b.check(section, QStringLiteral("每页重复打印"), "repeatOnPage", [sec] {
-        Section* s = sec();
-        return s ? &s->repeatOnPage : nullptr;
-    });
+    b.number(section, QStringLiteral("高度"), "sectionHeight", TemplateLimits::kLength, member(sec, &Section::height));
+    b.check(section, QStringLiteral("每页重复打印"), "repeatOnPage", member(sec, &Section::repeatOnPage));
 
     // the detail grid
     QFormLayout* grid = page(pages_, QStringLiteral("grid"));
@@ -311,22 +300,13 @@ PropertyPanel::PropertyPanel(DesignState* state, QWidget* parent) : QWidget(pare
     using K = ControlKind;
     const QVector<K> texts{K::StaticText, K::FieldBox, K::SystemBox};
     auto only = [this](QWidget* w, QVector<K> kinds) { editors_->kindRows.append({w, kinds}); };
-    b.text(control, QStringLiteral("名称"), "controlName", [ctl] {
-        Control* c = ctl();
-        return c ? &c->name : nullptr;
-    });
+    b.text(control, QStringLiteral("名称"), "controlName", member(ctl, &Control::name));
     only(b.text(control, QStringLiteral("文本"), "controlText",
-                [ctl] {
-                    Control* c = ctl();
-                    return c ? &c->text : nullptr;
-                }),
+                member(ctl, &Control::text)),
          texts);
     only(b.choice(
              control, QStringLiteral("字段"), "controlField", {},
-             [ctl] {
-                 Control* c = ctl();
-                 return c ? &c->field : nullptr;
-             },
+             member(ctl, &Control::field),
              fieldNames),
          {K::FieldBox});
     only(b.options(
@@ -340,10 +320,7 @@ PropertyPanel::PropertyPanel(DesignState* state, QWidget* parent) : QWidget(pare
              [ctl](int i) { ctl()->system = SystemValue(i); }),
          {K::SystemBox});
     only(b.choice(control, QStringLiteral("格式"), "controlFormat", kFormats,
-                  [ctl] {
-                      Control* c = ctl();
-                      return c ? &c->format : nullptr;
-                  }),
+                  member(ctl, &Control::format)),
          {K::FieldBox, K::SystemBox});
     const char* geometry[] = {"controlLeft", "controlTop", "controlWidth", "controlHeight"};
     const QString geometryLabels[] = {QStringLiteral("左"), QStringLiteral("上"), QStringLiteral("宽"), QStringLiteral("高")};
@@ -369,10 +346,7 @@ PropertyPanel::PropertyPanel(DesignState* state, QWidget* parent) : QWidget(pare
                     r.setHeight(v);
             });
     const int fontFirst = control->rowCount();
-    b.font(control, QString(), "controlFont", [ctl] {
-        Control* c = ctl();
-        return c ? &c->font : nullptr;
-    });
+    b.font(control, QString(), "controlFont", member(ctl, &Control::font));
     for (int row = fontFirst; row < control->rowCount(); ++row)
         only(control->itemAt(row, QFormLayout::FieldRole)->widget(), texts);
     only(b.options(
@@ -400,40 +374,19 @@ PropertyPanel::PropertyPanel(DesignState* state, QWidget* parent) : QWidget(pare
                      c->border = on ? (c->border | (1 << i)) : (c->border & ~(1 << i));
                  }),
              texts);
-    b.number(control, QStringLiteral("线宽"), "controlLineWidth", 1440, [ctl] {
-        Control* c = ctl();
-        return c ? &c->lineWidth : nullptr;
-    });
-    b.check(control, QStringLiteral("属于表单（套打时不打印）"), "controlFormOnly", [ctl] {
-        Control* c = ctl();
-        return c ? &c->formOnly : nullptr;
-    });
+    b.number(control, QStringLiteral("线宽"), "controlLineWidth", 1440, member(ctl, &Control::lineWidth));
+    b.check(control, QStringLiteral("属于表单（套打时不打印）"), "controlFormOnly", member(ctl, &Control::formOnly));
 
     // a column of the detail grid
     QFormLayout* column = page(pages_, QStringLiteral("column"));
-    b.text(column, QStringLiteral("标题"), "columnTitle", [col] {
-        DetailColumn* c = col();
-        return c ? &c->title : nullptr;
-    });
-    b.number(column, QStringLiteral("宽度"), "columnWidth", TemplateLimits::kLength, [col] {
-        DetailColumn* c = col();
-        return c ? &c->width : nullptr;
-    });
+    b.text(column, QStringLiteral("标题"), "columnTitle", member(col, &DetailColumn::title));
+    b.number(column, QStringLiteral("宽度"), "columnWidth", TemplateLimits::kLength, member(col, &DetailColumn::width));
     b.choice(
         column, QStringLiteral("字段"), "columnField", {},
-        [col] {
-            DetailColumn* c = col();
-            return c ? &c->field : nullptr;
-        },
+        member(col, &DetailColumn::field),
         fieldNames);
-    b.choice(column, QStringLiteral("格式"), "columnFormat", kFormats, [col] {
-        DetailColumn* c = col();
-        return c ? &c->format : nullptr;
-    });
-    b.check(column, QStringLiteral("零值显示为空白"), "blankWhenZero", [col] {
-        DetailColumn* c = col();
-        return c ? &c->blankWhenZero : nullptr;
-    });
+    b.choice(column, QStringLiteral("格式"), "columnFormat", kFormats, member(col, &DetailColumn::format));
+    b.check(column, QStringLiteral("零值显示为空白"), "blankWhenZero", member(col, &DetailColumn::blankWhenZero));
     b.options(
         column, QStringLiteral("对齐"), "columnAlign", alignNames(),
         [col]() -> std::optional<int> {

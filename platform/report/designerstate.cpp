@@ -107,22 +107,13 @@ void DesignState::addControl(ControlKind kind, const QString& field)
     emit selectionChanged();
 }
 
-void DesignState::addHeader()
+void DesignState::addSection(bool footer)
 {
-    if (tpl_.headers.size() >= TemplateLimits::kSections)
+    QVector<Section>& list = sectionsOf(tpl_, footer);
+    if (list.size() >= TemplateLimits::kSections)
         return;
-    tpl_.headers.append(Section());
-    sel_ = DesignSelection{DesignSelection::Header, int(tpl_.headers.size()) - 1};
-    emit changed();
-    emit selectionChanged();
-}
-
-void DesignState::addFooter()
-{
-    if (tpl_.footers.size() >= TemplateLimits::kSections)
-        return;
-    tpl_.footers.append(Section());
-    sel_ = DesignSelection{DesignSelection::Footer, int(tpl_.footers.size()) - 1};
+    list.append(Section());
+    sel_ = DesignSelection{footer ? DesignSelection::Footer : DesignSelection::Header, int(list.size()) - 1};
     emit changed();
     emit selectionChanged();
 }

@@ -41,8 +41,7 @@ public:
 
     // Editing commands; each selects what it made and tells the views.
     void addControl(ControlKind kind, const QString& field = QString());
-    void addHeader();
-    void addFooter();
+    void addSection(bool footer);
     void addColumn();
     void removeSelected();
     // A new field "f" + the next free number, of the text type; answers its index.

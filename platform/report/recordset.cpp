@@ -166,7 +166,7 @@ bool ReportRecordset::setText(const FieldKey& key, const QString& text)
     return false;
 }
 
-bool ReportRecordset::setInt(const FieldKey& key, qint64 value)
+bool ReportRecordset::setDecimal(const FieldKey& key, const Decimal& value)
 {
     FieldType type;
     int i;
@@ -174,67 +174,47 @@ bool ReportRecordset::setInt(const FieldKey& key, qint64 value)
         return false;
     switch (type) {
     case FieldType::Text:
-        return put(i, QString::number(value));
+        return put(i, value.toString());
     case FieldType::Integer:
-        return put(i, value);
+        return put(i, qint64(value.rounded(0).units() / Decimal::kUnit));
     case FieldType::Float:
-        return put(i, double(value));
+        return put(i, value.toDouble());
     case FieldType::Money:
-        return put(i, std::llabs(value) <= kMaxWhole ? QVariant::fromValue(Decimal(static_cast<long long>(value))) : QVariant());
+        return put(i, QVariant::fromValue(value));
     case FieldType::Boolean:
-        return put(i, value != 0);
+        return put(i, !value.isZero());
     case FieldType::DateTime:
         return put(i, QVariant());
     }
     return false;
+}
+
+bool ReportRecordset::setInt(const FieldKey& key, qint64 value)
+{
+    if (std::llabs(value) <= kMaxWhole)
+        return setDecimal(key, Decimal(static_cast<long long>(value)));
+    return setDouble(key, double(value));
 }
 
 bool ReportRecordset::setDouble(const FieldKey& key, double value)
 {
-    FieldType type;
-    int i;
-    if (!store(key, type, i))
-        return false;
-    const bool finite = std::isfinite(value);
-    const bool inRange = finite && std::fabs(value) <= double(kMaxWhole);
-    switch (type) {
-    case FieldType::Text:
-        return put(i, finite ? QString::number(value, 'g', 15) : QString());
-    case FieldType::Integer:
-        return put(i, inRange ? QVariant(qint64(std::llround(value))) : QVariant());
-    case FieldType::Float:
-        return put(i, finite ? QVariant(value) : QVariant());
-    case FieldType::Money:
-        return put(i, inRange ? QVariant::fromValue(Decimal::fromDouble(value)) : QVariant());
-    case FieldType::Boolean:
-        return put(i, value != 0);
-    case FieldType::DateTime:
+    const int i = editing_ ? indexOf(key) : -1;
+    const FieldType type = i < 0 ? FieldType::Text : fields_[i].type;
+    if (i >= 0 && std::isfinite(value) && type == FieldType::Text)
+        return put(i, QString::number(value, 'g', 15)); // the shortest text of the number
+    if (i >= 0 && std::isfinite(value) && type == FieldType::Float)
+        return put(i, value);
+    if (i >= 0 && !(std::isfinite(value) && std::fabs(value) <= double(kMaxWhole)))
         return put(i, QVariant());
-    }
-    return false;
+    return setDecimal(key, Decimal::fromDouble(value));
 }
 
 bool ReportRecordset::setBool(const FieldKey& key, bool value)
 {
-    FieldType type;
-    int i;
-    if (!store(key, type, i))
-        return false;
-    switch (type) {
-    case FieldType::Text:
+    const int i = editing_ ? indexOf(key) : -1;
+    if (i >= 0 && fields_[i].type == FieldType::Text)
         return put(i, value ? QStringLiteral("是") : QStringLiteral("否"));
-    case FieldType::Integer:
-        return put(i, qint64(value ? 1 : 0));
-    case FieldType::Float:
-        return put(i, value ? 1.0 : 0.0);
-    case FieldType::Money:
-        return put(i, QVariant::fromValue(Decimal(value ? 1 : 0)));
-    case FieldType::Boolean:
-        return put(i, value);
-    case FieldType::DateTime:
-        return put(i, QVariant());
-    }
-    return false;
+    return setDecimal(key, Decimal(value ? 1 : 0));
 }
 
 bool ReportRecordset::setDateTime(const FieldKey& key, const QDateTime& value)
@@ -264,28 +244,8 @@ bool ReportRecordset::setValue(const FieldKey& key, const QVariant& v)
         int i;
         return store(key, type, i);
     }
-    if (v.metaType() == QMetaType::fromType<Decimal>()) {
-        FieldType type;
-        int i;
-        if (!store(key, type, i))
-            return false;
-        const Decimal d = v.value<Decimal>();
-        switch (type) {
-        case FieldType::Text:
-            return put(i, d.toString());
-        case FieldType::Integer:
-            return put(i, qint64(d.rounded(0).units() / Decimal::kUnit));
-        case FieldType::Float:
-            return put(i, d.toDouble());
-        case FieldType::Money:
-            return put(i, QVariant::fromValue(d));
-        case FieldType::Boolean:
-            return put(i, !d.isZero());
-        case FieldType::DateTime:
-            return put(i, QVariant());
-        }
-        return false;
-    }
+    if (v.metaType() == QMetaType::fromType<Decimal>())
+        return setDecimal(key, v.value<Decimal>());
     switch (v.typeId()) {
     case QMetaType::Bool:
         return setBool(key, v.toBool());

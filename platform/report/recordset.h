@@ -11,6 +11,10 @@
 #include <QVariant>
 #include <QVector>
 
+namespace qz {
+class Decimal;
+}
+
 namespace qz::report {
 
 // A field by its name or by its 1-based position.
@@ -47,6 +51,8 @@ public:
     bool setDouble(const FieldKey& key, double value);
     bool setBool(const FieldKey& key, bool value);
     bool setDateTime(const FieldKey& key, const QDateTime& value);
+    // Exact amounts and quantities: money fields keep every place.
+    bool setDecimal(const FieldKey& key, const Decimal& value);
     // A NULL value leaves the field as it is; other values go through the setter of their kind.
     bool setValue(const FieldKey& key, const QVariant& value);
 
