@@ -37,6 +37,11 @@ public:
     void setFields(const QVector<Field>& fields);
     const QVector<Field>& fields() const { return fields_; }
     int fieldCount() const { return int(fields_.size()); }
+    // The field at a 1-based position; nullptr when there is none.
+    const Field* field(int position) const
+    {
+        return position >= 1 && position <= fields_.size() ? &fields_[position - 1] : nullptr;
+    }
     // 0-based index of the field, or -1.
     int indexOf(const FieldKey& key) const;
 

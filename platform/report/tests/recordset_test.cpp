@@ -106,6 +106,10 @@ TEST(Recordset, TypedSettersAndGenericValues)
 TEST(Recordset, UnknownFieldsSkippedAndRecordsKept)
 {
     ReportRecordset r = typed();
+    ASSERT_EQ(r.fieldCount(), 6);
+    EXPECT_EQ(r.field(6)->type, FieldType::DateTime);
+    EXPECT_EQ(r.field(7), nullptr);
+    EXPECT_EQ(r.field(0), nullptr);
     EXPECT_FALSE(r.setText("fText", "x")); // nothing appended yet
     r.append();
     EXPECT_FALSE(r.setText("fNone", "x"));
