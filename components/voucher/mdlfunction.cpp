@@ -10,21 +10,6 @@ struct FieldPair {
     report::FieldType type;
 };
 
-bool isWholeNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::LongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A boolean from a number (non-zero is true), a boolean, or the words
 // "true" / "false"; nullopt for anything else.
 std::optional<bool> toBoolean(const QVariant& v)
@@ -49,7 +34,7 @@ bool feed(report::ReportRecordset& out, const FieldPair& p, const db::Recordset&
     case report::FieldType::Text:
         return out.setText(p.field, db::Recordset::toText(v));
     case report::FieldType::Integer:
-        return isWholeNumber(v) ? out.setInt(p.field, v.toLongLong()) : out.setText(p.field, db::Recordset::toText(v));
+        return out.setValue(p.field, v); // the kit turns whole numbers, amounts and digits into an integer
     case report::FieldType::Float: {
         bool ok = false;
         const double d = v.toDouble(&ok);
