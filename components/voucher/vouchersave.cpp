@@ -168,13 +168,14 @@ void show(const SaveAnswer& a, QWidget* parent, const QString& title)
 template <typename Save>
 bool saveWithLibraryConnection(VoucherDraft& d, QWidget* parent, SaveAnswer* out, Save save)
 {
-    ModuleState& s = state();
-    d.userId = s.gLoginUserId.trimmed().toLongLong();
-    if (!s.openDB(parent))
+    ModuleState& m = state();
+    d.userId = m.gLoginUserId.trimmed().toLongLong();
+    auto s = m.scope(parent);
+    if (!s)
         return false;
     const SaveAnswer a = save(s.conn(), d);
-    s.closeDB();
-    show(a, parent, s.gTitle);
+    s.close();
+    show(a, parent, m.gTitle);
     if (out)
         *out = a;
     return a.saved();
