@@ -1,6 +1,7 @@
 #include "finance-client/frmlogin.h"
 
 #include "common/inifile.h"
+#include "common/inusemark.h"
 #include "common/usersettings.h"
 #include "finance-client/app.h"
 #include "platform/os/os.h"
@@ -166,6 +167,7 @@ bool frmLogin::checkLogin(const QString& userName, const QString& password)
     closeDB();
     a.ctx = c;
     writeLoginValues(c, companyRead);
+    common::holdSetInUse(a.connectionString);
     return true;
 }
 
