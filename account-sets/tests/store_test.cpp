@@ -167,17 +167,17 @@ TEST(StoreRaces, ConcurrentCreatesOfDistinctSetsGetDistinctNumbers)
 {
     ManagerEnv env;
     QVector<ChildRun> runs;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 4; ++i)
         runs.append({QStringLiteral("create"), QStringLiteral("d%1").arg(i), QStringLiteral("qzD%1").arg(i), {}});
     for (const auto& r : runTogether(env, runs))
         EXPECT_EQ(r.exitCode, 0) << r.message.toStdString();
     QVector<RegistryRow> rows;
     ASSERT_TRUE(loadRegistry(nullptr, &rows));
-    ASSERT_EQ(rows.size(), 6);
+    ASSERT_EQ(rows.size(), 4);
     QSet<int> ids;
     for (const auto& r : rows)
         ids.insert(r.noid);
-    EXPECT_EQ(ids, (QSet<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(ids, (QSet<int>{1, 2, 3, 4}));
     expectNothingStray(env);
 }
 

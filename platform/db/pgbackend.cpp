@@ -269,7 +269,8 @@ std::unique_ptr<AdminDb> openCatalogue(const Endpoint& e, const QString& server)
         AdminDb m(e, server, maintenance);
         QString text;
         const QString code = m.tryExec(createStatement(catalogue), &text);
-        if (!code.isEmpty() && code != kDuplicateDatabase)
+        // Another program that made it at the same moment is no failure.
+        if (!code.isEmpty() && code != kDuplicateDatabase && !loginWorks(e, catalogue))
             throw DbError(kCommandFailed, QStringLiteral("无法在服务器上建立目录数据库 %1: %2").arg(catalogue, text));
     }
     return std::make_unique<AdminDb>(e, server, catalogue);
