@@ -347,13 +347,7 @@ TEST(StoreRegistry, NumbersAndCodesAreKeysAndDeleteActsOnTheRowItRead)
 TEST(StoreRegistry, ARegistryMadeBeforeTheKeysGetsThem)
 {
     ManagerEnv env;
-    {
-        db::Connection m;
-        m.open(env.server.masterConnectionString());
-        m.execute("CREATE TABLE tblTarnokInfo (fNumber VARCHAR(30), fName VARCHAR(100), fDescription VARCHAR(200), "
-                  "fDBName VARCHAR(200), fUserName VARCHAR(100), fPassword VARCHAR(50), fDate TIMESTAMP, "
-                  "fVersion VARCHAR(50), fInUse INTEGER, noid INTEGER)");
-    }
+    env.makeOldRegistry();
     env.create(QStringLiteral("a1"), QStringLiteral("qzA"));
     db::Connection m;
     m.open(env.server.masterConnectionString());

@@ -79,13 +79,9 @@ ProcResult restoreDb(db::Connection& master, const QVariantList& in)
         restoreAccountSet(info, file, name);
         return {};
     }
-    const QString problem = db::databaseNameProblem(name);
-    if (!problem.isEmpty())
-        throw DbError(db::kCommandFailed, problem);
     const auto hold = backend.lockStore(info);
     backend.sweepLeftovers(info);
-    if (backend.databaseExists(info, name))
-        throw DbError(db::kCommandFailed, QStringLiteral("数据库 '%1' 已存在。请选择其他数据库名称。").arg(name));
+    db::checkNewDatabaseName(name, backend.databaseExists(info, name));
     const QString temporary = db::temporaryDatabaseName();
     restoreAccountSet(info, file, temporary);
     try {

@@ -1,4 +1,5 @@
 #include "platform/db/dbnames.h"
+#include "platform/db/dberror.h"
 
 #include <QRandomGenerator>
 
@@ -48,6 +49,17 @@ QString databaseNameProblem(const QString& name)
             return message;
     }
     return width > kMaxDatabaseNameWidth ? message : QString();
+}
+
+void checkNewDatabaseName(const QString& name, bool taken)
+{
+    if (taken)
+        throw DbError(kCommandFailed, QStringLiteral("数据库 '%1' 已存在。请选择其他数据库名称。").arg(name));
+    if (isTemporaryDatabaseName(name))
+        return;
+    const QString problem = databaseNameProblem(name);
+    if (!problem.isEmpty())
+        throw DbError(kCommandFailed, problem);
 }
 
 QString temporaryDatabaseName()

@@ -441,13 +441,7 @@ void PgBackend::createDatabase(const ConnectionInfo& info, const QString& name)
     const Endpoint e = endpointOf(host_, port_, info);
     auto admin = openCatalogue(e, info.server);
     const QString physical = physicalName(name);
-    if (isMasterName(name) || !findDatabase(*admin, physical).isEmpty())
-        throw DbError(kCommandFailed, QStringLiteral("数据库 '%1' 已存在。请选择其他数据库名称。").arg(name));
-    if (!isTemporaryDatabaseName(name)) {
-        const QString problem = databaseNameProblem(name);
-        if (!problem.isEmpty())
-            throw DbError(kCommandFailed, problem);
-    }
+    checkNewDatabaseName(name, isMasterName(name) || !findDatabase(*admin, physical).isEmpty());
     checkNewName(name, physical);
     QString text;
     const QString code = admin->tryExec(createStatement(physical), &text);
@@ -492,13 +486,7 @@ Backend::Statement PgBackend::prepareRename(const ConnectionInfo& info, const QS
     if (physicalFrom.isEmpty() || isMasterName(from))
         throw DbError(kCommandFailed, QStringLiteral("无法重命名数据库 '%1'，因为它不存在。").arg(from));
     const QString physicalTo = physicalName(to);
-    if (isMasterName(to) || !findDatabase(*admin, physicalTo).isEmpty())
-        throw DbError(kCommandFailed, QStringLiteral("数据库 '%1' 已存在。请选择其他数据库名称。").arg(to));
-    if (!isTemporaryDatabaseName(to)) {
-        const QString problem = databaseNameProblem(to);
-        if (!problem.isEmpty())
-            throw DbError(kCommandFailed, problem);
-    }
+    checkNewDatabaseName(to, isMasterName(to) || !findDatabase(*admin, physicalTo).isEmpty());
     checkNewName(to, physicalTo);
     // The sessions that filled it take a moment to leave the server's list.
     if (inUse(*admin, physicalFrom))

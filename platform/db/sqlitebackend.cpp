@@ -79,6 +79,29 @@ void prepareFile(QSqlDatabase& db)
     q.exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
 }
 
+// The store-wide lock of the embedded store: a file lock in its data folder.
+std::unique_ptr<StoreLock> embeddedStoreLock()
+{
+    const QString dir = embeddedDataDir();
+    return holdStoreLock(QStringLiteral("embedded:") + dir, [dir]() -> std::function<void()> {
+        if (!QDir().mkpath(dir))
+            throw DbError(kServerUnreachable, QStringLiteral("服务器数据目录 %1 无法创建").arg(dir));
+        const QByteArray path = QFile::encodeName(dir + QStringLiteral("/store.lock"));
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            throw DbError(kServerUnreachable, QStringLiteral("服务器数据目录 %1 无法写入").arg(dir));
+        QDeadlineTimer deadline{std::chrono::seconds(kStoreLockWaitSeconds)};
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (deadline.hasExpired()) {
+                ::close(fd);
+                throw DbError(kCommandFailed, storeBusyText());
+            }
+            QThread::msleep(20);
+        }
+        return [fd] { ::close(fd); };
+    });
+}
+
 void ensureMaster()
 {
     const QString dir = embeddedDataDir();
@@ -87,6 +110,8 @@ void ensureMaster()
         if (g_initialised.contains(dir) && QFile::exists(masterPath()))
             return;
     }
+    // Programs starting at once on a new data folder make its catalogue once.
+    const auto hold = embeddedStoreLock();
     if (!QDir().mkpath(dir))
         throw DbError(kServerUnreachable, QStringLiteral("服务器数据目录 %1 无法创建").arg(dir));
     RawDb m(masterPath());
@@ -286,13 +311,7 @@ bool SqliteBackend::databaseExists(const ConnectionInfo& info, const QString& na
 void SqliteBackend::createDatabase(const ConnectionInfo& info, const QString& name)
 {
     const auto hold = lockStore(info);
-    if (databaseExists(info, name))
-        throw DbError(kCommandFailed, QStringLiteral("数据库 '%1' 已存在。请选择其他数据库名称。").arg(name));
-    if (!isTemporaryDatabaseName(name)) {
-        const QString problem = databaseNameProblem(name);
-        if (!problem.isEmpty())
-            throw DbError(kCommandFailed, problem);
-    }
+    checkNewDatabaseName(name, databaseExists(info, name));
     const QString dir = embeddedDataDir();
     const QString fileName = freeFileName(name);
     {
@@ -338,24 +357,7 @@ void SqliteBackend::dropDatabase(const ConnectionInfo& info, const QString& name
 std::unique_ptr<StoreLock> SqliteBackend::lockStore(const ConnectionInfo& info)
 {
     Q_UNUSED(info);
-    const QString dir = embeddedDataDir();
-    return holdStoreLock(QStringLiteral("embedded:") + dir, [dir]() -> std::function<void()> {
-        if (!QDir().mkpath(dir))
-            throw DbError(kServerUnreachable, QStringLiteral("服务器数据目录 %1 无法创建").arg(dir));
-        const QByteArray path = QFile::encodeName(dir + QStringLiteral("/store.lock"));
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0)
-            throw DbError(kServerUnreachable, QStringLiteral("服务器数据目录 %1 无法写入").arg(dir));
-        QDeadlineTimer deadline{std::chrono::seconds(kStoreLockWaitSeconds)};
-        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            if (deadline.hasExpired()) {
-                ::close(fd);
-                throw DbError(kCommandFailed, storeBusyText());
-            }
-            QThread::msleep(20);
-        }
-        return [fd] { ::close(fd); };
-    });
+    return embeddedStoreLock();
 }
 
 Backend::Statement SqliteBackend::prepareRename(const ConnectionInfo& info, const QString& from, const QString& to)
@@ -365,13 +367,7 @@ Backend::Statement SqliteBackend::prepareRename(const ConnectionInfo& info, cons
     const QString file = fileOf(from);
     if (file.isEmpty() || !QFile::exists(file))
         throw DbError(kCommandFailed, QStringLiteral("无法重命名数据库 '%1'，因为它不存在。").arg(from));
-    if (databaseExists(info, to))
-        throw DbError(kCommandFailed, QStringLiteral("数据库 '%1' 已存在。请选择其他数据库名称。").arg(to));
-    if (!isTemporaryDatabaseName(to)) {
-        const QString problem = databaseNameProblem(to);
-        if (!problem.isEmpty())
-            throw DbError(kCommandFailed, problem);
-    }
+    checkNewDatabaseName(to, databaseExists(info, to));
     if (fileInUse(file))
         throw DbError(kCommandFailed, QStringLiteral("无法重命名数据库 \"%1\"，因为该数据库当前正在使用。").arg(from));
     const QString dir = embeddedDataDir() + QLatin1Char('/');
