@@ -7,10 +7,18 @@
 //   connection string does not pass through init: the entry methods write it
 //   into the hand-over record frmItem (txtDBConnection), and openDB copies it
 //   into gConnectionString at every call;
-// - the one connection gConn: every routine opens it with openDB inside its
-//   own error trap (openDB shows nothing: a failed open throws the provider's
-//   error, which the routine's trap shows), works on conn(), and closes it
-//   with closeDB at its end and on its error path;
+// - the one connection gConn: every routine holds a Scope inside its own
+//   error trap; the scope opens the connection (openDB shows nothing: a
+//   failed open throws the provider's error, which the routine's trap shows)
+//   and closes it on every exit:
+//
+//       try {
+//           Scope s;
+//           ... s.conn() ...
+//       } catch (const db::DbError& e) {
+//           ui::critical(parent, state().gTitle, e.text()); // closed by now
+//           return false;
+//       }
 // - what the entry method that opened the current window set (gRightArea,
 //   gFindByName, gParamNumber, gItemClassName, gNewAfterSave) and what the
 //   item list and card share while they are open (gCurrentGroupId,
@@ -87,6 +95,26 @@ private:
 
 // The library's one module state.
 ModuleState& state();
+
+// One routine's use of the connection: opens it when it begins (a failed open
+// throws the provider's DbError) and closes it when it ends, unless an outer
+// routine had it open already.
+class Scope {
+public:
+    explicit Scope(ModuleState& lib = state()) : lib_(lib), owns_(!lib.holdsConnection()) { lib_.openDB(); }
+    ~Scope()
+    {
+        if (owns_)
+            lib_.closeDB();
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+    db::Connection& conn() { return lib_.conn(); }
+
+private:
+    ModuleState& lib_;
+    bool owns_;
+};
 
 // The routines every window of the library calls, on state(). isHaveRight:
 // true when the logged-in user holds the right code; a refusal shows nothing,

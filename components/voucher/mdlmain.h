@@ -5,10 +5,16 @@
 // class and every window of the library:
 // - the login context that init stores (gConnectionString, gTitle,
 //   gLoginUserId, gAppPath); a later init from any caller overwrites it;
-// - the one connection gConn: a database routine calls openDB first (false
-//   ends the routine, the message is shown already), works on conn(), and
-//   calls closeDB at its end and on its error path, so no connection is held
-//   between operations;
+// - the one connection gConn: a database routine holds a scope for the time
+//   it works on the database, which opens the connection (or finds it open)
+//   and closes it on every exit, so no connection is held between
+//   operations:
+//
+//       auto s = state().scope(this);  // openDB; its message on failure
+//       if (!s)
+//           return false;
+//       return s.run([&](db::Connection& c) { ... }); // an error: its text, critical, gTitle
+//
 // - the hand-over values between windows: an opener sets the inputs
 //   (gParamCall, gParamValue, gKMFormType, gEditId, gCopyMode) right before
 //   it shows a window modally, and after the window has closed reads and
@@ -74,6 +80,12 @@ public:
     bool openDB(QWidget* parent = nullptr) override;
     // Closes and drops the connection, if one is held.
     void closeDB() override;
+    // One routine's use of the connection: opened (openDB) when the scope
+    // begins, closed when it ends unless an outer routine had it open.
+    common::ScopedSession scope(QWidget* parent = nullptr)
+    {
+        return common::ScopedSession(gConn, gConnectionString, gTitle, parent);
+    }
     bool holdsConnection() const { return gConn.isOpen(); }
     db::Connection& conn() override { return gConn.conn(); }
     QString title() const override { return gTitle; }

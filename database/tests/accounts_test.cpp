@@ -3,8 +3,11 @@
 // codes and help codes.
 #include "database/testing/fixture.h"
 
+#include <QMutex>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <latch>
+#include <thread>
 
 using namespace qz;
 
@@ -32,14 +35,14 @@ void add(db::Connection& c, const Account& a)
               {a.id, a.number, a.name, level, a.detail, a.parent, a.id, a.group, a.dc, a.lock, a.name, a.help, a.currency});
 }
 
-// The rows of tblAccount as "id:detail" in id order.
-QStringList chart(db::Connection& c)
+// The rows of tblAccount as "id:detail" in id order, blank-separated.
+std::string chart(db::Connection& c)
 {
     QStringList out;
     const db::Recordset rs = c.query("SELECT fItemId, fDetail FROM tblAccount ORDER BY fItemId");
     for (int r = 0; r < rs.count(); ++r)
         out << QString("%1:%2").arg(rs.toInt64(r, "fItemId")).arg(rs.toInt(r, "fDetail"));
-    return out;
+    return out.join(' ').toStdString();
 }
 
 struct DelResult {
@@ -83,7 +86,7 @@ TEST_F(ChartTest, DeleteRefusesInOrderAndChangesNothing)
     c.execute("INSERT INTO tblAccountBal (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId) VALUES (2009, 1, 2012, 1, 0)");
     c.execute("INSERT INTO tblAccountInit (fAccountId, fDetailId, fCurrencyId, fAmount) VALUES (2013, 0, 1, 5)");
     c.execute("INSERT INTO tblQtyBalance (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId) VALUES (2009, 1, 2014, 1, 0)");
-    const QStringList before = chart(c);
+    const std::string before = chart(c);
 
     const QString used = "该数据在凭证中已经使用,不能删除!";
     const struct {
@@ -115,7 +118,7 @@ TEST_F(ChartTest, DeleteRefusesInOrderAndChangesNothing)
         EXPECT_EQ(r.ret, 0);
         EXPECT_EQ(r.status, 0);
     }
-    EXPECT_EQ(chart(c).size(), before.size() - 2);
+    EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblAccount").toInt(0, "n"), 11);
     EXPECT_THROW(del(c, "abc"), db::DbError);
 }
 
@@ -128,16 +131,52 @@ TEST_F(ChartTest, DeletingTheLastSubAccountMakesTheParentALeafAgain)
     add(c, {2004, "1002", "自身为上级", 1, 2004}); // top level as the account card writes it
 
     EXPECT_EQ(del(c, 2002).status, 0); // one of two: the parent stays a group
-    EXPECT_EQ(chart(c), QStringList({"2000:0", "2001:0", "2003:1", "2004:1"}));
+    EXPECT_EQ(chart(c), "2000:0 2001:0 2003:1 2004:1");
     EXPECT_EQ(del(c, 2003).status, 0); // the only one left: the parent is a leaf again
-    EXPECT_EQ(chart(c), QStringList({"2000:0", "2001:1", "2004:1"}));
+    EXPECT_EQ(chart(c), "2000:0 2001:1 2004:1");
     EXPECT_EQ(del(c, 2001).status, 0);
-    EXPECT_EQ(chart(c), QStringList({"2000:1", "2004:1"}));
+    EXPECT_EQ(chart(c), "2000:1 2004:1");
     // Top-level accounts, parent 0 or their own id, touch no other row.
     EXPECT_EQ(del(c, 2004).status, 0);
-    EXPECT_EQ(chart(c), QStringList({"2000:1"}));
+    EXPECT_EQ(chart(c), "2000:1");
     EXPECT_EQ(del(c, 2000).status, 0);
-    EXPECT_TRUE(chart(c).isEmpty());
+    EXPECT_EQ(chart(c), "");
+}
+
+// Eight desktops delete the eight sub-accounts of one parent at the same
+// moment: whichever deletes the last one sees it as the only child, so the
+// parent ends a leaf.
+TEST_F(ChartTest, ConcurrentDeletesOfSiblingsLeaveTheParentALeaf)
+{
+    constexpr int kDesktops = 8;
+    add(c, {2000, "1001", "现金", 0});
+    for (int i = 0; i < kDesktops; ++i)
+        add(c, {2001 + i, QString("1001.%1").arg(i + 1, 2, 10, QLatin1Char('0')), "子目", 1, 2000});
+    const QString cs = server.connectionString("qztest");
+    std::latch start(kDesktops);
+    QMutex mutex;
+    QStringList failures;
+    std::vector<std::thread> desktops;
+    for (int i = 0; i < kDesktops; ++i)
+        desktops.emplace_back([&, i] {
+            try {
+                db::Connection d;
+                d.open(cs);
+                start.arrive_and_wait();
+                const DelResult r = del(d, 2001 + i);
+                if (r.status != 0) {
+                    QMutexLocker lock(&mutex);
+                    failures << r.text;
+                }
+            } catch (const std::exception& e) {
+                QMutexLocker lock(&mutex);
+                failures << QString::fromUtf8(e.what());
+            }
+        });
+    for (auto& t : desktops)
+        t.join();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+    EXPECT_EQ(chart(c), "2000:1");
 }
 
 TEST_F(ChartTest, RightsOfAdministratorsGroupsAndUsers)
@@ -179,6 +218,19 @@ TEST_F(ChartTest, RightsOfAdministratorsGroupsAndUsers)
         EXPECT_EQ(r.returnValue.value_or(-9), k.ret);
     }
     EXPECT_THROW(c.call("sp_WQ_isHaveRight", {"abc", "C01"}), db::DbError);
+
+    // The right tree of a new set holds every code the libraries' windows ask
+    // for, so each can be granted.
+    QStringList codes = {"C01", "C02", "C03", "C07", "C08", "C21", "Z01", "Z02", "Z03", "Z04", "Z05",
+                         "Y701", "Y702", "Y703"};
+    for (int cls : {1, 2, 3, 4, 5, 6, 9, 11})
+        for (const char* d : {"01", "02", "03", "04", "05", "06", "07", "08", "20"})
+            codes << QString("Y%1%2").arg(cls).arg(d);
+    for (const QString& code : codes)
+        EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblSystemPrivillenge WHERE fNumber = ? AND fIsDetail = 1", {code})
+                      .toInt(0, "n"),
+                  1)
+            << code.toStdString();
 }
 
 TEST_F(ChartTest, AccountListTexts)

@@ -57,6 +57,29 @@ TEST_F(BasicInfoStateTest, OpenDbCopiesTheHandOverStringAndLeavesFailuresToTheCa
     EXPECT_TRUE(state().frmItem.txtDBConnection.isEmpty());
 }
 
+TEST_F(BasicInfoStateTest, ScopeClosesOnEveryExit)
+{
+    {
+        basicinfo::Scope outer;
+        {
+            basicinfo::Scope inner; // the outer routine's connection stays open
+            EXPECT_EQ(inner.conn().query("SELECT COUNT(*) AS n FROM tblUser").toInt(0, "n"), 1);
+        }
+        EXPECT_TRUE(state().holdsConnection());
+    }
+    EXPECT_FALSE(state().holdsConnection());
+    try {
+        basicinfo::Scope s;
+        s.conn().query("SELECT * FROM tblNoSuchTable");
+        FAIL() << "no error";
+    } catch (const db::DbError&) {
+        EXPECT_FALSE(state().holdsConnection()); // closed by the time the trap runs
+    }
+    state().frmItem.txtDBConnection = server.connectionString("missing");
+    EXPECT_THROW(basicinfo::Scope(), db::DbError);
+    EXPECT_FALSE(state().holdsConnection());
+}
+
 TEST_F(BasicInfoStateTest, RightsCheckShowsTheProviderTextOfAFailedOpenOnce)
 {
     EXPECT_TRUE(basicinfo::isHaveRight("Y101"));

@@ -69,6 +69,30 @@ TEST_F(VoucherStateTest, OpenDbShowsItsTextsAndTriesAgainAfterAFailure)
     EXPECT_EQ(hook.texts(), QStringList({"数据库文件不存在或读取错误!"}));
 }
 
+TEST_F(VoucherStateTest, ScopeClosesOnEveryExitAndShowsErrorsWithTheTitle)
+{
+    {
+        auto outer = state().scope();
+        ASSERT_TRUE(outer);
+        {
+            auto inner = state().scope(); // the outer routine's connection stays open
+            EXPECT_TRUE(inner);
+        }
+        EXPECT_TRUE(state().holdsConnection());
+        EXPECT_FALSE(outer.run([](db::Connection& c) { c.query("SELECT * FROM tblNoSuchTable"); }));
+        EXPECT_FALSE(state().holdsConnection()); // closed before the message
+    }
+    ASSERT_EQ(hook.messages().size(), 1);
+    EXPECT_EQ(hook.last()->icon, ui::Icon::Critical);
+    EXPECT_EQ(hook.last()->title, "凭证标题");
+
+    hook.clear();
+    state().gConnectionString = server.connectionString("missing");
+    auto failed = state().scope();
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(hook.texts(), QStringList({"数据库文件不存在或读取错误!"}));
+}
+
 TEST_F(VoucherStateTest, RightsCheckIsSilentOnRefusalAndShowsErrors)
 {
     {
