@@ -15,6 +15,9 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     qz::ui::installQtTranslations();
     qz::database::ensureProcedures();
+    // Each component library the program links registers its entry classes
+    // here, with its registerEntryClasses() (common/entryclasses.h); the
+    // commands of a library that did not register stay disabled.
 
     qz::os::InstanceLock lock(QStringLiteral("qz-finance"));
     if (!lock.acquired()) {
