@@ -1,6 +1,7 @@
 // The demo account set: made once, enabled, and one the finance login accepts.
 #include "account-sets/manager.h"
 #include "common/serversettings.h"
+#include "database/systeminfo.h"
 #include "database/testing/fixture.h"
 #include "platform/db/connection.h"
 #include "tools/demo-data/demodata.h"
@@ -52,11 +53,12 @@ TEST(DemoData, MakesOneEnabledSetAndASecondRunMakesNone)
 
     db::Connection set;
     set.open(server.connectionString(first.dbName));
-    EXPECT_EQ(systemValue(set, 15), kDemoCompany);
-    EXPECT_EQ(systemValue(set, 51), QString::number(year)); // enabled from period 1 of this year
-    EXPECT_EQ(systemValue(set, 52), "1");
-    EXPECT_EQ(systemValue(set, 100), "3");                  // 新会计制度
-    EXPECT_EQ(systemValue(set, 55), "12");                  // natural months
+    namespace si = database::sysinfo;
+    EXPECT_EQ(systemValue(set, si::kAccountSetName), kDemoCompany);
+    EXPECT_EQ(systemValue(set, si::kStartYear), QString::number(year)); // enabled from period 1 of this year
+    EXPECT_EQ(systemValue(set, si::kStartPeriod), "1");
+    EXPECT_EQ(systemValue(set, si::kChartStandard), "3");               // 新会计制度
+    EXPECT_EQ(systemValue(set, si::kPeriodsPerYear), "12");             // natural months
     EXPECT_GT(set.query(QStringLiteral("SELECT COUNT(*) AS n FROM tblAccount")).toInt(0, "n"), 0);
     // the built-in administrator logs in without a password
     EXPECT_EQ(set.query(QStringLiteral("SELECT fPassword FROM tblUser WHERE fUserName = 'admin'")).text(0, "fPassword"), "");
