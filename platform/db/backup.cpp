@@ -5,8 +5,10 @@
 #include "platform/decimal/decimal.h"
 
 #include <QRegularExpression>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace qz::db {
 
@@ -93,14 +95,12 @@ bool isNumberText(QByteArrayView v)
     return i == n;
 }
 
-double numberValue(QByteArrayView v)
+// The value of a checked number text, in extended precision so that the
+// largest NUMERIC(18,6) values keep their last digits.
+long double numberValue(QByteArrayView v)
 {
-    double d = 0;
-    const char* p = v.data();
-    if (!v.isEmpty() && *p == '+')
-        ++p;
-    std::from_chars(p, v.data() + v.size(), d);
-    return d;
+    const std::string s(v.data(), size_t(v.size()));
+    return std::strtold(s.c_str(), nullptr);
 }
 
 bool fitsInteger(qint64 i, int bytes)
@@ -134,8 +134,8 @@ bool admit(Cell& c, const ColumnType& t)
     switch (t.kind) {
     case ColumnKind::Integer:
         if (c.tag == CellTag::Num && isNumberText(c.bytes)) {
-            const double d = numberValue(c.bytes);
-            if (std::trunc(d) != d || std::fabs(d) >= 9.2e18)
+            const long double d = numberValue(c.bytes);
+            if (std::trunc(d) != d || std::fabs(d) >= 9.2e18L)
                 return false;
             c.tag = CellTag::Int;
             c.i = qint64(d);
@@ -143,16 +143,16 @@ bool admit(Cell& c, const ColumnType& t)
         return c.tag == CellTag::Int && fitsInteger(c.i, t.integerBytes);
     case ColumnKind::Numeric:
     case ColumnKind::Real: {
-        double magnitude;
+        long double magnitude;
         if (c.tag == CellTag::Int)
-            magnitude = std::fabs(double(c.i));
+            magnitude = std::fabs((long double)c.i);
         else if (c.tag == CellTag::Num && isNumberText(c.bytes))
             magnitude = std::fabs(numberValue(c.bytes));
         else
             return false;
-        if (!std::isfinite(magnitude))
+        if (!std::isfinite(magnitude) || (t.kind == ColumnKind::Real && magnitude > DBL_MAX))
             return false;
-        return t.kind == ColumnKind::Real || t.precision < 0 || magnitude < std::pow(10.0, t.precision - t.scale);
+        return t.kind == ColumnKind::Real || t.precision < 0 || magnitude < std::pow(10.0L, t.precision - t.scale);
     }
     case ColumnKind::Text: {
         if (c.tag != CellTag::Text)
@@ -184,6 +184,7 @@ public:
                 if (t.name.compare(sourceColumns[c].name, Qt::CaseInsensitive) == 0) {
                     source_.push_back(c);
                     types_.push_back(columnTypeOf(t.declared));
+                    names_ << sourceColumns[c].name;
                     picked.append(t);
                     break;
                 }
@@ -205,7 +206,7 @@ public:
                               QStringLiteral("备份文件中表 %1 第 %2 行的字段 %3 的值不符合该字段的类型（%4），无法恢复。")
                                   .arg(table_)
                                   .arg(rows_)
-                                  .arg(picked_[int(k)].name, picked_[int(k)].declared));
+                                  .arg(names_[int(k)], picked_[int(k)].declared));
         }
         loader_->row(cells_.data());
     }
@@ -221,6 +222,7 @@ private:
     std::vector<int> source_;
     std::vector<ColumnType> types_;
     QVector<ColumnDef> picked_;
+    QStringList names_; // as the backup spells them
     std::unique_ptr<RowLoader> loader_;
     std::vector<Cell> cells_;
     qint64 rows_ = 0;
@@ -267,10 +269,14 @@ QVariant variantOf(const Cell& c)
     case CellTag::Int:
         return qlonglong(c.i);
     case CellTag::Num: {
+        // Decimal where it holds the number exactly, else the double it names
+        // (the embedded store's binary numbers), so nothing is rounded.
         const QString s = QString::fromLatin1(c.bytes.data(), c.bytes.size());
-        if (const auto d = Decimal::parse(s))
+        if (const auto d = Decimal::parse(s); d && d->toString() == s)
             return QVariant::fromValue(*d);
-        return s;
+        double v = 0;
+        std::from_chars(c.bytes.data(), c.bytes.data() + c.bytes.size(), v);
+        return v;
     }
     case CellTag::Text:
         return c.bytes.isEmpty() ? QString(QLatin1String("")) : QString::fromUtf8(c.bytes.data(), c.bytes.size());
