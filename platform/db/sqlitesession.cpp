@@ -149,10 +149,27 @@ public:
         else
             sqlite3_reset(st_);
     }
+    // Takes the first step at once: a kept statement that SQLite prepares
+    // again after a change of the table only then answers its new columns.
+    void prime()
+    {
+        primed_ = step();
+    }
     int columnCount() const override { return sqlite3_column_count(st_); }
     QString columnName(int c) const override { return QString::fromUtf8(sqlite3_column_name(st_, c)); }
     ColumnKind columnKind(int) const override { return ColumnKind::Unknown; }
     bool next() override
+    {
+        if (primed_) {
+            primed_ = false;
+            return true;
+        }
+        return step();
+    }
+    QVariant value(int c) const override { return readColumn(st_, c); }
+
+private:
+    bool step()
     {
         if (done_)
             return false;
@@ -168,13 +185,12 @@ public:
         sqlite3_reset(st_);
         throw statementError(text, sql_);
     }
-    QVariant value(int c) const override { return readColumn(st_, c); }
 
-private:
     sqlite3* db_;
     sqlite3_stmt* st_;
     bool owned_;
     bool done_ = false;
+    bool primed_ = false;
     QString sql_;
 };
 
@@ -274,6 +290,7 @@ public:
             owned = st;
         auto cursor = std::make_unique<SqliteCursor>(db_, st, owned != nullptr, sql);
         Binder(st, sql).bindAll(params);
+        cursor->prime();
         return cursor;
     }
 
