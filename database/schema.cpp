@@ -155,6 +155,8 @@ void restoreAccountSet(const db::ConnectionInfo& master, const QString& file, co
         info.database = dbName;
         db::Connection conn;
         conn.open(info);
+        for (const QString& stmt : conn.backend().beforeBulkLoad())
+            conn.execute(stmt);
         db::Transaction t(conn);
         applyDdl(conn, DdlPart::Tables);
         QStringList loaded;
@@ -171,6 +173,8 @@ void restoreAccountSet(const db::ConnectionInfo& master, const QString& file, co
                     conn.execute(stmt);
         recordVersion(conn);
         t.commit();
+        for (const QString& stmt : conn.backend().afterBulkLoad())
+            conn.execute(stmt);
     } catch (...) {
         try {
             backend->dropDatabase(master, dbName);

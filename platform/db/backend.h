@@ -50,6 +50,10 @@ public:
     // Turns portable DDL (INTEGER, SMALLINT, VARCHAR(n), TEXT, NUMERIC(p,s),
     // TIMESTAMP, BLOB) into this backend's spelling.
     virtual QString ddl(const QString& portable) const = 0;
+    // Statements run outside any transaction before and after a whole new
+    // database is loaded in one transaction (a restore); empty when none help.
+    virtual QStringList beforeBulkLoad() const { return {}; }
+    virtual QStringList afterBulkLoad() const { return {}; }
 
     // ---- connections ----
     // Opens a Qt connection named connName to info's database (master when none

@@ -14,6 +14,18 @@ public:
     QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString beginSnapshotStatement() const override { return QStringLiteral("BEGIN"); }
     QString ddl(const QString& portable) const override { return portable; }
+    // A new database takes its rows straight into its file (a rollback
+    // journal holds next to nothing for an empty file) rather than through
+    // the write-ahead log, with room to sort its indexes; then back to WAL.
+    QStringList beforeBulkLoad() const override
+    {
+        return {QStringLiteral("PRAGMA journal_mode=TRUNCATE"), QStringLiteral("PRAGMA cache_size=-65536"),
+                QStringLiteral("PRAGMA threads=4")};
+    }
+    QStringList afterBulkLoad() const override
+    {
+        return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA cache_size=-2000"), QStringLiteral("PRAGMA threads=0")};
+    }
 
     QSqlDatabase open(const ConnectionInfo& info, const QString& connName) override;
     void released(const QString& connName) override;
