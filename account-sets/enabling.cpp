@@ -1,5 +1,6 @@
 #include "account-sets/enabling.h"
 
+#include "database/systeminfo.h"
 #include "platform/db/connection.h"
 #include "platform/ui/messagebox.h"
 
@@ -45,19 +46,19 @@ bool getStockInfo(QWidget* parent, StockInfo* info)
     try {
         auto& c = session().conn();
         StockInfo out;
-        const db::Recordset rs =
-            c.query(QStringLiteral("SELECT fTypeId, fValue FROM tblSystemInfo WHERE fTypeId IN (51, 52, 15, 100)"));
+        namespace si = database::sysinfo;
+        const QMap<int, QString> rs =
+            database::readSettings(c, {si::kStartYear, si::kStartPeriod, si::kAccountSetName, si::kChartStandard});
         bool has51 = false;
-        for (int r = 0; r < rs.count(); ++r) {
-            const int code = rs.toInt(r, QStringLiteral("fTypeId"));
-            const QString value = rs.text(r, QStringLiteral("fValue"));
+        for (auto it = rs.cbegin(); it != rs.cend(); ++it) {
+            const QString& value = it.value();
             int n = 0;
             readInt(value, &n);
-            switch (code) {
-            case 51: out.startYear = n; has51 = n != 0; break;
-            case 52: out.startPeriod = n; break;
-            case 15: out.name = value; break;
-            case 100: out.standard = (n >= 1 && n <= 3) ? n : 0; break;
+            switch (it.key()) {
+            case si::kStartYear: out.startYear = n; has51 = n != 0; break;
+            case si::kStartPeriod: out.startPeriod = n; break;
+            case si::kAccountSetName: out.name = value; break;
+            case si::kChartStandard: out.standard = (n >= 1 && n <= 3) ? n : 0; break;
             }
         }
         out.enabled = has51;
@@ -157,28 +158,25 @@ bool startStock(QWidget* parent, const EnableInput& in)
         const int periods = in.customCalendar ? int(in.customStarts.size()) : 12;
 
         db::Transaction t(c);
-        const db::Recordset enabled = c.query(QStringLiteral("SELECT fValue FROM tblSystemInfo WHERE fTypeId = 51"));
-        for (int r = 0; r < enabled.count(); ++r)
-            if (enabled.text(r, QStringLiteral("fValue")).trimmed().toInt() != 0)
-                throw db::DbError(db::kCommandFailed, QStringLiteral("账套已经启用,不能再次启用!"));
+        namespace si = database::sysinfo;
+        if (database::settingNumber(database::readSetting(c, si::kStartYear).value_or(QString())) != 0)
+            throw db::DbError(db::kCommandFailed, QStringLiteral("账套已经启用,不能再次启用!"));
 
         const QString name = in.name.trimmed();
-        struct Setting { int code; QString caption; QString value; };
-        QVector<Setting> settings = {
-            {51, QStringLiteral("账套启用年份"), QString::number(year)},
-            {52, QStringLiteral("账套启用期间"), QString::number(period)},
-            {55, QStringLiteral("期间数"), QString::number(periods)},
-            {53, QStringLiteral("当前年份"), QString::number(year)},
-            {54, QStringLiteral("当前期间"), QString::number(period)},
-            {15, QStringLiteral("账套名称"), name},
-            {100, QStringLiteral("会计制度"), QString::number(in.standard)},
+        QVector<database::SettingRow> settings = {
+            {si::kStartYear, QStringLiteral("账套启用年份"), QString::number(year)},
+            {si::kStartPeriod, QStringLiteral("账套启用期间"), QString::number(period)},
+            {si::kPeriodsPerYear, QStringLiteral("期间数"), QString::number(periods)},
+            {si::kCurrentYear, QStringLiteral("当前年份"), QString::number(year)},
+            {si::kCurrentPeriod, QStringLiteral("当前期间"), QString::number(period)},
+            {si::kAccountSetName, QStringLiteral("账套名称"), name},
+            {si::kChartStandard, QStringLiteral("会计制度"), QString::number(in.standard)},
         };
         if (in.numberPerYear)
-            settings.append({24, QStringLiteral("按年取凭证号"), QStringLiteral("1")});
-        c.execute(QStringLiteral("DELETE FROM tblSystemInfo WHERE fTypeId IN (51, 52, 55, 53, 54, 15, 100, 24)"));
-        for (const auto& s : settings)
-            c.execute(QStringLiteral("INSERT INTO tblSystemInfo (fTypeId, fName, fValue, fDescription) VALUES (?, ?, ?, ?)"),
-                      {s.code, s.caption, s.value, s.caption});
+            settings.append({si::kVoucherNumberPerYear, QStringLiteral("按年取凭证号"), QStringLiteral("1")});
+        else
+            database::deleteSettings(c, {si::kVoucherNumberPerYear});
+        database::writeSettings(c, settings);
 
         c.execute(QStringLiteral("DELETE FROM tblCurrency WHERE fItemId = 1"));
         c.execute(QStringLiteral("INSERT INTO tblCurrency (fItemId, fNumber, fName, fExchangeRate, fScale, fFixRate, "

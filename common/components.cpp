@@ -4,7 +4,7 @@
 
 namespace qz::common {
 
-Component::~Component() = default;
+EntryObject::~EntryObject() = default;
 
 bool Component::setProperty(const QString&, const QString&)
 {
@@ -39,7 +39,7 @@ ComponentFactory ComponentRegistry::factory(const QString& classId) const
     return it == entries_.constEnd() ? ComponentFactory() : it->second;
 }
 
-std::unique_ptr<Component> ComponentRegistry::create(const QString& classId) const
+std::unique_ptr<EntryObject> ComponentRegistry::create(const QString& classId) const
 {
     const auto it = entries_.constFind(classId.toLower());
     if (it == entries_.constEnd() || !it->second)
@@ -72,10 +72,14 @@ QString methodMissingText(const QString& classId, const QString& method)
 
 std::unique_ptr<Component> createComponent(const QString& classId, const QString& title, QWidget* parent)
 {
-    auto c = ComponentRegistry::global().create(classId);
-    if (!c)
+    std::unique_ptr<EntryObject> object = ComponentRegistry::global().create(classId);
+    auto* component = dynamic_cast<Component*>(object.get());
+    if (!component) {
         ui::warn(parent, title, componentMissingText(classId));
-    return c;
+        return nullptr;
+    }
+    object.release();
+    return std::unique_ptr<Component>(component);
 }
 
 ComponentResult callEntry(Component& c, const QString& classId, const QString& method, const QVariantList& args,

@@ -1,8 +1,14 @@
 #pragma once
-// Component classes created by class id. A component library registers its
-// classes here when it loads; a caller creates a fresh instance for one
-// command, calls init with the login context, calls exactly one entry method
-// by name and releases the instance. Only texts and whole numbers cross.
+// The registry of creatable classes, by class id. It answers two questions:
+// whether a library that provides a class is present (the programs show the
+// commands of a missing library disabled), and, for the inventory client's
+// outside components, which object to create for an id.
+//
+// The classes of the system's own component libraries are called through
+// typed interfaces (common/entryclasses.h and the headers it names); the
+// outside components, whose methods nobody here declares, through Component:
+// init with the login context, then one entry method by name. Only texts and
+// whole numbers cross.
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -23,6 +29,7 @@ inline constexpr const char kLedger[] = "ledger.clsQZERPZB";
 inline constexpr const char kBasicInfo[] = "basicinfo.clsBasicInfo";
 inline constexpr const char kUnit[] = "basicinfo.clsUnit";
 inline constexpr const char kJCZL[] = "basicinfo.clsJCZL";
+inline constexpr const char kHSXMManage[] = "basicinfo.clsHSXMManage";
 inline constexpr const char kSelfReport[] = "selfreport.clsSelfReport";
 } // namespace classid
 
@@ -35,9 +42,15 @@ struct ComponentResult {
     QMap<QString, QString> properties;
 };
 
-class Component {
+// Base of everything the registry creates.
+class EntryObject {
 public:
-    virtual ~Component();
+    virtual ~EntryObject();
+};
+
+// An outside component, called by method name.
+class Component : public EntryObject {
+public:
     // Stores the login context in the library's module-wide state and answers
     // 0. The basic-information library's classes take the last three values
     // only: they receive the connection string through their entry method or
@@ -52,7 +65,7 @@ public:
     virtual ComponentResult call(const QString& method, const QVariantList& args) = 0;
 };
 
-using ComponentFactory = std::function<std::unique_ptr<Component>()>;
+using ComponentFactory = std::function<std::unique_ptr<EntryObject>()>;
 
 class ComponentRegistry {
 public:
@@ -66,7 +79,7 @@ public:
     // registration for a while can put it back.
     ComponentFactory factory(const QString& classId) const;
     // A new instance, or nullptr when nobody registered the id.
-    std::unique_ptr<Component> create(const QString& classId) const;
+    std::unique_ptr<EntryObject> create(const QString& classId) const;
     QStringList classIds() const;
 
 private:
@@ -84,8 +97,9 @@ QString componentMissingText(const QString& classId);
 // The message shown for an entry method the class does not have.
 QString methodMissingText(const QString& classId, const QString& method);
 
-// Creates an instance for one command. An id nobody registered shows
-// componentMissingText (warning icon, the caller's title) and answers nullptr.
+// Creates an outside component for one command. An id nobody registered (or
+// registered with a class that is no Component) shows componentMissingText
+// (warning icon, the caller's title) and answers nullptr.
 std::unique_ptr<Component> createComponent(const QString& classId, const QString& title, QWidget* parent = nullptr);
 
 // Calls an entry method; a method the class does not have shows

@@ -36,3 +36,67 @@ void DbSession::closeDB()
 }
 
 } // namespace qz::common
+
+namespace qz::common {
+
+ScopedSession::ScopedSession(DbSession& session, QWidget* parent, int timeoutFlag)
+    : session_(&session), parent_(parent)
+{
+    if (session.isOpen()) {
+        open_ = true;
+        return;
+    }
+    open_ = owns_ = session.openDB(timeoutFlag, parent);
+}
+
+ScopedSession::ScopedSession(DbSession& session, const QString& connectionString, const QString& title,
+                             QWidget* parent, int timeoutFlag)
+    : session_(&session), parent_(parent)
+{
+    if (session.isOpen()) {
+        open_ = true;
+        return;
+    }
+    session.connectionString = connectionString;
+    session.title = title;
+    open_ = owns_ = session.openDB(timeoutFlag, parent);
+}
+
+ScopedSession::ScopedSession(ScopedSession&& other) noexcept
+    : session_(other.session_), parent_(other.parent_), open_(other.open_), owns_(other.owns_)
+{
+    other.open_ = other.owns_ = false;
+}
+
+ScopedSession::~ScopedSession()
+{
+    close();
+}
+
+void ScopedSession::close()
+{
+    if (owns_)
+        session_->closeDB();
+    open_ = owns_ = false;
+}
+
+void ScopedSession::fail(const db::DbError& e, ui::Icon icon)
+{
+    close();
+    ui::msgBox(parent_, session_->title, icon, e.text());
+}
+
+bool ScopedSession::run(const std::function<void(db::Connection&)>& work, ui::Icon icon)
+{
+    if (!open_)
+        return false;
+    try {
+        work(conn());
+    } catch (const db::DbError& e) {
+        fail(e, icon);
+        return false;
+    }
+    return true;
+}
+
+} // namespace qz::common

@@ -16,11 +16,12 @@ void showError(const GridWidthMessages& m, const QString& text)
 
 bool getWidth(DbSession& db, const QString& strTableName, ui::ListGrid& grid, int fType, const GridWidthMessages& messages)
 {
-    if (!db.openDB(0, messages.parent))
+    ScopedSession s(db, messages.parent);
+    if (!s)
         return false;
     bool applied = false;
     try {
-        db::Connection& c = db.conn();
+        db::Connection& c = s.conn();
         const db::Recordset rs = c.query(
             QStringLiteral("select fSequence, fWidth from t_WQ_tableInfo where fTableName = ? and fType = ? order by fSequence"),
             {strTableName, fType});
@@ -40,20 +41,20 @@ bool getWidth(DbSession& db, const QString& strTableName, ui::ListGrid& grid, in
             applied = true;
         }
     } catch (const db::DbError& e) {
+        s.close();
         showError(messages, e.text());
-        db.closeDB();
         return false;
     }
-    db.closeDB();
     return applied;
 }
 
 bool saveWidth(DbSession& db, const QString& strTableName, const ui::ListGrid& grid, int fType, const GridWidthMessages& messages)
 {
-    if (!db.openDB(0, messages.parent))
+    ScopedSession s(db, messages.parent);
+    if (!s)
         return false;
     try {
-        db::Connection& c = db.conn();
+        db::Connection& c = s.conn();
         db::Transaction t(c);
         c.execute(QStringLiteral("delete from t_WQ_tableInfo where fTableName = ? and fType = ?"), {strTableName, fType});
         QVector<QVariantList> rows;
@@ -64,11 +65,10 @@ bool saveWidth(DbSession& db, const QString& strTableName, const ui::ListGrid& g
         t.commit();
     } catch (const db::DbError& e) {
         // the transaction has been rolled back by now
+        s.close();
         showError(messages, e.text());
-        db.closeDB();
         return false;
     }
-    db.closeDB();
     return true;
 }
 

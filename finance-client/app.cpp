@@ -22,6 +22,12 @@ bool openDB(int timeoutFlag)
     return a.session.openDB(timeoutFlag);
 }
 
+common::ScopedSession openSession(QWidget* parent, int timeoutFlag)
+{
+    auto& a = app();
+    return common::ScopedSession(a.session, a.connectionString, a.msgTitle, parent, timeoutFlag);
+}
+
 void closeDB()
 {
     app().session.closeDB();
@@ -30,6 +36,12 @@ void closeDB()
 db::Connection& conn()
 {
     return app().session.conn();
+}
+
+entry::LoginValues loginValues()
+{
+    const auto& a = app();
+    return {a.connectionString, a.msgTitle, a.ctx.userId, a.ctx.appPath};
 }
 
 QString getLocalComputerName()

@@ -1,6 +1,7 @@
 #pragma once
 // Program-wide state of the finance program and its start-up sequence.
 #include "common/dbsession.h"
+#include "common/entryclasses.h"
 #include "finance-client/logincontext.h"
 
 #include <QPointer>
@@ -33,6 +34,13 @@ FinanceApp& app();
 bool openDB(int timeoutFlag = 0);
 void closeDB();
 db::Connection& conn();
+// The program's connection for one routine: opened from the connection
+// string of the moment with the program's title and texts, closed when the
+// scope ends (common/dbsession.h).
+common::ScopedSession openSession(QWidget* parent = nullptr, int timeoutFlag = 0);
+
+// The login context as init hands it to a component class.
+entry::LoginValues loginValues();
 
 // This computer's name, or an empty text.
 QString getLocalComputerName();

@@ -1,18 +1,85 @@
 #include "finance-client/commands.h"
 
+#include "common/basicinfoentry.h"
 #include "common/callerkeys.h"
-#include "common/components.h"
+#include "common/ledgerentry.h"
+#include "common/selfreportentry.h"
+#include "common/voucherentry.h"
 #include "platform/db/procedures.h"
 
 namespace qz::finance {
 
 namespace {
 
-namespace cid = common::classid;
+namespace ev = entry::voucher;
+namespace eb = entry::basicinfo;
+namespace el = entry::ledger;
+namespace es = entry::selfreport;
+
+// Stands for the account set's connection string among the arguments of an
+// entry method; the other arguments are fixed values of the row.
+struct ConnectionString {};
+
+template <class A>
+const A& argument(const A& a, const entry::LoginValues&)
+{
+    return a;
+}
+
+QString argument(ConnectionString, const entry::LoginValues& login)
+{
+    return login.connectionString;
+}
+
+// init with the four values, or with the last three for the classes of the
+// basic-information library, which take the connection string elsewhere.
+template <class C>
+void initialise(C& c, const entry::LoginValues& login)
+{
+    if constexpr (requires { c.init(login.connectionString, login.title, login.userId, login.appPath); })
+        c.init(login.connectionString, login.title, login.userId, login.appPath);
+    else
+        c.init(login.title, login.userId, login.appPath);
+}
+
+// The row's part of a component command: the class, the method's name and
+// the call bound to the method itself.
+struct Entry {
+    QString classId;
+    QString method;
+    EntryCall call;
+};
+
+template <class C, class R, class... P, class... A>
+Entry bindEntry(R (C::*method)(P...), const char* name, A... args)
+{
+    static_assert(sizeof...(P) == sizeof...(A), "an entry method takes exactly the arguments the row gives");
+    EntryCall call = [method, args...](const entry::LoginValues& login, QWidget* parent) -> std::optional<int> {
+        std::unique_ptr<C> c = entry::create<C>(login.title, parent);
+        if (!c)
+            return std::nullopt;
+        if constexpr (requires { c->setDBConnection(login.connectionString); })
+            c->setDBConnection(login.connectionString);
+        initialise(*c, login);
+        const int answer = int((c.get()->*method)(argument(args, login)...));
+        c.reset(); // released before the row's after-return step
+        return answer;
+    };
+    return {QString::fromUtf8(C::kClassId), QString::fromUtf8(name), std::move(call)};
+}
+
+// A row's call: the class and one of its entry methods, checked by the
+// compiler, with the arguments in the method's order.
+#define QZ_ENTRY(Class, method, ...) bindEntry(&Class::method, #method __VA_OPT__(, ) __VA_ARGS__)
+
+const QString kV1 = QString::fromUtf8(callerkeys::kVoucher1);
+const QString kV2 = QString::fromUtf8(callerkeys::kVoucher2);
+const QString kLg = QString::fromUtf8(callerkeys::kLedger);
+const QString kBi = QString::fromUtf8(callerkeys::kBasicInfo);
+const QString kSr = QString::fromUtf8(callerkeys::kSelfReport);
 
 CommandRow component(const char* menu, const char* caption, const char* shortcut, const char* code, const char* area,
-                     const char* classId, const char* method, EntryArgs args, AfterReturn after = AfterReturn::None,
-                     int itemClass = 0)
+                     Entry e, AfterReturn after = AfterReturn::None)
 {
     CommandRow r;
     r.menu = QString::fromUtf8(menu);
@@ -21,18 +88,21 @@ CommandRow component(const char* menu, const char* caption, const char* shortcut
     r.code = QString::fromUtf8(code);
     r.area = QString::fromUtf8(area);
     r.kind = CommandKind::Component;
-    r.classId = QString::fromUtf8(classId);
-    r.method = QString::fromUtf8(method);
-    r.args = args;
+    r.classId = std::move(e.classId);
+    r.method = std::move(e.method);
+    r.call = std::move(e.call);
     r.after = after;
-    r.itemClass = itemClass;
     return r;
 }
 
-CommandRow item(const char* menu, const char* caption, const char* code, const char* area, int itemClass)
+// The maintenance list of one accounting-item class: "fNumber", no search
+// text, the connection string, 0 (no pick), the key, no number filter and no
+// extra condition.
+CommandRow item(const char* menu, const char* caption, const char* code, const char* area, short itemClass)
 {
-    return component(menu, caption, "", code, area, cid::kBasicInfo, "mainInterface", EntryArgs::ItemClass,
-                     AfterReturn::None, itemClass);
+    return component(menu, caption, "", code, area,
+                     QZ_ENTRY(eb::clsBasicInfo, mainInterface, itemClass, QStringLiteral("fNumber"), QString(),
+                              ConnectionString{}, short(0), kBi, QString(), eb::ItemFilter()));
 }
 
 CommandRow window(const char* menu, const char* caption, const char* code, const char* area, CommandKind kind,
@@ -51,45 +121,43 @@ CommandRow window(const char* menu, const char* caption, const char* code, const
 
 QVector<CommandRow> buildTable()
 {
-    using A = EntryArgs;
     using R = AfterReturn;
     QVector<CommandRow> t;
     // Vouchers, period end and the voucher library's master data.
-    t << component("MenuInputVoucher", "凭证录入", "Ctrl+I", "V01", "V", cid::kVoucher, "voucherFun", A::VoucherKeys)
-      << component("MenuVoucherManage", "凭证管理", "Ctrl+M", "V20", "V", cid::kVoucher, "voucherFindFun", A::VoucherKeys)
-      << component("MenuVoucherPost", "凭证过账", "Ctrl+G", "V09", "V", cid::kVoucher, "voucherPostFun", A::VoucherKeys)
-      << component("MenuAutoExe", "自动转账", "", "W22", "W", cid::kVoucher, "autoVoucherManage", A::VoucherKey)
-      << component("MenuJZSY", "结转损益", "", "W21", "W", cid::kVoucher, "ZWPeriodCloseSYFun", A::VoucherKeys)
-      << component("MenuAdjustRate", "期末调汇", "Ctrl+T", "W20", "W", cid::kVoucher, "ZWPeriodUpdateRatefun",
-                   A::VoucherKeys)
-      << component("MenuCloseStock", "期末结账", "Ctrl+J", "W04", "W", cid::kVoucher, "ZWcloseStockFun", A::VoucherKeys,
+    t << component("MenuInputVoucher", "凭证录入", "Ctrl+I", "V01", "V", QZ_ENTRY(ev::clsVoucher, voucherFun, kV1, kV2))
+      << component("MenuVoucherManage", "凭证管理", "Ctrl+M", "V20", "V",
+                   QZ_ENTRY(ev::clsVoucher, voucherFindFun, kV1, kV2))
+      << component("MenuVoucherPost", "凭证过账", "Ctrl+G", "V09", "V", QZ_ENTRY(ev::clsVoucher, voucherPostFun, kV1, kV2))
+      << component("MenuAutoExe", "自动转账", "", "W22", "W", QZ_ENTRY(ev::clsVoucher, autoVoucherManage, kV1))
+      << component("MenuJZSY", "结转损益", "", "W21", "W", QZ_ENTRY(ev::clsVoucher, ZWPeriodCloseSYFun, kV1, kV2))
+      << component("MenuAdjustRate", "期末调汇", "Ctrl+T", "W20", "W",
+                   QZ_ENTRY(ev::clsVoucher, ZWPeriodUpdateRatefun, kV1, kV2))
+      << component("MenuCloseStock", "期末结账", "Ctrl+J", "W04", "W", QZ_ENTRY(ev::clsVoucher, ZWcloseStockFun, kV1, kV2),
                    R::RefreshPeriod)
-      << component("MenuModuleVoucher", "模式凭证", "", "F20", "F", cid::kVoucher, "MSVoucherMain", A::VoucherKey)
-      << component("MenuAccount", "科目", "", "C20", "C", cid::kVoucherBasicInfo, "kmShowFun", A::VoucherKeys)
-      << component("MenuCurrency", "币别", "", "D20", "D", cid::kVoucherBasicInfo, "moneyRateShowFun", A::VoucherKey)
-      << component("MenuVoucherKey", "凭证字", "", "E20", "E", cid::kVoucherBasicInfo, "voucherKeyShowFun", A::VoucherKey)
-      << component("MenuExp", "摘要", "", "G20", "G", cid::kVoucherBasicInfo, "expFun", A::VoucherKey)
+      << component("MenuModuleVoucher", "模式凭证", "", "F20", "F", QZ_ENTRY(ev::clsVoucher, MSVoucherMain, kV1))
+      << component("MenuAccount", "科目", "", "C20", "C", QZ_ENTRY(ev::clsBasicInfo, kmShowFun, kV1, kV2))
+      << component("MenuCurrency", "币别", "", "D20", "D", QZ_ENTRY(ev::clsBasicInfo, moneyRateShowFun, kV1))
+      << component("MenuVoucherKey", "凭证字", "", "E20", "E", QZ_ENTRY(ev::clsBasicInfo, voucherKeyShowFun, kV1))
+      << component("MenuExp", "摘要", "", "G20", "G", QZ_ENTRY(ev::clsBasicInfo, expFun, kV1))
       // Opening balances and the initialisation.
-      << component("MenuInitAccount", "科目初始数据录入", "", "W23", "W", cid::kVoucherInit, "KMInitFun", A::VoucherKey)
-      << component("MenuEndInit", "财务结束初始化", "", "W24", "W", cid::kVoucherInit, "cwInit", A::None,
-                   R::SwitchInitEntries)
-      << component("MenuUnInit", "财务反初始化", "", "W25", "W", cid::kVoucherInit, "cwUnInit", A::None,
-                   R::SwitchInitEntries)
+      << component("MenuInitAccount", "科目初始数据录入", "", "W23", "W", QZ_ENTRY(ev::clsInit, KMInitFun, kV1))
+      << component("MenuEndInit", "财务结束初始化", "", "W24", "W", QZ_ENTRY(ev::clsInit, cwInit), R::SwitchInitEntries)
+      << component("MenuUnInit", "财务反初始化", "", "W25", "W", QZ_ENTRY(ev::clsInit, cwUnInit), R::SwitchInitEntries)
       // Ledgers and reports.
-      << component("MenuZZ", "总分类账", "", "B01", "B", cid::kLedger, "report1", A::LedgerKey)
-      << component("MenuSumQtySum", "数量金额总账", "", "B02", "B", cid::kLedger, "report4", A::LedgerKey)
-      << component("MenuHSXMSum", "核算项目分类总账", "", "B03", "B", cid::kLedger, "report6", A::LedgerKey)
-      << component("MenuDetailZB", "明细分类账", "", "B04", "B", cid::kLedger, "report2", A::LedgerKey)
-      << component("MenuQtyAmountDetail", "数量金额明细账", "", "B05", "B", cid::kLedger, "report5", A::LedgerKey)
-      << component("MenuMultiCols", "多栏式明细账", "", "B06", "B", cid::kLedger, "report3", A::LedgerKey)
-      << component("MenuVoucherSum", "凭证汇总表", "", "B07", "B", cid::kLedger, "voucherSum", A::LedgerKey)
-      << component("MenuAccountDaily", "科目日报表", "", "B08", "B", cid::kLedger, "report10", A::LedgerKey)
-      << component("MenuSXBalance", "试算平衡表", "", "B09", "B", cid::kLedger, "sxBalance", A::LedgerKey)
-      << component("MenuAccountBal", "科目余额表", "", "B10", "B", cid::kLedger, "report8", A::LedgerKey)
-      << component("MenuHSXMBal", "核算项目余额表", "", "B11", "B", cid::kLedger, "hsxmBal", A::LedgerKey)
-      << component("MenuHSXMDetail", "核算项目明细表", "", "B12", "B", cid::kLedger, "hsxmDetail", A::LedgerKey)
-      << component("MenuAdjustRateHistory", "调汇历史记录表", "", "B13", "B", cid::kLedger, "adjustRateHistory",
-                   A::LedgerKey)
+      << component("MenuZZ", "总分类账", "", "B01", "B", QZ_ENTRY(el::clsQZERPZB, report1, kLg))
+      << component("MenuSumQtySum", "数量金额总账", "", "B02", "B", QZ_ENTRY(el::clsQZERPZB, report4, kLg))
+      << component("MenuHSXMSum", "核算项目分类总账", "", "B03", "B", QZ_ENTRY(el::clsQZERPZB, report6, kLg))
+      << component("MenuDetailZB", "明细分类账", "", "B04", "B", QZ_ENTRY(el::clsQZERPZB, report2, kLg))
+      << component("MenuQtyAmountDetail", "数量金额明细账", "", "B05", "B", QZ_ENTRY(el::clsQZERPZB, report5, kLg))
+      << component("MenuMultiCols", "多栏式明细账", "", "B06", "B", QZ_ENTRY(el::clsQZERPZB, report3, kLg))
+      << component("MenuVoucherSum", "凭证汇总表", "", "B07", "B", QZ_ENTRY(el::clsQZERPZB, voucherSum, kLg))
+      << component("MenuAccountDaily", "科目日报表", "", "B08", "B", QZ_ENTRY(el::clsQZERPZB, report10, kLg))
+      << component("MenuSXBalance", "试算平衡表", "", "B09", "B", QZ_ENTRY(el::clsQZERPZB, sxBalance, kLg))
+      << component("MenuAccountBal", "科目余额表", "", "B10", "B", QZ_ENTRY(el::clsQZERPZB, report8, kLg))
+      << component("MenuHSXMBal", "核算项目余额表", "", "B11", "B", QZ_ENTRY(el::clsQZERPZB, hsxmBal, kLg))
+      << component("MenuHSXMDetail", "核算项目明细表", "", "B12", "B", QZ_ENTRY(el::clsQZERPZB, hsxmDetail, kLg))
+      << component("MenuAdjustRateHistory", "调汇历史记录表", "", "B13", "B",
+                   QZ_ENTRY(el::clsQZERPZB, adjustRateHistory, kLg))
       // Accounting items, units and basic data of the basic-information library.
       << item("MenuCustomer", "客户", "Y120", "Y1", 1)
       << item("MenuSupply", "供应商", "Y220", "Y2", 2)
@@ -99,11 +167,13 @@ QVector<CommandRow> buildTable()
       << item("MenuSettle", "结算方式", "Y620", "Y6", 6)
       << item("MenuEmper", "职员", "Y920", "Y9", 9)
       << item("MenuCashFlow", "现金流量", "Y1120", "Y11", 11)
-      << component("MenuMeasure", "计量单位", "", "Y720", "Y7", cid::kUnit, "mainInterface", A::Unit)
-      << component("MenuOtherInfo", "其它资料", "", "Z20", "Z", cid::kJCZL, "mainInterface", A::BasicData)
+      // intIsReturn 0, intParentId 0 (all unit groups), the key.
+      << component("MenuMeasure", "计量单位", "", "Y720", "Y7", QZ_ENTRY(eb::clsUnit, mainInterface, short(0), qint32(0), kBi))
+      << component("MenuOtherInfo", "其它资料", "", "Z20", "Z",
+                   QZ_ENTRY(eb::clsJCZL, mainInterface, ConnectionString{}, kBi))
       // Self-defined reports.
-      << component("MenuSelfReport", "自定义报表", "", "R49", "R", cid::kSelfReport, "cwSelfReport", A::SelfReportKey)
-      // Windows of the program.
+      << component("MenuSelfReport", "自定义报表", "", "R49", "R", QZ_ENTRY(es::clsSelfReport, cwSelfReport, kSr))
+    // Windows of the program.
       << window("MenuStockInfo", "账套信息设置", "W01", "W", CommandKind::Window, "frmSystemSetup", nullptr)
       << window("MenuModuleSetup", "打印模板设置", "W09", "W", CommandKind::Window, "frmBillPrint", nullptr)
       << window("MenuUserPrivillenge", "用户及权限管理", "", "", CommandKind::AdminWindow, "frmUser", nullptr)
@@ -149,41 +219,6 @@ bool commandAvailable(const CommandRow& row)
         return db::ProcedureRegistry::global().find(QString::fromUtf8(kUnCloseProcedure)) != nullptr;
     }
     return false;
-}
-
-bool initTakesThreeValues(const QString& classId)
-{
-    return classId.startsWith(QStringLiteral("basicinfo."), Qt::CaseInsensitive);
-}
-
-QVariantList entryArguments(const CommandRow& row, const QString& connectionString)
-{
-    const QString v1 = QString::fromUtf8(callerkeys::kVoucher1);
-    const QString v2 = QString::fromUtf8(callerkeys::kVoucher2);
-    const QString basic = QString::fromUtf8(callerkeys::kBasicInfo);
-    switch (row.args) {
-    case EntryArgs::None:
-        return {};
-    case EntryArgs::VoucherKeys:
-        return {v1, v2};
-    case EntryArgs::VoucherKey:
-        return {v1};
-    case EntryArgs::LedgerKey:
-        return {QString::fromUtf8(callerkeys::kLedger)};
-    case EntryArgs::ItemClass:
-        // intFitemClassId, strFindField, strFindValue, strDBConn, intIsReturn,
-        // strSerialNo, strParamNumber, strParamSQL
-        return {row.itemClass, QStringLiteral("fNumber"), QString(), connectionString, 0, basic, QString(), QString()};
-    case EntryArgs::Unit:
-        // intIsReturn, intParentId (all unit groups), strSerialNo
-        return {0, 0, basic};
-    case EntryArgs::BasicData:
-        // strDBConnection, strSerialNo
-        return {connectionString, basic};
-    case EntryArgs::SelfReportKey:
-        return {QString::fromUtf8(callerkeys::kSelfReport)};
-    }
-    return {};
 }
 
 } // namespace qz::finance

@@ -3,9 +3,12 @@
 // right code and area, what it creates or opens, the arguments of the entry
 // method and what follows the return. One table, read by the main window
 // (menus, entries, dispatch) and by the tests.
+#include "common/entryclasses.h"
+
 #include <QString>
-#include <QVariantList>
 #include <QVector>
+#include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -16,18 +19,6 @@ enum class CommandKind {
     Window,       // gate (when a code is given), then a window of the program
     AdminWindow,  // user-type test, then a window of the program
     PeriodReopen, // gate, then the period-reopen procedure
-};
-
-// The arguments handed to the entry method after init.
-enum class EntryArgs {
-    None,          // cwInit, cwUnInit
-    VoucherKeys,   // two caller keys of the voucher library
-    VoucherKey,    // one caller key of the voucher library
-    LedgerKey,     // one caller key of the ledger-report library
-    ItemClass,     // basic-information clsBasicInfo.mainInterface for the row's class
-    Unit,          // clsUnit.mainInterface (DBConnection set before init)
-    BasicData,     // clsJCZL.mainInterface
-    SelfReportKey, // clsSelfReport.cwSelfReport
 };
 
 enum class AfterReturn {
@@ -41,6 +32,13 @@ enum class AfterReturn {
 // which shows the command disabled.
 using WindowOpener = void (*)(QWidget* parent);
 
+// The typed call of a component row: creates a fresh instance of the class,
+// hands it the login context (and, for clsUnit, the connection string as
+// DBConnection), calls the entry method with its arguments and releases the
+// instance. Answers the method's answer (a true cwInit / cwUnInit as 1), or
+// nothing when the class could not be created (its message was shown).
+using EntryCall = std::function<std::optional<int>(const entry::LoginValues& login, QWidget* parent)>;
+
 struct CommandRow {
     QString menu;     // menu item name, "MenuInputVoucher"
     QString caption;  // menu caption
@@ -48,10 +46,9 @@ struct CommandRow {
     QString code;     // right code; empty for commands outside the gate
     QString area;     // second argument of the gate
     CommandKind kind = CommandKind::Component;
-    QString classId;  // Component: the class id (components.h)
-    QString method;   // Component: the entry method
-    EntryArgs args = EntryArgs::None;
-    int itemClass = 0; // ItemClass: the accounting-item class id
+    QString classId;  // Component: the class id of the class the call creates
+    QString method;   // Component: the entry method's name
+    EntryCall call;   // Component: the call itself, bound to the class's method
     AfterReturn after = AfterReturn::None;
     QString window;        // Window / AdminWindow: the window's name
     WindowOpener open = nullptr;
@@ -65,13 +62,6 @@ const CommandRow* findCommand(const QString& menu);
 // Whether the command can run in this build: its class is registered, its
 // window is built, its procedure is registered.
 bool commandAvailable(const CommandRow& row);
-
-// The arguments of the row's entry method, in declaration order.
-QVariantList entryArguments(const CommandRow& row, const QString& connectionString);
-
-// True for the classes of the basic-information library, whose init takes
-// the title, the user id and the program folder only.
-bool initTakesThreeValues(const QString& classId);
 
 // The server procedure the period reopen calls.
 inline constexpr char kUnCloseProcedure[] = "sp_WQ_CWUnCloseStock";

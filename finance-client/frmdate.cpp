@@ -1,6 +1,7 @@
 #include "finance-client/frmdate.h"
 
 #include "common/usersettings.h"
+#include "database/systeminfo.h"
 #include "finance-client/app.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/messagebox.h"
@@ -81,13 +82,9 @@ bool frmDate::saveReportPeriod()
             value2 = s.text(0, "fOrgName");
 
         db::Transaction t(conn());
-        conn().execute(QStringLiteral("DELETE FROM tblSystemInfo WHERE fTypeId IN (101, 102)"));
-        const QString yearCaption = QStringLiteral("会计报表取数年份");
-        const QString periodCaption = QStringLiteral("会计报表取数期间");
-        conn().execute(QStringLiteral("INSERT INTO tblSystemInfo (fTypeId, fName, fValue, fDescription) VALUES (?, ?, ?, ?)"),
-                       {101, yearCaption, QString::number(year), yearCaption});
-        conn().execute(QStringLiteral("INSERT INTO tblSystemInfo (fTypeId, fName, fValue, fDescription) VALUES (?, ?, ?, ?)"),
-                       {102, periodCaption, QString::number(period), periodCaption});
+        database::writeSettings(conn(), {{database::sysinfo::kReportYear, QStringLiteral("会计报表取数年份"), QString::number(year)},
+                                         {database::sysinfo::kReportPeriod, QStringLiteral("会计报表取数期间"),
+                                          QString::number(period)}});
         t.commit();
     } catch (const db::DbError& e) {
         if (conn().inTransaction())

@@ -2,6 +2,7 @@
 
 #include "common/inifile.h"
 #include "common/usersettings.h"
+#include "database/systeminfo.h"
 #include "finance-client/app.h"
 #include "platform/os/os.h"
 #include "platform/ui/dialogs.h"
@@ -121,19 +122,21 @@ bool frmLogin::checkLogin(const QString& userName, const QString& password)
         c.userName = user.text(0, "fUserName");
         c.userType = asShort(user.text(0, "fUserType"));
 
-        const db::Recordset info = conn().query(
-            QStringLiteral("SELECT * FROM tblSystemInfo WHERE fTypeId IN (15, 50, 51, 52, 53, 54, 55, 58) ORDER BY fTypeId"));
-        for (int r = 0; r < info.count(); ++r) {
-            const QString v = info.text(r, "fValue");
-            switch (info.toInt(r, "fTypeId")) {
-            case 15: c.accountSetName = v; break;
-            case 50: c.initFinished = asShort(v); break;
-            case 51: c.startYear = asShort(v); break;
-            case 52: c.startPeriod = asShort(v); break;
-            case 53: c.currentYear = asShort(v); break;
-            case 54: c.currentPeriod = asShort(v); break;
-            case 55: c.periodsPerYear = asShort(v); break;
-            case 58: c.saveNew = asShort(v); break;
+        namespace si = database::sysinfo;
+        const QMap<int, QString> info = database::readSettings(
+            conn(), {si::kAccountSetName, si::kInitFinished, si::kStartYear, si::kStartPeriod, si::kCurrentYear,
+                     si::kCurrentPeriod, si::kPeriodsPerYear, si::kSaveNew});
+        for (auto it = info.cbegin(); it != info.cend(); ++it) {
+            const short v = database::settingNumber(it.value());
+            switch (it.key()) {
+            case si::kAccountSetName: c.accountSetName = it.value(); break;
+            case si::kInitFinished: c.initFinished = v; break;
+            case si::kStartYear: c.startYear = v; break;
+            case si::kStartPeriod: c.startPeriod = v; break;
+            case si::kCurrentYear: c.currentYear = v; break;
+            case si::kCurrentPeriod: c.currentPeriod = v; break;
+            case si::kPeriodsPerYear: c.periodsPerYear = v; break;
+            case si::kSaveNew: c.saveNew = v; break;
             default: break;
             }
         }

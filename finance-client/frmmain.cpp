@@ -1,8 +1,9 @@
 #include "finance-client/frmmain.h"
 
 #include "common/callerkeys.h"
-#include "common/components.h"
+#include "common/selfreportentry.h"
 #include "common/inifile.h"
+#include "database/systeminfo.h"
 #include "finance-client/app.h"
 #include "finance-client/commands.h"
 #include "finance-client/frmabout.h"
@@ -417,7 +418,7 @@ void frmMain::buildPanes(QWidget* work)
     auto* pic = new QLabel(rightArea[1]);
     pic->setPixmap(groupPicture(kTitleColour, 20));
     lists[1]->addWidget(pic, row[1], 0);
-    const bool reportsAvailable = common::ComponentRegistry::global().contains(QString::fromUtf8(common::classid::kSelfReport));
+    const bool reportsAvailable = qz::entry::present<qz::entry::selfreport::clsSelfReport>();
     for (int i = 0; i < kReportPlaces; ++i) {
         auto* e = new NavEntry(NavEntry::Text, QString(), QString(), {}, rightArea[1]);
         e->setObjectName(QStringLiteral("lblSelfReport%1").arg(i));
@@ -580,18 +581,14 @@ bool frmMain::readPeriodContext()
     if (!openDB(0))
         return false;
     try {
-        const db::Recordset rs = conn().query(
-            QStringLiteral("SELECT fTypeId, fValue FROM tblSystemInfo WHERE fTypeId IN (50, 53, 54)"));
-        short finished = 0;
-        for (int r = 0; r < rs.count(); ++r) {
-            const short v = common::iniNumber(rs.text(r, "fValue").trimmed());
-            switch (rs.toInt(r, "fTypeId")) {
-            case 50: finished = v; break;
-            case 53: a.ctx.currentYear = v; break;
-            case 54: a.ctx.currentPeriod = v; break;
-            default: break;
-            }
-        }
+        namespace si = database::sysinfo;
+        const QMap<int, QString> info =
+            database::readSettings(conn(), {si::kInitFinished, si::kCurrentYear, si::kCurrentPeriod});
+        const short finished = database::settingNumber(info.value(si::kInitFinished));
+        if (info.contains(si::kCurrentYear))
+            a.ctx.currentYear = database::settingNumber(info.value(si::kCurrentYear));
+        if (info.contains(si::kCurrentPeriod))
+            a.ctx.currentPeriod = database::settingNumber(info.value(si::kCurrentPeriod));
         a.ctx.initFinished = finished;
     } catch (const db::DbError& e) {
         closeDB();
@@ -631,29 +628,20 @@ void frmMain::runComponent(const CommandRow& row)
     auto& a = app();
     if (!gate.checkRight(row.code, row.area, this))
         return;
-    std::unique_ptr<common::Component> c = common::createComponent(row.classId, a.msgTitle, this);
-    if (!c)
-        return;
-    common::ComponentResult result;
+    std::optional<int> answer;
     try {
-        if (row.args == EntryArgs::Unit)
-            c->setProperty(QStringLiteral("DBConnection"), a.connectionString);
-        if (initTakesThreeValues(row.classId))
-            c->init(QString(), a.msgTitle, a.ctx.userId, a.ctx.appPath);
-        else
-            c->init(a.connectionString, a.msgTitle, a.ctx.userId, a.ctx.appPath);
-        result = common::callEntry(*c, row.classId, row.method, entryArguments(row, a.connectionString), a.msgTitle,
-                                   this);
+        answer = row.call(loginValues(), this);
     } catch (const std::exception& e) {
         ui::critical(this, a.msgTitle, QString::fromLocal8Bit(e.what()));
     }
-    c.reset();
+    if (!answer)
+        return; // the class could not be created, or the call failed
     switch (row.after) {
     case AfterReturn::RefreshPeriod:
         refreshPeriodStatus();
         break;
     case AfterReturn::SwitchInitEntries:
-        if (result.known && result.value != 0)
+        if (*answer != 0)
             switchInitEntries(row.method == QLatin1String("cwInit"));
         break;
     case AfterReturn::None:
@@ -727,14 +715,13 @@ void frmMain::runSelfReport(int reportId)
         return;
     if (!gate.checkRight(QStringLiteral("RSelf") + QString::number(reportId), QStringLiteral("R"), this))
         return;
-    const QString classId = QString::fromUtf8(common::classid::kSelfReport);
-    std::unique_ptr<common::Component> c = common::createComponent(classId, a.msgTitle, this);
+    std::unique_ptr<qz::entry::selfreport::clsSelfReport> c = qz::entry::create<qz::entry::selfreport::clsSelfReport>(a.msgTitle, this);
     if (!c)
         return;
     try {
-        c->init(a.connectionString, a.msgTitle, a.ctx.userId, a.ctx.appPath);
-        common::callEntry(*c, classId, QStringLiteral("cwSelfReportExe"),
-                          {QString::fromUtf8(callerkeys::kSelfReport), qint32(reportId)}, a.msgTitle, this);
+        const qz::entry::LoginValues login = loginValues();
+        c->init(login.connectionString, login.title, login.userId, login.appPath);
+        c->cwSelfReportExe(QString::fromUtf8(callerkeys::kSelfReport), qint32(reportId));
     } catch (const std::exception& e) {
         ui::critical(this, a.msgTitle, QString::fromLocal8Bit(e.what()));
     }

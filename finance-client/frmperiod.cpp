@@ -1,6 +1,7 @@
 #include "finance-client/frmperiod.h"
 
 #include "common/inifile.h"
+#include "database/systeminfo.h"
 #include "finance-client/app.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/messagebox.h"
@@ -38,9 +39,12 @@ struct Calendar {
 
 Calendar calendar()
 {
+    namespace si = database::sysinfo;
     if (gPeriodType == 2)
-        return {2, QStringLiteral("设置物流会计期间"), 1, 3, QStringLiteral("物流期间数"), 4};
-    return {1, QStringLiteral("设置财务会计期间"), 51, 55, QStringLiteral("财务期间数"), 53};
+        return {2, QStringLiteral("设置物流会计期间"), si::kLogisticsStartYear, si::kLogisticsPeriodsPerYear,
+                QStringLiteral("物流期间数"), si::kLogisticsCurrentYear};
+    return {1, QStringLiteral("设置财务会计期间"), si::kStartYear, si::kPeriodsPerYear, QStringLiteral("财务期间数"),
+            si::kCurrentYear};
 }
 
 // Start dates shown and edited as year-month-day.
@@ -64,9 +68,9 @@ public:
 
 int codeValue(db::Connection& c, int code, bool* found)
 {
-    const db::Recordset rs = c.query(QStringLiteral("SELECT fValue FROM tblSystemInfo WHERE fTypeId = ?"), {code});
-    *found = !rs.isEmpty();
-    return rs.isEmpty() ? 0 : common::iniNumber(rs.text(0, "fValue").trimmed());
+    const std::optional<short> v = database::readSettingNumber(c, code);
+    *found = v.has_value();
+    return v.value_or(0);
 }
 
 } // namespace
@@ -434,9 +438,7 @@ bool frmPeriod::savePeriods()
             }
         db::Transaction t(conn());
         conn().execute(QStringLiteral("DELETE FROM tblPeriod WHERE fTypeId = ? AND fYear >= ?"), {cal.type, shownYear_});
-        conn().execute(QStringLiteral("DELETE FROM tblSystemInfo WHERE fTypeId = ?"), {cal.periodsCode});
-        conn().execute(QStringLiteral("INSERT INTO tblSystemInfo (fTypeId, fName, fValue, fDescription) VALUES (?, ?, ?, ?)"),
-                       {cal.periodsCode, cal.periodsCaption, QString::number(rows), cal.periodsCaption});
+        database::writeSetting(conn(), cal.periodsCode, cal.periodsCaption, QString::number(rows));
         conn().executeBatch(QStringLiteral("INSERT INTO tblPeriod (fTypeId, fYear, fPeriod, fStartDate, fEndDate) "
                                            "VALUES (?, ?, ?, ?, ?)"),
                             periods);

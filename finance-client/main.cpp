@@ -18,6 +18,9 @@ int main(int argc, char** argv)
     if (qtZh.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         application.installTranslator(&qtZh);
     qz::database::ensureProcedures();
+    // Each component library the program links registers its entry classes
+    // here, with its registerEntryClasses() (common/entryclasses.h); the
+    // commands of a library that did not register stay disabled.
 
     qz::os::InstanceLock lock(QStringLiteral("qz-finance"));
     if (!lock.acquired()) {

@@ -7,39 +7,33 @@ namespace qz::finance {
 
 bool CommandGate::loadUserRights(QWidget* parent)
 {
-    auto& a = app();
-    if (!openDB(0))
-        return false;
-    try {
-        // The codes of the user's own grants, united with those of the grants
-        // of every group he belongs to; duplicates removed.
-        const db::Recordset rs = conn().query(
-            QStringLiteral("SELECT s.fNumber AS fNumber FROM tblUserPrivillenge u "
-                           "LEFT JOIN tblSystemPrivillenge s ON s.fItemId = u.fPrivillengeId "
-                           "WHERE u.fUserId = ? "
-                           "UNION "
-                           "SELECT s.fNumber AS fNumber FROM tblGroupPrivillenge g "
-                           "LEFT JOIN tblSystemPrivillenge s ON s.fItemId = g.fPrivillengeId "
-                           "WHERE g.fUserId IN (SELECT r.fGroupId FROM tblUserGroupRelation r WHERE r.fUserId = ?) "
-                           "ORDER BY 1"),
-            {a.ctx.userId.toLongLong(), a.ctx.userId.toLongLong()});
-        for (int r = 0; r < rs.count(); ++r) {
-            // A grant whose right row is gone has no code and matches nothing.
-            if (rs.isNull(r, "fNumber"))
-                continue;
-            const QString code = rs.text(r, "fNumber");
-            if (txtRight.isEmpty())
-                txtRight = QStringLiteral(",") + code + QStringLiteral(",");
-            else
-                txtRight += code + QStringLiteral(",");
-        }
-    } catch (const db::DbError& e) {
-        closeDB();
-        ui::warn(parent, a.msgTitle, e.text());
-        return false;
-    }
-    closeDB();
-    return true;
+    const qlonglong userId = app().ctx.userId.toLongLong();
+    return openSession(parent).run(
+        [&](db::Connection& c) {
+            // The codes of the user's own grants, united with those of the
+            // grants of every group he belongs to; duplicates removed.
+            const db::Recordset rs = c.query(
+                QStringLiteral("SELECT s.fNumber AS fNumber FROM tblUserPrivillenge u "
+                               "LEFT JOIN tblSystemPrivillenge s ON s.fItemId = u.fPrivillengeId "
+                               "WHERE u.fUserId = ? "
+                               "UNION "
+                               "SELECT s.fNumber AS fNumber FROM tblGroupPrivillenge g "
+                               "LEFT JOIN tblSystemPrivillenge s ON s.fItemId = g.fPrivillengeId "
+                               "WHERE g.fUserId IN (SELECT r.fGroupId FROM tblUserGroupRelation r WHERE r.fUserId = ?) "
+                               "ORDER BY 1"),
+                {userId, userId});
+            for (int r = 0; r < rs.count(); ++r) {
+                // A grant whose right row is gone has no code and matches nothing.
+                if (rs.isNull(r, "fNumber"))
+                    continue;
+                const QString code = rs.text(r, "fNumber");
+                if (txtRight.isEmpty())
+                    txtRight = QStringLiteral(",") + code + QStringLiteral(",");
+                else
+                    txtRight += code + QStringLiteral(",");
+            }
+        },
+        ui::Icon::Warning);
 }
 
 bool CommandGate::holds(const QString& rightsText, const QString& code)

@@ -1,5 +1,6 @@
 #include "database/testing/fixture.h"
 #include "database/schema.h"
+#include "database/systeminfo.h"
 
 #include <QAtomicInteger>
 #include <QDate>
@@ -184,18 +185,16 @@ db::ConnectionInfo TempServer::masterInfo() const
 void enableForTests(db::Connection& conn, const AccountSetOptions& o)
 {
     db::Transaction t(conn);
-    const struct { int code; const char* caption; QString value; } rows[] = {
-        {15, "账套名称", o.name},
-        {51, "账套启用年份", QString::number(o.startYear)},
-        {52, "账套启用期间", QString::number(o.startPeriod)},
-        {53, "当前年份", QString::number(o.startYear)},
-        {54, "当前期间", QString::number(o.startPeriod)},
-        {55, "期间数", QStringLiteral("12")},
-        {100, "会计制度", QStringLiteral("1")},
-    };
-    for (const auto& r : rows)
-        conn.execute(QStringLiteral("INSERT INTO tblSystemInfo (fTypeId, fName, fValue, fDescription) VALUES (?, ?, ?, ?)"),
-                     {r.code, QString::fromUtf8(r.caption), r.value, QString::fromUtf8(r.caption)});
+    namespace si = database::sysinfo;
+    database::writeSettings(conn, {
+                                      {si::kAccountSetName, QStringLiteral("账套名称"), o.name},
+                                      {si::kStartYear, QStringLiteral("账套启用年份"), QString::number(o.startYear)},
+                                      {si::kStartPeriod, QStringLiteral("账套启用期间"), QString::number(o.startPeriod)},
+                                      {si::kCurrentYear, QStringLiteral("当前年份"), QString::number(o.startYear)},
+                                      {si::kCurrentPeriod, QStringLiteral("当前期间"), QString::number(o.startPeriod)},
+                                      {si::kPeriodsPerYear, QStringLiteral("期间数"), QStringLiteral("12")},
+                                      {si::kChartStandard, QStringLiteral("会计制度"), QStringLiteral("1")},
+                                  });
     QVector<QVariantList> periods;
     for (int y = o.startYear; y <= o.startYear + 50; ++y)
         for (int p = 1; p <= 12; ++p)

@@ -1,6 +1,7 @@
 #include "common/inifile.h"
 #include "common/usersettings.h"
 #include "database/testing/fixture.h"
+#include "database/systeminfo.h"
 #include "finance-client/app.h"
 #include "finance-client/frmdbsetup.h"
 #include "finance-client/frmlogin.h"
@@ -198,7 +199,7 @@ TEST_F(LoginTest, SuccessfulLoginFillsTheContextAndPerUserValues)
         db::Connection c;
         c.open(cs);
         c.execute("INSERT INTO tblStockInfo (fOrgName) VALUES ('演示公司')");
-        c.execute("INSERT INTO tblSystemInfo (fTypeId, fName, fValue, fDescription) VALUES (58, 'x', '1', 'x')");
+        database::writeSetting(c, database::sysinfo::kSaveNew, "保存凭证后立即新增", "1");
         c.execute("INSERT INTO tblCWSelfReport (noid, fName) VALUES (7, '利润表')");
         c.execute("INSERT INTO tblCWSelfReport (noid, fName) VALUES (3, '资产负债表')");
     }

@@ -1,40 +1,182 @@
 #include "mainwindow_support.h"
 
+#include "database/systeminfo.h"
+
+#include "common/basicinfoentry.h"
+#include "common/ledgerentry.h"
+#include "common/selfreportentry.h"
+#include "common/voucherentry.h"
 #include "platform/db/procedures.h"
 
 namespace qz::finance::testing {
 
 namespace {
 
-class Recorder : public common::Component {
+namespace ev = entry::voucher;
+namespace eb = entry::basicinfo;
+namespace el = entry::ledger;
+namespace es = entry::selfreport;
+
+// What every recording class shares: the call it records and the owner's
+// scripted answers.
+class Recording {
 public:
-    Recorder(RecordingComponents* owner, QString id) : owner_(owner) { call_.classId = std::move(id); }
-    int init(const QString& a, const QString& b, const QString& c, const QString& d) override
+    Recording(RecordingComponents* owner, const char* classId) : owner_(owner) { call_.classId = classId; }
+
+protected:
+    int init4(const QString& a, const QString& b, const QString& c, const QString& d)
     {
         call_.init = {a, b, c, d};
         return 0;
     }
-    bool setProperty(const QString& name, const QString& value) override
+    int init3(const QString& b, const QString& c, const QString& d) { return init4(QString(), b, c, d); }
+    void put(const QString& name, const QString& value) { call_.properties.insert(name, value); }
+    int record(const char* method, const QVariantList& args = {})
     {
-        call_.properties.insert(name, value);
-        return true;
-    }
-    common::ComponentResult call(const QString& method, const QVariantList& args) override
-    {
-        call_.method = method;
+        call_.method = QString::fromUtf8(method);
         call_.args = args;
         owner_->calls.append(call_);
-        common::ComponentResult r;
-        r.known = true;
-        if (auto f = owner_->behaviour.value(method))
-            r.value = f();
-        return r;
+        if (auto f = owner_->behaviour.value(call_.method))
+            return f();
+        return 0;
     }
+    static QVariant filter(const eb::ItemFilter& f) { return f.isEmpty() ? QVariant(QString()) : QVariant(int(f.size())); }
 
 private:
     RecordingComponents* owner_;
     RecordedCall call_;
 };
+
+class Voucher : public ev::clsVoucher, Recording {
+public:
+    explicit Voucher(RecordingComponents* o) : Recording(o, kClassId) {}
+    int init(const QString& a, const QString& b, const QString& c, const QString& d) override { return init4(a, b, c, d); }
+    int voucherFun(const QString& k1, const QString& k2) override { return record("voucherFun", {k1, k2}); }
+    int voucherFindFun(const QString& k1, const QString& k2) override { return record("voucherFindFun", {k1, k2}); }
+    int voucherPostFun(const QString& k1, const QString& k2) override { return record("voucherPostFun", {k1, k2}); }
+    int ZWcloseStockFun(const QString& k1, const QString& k2) override { return record("ZWcloseStockFun", {k1, k2}); }
+    int ZWPeriodUpdateRatefun(const QString& k1, const QString& k2) override
+    {
+        return record("ZWPeriodUpdateRatefun", {k1, k2});
+    }
+    int ZWPeriodCloseSYFun(const QString& k1, const QString& k2) override { return record("ZWPeriodCloseSYFun", {k1, k2}); }
+    int voucherTemplateFun(const QString& k) override { return record("voucherTemplateFun", {k}); }
+    int MSVoucherMain(const QString& k) override { return record("MSVoucherMain", {k}); }
+    int getVoucherInfo(qint32 id) override { return record("getVoucherInfo", {id}); }
+    int ZWunUncloseStockFun(const QString& k1, const QString& k2) override
+    {
+        return record("ZWunUncloseStockFun", {k1, k2});
+    }
+    int autoVoucherManage(const QString& k) override { return record("autoVoucherManage", {k}); }
+};
+
+class VoucherBasicInfo : public ev::clsBasicInfo, Recording {
+public:
+    explicit VoucherBasicInfo(RecordingComponents* o) : Recording(o, kClassId) {}
+    int init(const QString& a, const QString& b, const QString& c, const QString& d) override { return init4(a, b, c, d); }
+    int kmFun(const QString& k1, const QString& k2, const QString& value, short call) override
+    {
+        return record("kmFun", {k1, k2, value, int(call)});
+    }
+    int voucherKeyFun(const QString& k) override { return record("voucherKeyFun", {k}); }
+    int moneyRateFun(const QString& k) override { return record("moneyRateFun", {k}); }
+    int kmShowFun(const QString& k1, const QString& k2) override { return record("kmShowFun", {k1, k2}); }
+    int moneyRateShowFun(const QString& k) override { return record("moneyRateShowFun", {k}); }
+    int voucherKeyShowFun(const QString& k) override { return record("voucherKeyShowFun", {k}); }
+    int expFun(const QString& k) override { return record("expFun", {k}); }
+    QString FNumber() const override { return {}; }
+    QString fName() const override { return {}; }
+    QString fItemId() const override { return {}; }
+};
+
+class VoucherInit : public ev::clsInit, Recording {
+public:
+    explicit VoucherInit(RecordingComponents* o) : Recording(o, kClassId) {}
+    int init(const QString& a, const QString& b, const QString& c, const QString& d) override { return init4(a, b, c, d); }
+    int KMInitFun(const QString& k) override { return record("KMInitFun", {k}); }
+    int moneyRateInitFun(const QString& k) override { return record("moneyRateInitFun", {k}); }
+    bool cwInit() override { return record("cwInit") != 0; }
+    bool cwUnInit() override { return record("cwUnInit") != 0; }
+};
+
+class Ledger : public el::clsQZERPZB, Recording {
+public:
+    explicit Ledger(RecordingComponents* o) : Recording(o, kClassId) {}
+    int init(const QString& a, const QString& b, const QString& c, const QString& d) override { return init4(a, b, c, d); }
+    int report1(const QString& k) override { return record("report1", {k}); }
+    int report2(const QString& k) override { return record("report2", {k}); }
+    int report8(const QString& k) override { return record("report8", {k}); }
+    int report10(const QString& k) override { return record("report10", {k}); }
+    int report4(const QString& k) override { return record("report4", {k}); }
+    int report5(const QString& k) override { return record("report5", {k}); }
+    int report6(const QString& k) override { return record("report6", {k}); }
+    int report3(const QString& k) override { return record("report3", {k}); }
+    int voucherSum(const QString& k) override { return record("voucherSum", {k}); }
+    int sxBalance(const QString& k) override { return record("sxBalance", {k}); }
+    int hsxmBal(const QString& k) override { return record("hsxmBal", {k}); }
+    int hsxmDetail(const QString& k) override { return record("hsxmDetail", {k}); }
+    int adjustRateHistory(const QString& k) override { return record("adjustRateHistory", {k}); }
+};
+
+class BasicInfo : public eb::clsBasicInfo, Recording {
+public:
+    explicit BasicInfo(RecordingComponents* o) : Recording(o, kClassId) {}
+    int init(const QString& b, const QString& c, const QString& d) override { return init3(b, c, d); }
+    int mainInterface(short itemClass, const QString& field, const QString& value, const QString& conn, short isReturn,
+                      const QString& key, const QString& number, const eb::ItemFilter& sql) override
+    {
+        return record("mainInterface", {int(itemClass), field, value, conn, int(isReturn), key, number, filter(sql)});
+    }
+    QString fNumber() const override { return {}; }
+    QString fItemId() const override { return {}; }
+    QString fName() const override { return {}; }
+    short fitemClassId() const override { return 0; }
+    QString fItemName() const override { return {}; }
+    QString fTableName() const override { return {}; }
+};
+
+class Unit : public eb::clsUnit, Recording {
+public:
+    explicit Unit(RecordingComponents* o) : Recording(o, kClassId) {}
+    int init(const QString& b, const QString& c, const QString& d) override { return init3(b, c, d); }
+    void setDBConnection(const QString& v) override { put(QStringLiteral("DBConnection"), v); }
+    int mainInterface(short isReturn, qint32 parent, const QString& key) override
+    {
+        return record("mainInterface", {int(isReturn), parent, key});
+    }
+    QString fNumber() const override { return {}; }
+    QString fItemId() const override { return {}; }
+    QString fName() const override { return {}; }
+};
+
+class JCZL : public eb::clsJCZL, Recording {
+public:
+    explicit JCZL(RecordingComponents* o) : Recording(o, kClassId) {}
+    int init(const QString& b, const QString& c, const QString& d) override { return init3(b, c, d); }
+    int mainInterface(const QString& conn, const QString& key) override { return record("mainInterface", {conn, key}); }
+    int mainSingleInterface(short isReturn, short type, const QString& conn, const QString& key) override
+    {
+        return record("mainSingleInterface", {int(isReturn), int(type), conn, key});
+    }
+    QString fNumber() const override { return {}; }
+    QString fItemId() const override { return {}; }
+    QString fName() const override { return {}; }
+};
+
+class SelfReport : public es::clsSelfReport, Recording {
+public:
+    explicit SelfReport(RecordingComponents* o) : Recording(o, kClassId) {}
+    int editForm(int type, int show) override { return record("editForm", {type, show}); }
+    int init(const QString& a, const QString& b, const QString& c, const QString& d) override { return init4(a, b, c, d); }
+    int cwSelfReport(const QString& k) override { return record("cwSelfReport", {k}); }
+    int cwSelfReportExe(const QString& k, qint32 id) override { return record("cwSelfReportExe", {k, id}); }
+};
+
+template <class Interface, class Impl>
+void add(RecordingComponents* owner)
+{
+    entry::registerClass<Interface>([owner] { return std::make_unique<Impl>(owner); });
+}
 
 } // namespace
 
@@ -48,10 +190,16 @@ QStringList allClassIds()
 RecordingComponents::RecordingComponents()
 {
     auto& reg = common::ComponentRegistry::global();
-    for (const QString& id : allClassIds()) {
+    for (const QString& id : allClassIds())
         previous_.insert(id, reg.factory(id));
-        reg.add(id, [this, id] { return std::make_unique<Recorder>(this, id); });
-    }
+    add<ev::clsVoucher, Voucher>(this);
+    add<ev::clsBasicInfo, VoucherBasicInfo>(this);
+    add<ev::clsInit, VoucherInit>(this);
+    add<el::clsQZERPZB, Ledger>(this);
+    add<eb::clsBasicInfo, BasicInfo>(this);
+    add<eb::clsUnit, Unit>(this);
+    add<eb::clsJCZL, JCZL>(this);
+    add<es::clsSelfReport, SelfReport>(this);
 }
 
 RecordingComponents::~RecordingComponents()
@@ -95,20 +243,17 @@ void login(const QString& connectionString, int userId)
     a.ctx.userId = QString::number(userId);
     a.ctx.userName = u.text(0, "fUserName");
     a.ctx.userType = short(u.toInt(0, "fUserType"));
-    const db::Recordset info = c.query(QStringLiteral("SELECT fTypeId, fValue FROM tblSystemInfo"));
-    for (int r = 0; r < info.count(); ++r) {
-        const short v = short(info.text(r, "fValue").toInt());
-        switch (info.toInt(r, "fTypeId")) {
-        case 15: a.ctx.accountSetName = info.text(r, "fValue"); break;
-        case 50: a.ctx.initFinished = v; break;
-        case 51: a.ctx.startYear = v; break;
-        case 52: a.ctx.startPeriod = v; break;
-        case 53: a.ctx.currentYear = v; break;
-        case 54: a.ctx.currentPeriod = v; break;
-        case 55: a.ctx.periodsPerYear = v; break;
-        default: break;
-        }
-    }
+    namespace si = database::sysinfo;
+    const QMap<int, QString> info =
+        database::readSettings(c, {si::kAccountSetName, si::kInitFinished, si::kStartYear, si::kStartPeriod,
+                                   si::kCurrentYear, si::kCurrentPeriod, si::kPeriodsPerYear});
+    a.ctx.accountSetName = info.value(si::kAccountSetName);
+    a.ctx.initFinished = database::settingNumber(info.value(si::kInitFinished));
+    a.ctx.startYear = database::settingNumber(info.value(si::kStartYear));
+    a.ctx.startPeriod = database::settingNumber(info.value(si::kStartPeriod));
+    a.ctx.currentYear = database::settingNumber(info.value(si::kCurrentYear));
+    a.ctx.currentPeriod = database::settingNumber(info.value(si::kCurrentPeriod));
+    a.ctx.periodsPerYear = database::settingNumber(info.value(si::kPeriodsPerYear));
     a.ctx.appPath = QStringLiteral("/opt/qz");
 }
 
@@ -129,24 +274,25 @@ void ensureUnCloseProcedure()
     sig.params = {db::ProcParam{QStringLiteral("@strMessage"), true}};
     sig.hasReturn = true;
     reg.add(sig, [](db::Connection& c, const QVariantList&) {
-        auto code = [&c](int type) {
-            const db::Recordset rs = c.query(QStringLiteral("SELECT fValue FROM tblSystemInfo WHERE fTypeId = ?"), {type});
-            return rs.isEmpty() ? 0 : rs.text(0, "fValue").toInt();
-        };
+        namespace si = database::sysinfo;
+        auto code = [&c](int type) { return int(database::readSettingNumber(c, type).value_or(0)); };
         db::ProcResult r;
         r.returnValue = 0;
-        const int year = code(53), period = code(54);
+        const int year = code(si::kCurrentYear), period = code(si::kCurrentPeriod);
         QString text;
-        if (code(50) == 0) {
+        if (code(si::kInitFinished) == 0) {
             text = QStringLiteral("当前系统未结束初始化,不能反结账");
-        } else if (year == code(51) && period == code(52)) {
+        } else if (year == code(si::kStartYear) && period == code(si::kStartPeriod)) {
             text = QStringLiteral("当前期间是账套启用期间,不能反结账");
         } else {
-            const int periods = code(55) > 0 ? code(55) : 12;
+            const int periods = code(si::kPeriodsPerYear) > 0 ? code(si::kPeriodsPerYear) : 12;
             const int newYear = period == 1 ? year - 1 : year;
             const int newPeriod = period == 1 ? periods : period - 1;
-            c.execute(QStringLiteral("UPDATE tblSystemInfo SET fValue = ? WHERE fTypeId = 53"), {QString::number(newYear)});
-            c.execute(QStringLiteral("UPDATE tblSystemInfo SET fValue = ? WHERE fTypeId = 54"), {QString::number(newPeriod)});
+            // The procedure moves the two codes in place.
+            c.execute(QStringLiteral("UPDATE tblSystemInfo SET fValue = ? WHERE fTypeId = ?"),
+                      {QString::number(newYear), si::kCurrentYear});
+            c.execute(QStringLiteral("UPDATE tblSystemInfo SET fValue = ? WHERE fTypeId = ?"),
+                      {QString::number(newPeriod), si::kCurrentPeriod});
             text = QStringLiteral("反结账成功");
             r.returnValue = 1;
         }

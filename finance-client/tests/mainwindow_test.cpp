@@ -3,6 +3,7 @@
 #include "common/callerkeys.h"
 #include "common/inifile.h"
 #include "common/usersettings.h"
+#include "database/systeminfo.h"
 #include "finance-client/commands.h"
 #include "finance-client/frmdate.h"
 #include "finance-client/frmmain.h"
@@ -60,8 +61,9 @@ protected:
     }
     void setCode(int type, const QString& value)
     {
-        exec(cs, "DELETE FROM tblSystemInfo WHERE fTypeId = ?", {type});
-        exec(cs, "INSERT INTO tblSystemInfo (fTypeId, fName, fValue, fDescription) VALUES (?, '', ?, '')", {type, value});
+        db::Connection c;
+        c.open(cs);
+        database::writeSetting(c, type, QString(), value);
     }
 
     fixture::TempServer server;
@@ -359,14 +361,14 @@ TEST_F(MainWindowTest, PeriodCloseRefreshesStatusAndInitialisationEntriesFollowT
     // The close window left without closing: the status bar is read again all the same.
     w.runCommand("MenuCloseStock");
     EXPECT_EQ(w.stbPanel[1]->text(), "2009年第1期");
-    rec.behaviour["ZWcloseStockFun"] = [this] { setCode(54, "2"); return 0; };
+    rec.behaviour["ZWcloseStockFun"] = [this] { setCode(database::sysinfo::kCurrentPeriod, "2"); return 0; };
     w.runCommand("MenuCloseStock");
     EXPECT_EQ(w.stbPanel[1]->text(), "2009年第2期");
     EXPECT_EQ(app().ctx.currentPeriod, 2);
     EXPECT_FALSE(shown(unInit)); // no longer the start period
 
     // Undoing the initialisation back in the start period.
-    setCode(54, "1");
+    setCode(database::sysinfo::kCurrentPeriod, "1");
     rec.behaviour["cwUnInit"] = [this] { setCode(50, "0"); return -1; };
     w.runCommand("MenuUnInit");
     EXPECT_EQ(app().ctx.initFinished, 0);
@@ -583,7 +585,7 @@ TEST_F(MainWindowTest, PeriodReopenAsksRunsTheProcedureAndRebuildsTheWindow)
 {
     ensureUnCloseProcedure();
     setCode(50, "1");
-    setCode(54, "2");
+    setCode(database::sysinfo::kCurrentPeriod, "2");
     login(cs, 1);
     RecordingComponents rec;
     ui::MessageHook hook;

@@ -1,6 +1,7 @@
 #include "mainwindow_support.h"
 
 #include "common/inifile.h"
+#include "database/systeminfo.h"
 #include "finance-client/frmperiod.h"
 #include "platform/ui/messagebox.h"
 
@@ -49,8 +50,7 @@ protected:
     {
         db::Connection c;
         c.open(cs);
-        const db::Recordset rs = c.query("SELECT fValue FROM tblSystemInfo WHERE fTypeId = ?", {type});
-        return rs.isEmpty() ? QString() : rs.text(0, "fValue");
+        return database::readSetting(c, type).value_or(QString());
     }
     static void edit(frmPeriod& w, int row, QDate d) { w.vsf1->item(row, 1)->setData(Qt::EditRole, d); }
     static void select(frmPeriod& w, int year) { w.tv1->setCurrentItem(w.yearNode(year)); }
@@ -108,7 +108,7 @@ TEST_F(PeriodTest, SavingOnYearSwitchRewritesFromTheShownYearOn)
     }
     EXPECT_EQ(period(1, 2014, 4).first, QDate(2014, 4, 1));
     EXPECT_EQ(count("SELECT COUNT(*) AS n FROM tblPeriod WHERE fTypeId = 1"), 51 * 12);
-    EXPECT_EQ(code(55), "12");
+    EXPECT_EQ(code(database::sysinfo::kPeriodsPerYear), "12");
     EXPECT_FALSE(w.isChanged());
 
     // No drops the edits; the next switch asks only after a new edit.
@@ -130,7 +130,7 @@ TEST_F(PeriodTest, RefusedSavesKeepTheYearAndItsEdits)
     if (!c.tableExists("tblVoucher"))
         c.execute("CREATE TABLE tblVoucher (fInterId INTEGER NOT NULL, fYear INTEGER, fPeriod INTEGER)");
     c.execute("INSERT INTO tblVoucher (fInterId, fYear, fPeriod) VALUES (1, 2031, 2)");
-    c.execute("UPDATE tblSystemInfo SET fValue = '2012' WHERE fTypeId = 53");
+    database::writeSetting(c, database::sysinfo::kCurrentYear, "当前年份", "2012");
 
     const struct {
         int year;
@@ -203,11 +203,11 @@ TEST_F(PeriodTest, ThirteenPeriodsAndStartYearSteppingOnAnUnsetCalendar)
     hook.script(ui::Answer::Yes);
     select(w, 2012);
     EXPECT_EQ(hook.messages().size(), 1);
-    EXPECT_EQ(code(3), "13");
+    EXPECT_EQ(code(database::sysinfo::kLogisticsPeriodsPerYear), "13");
     EXPECT_EQ(period(2, 2011, 12), std::make_pair(QDate(2011, 12, 1), QDate(2011, 12, 31)));
     EXPECT_EQ(period(2, 2011, 13), std::make_pair(QDate(2011, 12, 31), QDate(2012, 1, 2)));
     EXPECT_EQ(period(2, 2012, 13).second, QDate(2013, 1, 2)); // computed from row 1 for the last year too
-    EXPECT_EQ(code(55), "12"); // the finance calendar's code is untouched
+    EXPECT_EQ(code(database::sysinfo::kPeriodsPerYear), "12"); // the finance calendar's code is untouched
 
     // Stepping: up drops the first year and adds one after the last; down rebuilds.
     w.startYear->stepUp();

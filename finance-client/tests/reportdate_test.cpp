@@ -1,6 +1,7 @@
 #include "mainwindow_support.h"
 
 #include "common/usersettings.h"
+#include "database/systeminfo.h"
 #include "finance-client/frmdate.h"
 #include "platform/ui/messagebox.h"
 
@@ -39,7 +40,8 @@ protected:
         db::Connection c;
         c.open(cs);
         const db::Recordset rs = c.query("SELECT fTypeId, fName, fValue, fDescription FROM tblSystemInfo "
-                                         "WHERE fTypeId IN (101, 102) ORDER BY fTypeId");
+                                         "WHERE fTypeId IN (?, ?) ORDER BY fTypeId",
+                                         {database::sysinfo::kReportYear, database::sysinfo::kReportPeriod});
         QStringList out;
         for (int r = 0; r < rs.count(); ++r)
             out << rs.text(r, "fTypeId") + ":" + rs.text(r, "fName") + ":" + rs.text(r, "fValue") + ":" +
