@@ -118,7 +118,7 @@ std::unique_ptr<StoreLock> embeddedStoreLock()
 {
     const QString dir = embeddedDataDir();
     return holdStoreLock(QStringLiteral("embedded:") + dir, [dir]() -> std::function<void()> {
-        if (!QDir().mkpath(dir))
+        if (!makePrivateFolder(dir))
             throw DbError(kServerUnreachable, QStringLiteral("服务器数据目录 %1 无法创建").arg(dir));
         const QByteArray path = QFile::encodeName(dir + QStringLiteral("/store.lock"));
         const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
