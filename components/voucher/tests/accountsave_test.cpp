@@ -217,8 +217,7 @@ TEST_F(AccountSaveTest, NewAccountRefusals)
     c.execute("UPDATE tblAccount SET fIsLock = 1 WHERE fItemId = ?", {locked});
     const qint32 posted = add("1004", "已过账");
     balanceRow(posted, "0", "0.000001");
-    const qint32 ab = add("ab", "字母");
-    Q_UNUSED(ab);
+    add("ab", "字母");
 
     struct Case {
         const char* what;
