@@ -73,6 +73,11 @@ public:
     std::function<void()> refreshKMDialog;
     std::function<void()> refreshKMShow;
 
+    // ---- voucher form ----
+    short gVoucherLoading = 0; // 1 while a saved voucher is opened: grid edits run no arithmetic
+    short gCopyPrevExp = 0;    // option 67: a new line takes the explanation of the line above
+    short gOpenFromList = 0;   // 1 when the voucher form was opened from the voucher list
+
     // Stores the login context; answers 0.
     int init(const QString& strConnString, const QString& strTitle, const QString& strLoginUserId,
              const QString& strAppPath);
