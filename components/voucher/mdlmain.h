@@ -63,6 +63,11 @@ public:
     qint32 gEditId = 0;
     short gCopyMode = 0;
 
+    // ---- voucher form ----
+    short gVoucherLoading = 0; // 1 while a saved voucher is opened: grid edits run no arithmetic
+    short gCopyPrevExp = 0;    // option 67: a new line takes the explanation of the line above
+    short gOpenFromList = 0;   // 1 when the voucher form was opened from the voucher list
+
     // Stores the login context; answers 0.
     int init(const QString& strConnString, const QString& strTitle, const QString& strLoginUserId,
              const QString& strAppPath);
