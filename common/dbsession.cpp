@@ -82,8 +82,13 @@ void ScopedSession::close()
 
 void ScopedSession::fail(const db::DbError& e, ui::Icon icon)
 {
+    fail(e.text(), icon);
+}
+
+void ScopedSession::fail(const QString& text, ui::Icon icon)
+{
     close();
-    ui::msgBox(parent_, session_->title, icon, e.text());
+    ui::msgBox(parent_, session_->title, icon, text);
 }
 
 bool ScopedSession::run(const std::function<void(db::Connection&)>& work, ui::Icon icon)
