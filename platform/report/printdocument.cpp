@@ -15,6 +15,8 @@ void preparePrinter(QPrinter& printer, const PrintDocument& doc)
     printer.setPageSize(s.pageSize());
     printer.setPageOrientation(s.qtOrientation());
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    if (!doc.documentName().isEmpty())
+        printer.setDocName(doc.documentName());
 }
 
 bool printPages(QPrinter& printer, const PrintDocument& doc, int from, int to)

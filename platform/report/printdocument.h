@@ -18,6 +18,8 @@ public:
     virtual int pageCount() const = 0;
     virtual PageSetup pageSetup() const = 0;
     virtual void paintPage(QPainter& painter, int page) const = 0; // page from 0
+    // The name of the print job and of a PDF's title; empty: none.
+    virtual QString documentName() const { return {}; }
 };
 
 // Sets the printer's paper and orientation from the document, full page.

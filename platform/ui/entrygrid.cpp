@@ -1,195 +1,26 @@
+// The entry grid's engine: the cursor, its moves and their leave events, the
+// keys, the editor over a cell and the drop-downs. What a cell may hold is
+// decided by the cell rules (entrycells.h).
 #include "platform/ui/entrygrid.h"
 
-#include "platform/ui/entrygrid_model.h"
+#include "platform/ui/entrygrid_p.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTimer>
-#include <QValidator>
 #include <QVBoxLayout>
 #include <memory>
 
 namespace qz::ui {
 
-// ---------------------------------------------------------------- cell types
-
-CellType CellType::text(int maxLength)
-{
-    CellType t;
-    t.maxLength = maxLength;
-    return t;
-}
-
-CellType CellType::number(int decimals, qz::Decimal minimum, qz::Decimal maximum)
-{
-    CellType t;
-    t.kind = CellKind::Number;
-    t.decimals = decimals;
-    t.minimum = minimum;
-    t.maximum = maximum;
-    return t;
-}
-
-CellType CellType::currency(int decimals)
-{
-    CellType t;
-    t.kind = CellKind::Currency;
-    t.decimals = decimals;
-    return t;
-}
-
-CellType CellType::integer(qz::Decimal minimum, qz::Decimal maximum)
-{
-    CellType t;
-    t.kind = CellKind::Integer;
-    t.decimals = 0;
-    t.minimum = minimum;
-    t.maximum = maximum;
-    return t;
-}
-
-CellType CellType::date()
-{
-    CellType t;
-    t.kind = CellKind::Date;
-    return t;
-}
-
-CellType CellType::checkBox()
-{
-    CellType t;
-    t.kind = CellKind::CheckBox;
-    return t;
-}
-
-CellType CellType::combo(const QStringList& items, const QStringList& codes, bool editable)
-{
-    CellType t;
-    t.kind = CellKind::Combo;
-    t.items = items;
-    t.codes = codes;
-    t.editable = editable;
-    return t;
-}
-
-CellType CellType::dropDown(int maxLength)
-{
-    CellType t;
-    t.kind = CellKind::DropDown;
-    t.maxLength = maxLength;
-    return t;
-}
-
-CellType CellType::button(const QString& caption)
-{
-    CellType t;
-    t.kind = CellKind::Button;
-    t.caption = caption;
-    return t;
-}
-
-CellType CellType::staticText()
-{
-    CellType t;
-    t.kind = CellKind::Static;
-    return t;
-}
-
-bool CellType::isTyped() const
-{
-    switch (kind) {
-    case CellKind::Text:
-    case CellKind::Number:
-    case CellKind::Currency:
-    case CellKind::Integer:
-    case CellKind::Date:
-    case CellKind::DropDown:
-        return true;
-    case CellKind::Combo:
-        return editable;
-    default:
-        return false;
-    }
-}
-
 namespace {
 
-int placesOf(const CellType& t)
+// A row is never drawn less than one pixel high.
+int rowPixels(int twips, int dpi)
 {
-    return t.kind == CellKind::Integer ? 0 : std::clamp(t.decimals, 0, 8);
-}
-
-// Typing in a number cell: digits, one point and as many decimals as the
-// cell has; a minus sign only where negatives are allowed. A value already
-// beyond the limits can only grow further and is refused at once.
-class NumberValidator : public QValidator {
-public:
-    NumberValidator(const CellType& t, QObject* parent) : QValidator(parent), t_(t) {}
-
-    State validate(QString& s, int&) const override
-    {
-        if (s.isEmpty())
-            return Intermediate;
-        const int places = placesOf(t_);
-        static const QRegularExpression withPoint(QStringLiteral("^-?\\d*(\\.\\d*)?$"));
-        static const QRegularExpression whole(QStringLiteral("^-?\\d*$"));
-        if (!(places > 0 ? withPoint : whole).match(s).hasMatch())
-            return Invalid;
-        if (s.startsWith(QLatin1Char('-')) && !t_.minimum.isNegative())
-            return Invalid;
-        const int point = s.indexOf(QLatin1Char('.'));
-        if (point >= 0 && s.size() - point - 1 > places)
-            return Invalid;
-        const int intDigits = int((point >= 0 ? point : s.size()) - (s.startsWith(QLatin1Char('-')) ? 1 : 0));
-        if (intDigits > 15)
-            return Invalid;
-        const auto d = qz::Decimal::parse(s);
-        if (!d)
-            return Intermediate; // "-", "." or "-."
-        if (*d > t_.maximum && !d->isNegative())
-            return Invalid;
-        if (*d < t_.minimum && d->isNegative())
-            return Invalid;
-        if (*d > t_.maximum || *d < t_.minimum)
-            return Intermediate;
-        return Acceptable;
-    }
-
-private:
-    CellType t_;
-};
-
-class DateValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& s, int&) const override
-    {
-        static const QRegularExpression re(QStringLiteral("^[0-9./-]{0,10}$"));
-        return re.match(s).hasMatch() ? Intermediate : Invalid;
-    }
-};
-
-std::unique_ptr<QValidator> makeValidator(const CellType& t)
-{
-    if (t.isNumeric())
-        return std::make_unique<NumberValidator>(t, nullptr);
-    if (t.kind == CellKind::Date)
-        return std::make_unique<DateValidator>(nullptr);
-    return nullptr;
-}
-
-QDate parseDate(const QString& s)
-{
-    for (const char* f : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyy.M.d", "yyyyMMdd"}) {
-        const QDate d = QDate::fromString(s, QLatin1String(f));
-        if (d.isValid())
-            return d;
-    }
-    return {};
+    return std::max(1, twipsToPixels(twips, dpi));
 }
 
 struct EventScope {
@@ -215,10 +46,12 @@ EntryGrid::EntryGrid(QWidget* parent) : QWidget(parent)
     vh->setSectionsClickable(false);
     vh->setHighlightSections(false);
     vh->setMinimumSectionSize(1);
-    vh->setDefaultSectionSize(fontMetrics().height() + 8);
+    defaultRowHeight_ = pixelsToTwips(fontMetrics().height() + 8, dpiY());
+    vh->setDefaultSectionSize(rowPixels(defaultRowHeight_, dpiY()));
     header_->setMinimumSectionSize(0);
-    rowHeaderWidth_ = fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 8;
-    vh->setFixedWidth(rowHeaderWidth_);
+    headerRowHeight_ = pixelsToTwips(header_->rowHeight(), dpiY());
+    rowHeaderWidth_ = pixelsToTwips(fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 8, dpiX());
+    vh->setFixedWidth(twipsToPixels(rowHeaderWidth_, dpiX()));
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -242,14 +75,22 @@ EntryGrid::EntryGrid(QWidget* parent) : QWidget(parent)
     connect(comboEditor_, &QComboBox::activated, this, &EntryGrid::onComboActivated);
     connect(comboEditor_, &EntryGridCombo::popupHidden, this, &EntryGrid::onComboHidden);
 
-    connect(header_, &QHeaderView::sectionResized, this, [this](int logical, int, int) {
+    // A size the user drags is kept in twips; a size given by code is
+    // already kept and only comes back here rounded to pixels.
+    connect(header_, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (size > 0 && logical < columnCount() && size != widthPixels(logical + 1))
+            model_->cols[std::size_t(logical)].width = pixelsToTwips(size, dpiX());
         placeEditor();
         emit columnWidthChanged(logical + 1);
+    });
+    connect(vh, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (size > 0 && logical < rowCount() && size != rowPixels(rowHeight(logical + 1), dpiY()))
+            model_->rows[std::size_t(logical)].height = pixelsToTwips(size, dpiY());
     });
     auto topLeft = [this] {
         const int c = view_->columnAt(0);
         const int r = view_->rowAt(0);
-        emit topLeftChanged(c < 0 ? 0 : c + 1, r < 0 ? 0 : r + 1);
+        emit topLeftChanged(c < 0 ? -1 : c + 1, r < 0 ? -1 : r + 1);
     };
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, topLeft);
     connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, topLeft);
@@ -264,6 +105,21 @@ EntryGrid::~EntryGrid()
 QTableView* EntryGrid::view() const
 {
     return view_;
+}
+
+int EntryGrid::dpiX() const
+{
+    return logicalDpiX();
+}
+
+int EntryGrid::dpiY() const
+{
+    return logicalDpiY();
+}
+
+int EntryGrid::widthPixels(int col) const
+{
+    return std::max(0, twipsToPixels(columnWidth(col), dpiX()));
 }
 
 // ---------------------------------------------------------------- shape
@@ -344,46 +200,20 @@ int EntryGrid::lastDataRow() const
 
 QString EntryGrid::text(int col, int row) const
 {
+    if (row == 0)
+        return headerText(col, 0);
     if (editCol_ != 0 && col == editCol_ && row == editRow_)
         return lineEditor_->text();
     const GridCell* c = model_->cell(col, row);
     return c ? c->text : QString();
 }
 
-QString EntryGrid::normalise(const CellType& t, const QString& text, bool* ok) const
-{
-    *ok = true;
-    if (t.isNumeric()) {
-        const QString s = text.trimmed();
-        if (s.isEmpty())
-            return {};
-        const auto d = qz::Decimal::parse(s);
-        if (!d) {
-            *ok = false;
-            return text;
-        }
-        const int places = placesOf(t);
-        const qz::Decimal r = d->rounded(places);
-        if (r < t.minimum || r > t.maximum)
-            *ok = false;
-        return r.toString(places);
-    }
-    if (t.kind == CellKind::Date) {
-        const QString s = text.trimmed();
-        if (s.isEmpty())
-            return {};
-        const QDate d = parseDate(s);
-        if (!d.isValid()) {
-            *ok = false;
-            return text;
-        }
-        return d.toString(QStringLiteral("yyyy-MM-dd"));
-    }
-    return text;
-}
-
 void EntryGrid::setText(int col, int row, const QString& text)
 {
+    if (row == 0) {
+        setHeaderText(col, text, 0);
+        return;
+    }
     if (editCol_ != 0 && col == editCol_ && row == editRow_) {
         updatingEditor_ = true;
         lineEditor_->setText(text);
@@ -394,9 +224,8 @@ void EntryGrid::setText(int col, int row, const QString& text)
     if (!c)
         return;
     const CellType& t = model_->typeOf(col, row);
-    bool ok = true;
-    const QString n = normalise(t, text, &ok);
     // A number written by code keeps its value even beyond the typing limits.
+    const QString n = normaliseCellText(t, text).text;
     c->text = n;
     if (t.kind == CellKind::Combo)
         c->comboIndex = int(t.items.indexOf(n));
@@ -484,7 +313,7 @@ void EntryGrid::setBackColor(int col, int row, const QColor& color)
 
 bool EntryGrid::isChecked(int col, int row) const
 {
-    return text(col, row).trimmed() == QLatin1String("1");
+    return isTickedText(text(col, row));
 }
 
 void EntryGrid::setChecked(int col, int row, bool on)
@@ -639,30 +468,40 @@ bool EntryGrid::isColumnHidden(int col) const
     return col >= 1 && col <= columnCount() && view_->isColumnHidden(col - 1);
 }
 
-void EntryGrid::setColumnWidth(int col, int px)
+void EntryGrid::setColumnWidth(int col, int twips)
 {
     if (col == 0) {
-        rowHeaderWidth_ = std::max(px, 0);
-        view_->verticalHeader()->setFixedWidth(rowHeaderWidth_);
+        rowHeaderWidth_ = std::max(twips, 0);
+        view_->verticalHeader()->setFixedWidth(twipsToPixels(rowHeaderWidth_, dpiX()));
         view_->verticalHeader()->setVisible(rowHeadersVisible_ && rowHeaderWidth_ > 0);
         view_->relayout();
         emit columnWidthChanged(0);
         return;
     }
-    if (col >= 1 && col <= columnCount())
-        view_->setColumnWidth(col - 1, std::max(px, 0));
+    if (col < 1 || col > columnCount())
+        return;
+    const int before = view_->columnWidth(col - 1);
+    model_->cols[std::size_t(col - 1)].width = std::max(twips, 0);
+    view_->setColumnWidth(col - 1, widthPixels(col));
+    // The view reports only a change of its pixels; a hidden column or a
+    // change within one pixel is reported here.
+    if (view_->isColumnHidden(col - 1) || view_->columnWidth(col - 1) == before)
+        emit columnWidthChanged(col);
 }
 
 int EntryGrid::columnWidth(int col) const
 {
     if (col == 0)
-        return rowHeadersVisible_ ? rowHeaderWidth_ : 0;
-    return col >= 1 && col <= columnCount() ? view_->columnWidth(col - 1) : 0;
+        return rowHeaderWidth_;
+    if (col < 1 || col > columnCount())
+        return 0;
+    const int w = model_->cols[std::size_t(col - 1)].width;
+    return w >= 0 ? w : pixelsToTwips(header_->defaultSectionSize(), dpiX());
 }
 
 void EntryGrid::setColumnWidthChars(int col, double chars)
 {
-    setColumnWidth(col, int(chars * fontMetrics().averageCharWidth() + 8.5));
+    setColumnWidth(col, pixelsToTwips(int(chars * fontMetrics().averageCharWidth() + 8.5), dpiX()));
 }
 
 void EntryGrid::setColumnTag(int col, const QString& tag)
@@ -676,24 +515,34 @@ QString EntryGrid::columnTag(int col) const
     return col >= 1 && col <= columnCount() ? model_->cols[std::size_t(col - 1)].tag : QString();
 }
 
-void EntryGrid::setRowHeight(int row, int px)
+void EntryGrid::setRowHeight(int row, int twips)
 {
-    if (row == 0)
-        setHeaderRowHeight(px);
-    else if (row >= 1 && row <= rowCount())
-        view_->setRowHeight(row - 1, std::max(px, 1));
+    if (row == 0) {
+        setHeaderRowHeight(twips);
+    } else if (row >= 1 && row <= rowCount()) {
+        model_->rows[std::size_t(row - 1)].height = std::max(twips, 1);
+        view_->setRowHeight(row - 1, rowPixels(rowHeight(row), dpiY()));
+    }
 }
 
 int EntryGrid::rowHeight(int row) const
 {
     if (row == 0)
-        return header_->rowHeight();
-    return row >= 1 && row <= rowCount() ? view_->rowHeight(row - 1) : view_->verticalHeader()->defaultSectionSize();
+        return headerRowHeight_;
+    if (row >= 1 && row <= rowCount()) {
+        const int h = model_->rows[std::size_t(row - 1)].height;
+        if (h >= 0)
+            return h;
+    }
+    return defaultRowHeight_;
 }
 
-void EntryGrid::setDefaultRowHeight(int px)
+void EntryGrid::setDefaultRowHeight(int twips)
 {
-    view_->verticalHeader()->setDefaultSectionSize(std::max(px, 1));
+    defaultRowHeight_ = std::max(twips, 1);
+    for (GridRow& r : model_->rows)
+        r.height = -1;
+    view_->verticalHeader()->setDefaultSectionSize(rowPixels(defaultRowHeight_, dpiY()));
 }
 
 void EntryGrid::setRowHeadersVisible(bool on)
@@ -748,9 +597,10 @@ void EntryGrid::setHeaderSpan(int col, int headerRow, int colSpan, int rowSpan)
     header_->viewport()->update();
 }
 
-void EntryGrid::setHeaderRowHeight(int px)
+void EntryGrid::setHeaderRowHeight(int twips)
 {
-    header_->setRowHeight(px);
+    headerRowHeight_ = std::max(twips, 1);
+    header_->setRowHeight(rowPixels(headerRowHeight_, dpiY()));
     view_->relayout();
 }
 
@@ -782,13 +632,13 @@ void EntryGrid::setGridColor(const QColor& background)
 int EntryGrid::activeCol() const
 {
     const QModelIndex i = view_->currentIndex();
-    return i.isValid() ? i.column() + 1 : 0;
+    return i.isValid() ? i.column() + 1 : -1;
 }
 
 int EntryGrid::activeRow() const
 {
     const QModelIndex i = view_->currentIndex();
-    return i.isValid() ? i.row() + 1 : 0;
+    return i.isValid() ? i.row() + 1 : -1;
 }
 
 void EntryGrid::setCurrent(int col, int row)
@@ -843,7 +693,7 @@ QRect EntryGrid::selection() const
     const QModelIndexList sel = view_->selectionModel()->selectedIndexes();
     if (sel.isEmpty()) {
         const int c = activeCol(), r = activeRow();
-        return c > 0 ? QRect(c, r, 1, 1) : QRect();
+        return c >= 1 ? QRect(c, r, 1, 1) : QRect();
     }
     int c1 = INT_MAX, r1 = INT_MAX, c2 = 0, r2 = 0;
     for (const QModelIndex& i : sel) {
@@ -906,7 +756,7 @@ bool EntryGrid::moveNext(bool backwards)
 {
     const int n = columnCount();
     int c = activeCol(), r = activeRow();
-    if (c == 0)
+    if (c < 1)
         return false;
     for (;;) {
         c += backwards ? -1 : 1;
@@ -942,7 +792,7 @@ bool EntryGrid::moveEnter()
 void EntryGrid::navigate(int key, Qt::KeyboardModifiers mods)
 {
     int c = activeCol(), r = activeRow();
-    if (c == 0)
+    if (c < 1)
         return;
     const int page = std::max(1, view_->viewport()->height() / std::max(1, view_->verticalHeader()->defaultSectionSize()) - 1);
     auto stepCol = [this](int from, int dir) {
@@ -1019,12 +869,12 @@ bool EntryGrid::openEditor(const QString& initial, bool selectAll)
         lineEditor_->setValidator(nullptr);
         delete old;
     }
-    if (std::unique_ptr<QValidator> v = makeValidator(t)) {
+    if (std::unique_ptr<QValidator> v = cellValidator(t)) {
         v->setParent(lineEditor_);
         lineEditor_->setValidator(v.release());
     }
     lineEditor_->setMaxLength(t.maxLength > 0 && !t.isNumeric() ? t.maxLength : 32767);
-    lineEditor_->setAlignment(t.isNumeric() ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    lineEditor_->setAlignment(cellAlignment(t));
     const GridCell* c = model_->cell(col, row);
     editOldText_ = c ? c->text : QString();
     editCol_ = col;
@@ -1056,9 +906,9 @@ bool EntryGrid::finishEdit(bool keep)
     const CellType t = model_->typeOf(col, row);
     QString result = editOldText_;
     if (keep && c) {
-        bool ok = true;
-        result = normalise(t, typed, &ok);
-        if (!ok) {
+        const CellText n = normaliseCellText(t, typed);
+        result = n.text;
+        if (!n.ok) {
             // Not a value of this cell (below its minimum, a lone sign, no date):
             // the cell keeps what it held before the edit.
             QApplication::beep();
@@ -1209,7 +1059,7 @@ void EntryGrid::pressButton(int col, int row)
         if (!isEditable(col, row))
             return;
         GridCell* c = model_->cell(col, row);
-        c->text = c->text.trimmed() == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");
+        c->text = isTickedText(c->text) ? QStringLiteral("0") : QStringLiteral("1");
         model_->touch(col, row);
         EventScope scope(inEvent_);
         emit buttonClicked(col, row);
@@ -1300,12 +1150,8 @@ void EntryGrid::viewKeyPress(QKeyEvent* e)
     if (!isEditable(col, row) || !t.isTyped())
         return;
     // A character the cell cannot take starts no edit (the cell keeps its text).
-    if (std::unique_ptr<QValidator> v = makeValidator(t)) {
-        QString probe = ch;
-        int pos = 1;
-        if (v->validate(probe, pos) == QValidator::Invalid)
-            return;
-    }
+    if (checkTyped(t, ch) == QValidator::Invalid)
+        return;
     openEditor(ch, false);
 }
 

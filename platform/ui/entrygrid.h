@@ -2,15 +2,35 @@
 // The entry spreadsheet: a grid in which the windows of the suite type their
 // lines (voucher lines, opening balances, item cards, conditions, rights ...).
 //
-// Numbering follows the windows that address the grid: data rows are 1 to
-// rowCount() and data columns 1 to columnCount(); column 0 is the row-header
-// column (its cells carry a text and hidden values like any other cell) and
-// the header rows are numbered from 0.
+// HOW THE TWO GRIDS COUNT (listgrid.h says the same from its side)
+//   The same in both grids:
+//   - Row 0 is the header row; column 0 is the leftmost column (here the
+//     row-header column, whose cells carry a text and hidden values like any
+//     other cell; in the list grid the hidden id column). Data rows are 1 to
+//     rowCount(), data columns 1 to columnCount(). text(col, 0) is the
+//     caption of the first header row; further header rows are reached
+//     through headerText(col, headerRow), numbered from 0.
+//   - Widths and heights are twips (twips.h), as in the list grid and the
+//     stored widths; setColumnWidthChars() takes the character widths the
+//     entry windows are designed in. Pixels only for screen positions
+//     (cellRect, buttonRect).
+//   - -1 means "none": activeCol()/activeRow() without a current cell, and
+//     newCol/newRow of leaveCell when the focus leaves the grid.
+//   Different on purpose; each grid counts as the windows written against it
+//   do, so that their code reads like the rules it follows:
+//   - ARGUMENT ORDER. The entry grid takes (col, row): text(col, row), as
+//     the entry windows address it (leaveCell(col, row, newCol, newRow),
+//     "the cell (c, r)", routines taking (col, row)). The list grid takes
+//     (row, col), as the list and report windows address a list.
+//   - COUNTS. rowCount() and columnCount() count data rows and data columns
+//     only: a voucher grid of 22 columns has columns 0 to 22 and
+//     columnCount() == 22, and the last row is rowCount(). The list grid's
+//     rows()/cols() count header rows and column 0 too.
 //
 // Every cell holds a text and three hidden values (stored id, stored code and
 // tag) that are never shown and travel with the row when rows are inserted or
-// removed. Number cells hold their number as plain text with the cell's
-// decimals ("1234.50"); an empty text is an empty cell.
+// removed. What a cell's text may be (cell kinds, typing, numbers, dates) is
+// entrycells.h; this file is the cursor and the editing around it.
 //
 // Events, raised synchronously (connect directly; the reference arguments are
 // answered by the handler):
@@ -31,6 +51,8 @@
 // handler runs, focus changes caused by the message boxes or pickers it opens
 // raise nothing, and the text being typed is kept.
 #include "platform/decimal/decimal.h"
+#include "platform/ui/entrycells.h"
+#include "platform/ui/twips.h"
 
 #include <QColor>
 #include <QRect>
@@ -49,46 +71,6 @@ class EntryGridModel;
 class EntryGridView;
 class EntryGridHeader;
 class EntryGridCombo;
-
-enum class CellKind {
-    Text,     // free text, optional maximum length
-    Number,   // decimal number with decimals, minimum and maximum
-    Currency, // as Number, shown with thousands separators
-    Integer,  // whole number with minimum and maximum
-    Date,     // a date, kept as "yyyy-MM-dd"
-    CheckBox, // "1" ticked, "0" or empty not
-    Combo,    // a choice from a list (with a hidden code per entry)
-    DropDown, // typed text with a drop-down button and no list: the window answers the button
-    Button,   // a push button showing its caption
-    Static,   // read-only text, shown without the lock colour
-};
-
-struct CellType {
-    CellKind kind = CellKind::Text;
-    int maxLength = 0; // Text, DropDown, editable Combo; 0: no limit
-    int decimals = 2;  // Number, Currency
-    qz::Decimal minimum = qz::Decimal::fromUnits(-99999999999990000LL);
-    qz::Decimal maximum = qz::Decimal::fromUnits(99999999999990000LL);
-    QStringList items; // Combo: the entries shown
-    QStringList codes; // Combo: hidden code of each entry (parallel to items)
-    bool editable = false; // Combo: the text may also be typed
-    QString caption;       // Button
-
-    static CellType text(int maxLength = 0);
-    static CellType number(int decimals, qz::Decimal minimum, qz::Decimal maximum);
-    static CellType currency(int decimals = 2);
-    static CellType integer(qz::Decimal minimum, qz::Decimal maximum);
-    static CellType date();
-    static CellType checkBox();
-    static CellType combo(const QStringList& items, const QStringList& codes = {}, bool editable = false);
-    static CellType dropDown(int maxLength = 0);
-    static CellType button(const QString& caption);
-    static CellType staticText();
-
-    bool isNumeric() const { return kind == CellKind::Number || kind == CellKind::Currency || kind == CellKind::Integer; }
-    // Whether the cell takes typed text.
-    bool isTyped() const;
-};
 
 class EntryGrid : public QWidget {
     Q_OBJECT
@@ -114,7 +96,7 @@ public:
 
     // Cell contents. Out-of-range cells read empty and ignore writes.
     // While a cell is edited, text() of it is the text being typed and
-    // setText() replaces that text.
+    // setText() replaces that text. Row 0 is the caption of the header row.
     QString text(int col, int row) const;
     void setText(int col, int row, const QString& text);
     qz::Decimal value(int col, int row) const; // empty or not a number: 0
@@ -156,18 +138,21 @@ public:
     bool isEditable(int col, int row) const;
 
     // Columns, rows and headers. Column 0 is the row-header column.
+    // Widths and heights in twips; a hidden column keeps its width.
     void setColumnHidden(int col, bool hidden);
     bool isColumnHidden(int col) const;
-    void setColumnWidth(int col, int px);
+    void setColumnWidth(int col, int twips);
     int columnWidth(int col) const;
     // Width in characters of the grid's font.
     void setColumnWidthChars(int col, double chars);
     // Design data of a column (a lookup kind, a class id ...), never shown.
     void setColumnTag(int col, const QString& tag);
     QString columnTag(int col) const;
-    void setRowHeight(int row, int px);
+    // Row 0 is the header row (each header row gets this height).
+    void setRowHeight(int row, int twips);
     int rowHeight(int row) const;
-    void setDefaultRowHeight(int px);
+    // Every data row takes this height, also rows given one before.
+    void setDefaultRowHeight(int twips);
     void setRowHeadersVisible(bool on);
     bool rowHeadersVisible() const;
 
@@ -178,12 +163,12 @@ public:
     // Joins header cells: the cell at (col, headerRow) covers colSpan columns
     // and rowSpan header rows.
     void setHeaderSpan(int col, int headerRow, int colSpan, int rowSpan = 1);
-    void setHeaderRowHeight(int px);
+    void setHeaderRowHeight(int twips);
     void setHeaderVisible(bool on);
     void setHeaderColor(const QColor& c);
     void setGridColor(const QColor& background);
 
-    // Cursor and selection, set by code without events.
+    // Cursor and selection, set by code without events. -1: no current cell.
     int activeCol() const;
     int activeRow() const;
     void setActiveCell(int col, int row);
@@ -266,7 +251,6 @@ private:
     bool isStop(int col, int row) const;
     void setCurrent(int col, int row);
     void selectCellOnly(int col, int row);
-    QString normalise(const CellType& t, const QString& text, bool* ok) const;
 
     EntryGridModel* model_ = nullptr;
     EntryGridView* view_ = nullptr;
@@ -284,7 +268,13 @@ private:
     bool dragging_ = false;
     bool readOnly_ = false;
     bool rowHeadersVisible_ = true;
+    // Twips, kept as set so that they read back exactly.
     int rowHeaderWidth_ = 0;
+    int defaultRowHeight_ = 0;
+    int headerRowHeight_ = 0;
+    int dpiX() const;
+    int dpiY() const;
+    int widthPixels(int col) const;
     EnterAction enterAction_ = EnterAction::NextColumn;
     std::function<QString(int, int)> tipProvider_;
 };

@@ -4,6 +4,8 @@
 // the selection.
 #include "platform/ui/listgrid.h"
 
+#include "platform/ui/gridheader_p.h"
+
 #include <QAbstractTableModel>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -137,15 +139,8 @@ protected:
                 const CellRange m = d_->mergedRange(r, c);
                 if (m.row1 != r || std::max(m.col1, first) != c)
                     continue; // drawn with its top-left cell
-                int x = -1, w = 0;
-                for (int k = m.col1; k <= m.col2; ++k) {
-                    if (isSectionHidden(k))
-                        continue;
-                    if (x < 0)
-                        x = sectionViewportPosition(k);
-                    w += sectionSize(k);
-                }
-                if (x < 0 || w <= 0)
+                const auto [x, w] = visibleSpan(*this, m.col1, m.col2);
+                if (w <= 0)
                     continue;
                 const QRect rect(x, top[m.row1], w, top[m.row2 + 1] - top[m.row1]);
                 p.fillRect(rect, back);

@@ -1,6 +1,25 @@
 #pragma once
 // The list grid of the list and ledger result windows.
 //
+// HOW THE TWO GRIDS COUNT (entrygrid.h says the same from its side)
+//   The same in both grids:
+//   - Row 0 is the (first) header row; column 0 is the leftmost column (here
+//     the hidden id column of the list windows, in the entry grid the
+//     row-header column). Under one header row the data rows begin at row 1.
+//   - Widths and heights are twips (twips.h), as the stored widths are.
+//   - -1 means "none": no current row or cell, no row under the mouse.
+//   Different on purpose; each grid counts as the windows written against it
+//   do, so that their code reads like the rules it follows:
+//   - ARGUMENT ORDER. The list grid takes (row, col): text(row, col), as the
+//     list and report windows address a list ("the cell (r, c)", "row r goes
+//     to sheet row r + 1"). The entry grid takes (col, row), as the entry
+//     windows do (leaveCell(col, row, newCol, newRow), "the cell (c, r)").
+//   - COUNTS. rows() and cols() here count every row and column, header rows
+//     and column 0 included: the last row is rows() - 1, setRows(1) leaves the
+//     header row alone and a list of 16 item columns has cols() == 17. The
+//     entry grid's rowCount()/columnCount() count data rows and data columns
+//     only (its last row is rowCount()).
+//
 // GridData holds what a grid shows: rows of cell texts (the first
 // fixedRows() of them are the header rows), column widths in twips, hidden
 // columns, alignments, display formats, colours and borders, and the merging
@@ -12,6 +31,8 @@
 // Shift and Ctrl, and signals for double-click, Enter and the context menu.
 // Rows are numbered as the windows number them: row 0 is the first header
 // row, data rows follow the fixed rows.
+#include "platform/ui/twips.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -60,11 +81,6 @@ struct CellRange {
 QString formatCellText(const QString& text, const QString& format);
 // Whether a cell text is a plain number ("-1,234.5", ".5", "007").
 bool looksNumeric(QStringView text);
-
-// Width units: the grids and the stored widths speak twips (1/1440 inch);
-// this is the one place where they become screen pixels.
-int twipsToPixels(int twips, int dpi);
-int pixelsToTwips(int pixels, int dpi);
 
 class GridData {
 public:

@@ -131,16 +131,6 @@ QString formatCellText(const QString& text, const QString& format)
     return out;
 }
 
-int twipsToPixels(int twips, int dpi)
-{
-    return int(std::lround(double(twips) * dpi / 1440.0));
-}
-
-int pixelsToTwips(int pixels, int dpi)
-{
-    return dpi > 0 ? int(std::lround(double(pixels) * 1440.0 / dpi)) : pixels * 15;
-}
-
 GridData::GridData()
 {
     setFixedRows(1);

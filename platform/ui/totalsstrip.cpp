@@ -20,7 +20,7 @@ TotalsStrip::TotalsStrip(QWidget* parent) : EntryGrid(parent)
 
 void TotalsStrip::syncHeight()
 {
-    setFixedHeight(rowHeight(1) + 2 * view()->frameWidth());
+    setFixedHeight(view()->rowHeight(0) + 2 * view()->frameWidth());
 }
 
 void TotalsStrip::syncColumns()

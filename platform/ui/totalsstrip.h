@@ -1,6 +1,7 @@
 #pragma once
 // The one-row totals strip under an entry grid: it keeps the grid's column
-// numbering, widths and hidden columns, and scrolls sideways with it (either
+// numbering (col, row as in the entry grid; its one row is row 1), widths
+// (twips) and hidden columns, and scrolls sideways with it (either
 // one scrolled scrolls the other to the same position).
 #include "platform/ui/entrygrid.h"
 

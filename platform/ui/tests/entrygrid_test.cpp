@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ protected:
         grid->setColumnCount(5);
         grid->setRowCount(6);
         for (int c = 1; c <= 5; ++c)
-            grid->setColumnWidth(c, 100);
+            grid->setColumnWidth(c, 1500);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
@@ -602,7 +603,7 @@ TEST_F(GridTest, RowsInsertedAndRemovedCarryTheirHiddenValues)
 TEST_F(GridTest, HeaderRowsWithJoinedCellsAndHiddenColumns)
 {
     grid->setHeaderRowCount(2);
-    grid->setHeaderRowHeight(20);
+    grid->setHeaderRowHeight(300);
     grid->setHeaderText(1, QStringLiteral("科目"), 0);
     grid->setHeaderSpan(1, 0, 2);
     grid->setHeaderText(1, QStringLiteral("代码"), 1);
@@ -610,7 +611,7 @@ TEST_F(GridTest, HeaderRowsWithJoinedCellsAndHiddenColumns)
     grid->setHeaderText(3, QStringLiteral("核算"), 0);
     grid->setHeaderSpan(3, 0, 1, 2);
     QApplication::processEvents();
-    EXPECT_EQ(grid->view()->horizontalHeader()->height(), 40);
+    EXPECT_EQ(grid->view()->horizontalHeader()->height(), 2 * qz::ui::twipsToPixels(300, grid->logicalDpiY()));
     EXPECT_EQ(grid->headerText(2, 1), QStringLiteral("名称"));
     grid->view()->horizontalHeader()->grab(); // paints the joined cells
 
@@ -624,18 +625,82 @@ TEST_F(GridTest, HeaderRowsWithJoinedCellsAndHiddenColumns)
 
     grid->setText(0, 1, QStringLiteral("合计"));
     EXPECT_EQ(grid->view()->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("合计"));
-    grid->setColumnWidth(0, 50);
-    EXPECT_EQ(grid->columnWidth(0), 50);
+    grid->setColumnWidth(0, 750);
+    EXPECT_EQ(grid->columnWidth(0), 750);
     grid->setRowHeadersVisible(false);
-    EXPECT_EQ(grid->columnWidth(0), 0);
+    EXPECT_TRUE(grid->isColumnHidden(0));
+    EXPECT_EQ(grid->columnWidth(0), 750);
 }
 
 TEST_F(GridTest, TipsComeFromTheWindow)
 {
-    grid->setTipProvider([](int col, int) { return col == 2 ? QStringLiteral("请按F7或点击工具栏中的查看按钮进行选择") : QString(); });
-    QHelpEvent tip(QEvent::ToolTip, grid->cellRect(2, 1).center(), grid->view()->viewport()->mapToGlobal(grid->cellRect(2, 1).center()));
-    QApplication::sendEvent(grid->view()->viewport(), &tip);
-    SUCCEED();
+    const QString text = QStringLiteral("请按F7或点击工具栏中的查看按钮进行选择");
+    std::vector<std::pair<int, int>> asked;
+    grid->setTipProvider([&](int col, int row) {
+        asked.push_back({col, row});
+        return col == 2 ? text : QString();
+    });
+    auto rest = [this](int col, int row) {
+        const QPoint at = grid->cellRect(col, row).center();
+        QHelpEvent tip(QEvent::ToolTip, at, grid->view()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->view()->viewport(), &tip);
+    };
+    rest(2, 3);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), text);
+    // A cell the window gives no tip takes the tip away.
+    rest(1, 3);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{2, 3}, {1, 3}}));
+}
+
+// Both grids count alike: row 0 is the header row, widths and heights are
+// twips read back as set, -1 is "none".
+TEST_F(GridTest, CountsAsTheListGridDoes)
+{
+    const int dpi = grid->logicalDpiX();
+    // Widths in twips read back exactly, whatever the pixel rounding.
+    grid->setColumnWidth(2, 1003);
+    EXPECT_EQ(grid->columnWidth(2), 1003);
+    EXPECT_EQ(grid->view()->columnWidth(1), qz::ui::twipsToPixels(1003, dpi));
+    // A hidden column keeps its width, as in the list grid.
+    grid->setColumnHidden(2, true);
+    EXPECT_EQ(grid->columnWidth(2), 1003);
+    grid->setColumnHidden(2, false);
+    EXPECT_EQ(grid->columnWidth(2), 1003);
+    EXPECT_EQ(grid->view()->columnWidth(1), qz::ui::twipsToPixels(1003, dpi));
+    // A width the user drags reads back in twips.
+    grid->view()->horizontalHeader()->resizeSection(2, 150);
+    EXPECT_EQ(grid->columnWidth(3), qz::ui::pixelsToTwips(150, dpi));
+    // Widths in characters become twips.
+    grid->setColumnWidthChars(4, 17.5);
+    EXPECT_EQ(qz::ui::twipsToPixels(grid->columnWidth(4), dpi), grid->view()->columnWidth(3));
+
+    // Row heights likewise; they travel with their rows.
+    const int dpiY = grid->logicalDpiY();
+    grid->setRowHeight(2, 658);
+    EXPECT_EQ(grid->rowHeight(2), 658);
+    EXPECT_EQ(grid->view()->rowHeight(1), qz::ui::twipsToPixels(658, dpiY));
+    grid->insertRows(1);
+    EXPECT_EQ(grid->rowHeight(3), 658);
+    EXPECT_EQ(grid->view()->rowHeight(2), qz::ui::twipsToPixels(658, dpiY));
+    grid->setDefaultRowHeight(400);
+    EXPECT_EQ(grid->rowHeight(3), 400);
+    EXPECT_EQ(grid->rowHeight(1), 400);
+    grid->setRowHeight(0, 700); // the header row
+    EXPECT_EQ(grid->rowHeight(0), 700);
+
+    // Row 0 is the header row: its text is the caption.
+    grid->setText(2, 0, QStringLiteral("科目"));
+    EXPECT_EQ(grid->headerText(2), QStringLiteral("科目"));
+    EXPECT_EQ(grid->text(2, 0), QStringLiteral("科目"));
+    EXPECT_EQ(grid->text(0, 0), QString());
+
+    // No cell: -1.
+    EntryGrid empty;
+    EXPECT_EQ(empty.activeCol(), -1);
+    EXPECT_EQ(empty.activeRow(), -1);
+    EXPECT_TRUE(empty.selection().isNull());
 }
 
 // ------------------------------------------------------------ totals strip
@@ -652,7 +717,7 @@ TEST(TotalsStripTest, FollowsWidthsHiddenColumnsAndScrolling)
     grid->setColumnCount(10);
     grid->setRowCount(30);
     for (int c = 1; c <= 10; ++c)
-        grid->setColumnWidth(c, 90);
+        grid->setColumnWidth(c, 1350);
     strip->follow(grid);
     strip->setText(0, 1, QStringLiteral("合计"));
     window.show();
@@ -662,13 +727,13 @@ TEST(TotalsStripTest, FollowsWidthsHiddenColumnsAndScrolling)
     EXPECT_EQ(strip->columnCount(), 10);
     EXPECT_EQ(strip->rowCount(), 1);
     EXPECT_EQ(strip->columnWidth(0), grid->columnWidth(0));
-    grid->setColumnWidth(3, 140);
-    EXPECT_EQ(strip->columnWidth(3), 140);
+    grid->setColumnWidth(3, 2100);
+    EXPECT_EQ(strip->columnWidth(3), 2100);
     grid->setColumnHidden(5, true);
     EXPECT_TRUE(strip->isColumnHidden(5));
     grid->insertColumns(2);
     EXPECT_EQ(strip->columnCount(), 11);
-    EXPECT_EQ(strip->columnWidth(4), 140);
+    EXPECT_EQ(strip->columnWidth(4), 2100);
     EXPECT_TRUE(strip->isColumnHidden(6));
     QApplication::processEvents();
 

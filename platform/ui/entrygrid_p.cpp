@@ -1,4 +1,6 @@
-#include "platform/ui/entrygrid_model.h"
+#include "platform/ui/entrygrid_p.h"
+
+#include "platform/ui/gridheader_p.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -147,12 +149,6 @@ void EntryGridModel::setHeaderRows(int n)
         c.header.resize(std::size_t(headerRows));
 }
 
-static QString grouped(const QString& text, int decimals)
-{
-    const auto d = qz::Decimal::parse(text);
-    return d ? d->toGroupedString(decimals) : text;
-}
-
 QVariant EntryGridModel::data(const QModelIndex& index, int role) const
 {
     const int col = index.column() + 1;
@@ -162,13 +158,7 @@ QVariant EntryGridModel::data(const QModelIndex& index, int role) const
         return {};
     const CellType& t = typeOf(col, row);
     switch (role) {
-    case Qt::DisplayRole:
-        switch (t.kind) {
-        case CellKind::CheckBox: return QString();
-        case CellKind::Button: return QString();
-        case CellKind::Currency: return grouped(c->text, t.decimals);
-        default: return c->text;
-        }
+    case Qt::DisplayRole: return cellDisplayText(t, c->text);
     case Qt::EditRole: return c->text;
     case Qt::ForegroundRole:
         if (c->fore.isValid())
@@ -180,15 +170,10 @@ QVariant EntryGridModel::data(const QModelIndex& index, int role) const
         if (lockedAt(col, row))
             return lockColor;
         return {};
-    case Qt::TextAlignmentRole:
-        if (t.isNumeric())
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        if (t.kind == CellKind::CheckBox)
-            return int(Qt::AlignCenter);
-        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::TextAlignmentRole: return int(cellAlignment(t));
     case KindRole: return int(t.kind);
     case CaptionRole: return t.caption.isEmpty() ? c->text : t.caption;
-    case CheckedRole: return c->text.trimmed() == QLatin1String("1");
+    case CheckedRole: return isTickedText(c->text);
     case EditableRole: return !readOnly && !lockedAt(col, row);
     case LockedRole: return lockedAt(col, row);
     default: return {};
@@ -327,15 +312,8 @@ void EntryGridHeader::paintEvent(QPaintEvent*)
             for (int rr = r; rr < r + rs; ++rr)
                 for (int cc = c; cc < c + cs; ++cc)
                     covered[std::size_t(rr * nCols + cc)] = 1;
-            int x = -1, w = 0;
-            for (int cc = c; cc < c + cs; ++cc) {
-                if (isSectionHidden(cc))
-                    continue;
-                if (x < 0)
-                    x = sectionViewportPosition(cc);
-                w += sectionSize(cc);
-            }
-            if (x < 0 || w <= 0)
+            const auto [x, w] = visibleSpan(*this, c, c + cs - 1);
+            if (w <= 0)
                 continue;
             const QRect rect(x, r * rowHeight_, w, rs * rowHeight_);
             p.fillRect(rect, fill);

@@ -1,7 +1,7 @@
 #pragma once
 // Private parts of the entry grid: the cell store, the view, the header with
 // several rows and joined cells, the painter of the cell kinds and the list
-// editor. Only entrygrid.cpp uses them.
+// editor. Only the entry grid's own sources include this file.
 #include "platform/ui/entrygrid.h"
 
 #include <QAbstractTableModel>
@@ -29,6 +29,7 @@ struct GridCell {
 struct GridRow {
     GridCell header; // column 0
     std::vector<GridCell> cells;
+    int height = -1; // twips; -1: the default height
 };
 
 struct HeaderCell {
@@ -39,6 +40,7 @@ struct HeaderCell {
 
 struct GridColumn {
     CellType type;
+    int width = -1; // twips; -1: the default width
     bool locked = false;
     QString tag;
     std::vector<HeaderCell> header; // one per header row
