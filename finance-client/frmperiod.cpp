@@ -57,8 +57,8 @@ frmPeriod::frmPeriod(QWidget* parent) : QDialog(parent)
     vsf1->setHeaderText(kDateCol, QStringLiteral("开始日期"));
     vsf1->setColumnType(kNumberCol, ui::CellType::staticText());
     vsf1->setColumnType(kDateCol, ui::CellType::date());
-    vsf1->setColumnWidth(kNumberCol, 80);
-    vsf1->setColumnWidth(kDateCol, 150);
+    vsf1->setColumnWidth(kNumberCol, 1200); // twips
+    vsf1->setColumnWidth(kDateCol, 2250);
     vsf1->setEnterAction(ui::EntryGrid::EnterAction::NextRow);
     vsf1->setMinimumSize(260, 330);
     cmdXPClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
