@@ -31,15 +31,19 @@ void checkCustomStarts(const QVector<QDate>& starts)
         throw db::DbError(db::kCommandFailed, refusal);
 }
 
+// Runs work on the account set the manager's connection string points at;
+// an error is shown (warning icon) after the connection has closed.
+bool onAccountSet(QWidget* parent, const std::function<void(db::Connection&)>& work)
+{
+    return common::ScopedSession(session(), state().gConnectionString, title(), parent).run(work, ui::Icon::Warning);
+}
+
 } // namespace
 
 bool getStockInfo(QWidget* parent, StockInfo* info)
 {
-    if (!openDB(parent))
-        return false;
-    try {
-        auto& c = session().conn();
-        StockInfo out;
+    StockInfo out;
+    const bool ok = onAccountSet(parent, [&](db::Connection& c) {
         namespace si = database::sysinfo;
         const QMap<int, QString> rs =
             database::readSettings(c, {si::kStartYear, si::kStartPeriod, si::kAccountSetName, si::kChartStandard});
@@ -61,14 +65,10 @@ bool getStockInfo(QWidget* parent, StockInfo* info)
             out.currencyCode = cur.text(0, QStringLiteral("fNumber"));
             out.currencyName = cur.text(0, QStringLiteral("fName"));
         }
-        closeDB();
+    });
+    if (ok)
         *info = out;
-        return true;
-    } catch (const db::DbError& e) {
-        closeDB();
-        ui::warn(parent, title(), e.text());
-        return false;
-    }
+    return ok;
 }
 
 QStringList chartStandards()
@@ -121,10 +121,7 @@ QVector<PeriodRow> calendarRows(int startYear, bool custom, const QVector<QDate>
 
 bool startStock(QWidget* parent, const EnableInput& in)
 {
-    if (!openDB(parent))
-        return false;
-    try {
-        auto& c = session().conn();
+    return onAccountSet(parent, [&](db::Connection& c) {
         int year = 0, period = 0;
         readInt(in.year, &year);
         readInt(in.period, &period);
@@ -162,13 +159,7 @@ bool startStock(QWidget* parent, const EnableInput& in)
 
         c.call(QStringLiteral("sp_WQ_importStandardAccount"), {qlonglong(in.standard == 1 ? 1 : in.standard == 2 ? 2 : 3)});
         t.commit();
-        closeDB();
-        return true;
-    } catch (const db::DbError& e) {
-        closeDB();
-        ui::warn(parent, title(), e.text());
-        return false;
-    }
+    });
 }
 
 } // namespace qz::accountsets
