@@ -6,9 +6,9 @@ namespace qz::common {
 
 namespace {
 
-// The keys the programs use, in the spelling their rows are created with, so
-// that two clients creating the row of one key at the same moment, in
-// different letter cases, still meet on the unique index of fTableName.
+// The keys the programs use, in the spelling their rows are created with,
+// whatever letter case a caller writes (readers such as the standard-chart
+// import name the row in this spelling).
 QString canonicalKey(const QString& key)
 {
     static const char* const known[] = {"tblItem", "tblSubType", "tblAccount", "tblCurrency", "tblVoucherKey",
@@ -26,24 +26,18 @@ qint64 getMaxNum(db::Connection& conn, const QString& key, qint64 start, int cou
 {
     if (key.trimmed().isEmpty() || count < 1)
         throw db::DbError(db::kCommandFailed, QStringLiteral("编号计数器的参数无效"));
-    // When two spellings of a key exist, every caller advances the same one
-    // (the first in code order).
-    const QString advance = QStringLiteral(
-        "UPDATE tblMaxNum SET fMaxNum = COALESCE(fMaxNum, ?) + ? "
-        "WHERE fTableName = (SELECT fTableName FROM tblMaxNum WHERE lower(fTableName) = lower(?) "
-        "ORDER BY fTableName LIMIT 1) RETURNING fMaxNum");
-    const QString create = QStringLiteral(
-        "INSERT INTO tblMaxNum (fTableName, fMaxNum) VALUES (?, ?) ON CONFLICT DO NOTHING");
-    // A second round is needed only when another client created the missing
-    // row between the two statements; its row is then advanced.
-    for (int round = 0; round < 3; ++round) {
-        const db::Recordset rs = conn.query(advance, {qlonglong(start - 1), count, key});
-        if (!rs.isEmpty())
-            return rs.toInt64(0, QStringLiteral("fMaxNum")) - count + 1;
-        if (conn.execute(create, {canonicalKey(key), qlonglong(start + count - 1)}) == 1)
-            return start;
-    }
-    throw db::DbError(db::kCommandFailed, QStringLiteral("无法取得 %1 的新编号").arg(key));
+    // One statement: a missing row is made holding the last id of the block
+    // (start + count - 1), an existing row (found through the case-blind
+    // unique index) is advanced by count; either way the answer is the row's
+    // new value. A row holding no value counts as start - 1.
+    const db::Recordset rs = conn.query(
+        QStringLiteral("INSERT INTO tblMaxNum (fTableName, fMaxNum) VALUES (?, ?) "
+                       "ON CONFLICT (lower(fTableName)) DO UPDATE SET fMaxNum = COALESCE(tblMaxNum.fMaxNum, ?) + ? "
+                       "RETURNING fMaxNum"),
+        {canonicalKey(key), qlonglong(start + count - 1), qlonglong(start - 1), count});
+    if (rs.isEmpty())
+        throw db::DbError(db::kCommandFailed, QStringLiteral("无法取得 %1 的新编号").arg(key));
+    return rs.toInt64(0, QStringLiteral("fMaxNum")) - count + 1;
 }
 
 qint64 nextLargestId(db::Connection& conn, const QString& table, const QString& column)

@@ -6,13 +6,14 @@
 
 namespace qz::common {
 
-// Takes count new ids of the counter key (a table name, compared without
-// regard to letter case) and answers the first; the others follow it. A
-// missing row (or one holding no value) starts at start. Reading and
-// advancing the counter is one atomic step on the server, so no id is ever
-// handed out twice, also when several clients take ids of one key at once.
-// Inside the caller's transaction the ids go back when it rolls back;
-// outside, they stay taken. Throws DbError.
+// The one counter rule of every deliverable: takes count new ids of the
+// counter key (a table name, compared without regard to letter case) and
+// answers the first; the others follow it. A missing row (or one holding no
+// value) starts at start. Reading and advancing the counter is one statement
+// on the caller's connection, so no id is ever handed out twice, also when
+// several clients take ids of one key at once. Inside the caller's
+// transaction the ids go back when it rolls back; outside, they stay taken.
+// Throws DbError.
 qint64 getMaxNum(db::Connection& conn, const QString& key, qint64 start, int count = 1);
 
 // The largest value of column in table plus one (1 for an empty table). Must

@@ -12,7 +12,7 @@ namespace qz::database {
 
 namespace {
 
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 
 QString readResource(const QString& path)
 {

@@ -31,6 +31,14 @@ TEST_P(MaxNumTest, CountersStartAdvanceAndIgnoreLetterCase)
     EXPECT_EQ(counterValue(c, "tblAccount"), 2000);
     EXPECT_EQ(common::getMaxNum(c, "tblaccount", 2000), 2001); // the same row
     EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblMaxNum").toInt(0, "n"), 1);
+    // A known key made in another letter case keeps its own spelling (the
+    // standard-chart import reads "tblAccount"); any key has one row.
+    EXPECT_EQ(common::getMaxNum(c, "TBLITEM", 1), 1);
+    EXPECT_EQ(c.query("SELECT fTableName FROM tblMaxNum WHERE fMaxNum = 1").text(0, "fTableName"), "tblItem");
+    EXPECT_EQ(common::getMaxNum(c, "tblOther", 5, 2), 5);
+    EXPECT_EQ(common::getMaxNum(c, "TBLOTHER", 5), 7);
+    EXPECT_THROW(c.execute("INSERT INTO tblMaxNum (fTableName, fMaxNum) VALUES ('TblOther', 1)"), db::DbError);
+    c.execute("DELETE FROM tblMaxNum WHERE fTableName IN ('tblItem', 'tblOther')");
 
     c.execute("INSERT INTO tblMaxNum (fTableName, fMaxNum) VALUES ('tblVoucher', 10)");
     EXPECT_EQ(common::getMaxNum(c, "tblVoucher", 1, 3), 11); // ids 11, 12, 13

@@ -1,42 +1,98 @@
 -- Chart of accounts and the standard charts an account set is enabled with.
 
--- The chart of accounts. Codes are levels joined by "."; fParentId is 0 (or
--- the account's own id) at the top level; fRootId names the branch's
--- top-level account. fGroupId is the account type: 101-104 assets, 201-202
--- liabilities, 301 equity, 401 cost, 501-505 profit and loss (501 revenue,
--- 502 cost of sales and taxes, 503 period expenses, 504 other gains and
--- losses, 505 income tax), 601 common. fCurrencyId: 1 base currency only,
--- 0 every currency, else that currency. f1..f6: current accounts, quantity,
--- cash, bank, journal, cash equivalent.
+-- The chart of accounts, one row per account, columns in the order the
+-- account card's save writes them. Codes are levels joined by "."; the parent
+-- is the account whose code is the code up to its last ".". fLevel counts the
+-- levels; fDetail 1 a leaf, 0 an account with sub-accounts. fParentId is 0
+-- (standard-chart import) or the account's own id (account card) at the top
+-- level, never NULL; fRootId names the branch's top-level account. fGroupId
+-- is the account type (a type row of tblAccountType). fDC 1 debit, -1 credit.
+-- fCurrencyId: 1 base currency only, 0 every currency, else that currency.
+-- f1..f6: current accounts, quantity and amount, cash, bank, journal, cash
+-- equivalent. fUnitGroupId / fMeasureUnitId: unit group and default unit when
+-- f2 is 1. fHelpNumber: optional second code, '' when not given. fDetailId 1
+-- when accounting-item classes are attached (tblAccountHSDetail).
 CREATE TABLE tblAccount (
     fItemId INTEGER NOT NULL,
     fNumber VARCHAR(80) NOT NULL,
     fName VARCHAR(80),
-    fFullName VARCHAR(255),
     fLevel INTEGER,
     fDetail INTEGER,
-    fParentId INTEGER,
+    fParentId INTEGER NOT NULL DEFAULT 0,
     fRootId INTEGER,
     fGroupId INTEGER,
     fDC INTEGER,
+    fAdjustRate INTEGER DEFAULT 0,
+    fIsLock INTEGER DEFAULT 0,
+    fStatus INTEGER DEFAULT 0,
+    fCheckerId INTEGER DEFAULT 0,
+    fFullName VARCHAR(255),
+    fUnitGroupId INTEGER DEFAULT 0,
+    fMeasureUnitId INTEGER DEFAULT 0,
+    f1 INTEGER DEFAULT 0,
+    f2 INTEGER DEFAULT 0,
+    f3 INTEGER DEFAULT 0,
+    f4 INTEGER DEFAULT 0,
+    f5 INTEGER DEFAULT 0,
+    f6 INTEGER DEFAULT 0,
+    fHelpNumber VARCHAR(80) DEFAULT '',
     fCurrencyId INTEGER,
-    fAdjustRate INTEGER,
-    fIsLock INTEGER,
-    fStatus INTEGER,
-    fCheckerId INTEGER,
-    fUnitGroupId INTEGER,
-    fMeasureUnitId INTEGER,
-    fDetailId INTEGER DEFAULT 0,
-    f1 INTEGER,
-    f2 INTEGER,
-    f3 INTEGER,
-    f4 INTEGER,
-    f5 INTEGER,
-    f6 INTEGER,
-    fHelpNumber VARCHAR(80)
+    fDetailId INTEGER DEFAULT 0
 );
 CREATE UNIQUE INDEX ux_tblAccount_id ON tblAccount (fItemId);
-CREATE UNIQUE INDEX ux_tblAccount_number ON tblAccount (fNumber);
+-- Codes and help codes are unique without regard to letter case, so two
+-- desktops saving at the same moment can never store one code twice.
+CREATE UNIQUE INDEX ux_tblAccount_number ON tblAccount (lower(fNumber));
+CREATE UNIQUE INDEX ux_tblAccount_helpnumber ON tblAccount (lower(fHelpNumber)) WHERE fHelpNumber <> '';
+CREATE INDEX ix_tblAccount_parent ON tblAccount (fParentId);
+
+-- Account classes and account types. A class row has an id (fGroupId) below
+-- 10; a type row an id above 10, its class in fTypeId and the default balance
+-- side of its accounts in fDC. Class k holds the types k*100 to k*100+99; the
+-- profit-and-loss types are 500 to 599. No program writes this table; the ids
+-- are those the standard charts name, and stay below the first id (2000) the
+-- account card hands out, since the management tree keeps type ids and
+-- account ids in one column.
+CREATE TABLE tblAccountType (
+    fTypeId INTEGER,
+    fGroupId INTEGER NOT NULL,
+    fName VARCHAR(80),
+    fDC INTEGER
+);
+CREATE UNIQUE INDEX ux_tblAccountType ON tblAccountType (fGroupId);
+
+-- The accounting-item classes attached to an account: fDetailId the account
+-- (tblAccount.fItemId), fItemClassId a tblItemClass id.
+CREATE TABLE tblAccountHSDetail (
+    fDetailId INTEGER NOT NULL,
+    fItemClassId INTEGER NOT NULL
+);
+CREATE INDEX ix_tblAccountHSDetail ON tblAccountHSDetail (fDetailId);
+
+-- Classes: the six of the older charts (资产, 负债, 权益, 成本, 损益, 表外)
+-- and 共同, the seventh class of the chart standard 3.
+INSERT INTO tblAccountType (fTypeId, fGroupId, fName, fDC) VALUES (0, 1, '资产', NULL);
+INSERT INTO tblAccountType (fTypeId, fGroupId, fName, fDC) VALUES (0, 2, '负债', NULL);
+INSERT INTO tblAccountType (fTypeId, fGroupId, fName, fDC) VALUES (0, 3, '权益', NULL);
+INSERT INTO tblAccountType (fTypeId, fGroupId, fName, fDC) VALUES (0, 4, '成本', NULL);
+INSERT INTO tblAccountType (fTypeId, fGroupId, fName, fDC) VALUES (0, 5, '损益', NULL);
+INSERT INTO tblAccountType (fTypeId, fGroupId, fName, fDC) VALUES (0, 6, '共同', NULL);
+INSERT INTO tblAccountType (fTypeId, fGroupId, fName, fDC) VALUES (0, 7, '表外', NULL);
+INSERT INTO tblAccountType (fTypeId, fGroupId, fName, fDC) VALUES (1, 101, '流动资产', 1);
+INSERT INTO tblAccountType (fTypeId, fGroupId, fName, fDC) VALUES (1, 102, '长期投资', 1);
+INSERT INTO tblAccountType (fTypeId, fGroupId, fName, fDC) VALUES (1, 103, '固定资产', 1);
+INSERT INTO tblAccountType (fTypeId, fGroupId, fName, fDC) VALUES (1, 104, '无形资产及其他资产', 1);
+INSERT INTO tblAccountType (fTypeId, fGroupId, fName, fDC) VALUES (2, 201, '流动负债', -1);
+INSERT INTO tblAccountType (fTypeId, fGroupId, fName, fDC) VALUES (2, 202, '长期负债', -1);
+INSERT INTO tblAccountType (fTypeId, fGroupId, fName, fDC) VALUES (3, 301, '所有者权益', -1);
+INSERT INTO tblAccountType (fTypeId, fGroupId, fName, fDC) VALUES (4, 401, '成本', 1);
+INSERT INTO tblAccountType (fTypeId, fGroupId, fName, fDC) VALUES (5, 501, '营业收入', -1);
+INSERT INTO tblAccountType (fTypeId, fGroupId, fName, fDC) VALUES (5, 502, '营业成本及税金', 1);
+INSERT INTO tblAccountType (fTypeId, fGroupId, fName, fDC) VALUES (5, 503, '期间费用', 1);
+INSERT INTO tblAccountType (fTypeId, fGroupId, fName, fDC) VALUES (5, 504, '其他损益', 0);
+INSERT INTO tblAccountType (fTypeId, fGroupId, fName, fDC) VALUES (5, 505, '所得税', 1);
+INSERT INTO tblAccountType (fTypeId, fGroupId, fName, fDC) VALUES (6, 601, '共同', 0);
+INSERT INTO tblAccountType (fTypeId, fGroupId, fName, fDC) VALUES (7, 701, '表外科目', 1);
 
 -- Standard charts: tblAccount1 the enterprise accounting system (企业会计),
 -- tblAccount2 the small-enterprise accounting system (小企业会计),

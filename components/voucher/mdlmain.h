@@ -1,0 +1,114 @@
+#pragma once
+// The voucher library's module state and its connection routines.
+//
+// One ModuleState per loaded library (state()) is shared by every entry
+// class and every window of the library:
+// - the login context that init stores (gConnectionString, gTitle,
+//   gLoginUserId, gAppPath); a later init from any caller overwrites it;
+// - the one connection gConn: a database routine holds a scope for the time
+//   it works on the database, which opens the connection (or finds it open)
+//   and closes it on every exit, so no connection is held between
+//   operations:
+//
+//       auto s = state().scope(this);  // openDB; its message on failure
+//       if (!s)
+//           return false;
+//       return s.run([&](db::Connection& c) { ... }); // an error: its text, critical, gTitle
+//
+// - the hand-over values between windows: an opener sets the inputs
+//   (gParamCall, gParamValue, gKMFormType, gEditId, gCopyMode) right before
+//   it shows a window modally, and after the window has closed reads and
+//   empties the results (gReturnNumber, gReturnItemId, gReturnName) and sets
+//   gParamCall back to 0.
+// Ids come from common::getMaxNum on conn(), inside the caller's transaction
+// when it has one; rights from isHaveRight at the moment of a command.
+#include "common/dbsession.h"
+#include "common/haveright.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace qz::voucher {
+
+// Modes of a picker-capable window (gParamCall).
+enum ParamCall : short {
+    kNormalWindow = 0,    // maintenance window
+    kPickDetailAccount = 1, // picker: a detail account among the unlocked ones
+    kPickAnyAccount = 2,    // picker: any account, locked ones included
+};
+
+// Which account windows are open (gKMFormType).
+enum KMFormType : short {
+    kKMManagement = 1,        // the account management window
+    kKMDialogFromOutside = 2, // the account dialog opened from outside it
+    kKMDialogFromManagement = 3, // the account dialog opened from it
+};
+
+class ModuleState : public common::ComponentSession {
+public:
+    // ---- login context (init) ----
+    QString gConnectionString;
+    QString gTitle;
+    QString gLoginUserId;
+    QString gAppPath;
+
+    // ---- hand-over values ----
+    short gParamCall = kNormalWindow;
+    QString gParamValue;
+    short gKMFormType = 0;
+    QString gReturnNumber;
+    qint32 gReturnItemId = 0;
+    QString gReturnName;
+    qint32 gEditId = 0;
+    short gCopyMode = 0;
+
+    // ---- voucher form ----
+    short gVoucherLoading = 0; // 1 while a saved voucher is opened: grid edits run no arithmetic
+    short gCopyPrevExp = 0;    // option 67: a new line takes the explanation of the line above
+    short gOpenFromList = 0;   // 1 when the voucher form was opened from the voucher list
+
+    // Stores the login context; answers 0.
+    int init(const QString& strConnString, const QString& strTitle, const QString& strLoginUserId,
+             const QString& strAppPath);
+
+    // Answers true at once while a connection object is held (without asking
+    // the server). Otherwise opens a new connection from gConnectionString;
+    // on failure shows "用户名或密码错误!" (the server refused the login) or
+    // "数据库文件不存在或读取错误!" (critical icon, gTitle), holds no
+    // connection afterwards and answers false.
+    bool openDB(QWidget* parent = nullptr) override;
+    // Closes and drops the connection, if one is held.
+    void closeDB() override;
+    // One routine's use of the connection: opened (openDB) when the scope
+    // begins, closed when it ends unless an outer routine had it open.
+    common::ScopedSession scope(QWidget* parent = nullptr)
+    {
+        return common::ScopedSession(gConn, gConnectionString, gTitle, parent);
+    }
+    bool holdsConnection() const { return gConn.isOpen(); }
+    db::Connection& conn() override { return gConn.conn(); }
+    QString title() const override { return gTitle; }
+    QString loginUserId() const override { return gLoginUserId; }
+
+    // Empties the three picker results.
+    void clearReturn();
+
+private:
+    common::DbSession gConn{common::OpenDbTexts::Finance};
+};
+
+// The library's one module state.
+ModuleState& state();
+
+// The routines every window of the library calls, on state(). isHaveRight:
+// true when the logged-in user holds the right code; a refusal shows nothing,
+// an error its text (critical, gTitle). See common/haveright.h.
+inline bool openDB(QWidget* parent = nullptr) { return state().openDB(parent); }
+inline void closeDB() { state().closeDB(); }
+inline bool isHaveRight(const QString& code, QWidget* parent = nullptr)
+{
+    return common::isHaveRight(state(), code, parent);
+}
+
+} // namespace qz::voucher
