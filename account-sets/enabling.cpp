@@ -32,10 +32,12 @@ void checkCustomStarts(const QVector<QDate>& starts)
 }
 
 // Runs work on the account set the manager's connection string points at;
-// an error is shown (warning icon) after the connection has closed.
+// an error is shown (warning icon, saying first when the set is damaged or
+// no account set) after the connection has closed.
 bool onAccountSet(QWidget* parent, const std::function<void(db::Connection&)>& work)
 {
-    return common::ScopedSession(session(), state().gConnectionString, title(), parent).run(work, ui::Icon::Warning);
+    return common::ScopedSession(session(), state().gConnectionString, title(), parent)
+        .run(work, ui::Icon::Warning, [](db::Connection&, const db::DbError& e) { return accountSetErrorText(e); });
 }
 
 } // namespace

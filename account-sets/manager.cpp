@@ -3,6 +3,8 @@
 #include "common/inifile.h"
 #include "common/serversettings.h"
 #include "common/usersettings.h"
+#include "database/schema.h"
+#include "platform/db/connection.h"
 #include "platform/db/connectioninfo.h"
 #include "platform/os/os.h"
 #include "platform/ui/messagebox.h"
@@ -40,6 +42,11 @@ bool openDB(QWidget* parent)
 void closeDB()
 {
     session().closeDB();
+}
+
+QString accountSetErrorText(const db::DbError& e)
+{
+    return database::accountSetErrorText(state().gConnectionString, e);
 }
 
 QString connectionStringFor(const QString& dbName)

@@ -91,14 +91,14 @@ void ScopedSession::fail(const QString& text, ui::Icon icon)
     ui::msgBox(parent_, session_->title, icon, text);
 }
 
-bool ScopedSession::run(const std::function<void(db::Connection&)>& work, ui::Icon icon)
+bool ScopedSession::run(const std::function<void(db::Connection&)>& work, ui::Icon icon, const Describe& describe)
 {
     if (!open_)
         return false;
     try {
         work(conn());
     } catch (const db::DbError& e) {
-        fail(e, icon);
+        fail(describe ? describe(conn(), e) : e.text(), icon);
         return false;
     }
     return true;

@@ -88,8 +88,12 @@ public:
     void fail(const QString& text, ui::Icon icon = ui::Icon::Critical);
     // Runs work on the open connection. Answers false when the open failed
     // (its message was shown) or when work threw a DbError (trapped as fail()
-    // does); true otherwise. The connection stays open until the scope ends.
-    bool run(const std::function<void(db::Connection&)>& work, ui::Icon icon = ui::Icon::Critical);
+    // does, with the text describe gives for it when one is given, read while
+    // the connection is still open); true otherwise. The connection stays
+    // open until the scope ends.
+    using Describe = std::function<QString(db::Connection&, const db::DbError&)>;
+    bool run(const std::function<void(db::Connection&)>& work, ui::Icon icon = ui::Icon::Critical,
+             const Describe& describe = {});
 
 private:
     DbSession* session_;

@@ -1,6 +1,8 @@
 #include "finance-client/login.h"
 
+#include "common/inusemark.h"
 #include "common/usersettings.h"
+#include "database/schema.h"
 #include "database/systeminfo.h"
 #include "finance-client/app.h"
 #include "platform/os/os.h"
@@ -10,37 +12,14 @@ namespace qz::finance {
 
 namespace {
 
-// Whether the open database holds the tables every account set has; a
-// database that cannot even answer that is no account set either.
-bool looksLikeAccountSet(db::Connection& c)
+// Runs work on the account set; a database error is shown with the critical
+// icon after the connection is closed, saying first, when the database turns
+// out damaged or no account set, that it is.
+bool onAccountSet(QWidget* parent, const std::function<void(db::Connection&)>& work)
 {
-    try {
-        return c.tableExists(QStringLiteral("tblUser")) && c.tableExists(QStringLiteral("tblSystemInfo"));
-    } catch (const db::DbError&) {
-        return false;
-    }
-}
-
-// Runs work on the account set. A database error is shown with the critical
-// icon after the connection is closed; when the database turns out to be
-// damaged or no account set, the message says so before the error's own
-// description.
-template <class Work>
-bool onAccountSet(QWidget* parent, Work&& work)
-{
-    common::ScopedSession s = openSession(parent);
-    if (!s)
-        return false;
-    try {
-        work(s.conn());
-    } catch (const db::DbError& e) {
-        if (looksLikeAccountSet(s.conn()))
-            s.fail(e);
-        else
-            s.fail(QStringLiteral("账套数据库已损坏或不是账套数据库!\n") + e.text());
-        return false;
-    }
-    return true;
+    return openSession(parent).run(work, ui::Icon::Critical, [](db::Connection& c, const db::DbError& e) {
+        return database::accountSetErrorText(c, e);
+    });
 }
 
 void writeLoginValues(const LoginContext& c, bool companyRead)
@@ -173,6 +152,7 @@ LoginCheck checkUser(QWidget* parent, const QString& userName, const QString& pa
     }
     *context = c;
     writeLoginValues(c, companyRead);
+    common::holdSetInUse(app().connectionString);
     return LoginCheck::Accepted;
 }
 

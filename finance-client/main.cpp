@@ -1,4 +1,5 @@
 // qz-finance: the finance program.
+#include "common/inusemark.h"
 #include "database/schema.h"
 #include "finance-client/app.h"
 #include "platform/os/os.h"
@@ -29,5 +30,7 @@ int main(int argc, char** argv)
     }
     if (!qz::finance::Main())
         return 0;
-    return application.exec();
+    const int rc = application.exec();
+    qz::common::releaseSetInUse();
+    return rc;
 }

@@ -151,7 +151,7 @@ TEST_F(LoginTest, AFailedRelistingClearsTheOldList)
 TEST_F(LoginTest, UserCheckRefusalsLeaveNoTrace)
 {
     const QString cs = fixture::createAccountSet(server, {.dbName = "acct"});
-    fixture::createAccountSet(server, {.dbName = "fresh", .enabled = false});
+    fixture::createAccountSet(server, {.code = "002", .dbName = "fresh", .enabled = false});
     {
         db::Connection c;
         c.open(cs);
@@ -301,7 +301,7 @@ TEST_F(LoginTest, AFailedChangeOfOperatorPutsTheStoredConnectionStringBack)
 TEST_F(LoginTest, ADamagedSetOrOneThatIsNoAccountSetIsSaidSoInChinese)
 {
     const QString cs = fixture::createAccountSet(server, {.dbName = "acct"});
-    const QString damaged = "账套数据库已损坏或不是账套数据库!\n";
+    const QString damaged = "账套数据库已损坏或不是账套数据库。\n";
     {
         db::Connection c;
         c.open(cs);
@@ -336,9 +336,9 @@ TEST_F(LoginTest, ADamagedSetOrOneThatIsNoAccountSetIsSaidSoInChinese)
 TEST(DamagedFile, AnEmbeddedSetWhoseFileIsNoDatabaseIsSaidSoInChinese)
 {
     fixture::TempServer server(fixture::BackendKind::Embedded);
-    fixture::createAccountSet(server, {.dbName = "whole"}); // the catalogue exists from here on
+    fixture::createAccountSet(server, {.code = "01", .dbName = "whole"}); // the catalogue exists from here on
     const QStringList before = QDir(server.folder()).entryList(QDir::Files);
-    const QString cs = fixture::createAccountSet(server, {.dbName = "broken"});
+    const QString cs = fixture::createAccountSet(server, {.code = "02", .dbName = "broken"});
     QStringList added;
     for (const QString& f : QDir(server.folder()).entryList(QDir::Files))
         if (!before.contains(f) && f.endsWith(".db"))
@@ -355,7 +355,7 @@ TEST(DamagedFile, AnEmbeddedSetWhoseFileIsNoDatabaseIsSaidSoInChinese)
     frmLogin w;
     ASSERT_EQ(hook.messages().size(), 1);
     const QString text = hook.lastText();
-    EXPECT_TRUE(text == "数据库文件不存在或读取错误!" || text.startsWith("账套数据库已损坏或不是账套数据库!\n"))
+    EXPECT_TRUE(text == "数据库文件不存在或读取错误!" || text.startsWith("账套数据库已损坏或不是账套数据库。\n"))
         << text.toStdString();
     EXPECT_EQ(w.PC->count(), 0);
 }
