@@ -17,25 +17,34 @@
 
 namespace qz::finance {
 
+LoginFrame buildLoginFrame(QDialog* dialog, const QString& caption, const QString& tabCaption)
+{
+    dialog->setWindowTitle(caption);
+    ui::fixedDialog(dialog);
+    auto* tabs = new QTabWidget(dialog);
+    LoginFrame f;
+    f.page = new QWidget;
+    tabs->addTab(f.page, tabCaption);
+    f.ok = new QPushButton(QStringLiteral("确定(&Q)"), dialog);
+    f.cancel = new QPushButton(QStringLiteral("取消(&E)"), dialog);
+    f.ok->setDefault(true);
+    auto* top = new QVBoxLayout(dialog);
+    top->addWidget(tabs);
+    top->addLayout(ui::buttonRow({f.ok, f.cancel}));
+    return f;
+}
+
 frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("用户验证"));
-    ui::fixedDialog(this);
-    auto* tabs = new QTabWidget(this);
-    auto* page = new QWidget;
-    tabs->addTab(page, QStringLiteral("用户登陆"));
-    PC = new QComboBox(page);
-    txt2 = new QLineEdit(page);
+    const LoginFrame frame = buildLoginFrame(this, QStringLiteral("用户验证"), QStringLiteral("用户登陆"));
+    cmdXPOK = frame.ok;
+    cmdXPClose = frame.cancel;
+    PC = new QComboBox(frame.page);
+    txt2 = new QLineEdit(frame.page);
     txt2->setEchoMode(QLineEdit::Password);
-    auto* form = new QFormLayout(page);
+    auto* form = new QFormLayout(frame.page);
     form->addRow(QStringLiteral("用 户 名："), PC);
     form->addRow(QStringLiteral("密    码："), txt2);
-    cmdXPOK = new QPushButton(QStringLiteral("确定(&Q)"), this);
-    cmdXPClose = new QPushButton(QStringLiteral("取消(&E)"), this);
-    cmdXPOK->setDefault(true);
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(tabs);
-    top->addLayout(ui::buttonRow({cmdXPOK, cmdXPClose}));
     ui::enterMovesNext(PC);
     ui::enterMovesNext(txt2);
 

@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,11 +29,10 @@ using common::SetIniS;
 
 frmLogin1::frmLogin1(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("系统登陆"));
-    ui::fixedDialog(this);
-    auto* tabs = new QTabWidget(this);
-    auto* page = new QWidget;
-    tabs->addTab(page, QStringLiteral("账套信息"));
+    const LoginFrame frame = buildLoginFrame(this, QStringLiteral("系统登陆"), QStringLiteral("账套信息"));
+    QWidget* page = frame.page;
+    cmdXPOK = frame.ok;
+    cmdXPClose = frame.cancel;
 
     txt0 = new QLineEdit(page);
     ImgSeek = new QToolButton(page);
@@ -62,12 +60,6 @@ frmLogin1::frmLogin1(QWidget* parent) : QDialog(parent)
     pageLayout->addLayout(serverRow);
     pageLayout->addWidget(vsf1);
 
-    cmdXPOK = new QPushButton(QStringLiteral("确定(&Q)"), this);
-    cmdXPClose = new QPushButton(QStringLiteral("取消(&E)"), this);
-    cmdXPOK->setDefault(true);
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(tabs);
-    top->addLayout(ui::buttonRow({cmdXPOK, cmdXPClose}));
     resize(420, 320);
     ui::enterMovesNext(txt0);
 
