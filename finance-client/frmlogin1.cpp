@@ -8,7 +8,6 @@
 #include "finance-client/frmlogin.h"
 #include "finance-client/login.h"
 #include "platform/db/connectioninfo.h"
-#include "platform/ui/dialogs.h"
 #include "platform/ui/entertab.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/listgrid.h"
