@@ -75,10 +75,12 @@ bool savePeriods(QWidget* parent, const CalendarKind& kind, const QVector<QDate>
         if (!s)
             return false;
         const bool ran = s.run([&](db::Connection& c) {
+            // Tested inside the transaction, so no voucher or year end comes
+            // in between the test and the rewrite; a refusal rolls back.
+            db::Transaction t(c);
             refusal = yearsInUse(c, kind, shownYear);
             if (!refusal.isEmpty())
                 return;
-            db::Transaction t(c);
             database::writeCalendar(c, kind.type, database::calendarRows(pattern, shownYear, lastYear), shownYear);
             database::writeSetting(c, kind.periodsCode, kind.periodsCaption, QString::number(pattern.size()));
             t.commit();
