@@ -3,10 +3,12 @@
 #include "common/inifile.h"
 #include "database/schema.h"
 #include "platform/db/connection.h"
+#include "platform/db/dbnames.h"
 #include "platform/ui/messagebox.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -34,18 +36,54 @@ db::ConnectionInfo serverInfo(db::Connection& c)
     return info;
 }
 
+StepHook& stepHook()
+{
+    static StepHook hook;
+    return hook;
+}
+
+void step(const char* name)
+{
+    if (stepHook())
+        stepHook()(QString::fromLatin1(name));
+}
+
 bool codeRegistered(db::Connection& c, const QString& code)
 {
     return !c.query(QStringLiteral("SELECT noid FROM tblTarnokInfo WHERE lower(fNumber) = lower(?)"), {code}).isEmpty();
 }
 
+// The registry table with its keys. A registry made before the keys existed
+// gets them now; one whose rows already break them (two rows of one code)
+// stays without, and the store-wide lock alone keeps new rows apart.
+void ensureRegistry(db::Connection& c)
+{
+    if (database::ensureMasterRegistry(c))
+        return;
+    QFile f(QStringLiteral(":/qz/master/registry.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    for (const QString& stmt : db::splitStatements(QString::fromUtf8(f.readAll())))
+        if (stmt.contains(QLatin1String("CREATE UNIQUE INDEX"), Qt::CaseInsensitive)) {
+            try {
+                c.execute(stmt);
+            } catch (const db::DbError&) {
+            }
+        }
+}
+
 struct CodeTaken {};
 
-// Registers a set whose database exists, in one transaction that tests the
-// code again (another manager may have taken it meanwhile).
-void registerSet(db::Connection& c, const QString& code, const QString& name, const QString& dbName, int emptyMax)
+// Gives the database built under a temporary name its real name and
+// registers it, in one transaction that tests the code again: either both
+// happen or neither.
+void registerSet(db::Connection& c, const QString& temporary, const QString& code, const QString& name,
+                 const QString& dbName, int emptyMax)
 {
+    const db::ConnectionInfo server = serverInfo(c);
+    const db::Backend::Statement rename = c.backend().prepareRename(server, temporary, dbName);
     db::Transaction t(c);
+    c.lockTable(QStringLiteral("tblTarnokInfo"));
     if (codeRegistered(c, code))
         throw CodeTaken{};
     const int noid = c.query(QStringLiteral("SELECT COALESCE(MAX(noid), ?) + 1 AS n FROM tblTarnokInfo"), {emptyMax})
@@ -53,34 +91,55 @@ void registerSet(db::Connection& c, const QString& code, const QString& name, co
     c.execute(QStringLiteral("INSERT INTO tblTarnokInfo (fNumber, fName, fDescription, fDBName, fUserName, fPassword, "
                              "fDate, fVersion, fInUse, noid) VALUES (?, ?, '', ?, 'sa', '', ?, ?, 1, ?)"),
               {code, name, dbName, QDate::currentDate(), state().gVersion, noid});
+    c.execute(rename.sql, rename.params);
+    step("renaming");
     t.commit();
 }
 
-void dropQuietly(db::Connection& c, const QString& dbName)
+void sweepQuietly(db::Connection& c)
 {
     try {
-        c.backend().dropDatabase(serverInfo(c), dbName);
+        c.backend().sweepLeftovers(serverInfo(c));
     } catch (...) {
     }
 }
 
-// Makes dbName from file through sp_WQ_RestoreDb and registers it; on any
-// failure after the database was made, drops it again. Answers false after
-// "账套代码已经存在,请重新输入!" when the code was taken meanwhile.
-bool restoreAndRegister(db::Connection& c, const QString& file, const QString& dbName, const QString& folder,
-                        const QString& code, const QString& name, int emptyMax)
+enum class MakeResult { Made, NameTaken, CodeTaken };
+
+// Fills a new database from file under a temporary name and registers it
+// under dbName, all under the store-wide lock; whatever a failure leaves is
+// swept before the lock is released. The name and the code are tested
+// inside the lock.
+MakeResult makeSet(db::Connection& c, const QString& file, const std::function<QString()>& dbName,
+                   const QString& folder, const QString& code, const QString& name, int emptyMax,
+                   const StatusFn& status, const QString& statusText)
 {
-    c.call(QStringLiteral("sp_WQ_RestoreDb"), {file, dbName, folder});
+    const db::ConnectionInfo server = serverInfo(c);
+    auto& backend = c.backend();
+    const auto hold = backend.lockStore(server);
+    backend.sweepLeftovers(server);
+    step("locked");
+    const QString target = dbName();
+    if (target.isEmpty())
+        return MakeResult::NameTaken;
+    ensureRegistry(c);
+    if (codeRegistered(c, code))
+        return MakeResult::CodeTaken;
+    setStatus(status, statusText);
+    const QString temporary = db::temporaryDatabaseName();
     try {
-        registerSet(c, code, name, dbName, emptyMax);
+        c.call(QStringLiteral("sp_WQ_RestoreDb"), {file, temporary, folder});
+        step("filled");
+        registerSet(c, temporary, code, name, target, emptyMax);
     } catch (const CodeTaken&) {
-        dropQuietly(c, dbName);
-        return false;
+        sweepQuietly(c);
+        return MakeResult::CodeTaken;
     } catch (...) {
-        dropQuietly(c, dbName);
+        sweepQuietly(c);
         throw;
     }
-    return true;
+    step("registered");
+    return MakeResult::Made;
 }
 
 QString folderArg(const QString& folder)
@@ -182,38 +241,59 @@ bool setInUse(QWidget* parent, int noid, int inUse)
     }
 }
 
+namespace {
+
+struct Outcome {
+    DeleteResult result;
+    QString message;
+};
+
+// The delete's work under the store-wide lock; the caller shows the message
+// once the lock is released.
+Outcome dropAndUnregister(db::Connection& c, const RegistryRow& row)
+{
+    const QString busy = QStringLiteral("账套正在使用中，不能删除！");
+    auto& backend = c.backend();
+    const db::ConnectionInfo server = serverInfo(c);
+    const auto hold = backend.lockStore(server);
+    // The row the list showed: its number and its database both.
+    const QString where = QStringLiteral(" FROM tblTarnokInfo WHERE noid = ? AND fDBName = ?");
+    if (c.query(QStringLiteral("SELECT noid") + where, {row.noid, row.dbName}).isEmpty())
+        return {DeleteResult::NothingChanged, QStringLiteral("该账套已不存在，没有任何改动！")};
+    if (!row.dbName.trimmed().isEmpty() && backend.databaseExists(server, row.dbName)) {
+        if (backend.databaseInUse(server, row.dbName))
+            return {DeleteResult::Failed, busy};
+        try {
+            backend.dropDatabase(server, row.dbName);
+        } catch (const db::DbError&) {
+            if (backend.databaseInUse(server, row.dbName))
+                return {DeleteResult::Failed, busy};
+            throw;
+        }
+    }
+    c.execute(QStringLiteral("DELETE") + where, {row.noid, row.dbName});
+    return {DeleteResult::Deleted, QStringLiteral("账套删除成功")};
+}
+
+} // namespace
+
 DeleteResult deleteStock(QWidget* parent, const RegistryRow& row)
 {
     useMaster();
     if (!openDB(parent))
         return DeleteResult::Failed;
+    Outcome out;
     try {
-        auto& c = session().conn();
-        const db::Recordset rs = c.query(QStringLiteral("SELECT fDBName FROM tblTarnokInfo WHERE noid = ?"), {row.noid});
-        if (rs.isEmpty()) {
-            closeDB();
-            ui::warn(parent, title(), QStringLiteral("该账套已不存在，没有任何改动！"));
-            return DeleteResult::NothingChanged;
-        }
-        const QString dbName = rs.text(0, QStringLiteral("fDBName"));
-        const db::ConnectionInfo server = serverInfo(c);
-        if (!dbName.trimmed().isEmpty() && c.backend().databaseExists(server, dbName)) {
-            if (c.backend().databaseInUse(server, dbName)) {
-                closeDB();
-                ui::warn(parent, title(), QStringLiteral("账套正在使用中，不能删除！"));
-                return DeleteResult::Failed;
-            }
-            c.backend().dropDatabase(server, dbName);
-        }
-        c.execute(QStringLiteral("DELETE FROM tblTarnokInfo WHERE noid = ?"), {row.noid});
-        closeDB();
-        ui::info(parent, title(), QStringLiteral("账套删除成功"));
-        return DeleteResult::Deleted;
+        out = dropAndUnregister(session().conn(), row);
     } catch (const db::DbError& e) {
-        closeDB();
-        ui::warn(parent, title(), e.text());
-        return DeleteResult::Failed;
+        out = {DeleteResult::Failed, e.text()};
     }
+    closeDB();
+    if (out.result == DeleteResult::Deleted)
+        ui::info(parent, title(), out.message);
+    else
+        ui::warn(parent, title(), out.message);
+    return out.result;
 }
 
 bool backupStock(QWidget* parent, const QString& dbName, const QString& path, const StatusFn& status)
@@ -293,8 +373,9 @@ bool exportData(QWidget* parent, const QString& dbName, const QString& path)
         return true;
     } catch (const db::DbError& e) {
         closeDB();
+        const QString text = accountSetErrorText(e);
         useMaster();
-        ui::warn(parent, title(), e.text());
+        ui::warn(parent, title(), text);
         return false;
     }
 }
@@ -327,9 +408,6 @@ bool createStock(QWidget* parent, const QString& code, const QString& name, cons
 {
     if (focus)
         *focus = InputField::None;
-    useMaster();
-    if (!openDB(parent))
-        return false;
     auto refuse = [&](const QString& message, InputField field) {
         closeDB();
         setStatus(status, QStringLiteral("提示"));
@@ -338,20 +416,35 @@ bool createStock(QWidget* parent, const QString& code, const QString& name, cons
             *focus = field;
         return false;
     };
+    const QString nameProblem = db::databaseNameProblem(dbName);
+    useMaster();
+    if (!openDB(parent))
+        return false;
+    if (!nameProblem.isEmpty())
+        return refuse(nameProblem, InputField::DbName);
+    const QString taken = QStringLiteral("数据库名称已经存在!请重新输入");
+    auto& c = session().conn();
     try {
-        auto& c = session().conn();
-        if (c.backend().databaseExists(serverInfo(c), dbName))
-            return refuse(QStringLiteral("数据库名称已经存在!请重新输入"), InputField::DbName);
-        database::ensureMasterRegistry(c);
-        if (codeRegistered(c, code))
-            return refuse(QStringLiteral("账套代码已经存在,请重新输入!"), InputField::Code);
-        setStatus(status, QStringLiteral("正在新建账套..."));
-        if (!restoreAndRegister(c, database::templatePath(), dbName, folderArg(folder), code, name, 0))
+        const MakeResult r = makeSet(
+            c, database::templatePath(),
+            [&]() { return c.backend().databaseExists(serverInfo(c), dbName) ? QString() : dbName; },
+            folderArg(folder), code, name, 0, status, QStringLiteral("正在新建账套..."));
+        if (r == MakeResult::NameTaken)
+            return refuse(taken, InputField::DbName);
+        if (r == MakeResult::CodeTaken)
             return refuse(QStringLiteral("账套代码已经存在,请重新输入!"), InputField::Code);
         setStatus(status, QStringLiteral("提示"));
         closeDB();
         return true;
     } catch (const db::DbError& e) {
+        // A name another server user took meanwhile shows as ours does.
+        bool nameTaken = false;
+        try {
+            nameTaken = c.backend().databaseExists(serverInfo(c), dbName);
+        } catch (const db::DbError&) {
+        }
+        if (nameTaken)
+            return refuse(taken, InputField::DbName);
         return refuse(e.text(), InputField::None);
     }
 }
@@ -394,16 +487,17 @@ bool restoreStock(QWidget* parent, const QString& code, const QString& name, con
     };
     try {
         auto& c = session().conn();
-        database::ensureMasterRegistry(c);
-        const QString base = restoreDatabaseName(now);
-        QString dbName = base;
-        for (int i = 2; c.backend().databaseExists(serverInfo(c), dbName); ++i)
-            dbName = base + QLatin1Char('_') + QString::number(i);
-        const QString trimmedCode = code.trimmed();
-        if (codeRegistered(c, trimmedCode))
-            return fail(QStringLiteral("账套代码已经存在,请重新输入!"));
-        setStatus(status, QStringLiteral("正在恢复账套..."));
-        if (!restoreAndRegister(c, file, dbName, folderArg(folder), trimmedCode, name.trimmed(), 1))
+        // The generated name, or the first free one after it.
+        auto freeName = [&]() {
+            const QString base = restoreDatabaseName(now);
+            QString dbName = base;
+            for (int i = 2; c.backend().databaseExists(serverInfo(c), dbName); ++i)
+                dbName = base + QLatin1Char('_') + QString::number(i);
+            return dbName;
+        };
+        const MakeResult r = makeSet(c, file, freeName, folderArg(folder), code.trimmed(), name.trimmed(), 1, status,
+                                     QStringLiteral("正在恢复账套..."));
+        if (r != MakeResult::Made)
             return fail(QStringLiteral("账套代码已经存在,请重新输入!"));
         closeDB();
         setStatus(status, QStringLiteral("提示"));
@@ -412,6 +506,47 @@ bool restoreStock(QWidget* parent, const QString& code, const QString& name, con
     } catch (const db::DbError& e) {
         return fail(e.text());
     }
+}
+
+void setStepHook(StepHook hook)
+{
+    stepHook() = std::move(hook);
+}
+
+void sweepLeftovers()
+{
+    try {
+        const db::ConnectionInfo info = db::ConnectionInfo::parse(state().gMasterConnectionString);
+        db::ConnectionInfo server = info;
+        server.database.clear();
+        db::backendFor(info.server)->sweepLeftovers(server);
+    } catch (...) {
+        // The list's first load shows why the server cannot be reached.
+    }
+}
+
+QString databaseFolder()
+{
+    try {
+        const db::ConnectionInfo info = db::ConnectionInfo::parse(state().gMasterConnectionString);
+        if (db::isEmbeddedServer(info.server))
+            return db::embeddedDataDir();
+    } catch (...) {
+    }
+    return {};
+}
+
+QString databaseFolderText()
+{
+    const QString folder = databaseFolder();
+    if (!folder.isEmpty())
+        return QDir::toNativeSeparators(folder);
+    QString server;
+    try {
+        server = db::ConnectionInfo::parse(state().gMasterConnectionString).server.trimmed();
+    } catch (...) {
+    }
+    return QStringLiteral("由数据库服务器 %1 保存").arg(server);
 }
 
 } // namespace qz::accountsets

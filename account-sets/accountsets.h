@@ -41,8 +41,10 @@ bool loadRegistry(QWidget* parent, QVector<RegistryRow>* rows);
 bool setInUse(QWidget* parent, int noid, int inUse);
 
 enum class DeleteResult { Deleted, NothingChanged, Failed };
-// Deletes the set (after the caller asked): refused while the set is in use;
-// drops the database first and removes the registry row only afterwards.
+// Deletes the set (after the caller asked) under the store-wide lock: the row
+// must still hold the list's number and database name; refused while the set
+// is in use ("账套正在使用中，不能删除！"); drops the database first and removes
+// the registry row only afterwards.
 DeleteResult deleteStock(QWidget* parent, const RegistryRow& row);
 
 // Backs the set up into path through sp_WQ_backupStock; an existing file is
@@ -88,5 +90,25 @@ bool checkRestoreInput(QWidget* parent, const QString& code, const QString& name
 bool restoreStock(QWidget* parent, const QString& code, const QString& name, const QString& file,
                   const QString& folder, const StatusFn& status = {},
                   const QDateTime& now = QDateTime::currentDateTime());
+
+// ---- leftovers and the store ----
+
+// Removes what a create or restore that died left behind (temporary
+// databases, stray data files); the manager runs it when it starts, and every
+// create and restore runs it first. Failures are left to the commands that
+// follow.
+void sweepLeftovers();
+
+// Where the server keeps its databases: the embedded store's data folder, or
+// empty for a database server, which keeps them itself.
+QString databaseFolder();
+// The text the folder fields of the new-account-set and restore windows show.
+QString databaseFolderText();
+
+// Test hook: called with the name of each step a create or restore passes
+// ("locked", "filled", "renaming" inside the registry transaction,
+// "registered"), so a test can stop a child process at that point.
+using StepHook = std::function<void(const QString& step)>;
+void setStepHook(StepHook hook);
 
 } // namespace qz::accountsets

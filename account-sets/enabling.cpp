@@ -72,7 +72,7 @@ bool getStockInfo(QWidget* parent, StockInfo* info)
         return true;
     } catch (const db::DbError& e) {
         closeDB();
-        ui::warn(parent, title(), e.text());
+        ui::warn(parent, title(), accountSetErrorText(e));
         return false;
     }
 }
@@ -197,7 +197,7 @@ bool startStock(QWidget* parent, const EnableInput& in)
         return true;
     } catch (const db::DbError& e) {
         closeDB();
-        ui::warn(parent, title(), e.text());
+        ui::warn(parent, title(), accountSetErrorText(e));
         return false;
     }
 }

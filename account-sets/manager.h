@@ -30,6 +30,12 @@ common::DbSession& session();
 bool openDB(QWidget* parent = nullptr);
 void closeDB();
 
+// The text shown for a database error of a command inside the account set
+// that gConnectionString names: when that set's database cannot be read or
+// lacks the tables of an account set, a Chinese sentence saying so comes
+// first, then the error's own text; otherwise the error's text alone.
+QString accountSetErrorText(const db::DbError& e);
+
 // gConnectionPrefix completed with a database name.
 QString connectionStringFor(const QString& dbName);
 // Points gConnectionString at one account set, or back at master.

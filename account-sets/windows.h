@@ -21,6 +21,10 @@ class QRadioButton;
 class QTableWidget;
 class QToolButton;
 
+namespace qz::ui {
+class ListGrid;
+}
+
 namespace qz::accountsets {
 
 // "系统登陆": server, administrator name and password.
@@ -71,7 +75,7 @@ class FrmStockManage : public QWidget {
 public:
     explicit FrmStockManage(QWidget* parent = nullptr);
 
-    QTableWidget* vsf1;
+    ui::ListGrid* vsf1; // row 0 the header, the sets below it
     QLabel* stb1; // first panel of the status bar
     QMenu* MenuFile;
     QMenu* MenuStock;
@@ -91,8 +95,11 @@ public:
     void getStockInfo();
     // The chosen account set, or nullptr when none is chosen.
     const RegistryRow* currentSet() const;
+    // Its index in rows(), or -1.
+    int currentIndex() const;
     int rowCount() const { return int(rows_.size()); }
     const QVector<RegistryRow>& rows() const { return rows_; }
+    // Makes rows()[index] the current set.
     void selectRow(int index);
 
     void menuStockLock();

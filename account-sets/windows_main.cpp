@@ -13,7 +13,6 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -23,7 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
-#include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -225,22 +223,21 @@ FrmStockManage::FrmStockManage(QWidget* parent)
         a->setEnabled(false);
     v->addWidget(toolbar);
 
-    vsf1 = new QTableWidget(0, 8, this);
-    vsf1->setHorizontalHeaderLabels({QStringLiteral("类别ID"), QStringLiteral("账套编码"), QStringLiteral("账套名称"),
-                                     QStringLiteral("数据库名称"), QStringLiteral("描述"), QStringLiteral("创建日期"),
-                                     QStringLiteral("版本"), QStringLiteral("状态")});
+    vsf1 = new ui::ListGrid(this);
+    vsf1->setCols(8);
+    vsf1->setFixedRows(1);
+    vsf1->setRows(1);
+    const char* headers[] = {"类别ID", "账套编码", "账套名称", "数据库名称", "描述", "创建日期", "版本", "状态"};
     const int widths[] = {0, 1290, 1995, 1695, 2520, 1575, 1845, 900};
-    for (int c = 1; c < 8; ++c)
-        vsf1->setColumnWidth(c, ui::twipsToPixels(widths[c], vsf1->logicalDpiX()));
-    vsf1->setColumnHidden(0, true);
-    vsf1->horizontalHeader()->setFixedHeight(ui::twipsToPixels(380, vsf1->logicalDpiY()));
-    vsf1->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: rgb(174, 198, 230); }"));
-    vsf1->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: rgb(162, 162, 162); }"));
-    vsf1->verticalHeader()->setVisible(false);
-    vsf1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    vsf1->setSelectionMode(QAbstractItemView::SingleSelection);
-    vsf1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    vsf1->setContextMenuPolicy(Qt::CustomContextMenu);
+    for (int c = 0; c < 8; ++c) {
+        vsf1->setText(0, c, QString::fromUtf8(headers[c]));
+        vsf1->setColWidth(c, widths[c]);
+        vsf1->setFixedAlignment(c, ui::Align::CenterCenter);
+        vsf1->setColAlignment(c, (c == 5 || c == 7) ? ui::Align::CenterCenter : ui::Align::LeftCenter);
+    }
+    vsf1->setColHidden(0, true);
+    vsf1->setRowHeight(0, 380);
+    vsf1->setFixedBackColor(QColor(174, 198, 230));
     v->addWidget(vsf1, 1);
 
     auto* status = new QStatusBar(this);
@@ -249,8 +246,8 @@ FrmStockManage::FrmStockManage(QWidget* parent)
     status->setSizeGripEnabled(false);
     v->addWidget(status);
 
-    connect(vsf1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { MenuStock->popup(vsf1->viewport()->mapToGlobal(p)); });
+    connect(vsf1, &ui::ListGrid::contextMenuRequested, this,
+            [this](const QPoint& globalPos, int) { MenuStock->popup(globalPos); });
     connect(MenuSetupPassword, &QAction::triggered, this, [this] {
         FrmPassword w(this);
         w.exec();
@@ -290,18 +287,17 @@ void FrmStockManage::getStockInfo()
 
 void FrmStockManage::showRows()
 {
-    vsf1->setRowCount(0);
+    vsf1->setRows(1 + int(rows_.size()));
+    const QColor lines(162, 162, 162);
     for (int r = 0; r < rows_.size(); ++r) {
         const RegistryRow& row = rows_[r];
-        vsf1->insertRow(r);
         const QString cells[] = {QString::number(row.noid), row.code, row.name, row.dbName, row.description,
                                  row.date.isValid() ? row.date.date().toString(os::dateFormat()) : QString(),
                                  row.version, row.statusText()};
-        for (int c = 0; c < 8; ++c) {
-            auto* item = new QTableWidgetItem(cells[c]);
-            item->setTextAlignment((c == 5 || c == 7) ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
-            vsf1->setItem(r, c, item);
-        }
+        for (int c = 0; c < 8; ++c)
+            vsf1->setText(r + 1, c, cells[c]);
+        vsf1->setCellBorder({r + 1, 0, r + 1, 7}, lines,
+                            ui::BorderLeft | ui::BorderTop | ui::BorderRight | ui::BorderInnerVertical);
     }
     if (!rows_.isEmpty())
         selectRow(int(rows_.size()) - 1);
@@ -309,17 +305,22 @@ void FrmStockManage::showRows()
 
 void FrmStockManage::selectRow(int index)
 {
-    if (index >= 0 && index < vsf1->rowCount())
-        vsf1->selectRow(index);
-    vsf1->setCurrentCell(index, 1);
+    if (index >= 0 && index < rows_.size()) {
+        vsf1->setRow(index + 1);
+        vsf1->selectRows(index + 1, index + 1);
+    }
+}
+
+int FrmStockManage::currentIndex() const
+{
+    const int r = vsf1->row() - vsf1->fixedRows();
+    return r >= 0 && r < rows_.size() ? r : -1;
 }
 
 const RegistryRow* FrmStockManage::currentSet() const
 {
-    const int r = vsf1->currentRow();
-    if (r < 0 || r >= rows_.size())
-        return nullptr;
-    return &rows_[r];
+    const int r = currentIndex();
+    return r < 0 ? nullptr : &rows_[r];
 }
 
 void FrmStockManage::setInUseOfCurrent(int value)
@@ -327,10 +328,10 @@ void FrmStockManage::setInUseOfCurrent(int value)
     const RegistryRow* row = currentSet();
     if (!row)
         return;
-    const int r = vsf1->currentRow();
+    const int r = currentIndex();
     if (setInUse(this, row->noid, value)) {
         rows_[r].inUse = value;
-        vsf1->item(r, 7)->setText(rows_[r].statusText());
+        vsf1->setText(r + 1, 7, rows_[r].statusText());
     }
 }
 
@@ -352,10 +353,12 @@ void FrmStockManage::menuDelStock()
     const RegistryRow* row = currentSet();
     if (!row)
         return;
-    const int r = vsf1->currentRow();
+    const int r = currentIndex();
     if (deleteStock(this, *row) == DeleteResult::Deleted) {
         rows_.removeAt(r);
-        vsf1->removeRow(r);
+        showRows();
+        if (!rows_.isEmpty())
+            selectRow(std::min(r, int(rows_.size()) - 1));
     }
 }
 
@@ -428,6 +431,7 @@ MDIForm1::MDIForm1(QWidget* parent)
     menuBar()->addMenu(list_->MenuFile);
     menuBar()->addMenu(list_->MenuStock);
     connect(list_, &FrmStockManage::closeProgram, this, &QWidget::close);
+    sweepLeftovers();
     list_->getStockInfo();
 }
 

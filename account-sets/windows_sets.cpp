@@ -36,23 +36,14 @@ QPushButton* button(const QString& text, QWidget* parent)
     return b;
 }
 
-// The folder field of the new-account-set and restore windows: a folder
-// dialog stands in for the drive and folder lists.
+// The folder field of the new-account-set and restore windows: where the
+// server keeps its databases, shown read-only (the server chooses the place).
 QLineEdit* folderRow(QFormLayout* form, QWidget* parent)
 {
-    auto* edit = new QLineEdit(QDir::homePath(), parent);
+    auto* edit = new QLineEdit(databaseFolderText(), parent);
     edit->setReadOnly(true);
-    auto* pick = new QToolButton(parent);
-    pick->setText(QStringLiteral("..."));
-    QObject::connect(pick, &QToolButton::clicked, parent, [edit, parent] {
-        const QString dir = QFileDialog::getExistingDirectory(parent, QStringLiteral("数据库文件存放的目录"), edit->text());
-        if (!dir.isEmpty())
-            edit->setText(dir);
-    });
-    auto* row = new QHBoxLayout;
-    row->addWidget(edit, 1);
-    row->addWidget(pick);
-    form->addRow(QStringLiteral("数据库文件存放的目录"), row);
+    edit->setCursorPosition(0);
+    form->addRow(QStringLiteral("数据库文件存放的目录"), edit);
     return edit;
 }
 
@@ -134,7 +125,7 @@ bool FrmNewStock::cmdNew_Click()
     bool ok;
     {
         BusyRun busy(this, progress);
-        ok = checkNewStockInput(this, txt[0]->text(), txt[1]->text(), txt[2]->text(), Dir1->text(), &focus,
+        ok = checkNewStockInput(this, txt[0]->text(), txt[1]->text(), txt[2]->text(), databaseFolder(), &focus,
                                 listStatus(list_));
     }
     if (ok) {
@@ -199,7 +190,7 @@ bool FrmDBRestore::restoreFrom(const QString& file)
     if (!checkRestoreInput(this, txt[0]->text(), txt[1]->text(), &focus))
         return false;
     BusyRun busy(this, progress);
-    return restoreStock(this, txt[0]->text(), txt[1]->text(), file, Dir1->text(), listStatus(list_));
+    return restoreStock(this, txt[0]->text(), txt[1]->text(), file, databaseFolder(), listStatus(list_));
 }
 
 void FrmDBRestore::done(int r)

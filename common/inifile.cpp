@@ -11,8 +11,6 @@ namespace qz::common {
 
 namespace {
 
-constexpr int kMaxValueBytes = 143;
-
 QStringList readLines(const QString& file)
 {
     QFile f(file);
@@ -78,6 +76,27 @@ QString cutToBytes(const QString& value, int maxBytes)
 
 } // namespace
 
+bool makePrivateFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return true;
+    const QString parent = info.absolutePath();
+    if (parent != info.absoluteFilePath() && !QFileInfo(parent).isDir() && !makePrivateFolder(parent))
+        return false;
+    if (!QDir().mkdir(folder) && !QFileInfo(folder).isDir())
+        return false;
+    return QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void makeSettingsFolderPrivate(const QString& folder)
+{
+    makePrivateFolder(folder);
+    // Our own folder of settings is private whoever made it.
+    if (QFileInfo(folder) == QFileInfo(QFileInfo(AppProfileName()).absolutePath()))
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 QString AppProfileName()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Qz/setupInfo.ini");
@@ -93,7 +112,7 @@ QString readIniKey(const QString& file, const QString& section, const QString& k
     QString v = lines[i].mid(lines[i].indexOf(QLatin1Char('=')) + 1).trimmed();
     if (v.size() >= 2 && ((v.startsWith('"') && v.endsWith('"')) || (v.startsWith('\'') && v.endsWith('\''))))
         v = v.mid(1, v.size() - 2);
-    return cutToBytes(v, kMaxValueBytes);
+    return cutToBytes(v, kIniValueMaxBytes);
 }
 
 void writeIniKey(const QString& file, const QString& section, const QString& key, const QString& value)
@@ -112,10 +131,12 @@ void writeIniKey(const QString& file, const QString& section, const QString& key
     } else {
         lines << QLatin1Char('[') + section + QLatin1Char(']') << line;
     }
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    makeSettingsFolderPrivate(QFileInfo(file).absolutePath());
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly))
         return;
+    // Written aside and renamed: the file is private before it holds anything.
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     f.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
     f.commit();
 }

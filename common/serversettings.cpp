@@ -21,7 +21,11 @@ void saveDbSetup(const QString& section, const DbSetupValues& v)
     SetIniS(section, QStringLiteral("StockServer"), v.server);
     SetIniS(section, QStringLiteral("DBUserId"), v.user.trimmed());
     SetIniS(section, QStringLiteral("RZType"), v.integrated ? QStringLiteral("1") : QStringLiteral("0"));
-    SetIniS(section, QStringLiteral("DBPassword"), protectText(v.password.trimmed()));
+    // A password too long for the settings file's read is kept in the
+    // per-user store, the file naming it; none is ever cut.
+    const QString old = readIniKey(AppProfileName(), section, QStringLiteral("DBPassword"));
+    SetIniS(section, QStringLiteral("DBPassword"), protectTextWithin(v.password.trimmed(), kIniValueMaxBytes));
+    forgetProtectedText(old);
 }
 
 QString connectionPrefix(const QString& server, int rzType, const QString& user, const QString& password)

@@ -1,6 +1,7 @@
 #include "finance-client/frmlogin.h"
 
 #include "common/inifile.h"
+#include "common/inusemark.h"
 #include "common/usersettings.h"
 #include "database/systeminfo.h"
 #include "finance-client/app.h"
@@ -169,6 +170,7 @@ bool frmLogin::checkLogin(const QString& userName, const QString& password)
     closeDB();
     a.ctx = c;
     writeLoginValues(c, companyRead);
+    common::holdSetInUse(a.connectionString);
     return true;
 }
 

@@ -1,22 +1,20 @@
 // qz-finance: the finance program.
+#include "common/inusemark.h"
 #include "database/schema.h"
 #include "finance-client/app.h"
 #include "platform/os/os.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/translations.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("qz-finance"));
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    QTranslator qtZh;
-    if (qtZh.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        application.installTranslator(&qtZh);
+    qz::ui::installQtTranslations();
     qz::database::ensureProcedures();
     // Each component library the program links registers its entry classes
     // here, with its registerEntryClasses() (common/entryclasses.h); the
@@ -29,5 +27,7 @@ int main(int argc, char** argv)
     }
     if (!qz::finance::Main())
         return 0;
-    return application.exec();
+    const int rc = application.exec();
+    qz::common::releaseSetInUse();
+    return rc;
 }

@@ -131,3 +131,20 @@ TEST(StandardChart, AStandardWithoutChartDataIsRefused)
     EXPECT_EQ(env.count("tblAccount"), 0);
     EXPECT_EQ(env.counter(), -1);
 }
+
+TEST(StandardChart, AStandardOtherThanOneTwoOrThreeCopiesNothingAndSaysSo)
+{
+    ChartEnv env;
+    for (const QVariant& standard : {QVariant(qlonglong(0)), QVariant(qlonglong(4)), QVariant(qlonglong(-1)), QVariant()}) {
+        try {
+            env.c.call("sp_WQ_importStandardAccount", {standard});
+            ADD_FAILURE() << "standard " << standard.toString().toStdString() << " was accepted";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.text().contains("没有引入任何科目")) << e.text().toStdString();
+        }
+        EXPECT_EQ(env.count("tblAccount"), 0);
+        EXPECT_EQ(env.counter(), -1);
+    }
+    env.import(3);
+    EXPECT_GT(env.count("tblAccount"), 0);
+}

@@ -95,14 +95,7 @@ TEST(CreateStock, AFailedRestoreOfTheTemplateLeavesNeitherRowNorDatabase)
 TEST(CreateStock, AFailedRegistrationDropsTheNewDatabaseAgain)
 {
     ManagerEnv env;
-    {
-        // A registry that refuses every insert.
-        db::Connection m;
-        m.open(env.server.masterConnectionString());
-        m.execute("CREATE TABLE tblTarnokInfo (fNumber VARCHAR(30), fName VARCHAR(100), fDescription VARCHAR(200), "
-                  "fDBName VARCHAR(200), fUserName VARCHAR(100), fPassword VARCHAR(50), fDate TIMESTAMP, "
-                  "fVersion VARCHAR(50), fInUse INTEGER, noid INTEGER, fBlock INTEGER NOT NULL)");
-    }
+    env.makeOldRegistry(", fBlock INTEGER NOT NULL"); // refuses every insert
     EXPECT_FALSE(createStock(nullptr, "001", "甲", "qzA", env.server.folder()));
     EXPECT_EQ(env.hook.last()->icon, ui::Icon::Warning);
     EXPECT_FALSE(env.databaseExists("qzA"));

@@ -1,4 +1,5 @@
 // A set the manager created and enabled is one the finance client logs into.
+#include "common/inusemark.h"
 #include "testenv.h"
 
 #ifdef QZ_HAVE_FINANCE_CLIENT
@@ -33,33 +34,58 @@ TEST(EndToEnd, AManagedSetMeetsTheFinanceLoginPreconditions)
 }
 
 #ifdef QZ_HAVE_FINANCE_CLIENT
-TEST(EndToEnd, TheFinanceClientLogsIntoASetTheManagerMadeAndEnabled)
+namespace {
+
+// The finance program's login into the one set of the server, as admin.
+void financeLogin(const ManagerEnv& env)
+{
+    common::SetIniS("QzCommERP", "StockServer", env.server.serverName());
+    common::SetIniS("QzCommERP", "RZType", "0");
+    common::SetIniS("QzCommERP", "DBUserId", env.server.user());
+    common::SetIniS("QzCommERP", "DBPassword", common::protectText(env.server.password()));
+    finance::app() = finance::FinanceApp();
+    {
+        finance::frmLogin1 sets;
+        sets.loadStockList(env.server.serverName());
+        ASSERT_EQ(sets.setCount(), 1);
+        sets.selectSet(0);
+        ASSERT_TRUE(sets.acceptSet());
+    }
+    finance::frmLogin user;
+    ASSERT_TRUE(user.checkLogin("admin", ""));
+}
+
+} // namespace
+
+TEST(EndToEnd, TheFinanceClientLogsIntoASetTheManagerMadeAndHoldsItInUseUntilItEnds)
 {
     ManagerEnv env;
     env.create("001", "qzA", "演示账套");
     ASSERT_TRUE(env.enable("qzA", ManagerEnv::natural(2009, 7)));
     closeDB();
 
-    common::SetIniS("QzCommERP", "StockServer", env.server.serverName());
-    common::SetIniS("QzCommERP", "RZType", "0");
-    common::SetIniS("QzCommERP", "DBUserId", env.server.user());
-    common::SetIniS("QzCommERP", "DBPassword", common::protectText(env.server.password()));
-    finance::app() = finance::FinanceApp();
     ui::MessageHook hook;
-    {
-        finance::frmLogin1 sets;
-        sets.loadStockList(env.server.serverName());
-        ASSERT_EQ(sets.setCount(), 1);
-        sets.selectSet(0);
-        ASSERT_TRUE(sets.acceptSet()) << hook.lastText().toStdString();
-    }
-    finance::frmLogin user;
-    EXPECT_TRUE(user.checkLogin("admin", "")) << hook.lastText().toStdString();
+    financeLogin(env);
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.lastText().toStdString();
     EXPECT_EQ(finance::app().ctx.accountSetName, "测试公司");
     EXPECT_EQ(finance::app().ctx.currentYear, 2009);
     EXPECT_EQ(finance::app().ctx.currentPeriod, 7);
     EXPECT_EQ(finance::app().ctx.periodsPerYear, 12);
     finance::closeDB();
+
+    // Logged in and idle, with no connection of the program's own open, the
+    // set is in use until the program ends.
+    EXPECT_TRUE(common::setInUseHeld());
+    QVector<RegistryRow> rows;
+    ASSERT_TRUE(loadRegistry(nullptr, &rows));
+    ASSERT_EQ(rows.size(), 1);
+    hook.clear();
+    EXPECT_EQ(deleteStock(nullptr, rows[0]), DeleteResult::Failed);
+    EXPECT_EQ(hook.lastText(), "账套正在使用中，不能删除！");
+    EXPECT_TRUE(env.databaseExists("qzA"));
+    EXPECT_EQ(env.registryCount(), 1);
+    common::releaseSetInUse(); // the finance program ends
+    EXPECT_EQ(deleteStock(nullptr, rows[0]), DeleteResult::Deleted);
+    EXPECT_FALSE(env.databaseExists("qzA"));
 }
 #endif

@@ -1,5 +1,6 @@
 #include "database/schema.h"
 #include "platform/db/backup.h"
+#include "platform/db/dbnames.h"
 #include "testenv.h"
 
 #include <QFile>
@@ -241,9 +242,14 @@ TEST(MasterProcedures, CallableByNameOnTheCatalogueOnly)
     EXPECT_THROW(m.call("sp_WQ_RestoreDb", {dir.filePath("x.qz"), "y", "", "LOG"}), db::DbError);
     EXPECT_THROW(m.call("sp_WQ_RestoreDb", {dir.filePath("x.qz"), "y", "", "DB", 2}), db::DbError);
     EXPECT_FALSE(env.databaseExists("y"));
-    // A name holding a quote and a bracket restores under exactly that name.
-    m.call("sp_WQ_RestoreDb", {dir.filePath("x.qz"), "o'k]db", dir.path() + "/"});
-    EXPECT_TRUE(env.databaseExists("o'k]db"));
+    // A name outside the rule for database names is refused with the rule.
+    try {
+        m.call("sp_WQ_RestoreDb", {dir.filePath("x.qz"), "o'k]db", dir.path() + "/"});
+        ADD_FAILURE() << "a name holding a quote was taken";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.text(), db::databaseNameProblem("o'k]db"));
+    }
+    EXPECT_FALSE(env.databaseExists("o'k]db"));
 
     db::Connection set;
     set.open(env.connectionString("qzA"));

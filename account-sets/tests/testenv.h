@@ -64,6 +64,19 @@ struct ManagerEnv {
         return db::backendFor(server.serverName())->databaseExists(server.masterInfo(), name);
     }
 
+    // A registry table as an older build made it: no keys; extraColumns are
+    // added after the ten columns.
+    void makeOldRegistry(const QString& extraColumns = QString()) const
+    {
+        db::Connection m;
+        m.open(server.masterConnectionString());
+        m.execute(QStringLiteral("CREATE TABLE tblTarnokInfo (fNumber VARCHAR(30), fName VARCHAR(100), "
+                                 "fDescription VARCHAR(200), fDBName VARCHAR(200), fUserName VARCHAR(100), "
+                                 "fPassword VARCHAR(50), fDate TIMESTAMP, fVersion VARCHAR(50), fInUse INTEGER, "
+                                 "noid INTEGER%1)")
+                      .arg(extraColumns));
+    }
+
     int registryCount(const QString& where = QStringLiteral("1 = 1"), const QVariantList& params = {}) const
     {
         db::Connection m;

@@ -1,4 +1,5 @@
 #include "account-sets/windows.h"
+#include "platform/ui/listgrid.h"
 #include "testenv.h"
 
 #include <QAction>
@@ -6,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDir>
 #include <QRadioButton>
 #include <QTableWidget>
 
@@ -18,7 +20,7 @@ TEST(ManagerWindows, NewSetEnablingAndListCommandsThroughTheWindows)
     ManagerEnv env;
     MDIForm1 frame;
     FrmStockManage* list = frame.stockManage();
-    EXPECT_EQ(list->vsf1->rowCount(), 0);
+    EXPECT_EQ(list->rowCount(), 0);
     // With an empty list these commands do nothing at all.
     list->menuStockPro();
     list->menuStockBackup();
@@ -47,10 +49,19 @@ TEST(ManagerWindows, NewSetEnablingAndListCommandsThroughTheWindows)
         EXPECT_FALSE(w.cmdNew_Click());
         EXPECT_EQ(env.hook.lastText(), "数据库名称已经存在!请重新输入");
     }
-    ASSERT_EQ(list->vsf1->rowCount(), 1);
-    EXPECT_EQ(list->vsf1->item(0, 1)->text(), "001");
-    EXPECT_EQ(list->vsf1->item(0, 6)->text(), "2.2");
-    EXPECT_EQ(list->vsf1->item(0, 7)->text(), "可用");
+    ASSERT_EQ(list->rowCount(), 1);
+    // The grid: one header row of its own colour and height, the set below it.
+    EXPECT_EQ(list->vsf1->rows(), 2);
+    EXPECT_EQ(list->vsf1->text(0, 1), "账套编码");
+    EXPECT_EQ(list->vsf1->text(0, 7), "状态");
+    EXPECT_TRUE(list->vsf1->colHidden(0));
+    EXPECT_EQ(list->vsf1->colWidth(2), 1995);
+    EXPECT_EQ(list->vsf1->data().rowHeight(0), 380);
+    EXPECT_EQ(list->vsf1->fixedBackColor(), QColor(174, 198, 230));
+    EXPECT_EQ(list->vsf1->row(), 1);
+    EXPECT_EQ(list->vsf1->text(1, 1), "001");
+    EXPECT_EQ(list->vsf1->text(1, 6), "2.2");
+    EXPECT_EQ(list->vsf1->text(1, 7), "可用");
     ASSERT_NE(list->currentSet(), nullptr);
 
     useAccountSet(list->currentSet()->dbName);
@@ -94,17 +105,17 @@ TEST(ManagerWindows, NewSetEnablingAndListCommandsThroughTheWindows)
 
     list->menuStockLock();
     EXPECT_EQ(env.hook.lastText(), "禁用成功!");
-    EXPECT_EQ(list->vsf1->item(0, 7)->text(), "禁用");
+    EXPECT_EQ(list->vsf1->text(1, 7), "禁用");
     list->menuStockUnLock();
-    EXPECT_EQ(list->vsf1->item(0, 7)->text(), "可用");
+    EXPECT_EQ(list->vsf1->text(1, 7), "可用");
 
     env.hook.script(ui::Answer::No);
     list->menuDelStock();
-    EXPECT_EQ(list->vsf1->rowCount(), 1);
+    EXPECT_EQ(list->rowCount(), 1);
     env.hook.script(ui::Answer::Yes);
     list->menuDelStock();
     EXPECT_EQ(env.hook.lastText(), "账套删除成功");
-    EXPECT_EQ(list->vsf1->rowCount(), 0);
+    EXPECT_EQ(list->rowCount(), 0);
 }
 
 TEST(ManagerWindows, CustomPeriodTableFollowsTheChosenCount)
@@ -127,4 +138,19 @@ TEST(ManagerWindows, CustomPeriodTableFollowsTheChosenCount)
     EXPECT_TRUE(in.customCalendar);
     ASSERT_EQ(in.customStarts.size(), 12);
     EXPECT_EQ(in.customStarts[1], QDate(2012, 2, 15));
+}
+
+TEST(ManagerWindows, FolderFieldsShowWhereTheServerKeepsItsDatabases)
+{
+    ManagerEnv env;
+    const QString expected = env.server.isPostgres()
+        ? QStringLiteral("由数据库服务器 %1 保存").arg(env.server.serverName())
+        : QDir::toNativeSeparators(db::embeddedDataDir());
+    FrmNewStock created(nullptr);
+    FrmDBRestore restored(nullptr);
+    for (QLineEdit* field : {created.Dir1, restored.Dir1}) {
+        EXPECT_TRUE(field->isReadOnly());
+        EXPECT_EQ(field->text(), expected);
+    }
+    EXPECT_EQ(databaseFolder(), env.server.isPostgres() ? QString() : db::embeddedDataDir());
 }

@@ -1,10 +1,13 @@
 #include "common/dbsession.h"
 #include "common/inifile.h"
+#include "common/serversettings.h"
 #include "common/usersettings.h"
 #include "platform/ui/messagebox.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <gtest/gtest.h>
 
 using namespace qz::common;
@@ -106,4 +109,57 @@ TEST(DbSession, OpenFailureTexts)
     EXPECT_EQ(DbSession::openFailureText(T::Server, qz::db::kLoginRefused), "用户名或密码错误!");
     EXPECT_EQ(DbSession::openFailureText(T::Server, qz::db::kCommandFailed), "数据库不存在或服务器拒绝访问!");
     EXPECT_EQ(DbSession::openFailureText(T::Finance, qz::db::kServerUnreachable), "数据库文件不存在或读取错误!");
+}
+
+namespace {
+constexpr QFile::Permissions kOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+    | QFile::WriteOther | QFile::ExeOther;
+}
+
+TEST(SettingsFiles, SettingsFilesTheStoreAndTheKeyArePrivateToTheUser)
+{
+    const QString folder = QFileInfo(AppProfileName()).absolutePath();
+    // Files and folder made before by an older build, readable by all.
+    SetIniS("QzCommERP", "StockServer", "srv");
+    QFile::setPermissions(AppProfileName(), QFile::Permissions(0x6644));
+    QFile::setPermissions(folder, QFile::Permissions(0x7755));
+    QFile::remove(folder + "/user.key");
+
+    SetIniS("QzCommERP", "StockServer", "srv2");
+    setUserValue("QzCommERP", "SystemLogin", "gLoginUserId", "7");
+    protectText("secret");
+    QSettings store(QStringLiteral("Qz"), QStringLiteral("QzCommERP"));
+    for (const QString& file : {AppProfileName(), store.fileName(), folder + "/user.key"}) {
+        const QFileInfo info(file);
+        ASSERT_TRUE(info.exists()) << file.toStdString();
+        EXPECT_EQ(info.permissions() & kOthers, 0) << file.toStdString();
+        EXPECT_TRUE(info.permissions() & QFile::ReadOwner) << file.toStdString();
+    }
+    EXPECT_EQ(QFileInfo(folder).permissions() & kOthers, 0);
+    // No file of the sealing key was ever left beside it.
+    EXPECT_EQ(QDir(folder).entryList({"user.key.*"}, QDir::Files | QDir::Hidden).size(), 0);
+}
+
+TEST(SettingsFiles, AServerPasswordOfAnyLengthReadsBackWhole)
+{
+    const QString section = QStringLiteral("QzCommERP");
+    for (int length : {1, 60, 61, 64, 200, 1000}) {
+        QString password;
+        for (int i = 0; i < length; ++i)
+            password += QChar(i % 3 == 0 ? 0x5BC6 : 'a' + i % 26); // Chinese characters among them
+        saveDbSetup(section, {QStringLiteral("srv"), QStringLiteral("sa"), password, false});
+        const QString stored = readIniKey(AppProfileName(), section, QStringLiteral("DBPassword"));
+        EXPECT_LE(stored.toUtf8().size(), kIniValueMaxBytes) << length;
+        EXPECT_FALSE(stored.contains(password.left(8))) << length;
+        EXPECT_EQ(loadDbSetup(section).password, password) << length;
+        // The readers of the settings file see it as well.
+        EXPECT_EQ(unprotectText(GetIniS(section, QStringLiteral("DBPassword"), QString())), password) << length;
+    }
+    // A password replaced leaves no secret of the old one behind.
+    saveDbSetup(section, {QStringLiteral("srv"), QStringLiteral("sa"), QString(300, QLatin1Char('x')), false});
+    saveDbSetup(section, {QStringLiteral("srv"), QStringLiteral("sa"), QStringLiteral("short"), false});
+    QSettings store(QStringLiteral("Qz"), QStringLiteral("QzCommERP"));
+    store.beginGroup(QStringLiteral("Secrets"));
+    EXPECT_TRUE(store.childKeys().isEmpty());
+    EXPECT_EQ(loadDbSetup(section).password, "short");
 }

@@ -9,8 +9,9 @@
 //
 // Each save comes twice: on a connection the caller holds (showing nothing;
 // the demo-data generator, benchmarks and tests use it), and as the voucher
-// form's routine, which opens and closes the library's connection and shows
-// the answer with the title init stored, after the transaction has ended.
+// form's routine, which holds the library's connection for the save (a scope
+// of the module state) and shows the answer with the title init stored once
+// the transaction has ended and the connection is closed.
 #include "components/voucher/voucherdraft.h"
 #include "platform/db/connection.h"
 

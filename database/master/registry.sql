@@ -11,3 +11,7 @@ CREATE TABLE tblTarnokInfo (
     fInUse INTEGER,
     noid INTEGER
 );
+
+-- One row per set number and per code (codes compare without letter case).
+CREATE UNIQUE INDEX IF NOT EXISTS uq_tarnok_noid ON tblTarnokInfo (noid);
+CREATE UNIQUE INDEX IF NOT EXISTS uq_tarnok_code ON tblTarnokInfo (lower(fNumber));

@@ -4,9 +4,13 @@
 #include "database/schema.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/dbnames.h"
 #include "platform/db/procedures.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace qz::database {
 
@@ -39,6 +43,12 @@ QString textArg(const QVariant& v)
 //   target name that exists is refused;
 // - @password: our backups carry no media password; a non-empty one is
 //   refused.
+//
+// The database is filled under a temporary name and renamed when complete,
+// all under the store-wide lock, so a restore that dies leaves nothing but a
+// temporary database, removed by the next sweep. A caller that passes a
+// temporary name itself (the account-set manager, which renames the set in
+// one transaction with its registry row) gets the database under that name.
 ProcResult restoreDb(db::Connection& master, const QVariantList& in)
 {
     const QString file = textArg(in.value(0));
@@ -64,8 +74,50 @@ ProcResult restoreDb(db::Connection& master, const QVariantList& in)
 
     db::ConnectionInfo info = master.info();
     info.database.clear();
-    restoreAccountSet(info, file, name);
+    auto& backend = master.backend();
+    if (db::isTemporaryDatabaseName(name)) {
+        restoreAccountSet(info, file, name);
+        return {};
+    }
+    const auto hold = backend.lockStore(info);
+    backend.sweepLeftovers(info);
+    db::checkNewDatabaseName(name, backend.databaseExists(info, name));
+    const QString temporary = db::temporaryDatabaseName();
+    restoreAccountSet(info, file, temporary);
+    try {
+        const db::Backend::Statement rename = backend.prepareRename(info, temporary, name);
+        db::Transaction t(master);
+        master.execute(rename.sql, rename.params);
+        t.commit();
+    } catch (...) {
+        try {
+            backend.sweepLeftovers(info);
+        } catch (...) {
+        }
+        throw;
+    }
     return {};
+}
+
+// Files a backup that died left beside its target: "<file>.XXXXXX", written
+// aside before the rename, holding our backup format (or nothing yet).
+void sweepBackupLeftovers(const QString& path)
+{
+    const QFileInfo target(path);
+    const QDir dir = target.absoluteDir();
+    const QRegularExpression aside(QStringLiteral("^") + QRegularExpression::escape(target.fileName())
+                                   + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    for (const QString& name : dir.entryList({target.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
+        if (!aside.match(name).hasMatch())
+            continue;
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray head = f.read(8);
+        f.close();
+        if (head.isEmpty() || head == QByteArrayLiteral("QZBACKUP"))
+            QFile::remove(dir.filePath(name));
+    }
 }
 
 // sp_WQ_backupStock (@dbName, @strPath, @intReturn output): a full backup of
@@ -84,8 +136,16 @@ ProcResult backupStock(db::Connection& master, const QVariantList& in)
     info.database = name;
     db::Connection set;
     set.open(info);
-    if (!set.tableExists(QStringLiteral("qz_schema")))
+    bool accountSet = false;
+    try {
+        accountSet = set.tableExists(QStringLiteral("qz_schema"));
+    } catch (const DbError& e) {
+        throw DbError(db::kCommandFailed,
+                      QStringLiteral("数据库 '%1' 已损坏或不是账套数据库，不能备份。\n%2").arg(name, e.text()));
+    }
+    if (!accountSet)
         throw DbError(db::kCommandFailed, QStringLiteral("数据库 '%1' 不是账套数据库，不能备份。").arg(name));
+    sweepBackupLeftovers(path);
     backupAccountSet(set, path);
     ProcResult r;
     r.setOutput(QStringLiteral("@intReturn"), qlonglong(1));

@@ -14,15 +14,17 @@ namespace {
 
 using db::DbError;
 
-// The template table of a standard; any value other than 1 and 2 is the
-// enterprise accounting standards (3), as the enabling passes it.
-QString templateTable(qint64 standard)
+// The template table of a standard (1 enterprise accounting, 2 small
+// enterprise accounting, 3 the enterprise accounting standards); any other
+// value is refused before anything is copied.
+QString templateTable(const QVariant& standard)
 {
-    if (standard == 1)
-        return QStringLiteral("tblAccount1");
-    if (standard == 2)
-        return QStringLiteral("tblAccount2");
-    return QStringLiteral("tblAccount3");
+    const qint64 n = standard.isNull() ? 0 : standard.toLongLong();
+    if (n >= 1 && n <= 3)
+        return QStringLiteral("tblAccount%1").arg(n);
+    throw DbError(db::kCommandFailed,
+                  QStringLiteral("会计制度 %1 无效：只能是1（企业会计）、2（小企业会计）或3（新会计制度），没有引入任何科目。")
+                      .arg(standard.isNull() ? QStringLiteral("NULL") : standard.toString()));
 }
 
 // Parent: the account whose code is the code up to its last "."; top level: 0.
@@ -61,8 +63,7 @@ void relinkChart(db::Connection& conn)
 
 db::ProcResult importStandardAccount(db::Connection& conn, const QVariantList& in)
 {
-    const qint64 standard = in.value(0).isNull() ? 0 : in.value(0).toLongLong();
-    const QString tpl = templateTable(standard);
+    const QString tpl = templateTable(in.value(0));
     if (!conn.tableExists(tpl)
         || conn.query(QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(tpl)).toInt64(0, QStringLiteral("n")) == 0)
         throw DbError(db::kCommandFailed, QStringLiteral("所选会计制度没有标准科目数据，无法引入会计科目。"));

@@ -52,16 +52,14 @@ VoucherPeriodState readVoucherPeriodState(db::Connection& conn, const QDate& dat
     // date lies in no period and before none.
     const QVariant d = date.isValid() ? QVariant(date) : QVariant();
     const db::Recordset cal = conn.query(
-        QStringLiteral("SELECT 0 AS fDateRow, fStartDate, fYear, fPeriod FROM tblPeriod "
-                       "WHERE fTypeId = 1 AND fYear = ? AND fPeriod = ? "
-                       "UNION ALL SELECT 1, fStartDate, fYear, fPeriod FROM (SELECT fStartDate, fYear, fPeriod "
-                       "FROM tblPeriod WHERE fTypeId = 1 AND fStartDate <= ? AND fEndDate > ? "
-                       "ORDER BY fStartDate DESC LIMIT 1) d"),
-        {s.currentYear, s.currentPeriod, d, d});
+        QStringLiteral("SELECT 0 AS fDateRow, CASE WHEN fStartDate > ? THEN 1 ELSE 0 END AS fLater, fYear, fPeriod "
+                       "FROM tblPeriod WHERE fTypeId = 1 AND fYear = ? AND fPeriod = ? "
+                       "UNION ALL SELECT 1, 0, fYear, fPeriod FROM (SELECT fYear, fPeriod FROM tblPeriod "
+                       "WHERE fTypeId = 1 AND fStartDate <= ? AND fEndDate > ? ORDER BY fStartDate DESC LIMIT 1) d"),
+        {d, s.currentYear, s.currentPeriod, d, d});
     for (int r = 0; r < cal.count(); ++r) {
         if (cal.toInt(r, QStringLiteral("fDateRow")) == 0) {
-            const QDate start = cal.toDate(r, QStringLiteral("fStartDate"));
-            s.beforeCurrentPeriod = s.beforeCurrentPeriod || (date.isValid() && start.isValid() && start > date);
+            s.beforeCurrentPeriod = s.beforeCurrentPeriod || cal.toInt(r, QStringLiteral("fLater")) == 1;
         } else {
             s.dateInCalendar = true;
             s.dateYear = cal.toInt(r, QStringLiteral("fYear"));

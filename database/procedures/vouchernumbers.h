@@ -11,7 +11,10 @@
 // counters first (takeVoucherNumber), so two desktops saving at once never
 // get one number, sequence or id; it must run inside the caller's write
 // transaction, which then raises the counters (raiseVoucherCounters) and
-// writes the voucher before it commits.
+// writes the voucher before it commits. Every transaction that gives, changes
+// or frees voucher numbers takes that lock (db::Connection::lockTable on
+// tblVoucherNum) as its first step, before it writes anything else, so that
+// no two of them wait for each other.
 #include "platform/db/connection.h"
 
 #include <QDate>

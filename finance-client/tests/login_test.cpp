@@ -146,7 +146,7 @@ TEST_F(LoginTest, AFailedRelistingClearsTheOldList)
 TEST_F(LoginTest, UserCheckRefusalsLeaveNoTrace)
 {
     const QString cs = fixture::createAccountSet(server, {.dbName = "acct"});
-    fixture::createAccountSet(server, {.dbName = "fresh", .enabled = false});
+    fixture::createAccountSet(server, {.code = "002", .dbName = "fresh", .enabled = false});
     {
         db::Connection c;
         c.open(cs);

@@ -4,6 +4,7 @@
 // no program or component knows which one it talks to.
 #include "platform/db/connectioninfo.h"
 #include "platform/db/recordset.h"
+#include "platform/db/storelock.h"
 
 #include <QSqlDatabase>
 #include <QSqlField>
@@ -43,6 +44,28 @@ public:
     virtual void dropDatabase(const ConnectionInfo& info, const QString& name) = 0;
     // True while a connection other than the caller's own uses the database.
     virtual bool databaseInUse(const ConnectionInfo& info, const QString& name) = 0;
+
+    // The store-wide lock (storelock.h) until the answer is destroyed.
+    // createDatabase, dropDatabase and sweepLeftovers take it themselves; a
+    // caller holds it around a longer sequence (test a name, make the
+    // database, rename it and write its catalogue rows).
+    virtual std::unique_ptr<StoreLock> lockStore(const ConnectionInfo& info) = 0;
+    // Renames a database nobody uses, in two halves so that the new name lands
+    // in one transaction with the caller's own catalogue rows: this prepares
+    // the rename and answers the statement that completes it, to be run on a
+    // connection to the catalogue database inside the caller's transaction,
+    // while the caller holds lockStore. Until that commits the database keeps
+    // its old name; what a failure in between leaves is removed by
+    // sweepLeftovers.
+    struct Statement {
+        QString sql;
+        QVariantList params;
+    };
+    virtual Statement prepareRename(const ConnectionInfo& info, const QString& from, const QString& to) = 0;
+    // Removes what runs that died left behind: databases under temporary
+    // names (dbnames.h) that nobody uses and, on the embedded store, data
+    // files that no catalogue row names. Answers what it removed.
+    virtual QStringList sweepLeftovers(const ConnectionInfo& info) = 0;
 
     // Catalogue of one open database.
     virtual QStringList tables(QSqlDatabase& db) = 0;

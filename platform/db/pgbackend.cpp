@@ -1,8 +1,10 @@
 #include "platform/db/pgbackend.h"
 #include "platform/db/dberror.h"
+#include "platform/db/dbnames.h"
 #include "platform/decimal/decimal.h"
 
 #include <QAtomicInteger>
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -20,6 +22,10 @@ constexpr int kConnectTimeoutSeconds = 10;
 constexpr const char* kNoPassFile = "/proc/qz-no-password-file";
 // PostgreSQL keeps at most 63 bytes of a name.
 constexpr int kMaxNameBytes = 63;
+
+// The advisory lock of the store-wide lock ("QzST"); advisory locks belong to
+// one database, here the catalogue.
+constexpr qint64 kStoreLockKey = 0x517A5354;
 
 // SQLSTATE codes the backend reacts to.
 const QString kDuplicateDatabase = QStringLiteral("42P04");
@@ -263,7 +269,8 @@ std::unique_ptr<AdminDb> openCatalogue(const Endpoint& e, const QString& server)
         AdminDb m(e, server, maintenance);
         QString text;
         const QString code = m.tryExec(createStatement(catalogue), &text);
-        if (!code.isEmpty() && code != kDuplicateDatabase)
+        // Another program that made it at the same moment is no failure.
+        if (!code.isEmpty() && code != kDuplicateDatabase && !loginWorks(e, catalogue))
             throw DbError(kCommandFailed, QStringLiteral("无法在服务器上建立目录数据库 %1: %2").arg(catalogue, text));
     }
     return std::make_unique<AdminDb>(e, server, catalogue);
@@ -430,11 +437,11 @@ bool PgBackend::databaseExists(const ConnectionInfo& info, const QString& name)
 
 void PgBackend::createDatabase(const ConnectionInfo& info, const QString& name)
 {
+    const auto hold = lockStore(info);
     const Endpoint e = endpointOf(host_, port_, info);
     auto admin = openCatalogue(e, info.server);
     const QString physical = physicalName(name);
-    if (isMasterName(name) || !findDatabase(*admin, physical).isEmpty())
-        throw DbError(kCommandFailed, QStringLiteral("数据库 '%1' 已存在。请选择其他数据库名称。").arg(name));
+    checkNewDatabaseName(name, isMasterName(name) || !findDatabase(*admin, physical).isEmpty());
     checkNewName(name, physical);
     QString text;
     const QString code = admin->tryExec(createStatement(physical), &text);
@@ -444,10 +451,79 @@ void PgBackend::createDatabase(const ConnectionInfo& info, const QString& name)
         throw DbError(kCommandFailed, text);
 }
 
+std::unique_ptr<StoreLock> PgBackend::lockStore(const ConnectionInfo& info)
+{
+    const Endpoint e = endpointOf(host_, port_, info);
+    const QString server = info.server;
+    const QString key = QStringLiteral("pg:%1:%2/%3").arg(host_).arg(port_).arg(catalogueDatabase());
+    return holdStoreLock(key, [e, server]() -> std::function<void()> {
+        std::shared_ptr<AdminDb> admin = openCatalogue(e, server);
+        QDeadlineTimer deadline{std::chrono::seconds(kStoreLockWaitSeconds)};
+        for (;;) {
+            QSqlQuery q = admin->exec(QStringLiteral("SELECT pg_try_advisory_lock(?)"), {kStoreLockKey});
+            if (q.next() && q.value(0).toBool())
+                break;
+            if (deadline.hasExpired())
+                throw DbError(kCommandFailed, storeBusyText());
+            QThread::msleep(20);
+        }
+        return [admin] {
+            try {
+                admin->exec(QStringLiteral("SELECT pg_advisory_unlock(?)"), {kStoreLockKey});
+            } catch (...) {
+                // Ending the session below releases it as well.
+            }
+        };
+    });
+}
+
+Backend::Statement PgBackend::prepareRename(const ConnectionInfo& info, const QString& from, const QString& to)
+{
+    const auto hold = lockStore(info);
+    const Endpoint e = endpointOf(host_, port_, info);
+    auto admin = openCatalogue(e, info.server);
+    const QString physicalFrom = findDatabase(*admin, physicalName(from));
+    if (physicalFrom.isEmpty() || isMasterName(from))
+        throw DbError(kCommandFailed, QStringLiteral("无法重命名数据库 '%1'，因为它不存在。").arg(from));
+    const QString physicalTo = physicalName(to);
+    checkNewDatabaseName(to, isMasterName(to) || !findDatabase(*admin, physicalTo).isEmpty());
+    checkNewName(to, physicalTo);
+    // The sessions that filled it take a moment to leave the server's list.
+    if (inUse(*admin, physicalFrom))
+        throw DbError(kCommandFailed, QStringLiteral("无法重命名数据库 \"%1\"，因为该数据库当前正在使用。").arg(from));
+    return {QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoteIdent(physicalFrom), quoteIdent(physicalTo)), {}};
+}
+
+QStringList PgBackend::sweepLeftovers(const ConnectionInfo& info)
+{
+    const auto hold = lockStore(info);
+    const Endpoint e = endpointOf(host_, port_, info);
+    auto admin = openCatalogue(e, info.server);
+    const QString pre = prefix();
+    QSqlQuery q = admin->exec(QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate "
+                                             "AND substr(datname, 1, ?) = ?"),
+                              {int(pre.size()), pre});
+    QStringList leftovers;
+    while (q.next()) {
+        const QString logical = q.value(0).toString().mid(pre.size());
+        if (isTemporaryDatabaseName(logical))
+            leftovers << q.value(0).toString();
+    }
+    QStringList removed;
+    for (const QString& physical : leftovers) {
+        if (otherSessions(*admin, physical) > 0)
+            continue;
+        if (admin->tryExec(QStringLiteral("DROP DATABASE %1").arg(quoteIdent(physical))).isEmpty())
+            removed << physical.mid(pre.size());
+    }
+    return removed;
+}
+
 void PgBackend::dropDatabase(const ConnectionInfo& info, const QString& name)
 {
     if (isMasterName(name))
         throw DbError(kCommandFailed, QStringLiteral("不能删除系统数据库 master。"));
+    const auto hold = lockStore(info);
     const Endpoint e = endpointOf(host_, port_, info);
     auto admin = openCatalogue(e, info.server);
     const QString physical = findDatabase(*admin, physicalName(name));

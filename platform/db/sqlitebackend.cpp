@@ -1,10 +1,13 @@
 #include "platform/db/sqlitebackend.h"
 #include "platform/db/dberror.h"
+#include "platform/db/dbnames.h"
 #include "platform/db/functions.h"
 #include "platform/db/sqlitefunctions.h"
 #include "platform/decimal/decimal.h"
 #include "platform/os/os.h"
 
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -15,6 +18,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QThread>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sodium.h>
@@ -89,6 +93,29 @@ void prepareFile(QSqlDatabase& db)
         installScalarFunctions(h);
 }
 
+// The store-wide lock of the embedded store: a file lock in its data folder.
+std::unique_ptr<StoreLock> embeddedStoreLock()
+{
+    const QString dir = embeddedDataDir();
+    return holdStoreLock(QStringLiteral("embedded:") + dir, [dir]() -> std::function<void()> {
+        if (!QDir().mkpath(dir))
+            throw DbError(kServerUnreachable, QStringLiteral("服务器数据目录 %1 无法创建").arg(dir));
+        const QByteArray path = QFile::encodeName(dir + QStringLiteral("/store.lock"));
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            throw DbError(kServerUnreachable, QStringLiteral("服务器数据目录 %1 无法写入").arg(dir));
+        QDeadlineTimer deadline{std::chrono::seconds(kStoreLockWaitSeconds)};
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (deadline.hasExpired()) {
+                ::close(fd);
+                throw DbError(kCommandFailed, storeBusyText());
+            }
+            QThread::msleep(20);
+        }
+        return [fd] { ::close(fd); };
+    });
+}
+
 void ensureMaster()
 {
     const QString dir = embeddedDataDir();
@@ -97,6 +124,8 @@ void ensureMaster()
         if (g_initialised.contains(dir) && QFile::exists(masterPath()))
             return;
     }
+    // Programs starting at once on a new data folder make its catalogue once.
+    const auto hold = embeddedStoreLock();
     if (!QDir().mkpath(dir))
         throw DbError(kServerUnreachable, QStringLiteral("服务器数据目录 %1 无法创建").arg(dir));
     RawDb m(masterPath());
@@ -163,18 +192,55 @@ QString lockPathOf(const QString& file)
     return file + QStringLiteral(".use");
 }
 
-QString sanitizedFileName(const QString& name)
+// The data file of a database: a short plain name keeps its own spelling, any
+// other name a readable part and a digest of the whole name (compared as
+// names are, without letter case), so that two names never share a file.
+QString fileBaseFor(const QString& name)
 {
-    QString out;
+    constexpr int kPlainMax = 40;
+    constexpr int kReadableMax = 24;
+    QString plain;
+    bool simple = !name.isEmpty() && name.size() <= kPlainMax;
     for (QChar c : name) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-')
-            out += c;
-        else
-            out += QStringLiteral("_x%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        if (out.size() > 80)
-            break;
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (ok && plain.size() < kReadableMax)
+            plain += c;
+        simple = simple && ok;
     }
-    return out.isEmpty() ? QStringLiteral("db") : out;
+    if (simple)
+        return name;
+    const QByteArray in = name.toLower().toUtf8();
+    unsigned char digest[16];
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(in.constData()), in.size(), nullptr, 0);
+    return (plain.isEmpty() ? QStringLiteral("db") : plain) + QLatin1Char('_')
+        + QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), sizeof digest).toHex());
+}
+
+// A file name in the data folder that no file (nor a leftover of one) has.
+QString freeFileName(const QString& name)
+{
+    const QString dir = embeddedDataDir() + QLatin1Char('/');
+    const QString base = fileBaseFor(name);
+    QString fileName = base + QStringLiteral(".db");
+    for (int i = 2; QFile::exists(dir + fileName) || QFile::exists(dir + fileName + "-wal"); ++i)
+        fileName = base + QStringLiteral("_%1.db").arg(i);
+    return fileName;
+}
+
+QStringList companionsOf(const QString& file)
+{
+    return {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm"), lockPathOf(file)};
+}
+
+// True while a connection holds the file's use lock.
+bool fileInUse(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(lockPathOf(file)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return busy;
 }
 
 bool validIdentifier(const QString& s)
@@ -269,15 +335,10 @@ bool SqliteBackend::databaseExists(const ConnectionInfo& info, const QString& na
 
 void SqliteBackend::createDatabase(const ConnectionInfo& info, const QString& name)
 {
-    if (databaseExists(info, name))
-        throw DbError(kCommandFailed, QStringLiteral("数据库 '%1' 已存在。请选择其他数据库名称。").arg(name));
-    if (name.trimmed().isEmpty() || name.size() > 128)
-        throw DbError(kCommandFailed, QStringLiteral("数据库名称 '%1' 无效。").arg(name));
+    const auto hold = lockStore(info);
+    checkNewDatabaseName(name, databaseExists(info, name));
     const QString dir = embeddedDataDir();
-    const QString base = sanitizedFileName(name);
-    QString fileName = base + QStringLiteral(".db");
-    for (int i = 2; QFile::exists(dir + '/' + fileName) || QFile::exists(dir + '/' + fileName + "-wal"); ++i)
-        fileName = base + QStringLiteral("_%1.db").arg(i);
+    const QString fileName = freeFileName(name);
     {
         RawDb f(dir + '/' + fileName);
         prepareFile(f.db());
@@ -293,6 +354,7 @@ void SqliteBackend::dropDatabase(const ConnectionInfo& info, const QString& name
     checkLogin(info);
     if (name.trimmed().compare(QLatin1String("master"), Qt::CaseInsensitive) == 0)
         throw DbError(kCommandFailed, QStringLiteral("不能删除系统数据库 master。"));
+    const auto hold = lockStore(info);
     const QString file = fileOf(name);
     if (file.isEmpty())
         throw DbError(kCommandFailed, QStringLiteral("无法删除数据库 '%1'，因为它不存在。").arg(name));
@@ -317,18 +379,79 @@ void SqliteBackend::dropDatabase(const ConnectionInfo& info, const QString& name
         ::close(fd);
 }
 
+std::unique_ptr<StoreLock> SqliteBackend::lockStore(const ConnectionInfo& info)
+{
+    Q_UNUSED(info);
+    return embeddedStoreLock();
+}
+
+Backend::Statement SqliteBackend::prepareRename(const ConnectionInfo& info, const QString& from, const QString& to)
+{
+    checkLogin(info);
+    const auto hold = lockStore(info);
+    const QString file = fileOf(from);
+    if (file.isEmpty() || !QFile::exists(file))
+        throw DbError(kCommandFailed, QStringLiteral("无法重命名数据库 '%1'，因为它不存在。").arg(from));
+    checkNewDatabaseName(to, databaseExists(info, to));
+    if (fileInUse(file))
+        throw DbError(kCommandFailed, QStringLiteral("无法重命名数据库 \"%1\"，因为该数据库当前正在使用。").arg(from));
+    const QString dir = embeddedDataDir() + QLatin1Char('/');
+    const QString newName = freeFileName(to);
+    // The journal goes with its file; the use lock is made anew.
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QString()}) {
+        if (QFile::exists(file + suffix) && !QFile::rename(file + suffix, dir + newName + suffix))
+            throw DbError(kCommandFailed, QStringLiteral("无法重命名数据库 '%1' 的数据文件。").arg(from));
+    }
+    QFile::remove(lockPathOf(file));
+    return {QStringLiteral("UPDATE qz_databases SET fName = ?, fFile = ? WHERE lower(fName) = lower(?)"),
+            {to, newName, from}};
+}
+
+QStringList SqliteBackend::sweepLeftovers(const ConnectionInfo& info)
+{
+    ensureMaster();
+    checkLogin(info);
+    const auto hold = lockStore(info);
+    const QString dir = embeddedDataDir() + QLatin1Char('/');
+    QStringList removed;
+    QSet<QString> named;
+    {
+        RawDb m(masterPath());
+        QSqlQuery q = m.exec(QStringLiteral("SELECT fName, fFile FROM qz_databases"));
+        QStringList temporary;
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            const QString file = q.value(1).toString();
+            if (isTemporaryDatabaseName(name) && !fileInUse(dir + file)) {
+                temporary << name;
+                for (const QString& f : companionsOf(dir + file))
+                    QFile::remove(f);
+            } else {
+                named.insert(file);
+            }
+        }
+        for (const QString& name : temporary) {
+            m.exec(QStringLiteral("DELETE FROM qz_databases WHERE fName = ?"), {name});
+            removed << name;
+        }
+    }
+    // Data files of databases whose catalogue row was never written.
+    const QStringList files = QDir(dir).entryList({QStringLiteral("*.db")}, QDir::Files | QDir::Hidden);
+    for (const QString& f : files) {
+        if (f == QLatin1String("master.db") || named.contains(f) || fileInUse(dir + f))
+            continue;
+        for (const QString& c : companionsOf(dir + f))
+            QFile::remove(c);
+        removed << f;
+    }
+    return removed;
+}
+
 bool SqliteBackend::databaseInUse(const ConnectionInfo& info, const QString& name)
 {
     checkLogin(info);
     const QString file = fileOf(name);
-    if (file.isEmpty())
-        return false;
-    const int fd = ::open(QFile::encodeName(lockPathOf(file)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return busy;
+    return !file.isEmpty() && fileInUse(file);
 }
 
 QStringList SqliteBackend::tables(QSqlDatabase& db)

@@ -20,6 +20,9 @@ public:
     void createDatabase(const ConnectionInfo& info, const QString& name) override;
     void dropDatabase(const ConnectionInfo& info, const QString& name) override;
     bool databaseInUse(const ConnectionInfo& info, const QString& name) override;
+    std::unique_ptr<StoreLock> lockStore(const ConnectionInfo& info) override;
+    Statement prepareRename(const ConnectionInfo& info, const QString& from, const QString& to) override;
+    QStringList sweepLeftovers(const ConnectionInfo& info) override;
 
     QStringList tables(QSqlDatabase& db) override;
     bool tableExists(QSqlDatabase& db, const QString& table) override;

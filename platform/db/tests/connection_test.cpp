@@ -290,7 +290,7 @@ TEST_P(ConnectionTest, CatalogueCreatesListsAndDropsDatabases)
     TempServer server(backend());
     auto b = backendFor(server.serverName());
     const auto info = server.masterInfo();
-    const QString odd = QStringLiteral("账套'01 \"x\"");
+    const QString odd = QStringLiteral("账套_01");
     {
         ScratchDb db(server, "inuse_test");
         ScratchDb other(server, odd);

@@ -1,0 +1,433 @@
+// Creating, restoring and deleting sets against other programs doing the
+// same at once, programs killed half way, hostile names and damaged sets.
+// The other programs are child processes of this test executable running
+// StoreChild.Run.
+#include "database/schema.h"
+#include "platform/db/dbnames.h"
+#include "testenv.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+using namespace qz;
+using namespace qz::accountsets;
+using qz::accountsets::testing::ManagerEnv;
+
+namespace {
+
+QString envText(const char* name)
+{
+    return QString::fromUtf8(qgetenv(name));
+}
+
+struct ChildRun {
+    QString action; // "create" or "restore"
+    QString code;
+    QString dbNameOrFile;
+    QString killAt; // a step of setStepHook, or empty
+};
+
+std::unique_ptr<QProcess> startChild(const ManagerEnv& env, const ChildRun& run)
+{
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("QZ_CHILD_ACTION"), run.action);
+    e.insert(QStringLiteral("QZ_CHILD_CODE"), run.code);
+    e.insert(QStringLiteral("QZ_CHILD_TARGET"), run.dbNameOrFile);
+    e.insert(QStringLiteral("QZ_CHILD_KILL_AT"), run.killAt);
+    e.insert(QStringLiteral("QZ_CHILD_PREFIX"), state().gConnectionPrefix);
+    if (!env.server.isPostgres())
+        e.insert(QStringLiteral("QZ_CHILD_DATA_DIR"), db::embeddedDataDir());
+    p->setProcessEnvironment(e);
+    p->setProcessChannelMode(QProcess::SeparateChannels);
+    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=StoreChild.Run")});
+    return p;
+}
+
+struct ChildResult {
+    bool crashed = false;
+    int exitCode = -1;
+    QString message; // the last message the child showed
+};
+
+ChildResult finish(QProcess& p)
+{
+    ChildResult r;
+    EXPECT_TRUE(p.waitForFinished(300000));
+    r.crashed = p.exitStatus() == QProcess::CrashExit;
+    r.exitCode = p.exitCode();
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString& line : lines)
+        if (line.startsWith(QLatin1String("MESSAGE:")))
+            r.message = line.mid(8);
+    return r;
+}
+
+// Runs the children at once and answers their results in order.
+QVector<ChildResult> runTogether(const ManagerEnv& env, const QVector<ChildRun>& runs)
+{
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (const auto& run : runs)
+        children.push_back(startChild(env, run));
+    QVector<ChildResult> out;
+    for (auto& c : children)
+        out.append(finish(*c));
+    return out;
+}
+
+// No database under a temporary name, and on the embedded store no data file
+// beyond those of the catalogued databases.
+void expectNothingStray(const ManagerEnv& env)
+{
+    auto b = db::backendFor(env.server.serverName());
+    const QStringList names = b->databases(env.server.masterInfo());
+    for (const QString& n : names)
+        EXPECT_FALSE(db::isTemporaryDatabaseName(n)) << n.toStdString();
+    if (!env.server.isPostgres()) {
+        const QStringList files = QDir(db::embeddedDataDir()).entryList({QStringLiteral("*.db")}, QDir::Files);
+        EXPECT_EQ(files.size(), names.size()) << files.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+int databaseCount(const ManagerEnv& env)
+{
+    return int(db::backendFor(env.server.serverName())->databases(env.server.masterInfo()).size()) - 1;
+}
+
+QString backupOfANewSet(ManagerEnv& env, const QTemporaryDir& dir)
+{
+    env.create(QStringLiteral("src"), QStringLiteral("qzSrc"));
+    const QString file = dir.filePath(QStringLiteral("set.qz"));
+    EXPECT_TRUE(backupStock(nullptr, QStringLiteral("qzSrc"), file));
+    env.hook.clear();
+    return file;
+}
+
+} // namespace
+
+// The other program: creates or restores one set as the manager does, and
+// dies at the step named, if any.
+TEST(StoreChild, Run)
+{
+    const QString action = envText("QZ_CHILD_ACTION");
+    if (action.isEmpty())
+        GTEST_SKIP() << "run by the store tests in a child process";
+    if (!envText("QZ_CHILD_DATA_DIR").isEmpty())
+        qputenv("QZ_DATA_DIR", qgetenv("QZ_CHILD_DATA_DIR"));
+    auto& s = state();
+    s.gConnectionPrefix = envText("QZ_CHILD_PREFIX");
+    s.gMasterConnectionString = s.gConnectionPrefix + QStringLiteral("master");
+    s.gConnectionString = s.gMasterConnectionString;
+    const QString killAt = envText("QZ_CHILD_KILL_AT");
+    setStepHook([killAt](const QString& step) {
+        if (step == killAt)
+            ::raise(SIGKILL);
+    });
+    ui::MessageHook hook;
+    const QString code = envText("QZ_CHILD_CODE");
+    const QString target = envText("QZ_CHILD_TARGET");
+    const bool ok = action == QLatin1String("create")
+        ? createStock(nullptr, code, QStringLiteral("并发账套"), target, QString())
+        : restoreStock(nullptr, code, QStringLiteral("并发账套"), target, QString());
+    std::printf("MESSAGE:%s\n", hook.lastText().toUtf8().constData());
+    std::fflush(stdout);
+    ::_exit(ok ? 0 : 3);
+}
+
+TEST(StoreRaces, EightCreatesOfOneNameMakeOneSetAndNothingStray)
+{
+    ManagerEnv env;
+    QVector<ChildRun> runs;
+    for (int i = 0; i < 8; ++i)
+        runs.append({QStringLiteral("create"), QStringLiteral("c%1").arg(i), QStringLiteral("qzSame"), {}});
+    const QVector<ChildResult> results = runTogether(env, runs);
+    int made = 0;
+    for (const auto& r : results) {
+        ASSERT_FALSE(r.crashed);
+        if (r.exitCode == 0)
+            ++made;
+        else
+            EXPECT_EQ(r.message, "数据库名称已经存在!请重新输入");
+    }
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(env.registryCount(), 1);
+    EXPECT_EQ(env.registryCount("fDBName = 'qzSame'"), 1);
+    EXPECT_EQ(databaseCount(env), 1);
+    expectNothingStray(env);
+}
+
+TEST(StoreRaces, ConcurrentCreatesOfDistinctSetsGetDistinctNumbers)
+{
+    ManagerEnv env;
+    QVector<ChildRun> runs;
+    for (int i = 0; i < 4; ++i)
+        runs.append({QStringLiteral("create"), QStringLiteral("d%1").arg(i), QStringLiteral("qzD%1").arg(i), {}});
+    for (const auto& r : runTogether(env, runs))
+        EXPECT_EQ(r.exitCode, 0) << r.message.toStdString();
+    QVector<RegistryRow> rows;
+    ASSERT_TRUE(loadRegistry(nullptr, &rows));
+    ASSERT_EQ(rows.size(), 4);
+    QSet<int> ids;
+    for (const auto& r : rows)
+        ids.insert(r.noid);
+    EXPECT_EQ(ids, (QSet<int>{1, 2, 3, 4}));
+    expectNothingStray(env);
+}
+
+TEST(StoreRaces, EightRestoresOfOneCodeMakeOneSetAndNothingStray)
+{
+    ManagerEnv env;
+    QTemporaryDir dir;
+    const QString file = backupOfANewSet(env, dir);
+    QVector<ChildRun> runs;
+    for (int i = 0; i < 8; ++i)
+        runs.append({QStringLiteral("restore"), QStringLiteral("r"), file, {}});
+    int made = 0;
+    for (const auto& r : runTogether(env, runs)) {
+        ASSERT_FALSE(r.crashed);
+        if (r.exitCode == 0)
+            ++made;
+        else
+            EXPECT_EQ(r.message, "账套代码已经存在,请重新输入!");
+    }
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(env.registryCount("fNumber = 'r'"), 1);
+    EXPECT_EQ(databaseCount(env), 2);
+    expectNothingStray(env);
+}
+
+TEST(StoreRaces, AKilledCreateOrRestoreLeavesNothingAfterTheNextSweep)
+{
+    ManagerEnv env;
+    QTemporaryDir dir;
+    const QString file = backupOfANewSet(env, dir);
+    const struct {
+        const char* action;
+        const char* killAt;
+        bool registered; // the set was complete when the program died
+    } cases[] = {
+        {"create", "filled", false},
+        {"create", "renaming", false},
+        {"create", "registered", true},
+        {"restore", "renaming", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " killed at " + c.killAt);
+        const QString code = QStringLiteral("k%1").arg(++n);
+        const QString dbName = QStringLiteral("qzKill%1").arg(n);
+        const bool create = QLatin1String(c.action) == QLatin1String("create");
+        auto child = startChild(env, {QString::fromLatin1(c.action), code, create ? dbName : file,
+                                      QString::fromLatin1(c.killAt)});
+        const ChildResult r = finish(*child);
+        ASSERT_TRUE(r.crashed) << r.message.toStdString();
+        const int before = databaseCount(env);
+        sweepLeftovers(); // as the manager does when it starts
+        expectNothingStray(env);
+        EXPECT_EQ(env.registryCount("fNumber = ?", {code}), c.registered ? 1 : 0);
+        if (create) {
+            EXPECT_EQ(env.databaseExists(dbName), c.registered);
+        }
+        EXPECT_LE(databaseCount(env), before);
+        // Nothing blocks the name or the code afterwards, not even a rename
+        // cut off half way.
+        if (QLatin1String(c.killAt) == QLatin1String("renaming") && create) {
+            env.create(code, dbName);
+            EXPECT_EQ(env.registryCount("fNumber = ?", {code}), 1);
+        }
+    }
+    // Every registered set has its database.
+    QVector<RegistryRow> rows;
+    ASSERT_TRUE(loadRegistry(nullptr, &rows));
+    for (const auto& row : rows)
+        EXPECT_TRUE(env.databaseExists(row.dbName)) << row.dbName.toStdString();
+}
+
+TEST(StoreRaces, TheSweepRemovesTemporaryDatabasesAndStrayDataFiles)
+{
+    ManagerEnv env;
+    auto b = db::backendFor(env.server.serverName());
+    const db::ConnectionInfo info = env.server.masterInfo();
+    const QString temporary = db::temporaryDatabaseName();
+    b->createDatabase(info, temporary);
+    if (!env.server.isPostgres()) {
+        // A data file whose catalogue row was never written.
+        QFile stray(db::embeddedDataDir() + QStringLiteral("/qzStray.db"));
+        ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    }
+    {
+        // A temporary database somebody works in is left alone.
+        const QString busy = db::temporaryDatabaseName();
+        b->createDatabase(info, busy);
+        db::Connection c;
+        c.open(env.server.connectionString(busy));
+        b->sweepLeftovers(info);
+        EXPECT_TRUE(b->databaseExists(info, busy));
+    }
+    sweepLeftovers();
+    EXPECT_FALSE(b->databaseExists(info, temporary));
+    expectNothingStray(env);
+    EXPECT_EQ(databaseCount(env), 0);
+}
+
+TEST(StoreNames, OneRuleForDatabaseNamesCheckedBeforeAnythingIsMade)
+{
+    ManagerEnv env;
+    const QString rule = db::databaseNameProblem(QStringLiteral("../x"));
+    EXPECT_TRUE(rule.contains("字母、数字、下划线和汉字")) << rule.toStdString();
+    const QString tooLong = QString(16, QChar(0x8D26)); // 16 Chinese characters: 32 wide
+    for (const QString& name : {QStringLiteral("../x"), QStringLiteral("a'b c"), QStringLiteral("a\x01" "b"),
+                                QStringLiteral("1abc"), QStringLiteral("_x"), QStringLiteral("a-b"), tooLong,
+                                QString(31, QLatin1Char('a')), db::temporaryDatabaseName()}) {
+        env.hook.clear();
+        InputField focus = InputField::None;
+        EXPECT_FALSE(createStock(nullptr, QStringLiteral("n1"), QStringLiteral("名称"), name, QString(), &focus))
+            << name.toStdString();
+        EXPECT_EQ(env.hook.lastText(), rule) << name.toStdString();
+        EXPECT_EQ(focus, InputField::DbName);
+        // The database layer keeps the same rule for every other caller (it
+        // takes temporary names, which only the layer itself gives).
+        if (!db::isTemporaryDatabaseName(name)) {
+            EXPECT_THROW(db::backendFor(env.server.serverName())->createDatabase(env.server.masterInfo(), name),
+                         db::DbError);
+        }
+    }
+    EXPECT_EQ(env.registryCount(), 0);
+    EXPECT_EQ(databaseCount(env), 0);
+
+    // The widest names allowed; long names that differ only at their end
+    // are two databases.
+    const QString chinese = QString(15, QChar(0x8D26));
+    env.create(QStringLiteral("w1"), chinese);
+    db::Connection set;
+    set.open(env.connectionString(chinese));
+    EXPECT_EQ(database::readSchemaVersion(set), database::schemaVersion());
+    auto b = db::backendFor(env.server.serverName());
+    const QString longA = QString(13, QChar(0x8D26)) + QStringLiteral("qa");
+    const QString longB = QString(13, QChar(0x8D26)) + QStringLiteral("qb");
+    for (const QString& name : {longA, longB}) {
+        b->createDatabase(env.server.masterInfo(), name);
+        db::Connection c;
+        c.open(env.connectionString(name));
+        c.execute(QStringLiteral("CREATE TABLE tblOnly (f INTEGER)"));
+        c.execute(QStringLiteral("INSERT INTO tblOnly (f) VALUES (?)"), {name == longA ? 1 : 2});
+    }
+    for (const QString& name : {longA, longB}) {
+        db::Connection c;
+        c.open(env.connectionString(name));
+        EXPECT_EQ(c.query(QStringLiteral("SELECT f FROM tblOnly")).toInt(0, QStringLiteral("f")), name == longA ? 1 : 2);
+    }
+    EXPECT_EQ(databaseCount(env), 3);
+    expectNothingStray(env);
+}
+
+TEST(StoreRegistry, NumbersAndCodesAreKeysAndDeleteActsOnTheRowItRead)
+{
+    ManagerEnv env;
+    env.create(QStringLiteral("a1"), QStringLiteral("qzA"));
+    env.create(QStringLiteral("a2"), QStringLiteral("qzB"));
+    {
+        db::Connection m;
+        m.open(env.server.masterConnectionString());
+        const QString insert = QStringLiteral("INSERT INTO tblTarnokInfo (fNumber, fDBName, noid) VALUES (?, ?, ?)");
+        EXPECT_THROW(m.execute(insert, {QStringLiteral("x9"), QStringLiteral("qzX"), 1}), db::DbError);
+        EXPECT_THROW(m.execute(insert, {QStringLiteral("A1"), QStringLiteral("qzX"), 9}), db::DbError);
+    }
+    QVector<RegistryRow> rows;
+    ASSERT_TRUE(loadRegistry(nullptr, &rows));
+    ASSERT_EQ(rows.size(), 2);
+    // Another manager meanwhile gave the number to another database.
+    RegistryRow stale = rows[0];
+    stale.dbName = QStringLiteral("qzB");
+    EXPECT_EQ(deleteStock(nullptr, stale), DeleteResult::NothingChanged);
+    EXPECT_EQ(env.hook.lastText(), "该账套已不存在，没有任何改动！");
+    EXPECT_TRUE(env.databaseExists(QStringLiteral("qzA")));
+    EXPECT_TRUE(env.databaseExists(QStringLiteral("qzB")));
+    EXPECT_EQ(env.registryCount(), 2);
+    EXPECT_EQ(deleteStock(nullptr, rows[0]), DeleteResult::Deleted);
+    EXPECT_FALSE(env.databaseExists(rows[0].dbName));
+    EXPECT_EQ(env.registryCount(), 1);
+}
+
+TEST(StoreRegistry, ARegistryMadeBeforeTheKeysGetsThem)
+{
+    ManagerEnv env;
+    env.makeOldRegistry();
+    env.create(QStringLiteral("a1"), QStringLiteral("qzA"));
+    db::Connection m;
+    m.open(env.server.masterConnectionString());
+    EXPECT_THROW(m.execute("INSERT INTO tblTarnokInfo (fNumber, noid) VALUES ('A1', 7)"), db::DbError);
+}
+
+TEST(StoreDamage, ASetThatIsDamagedOrNoAccountSetIsNamedSoInChinese)
+{
+    ManagerEnv env;
+    const QString sentence = QStringLiteral("账套数据库已损坏或不是账套数据库。\n");
+    db::backendFor(env.server.serverName())->createDatabase(env.server.masterInfo(), QStringLiteral("qzPlain"));
+    StockInfo info;
+    useAccountSet(QStringLiteral("qzPlain"));
+    EXPECT_FALSE(getStockInfo(nullptr, &info));
+    useMaster();
+    EXPECT_TRUE(env.hook.lastText().startsWith(sentence)) << env.hook.lastText().toStdString();
+    QTemporaryDir dir;
+    EXPECT_FALSE(backupStock(nullptr, QStringLiteral("qzPlain"), dir.filePath(QStringLiteral("p.qz"))));
+    EXPECT_TRUE(env.hook.lastText().contains("不是账套数据库")) << env.hook.lastText().toStdString();
+
+    // A sound set reports its errors as they are.
+    env.create(QStringLiteral("s1"), QStringLiteral("qzSound"));
+    env.hook.clear();
+    useAccountSet(QStringLiteral("qzSound"));
+    EXPECT_TRUE(getStockInfo(nullptr, &info));
+    useMaster();
+    EXPECT_TRUE(env.hook.messages().isEmpty());
+
+    if (!env.server.isPostgres()) {
+        // A file that is no database at all.
+        db::Connection m;
+        m.open(env.server.masterConnectionString());
+        const QString file = m.query("SELECT fFile FROM qz_databases WHERE fName = 'qzSound'").text(0, "fFile");
+        m.close();
+        QFile f(db::embeddedDataDir() + QLatin1Char('/') + file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(8192, 'x'));
+        f.close();
+        for (const char* extra : {"-wal", "-shm"})
+            QFile::remove(f.fileName() + QLatin1String(extra));
+        useAccountSet(QStringLiteral("qzSound"));
+        EXPECT_FALSE(getStockInfo(nullptr, &info));
+        useMaster();
+        EXPECT_TRUE(env.hook.lastText().startsWith(sentence)) << env.hook.lastText().toStdString();
+        EXPECT_FALSE(exportData(nullptr, QStringLiteral("qzSound"), dir.filePath(QStringLiteral("a.sql"))));
+        EXPECT_TRUE(env.hook.lastText().startsWith(sentence)) << env.hook.lastText().toStdString();
+    }
+}
+
+TEST(StoreBackup, AStrayFileOfABackupThatDiedIsSweptAtTheNextBackup)
+{
+    ManagerEnv env;
+    env.create(QStringLiteral("b1"), QStringLiteral("qzB"));
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("set.qz"));
+    auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(target + QStringLiteral(".aB3dE9"), QByteArrayLiteral("QZBACKUP half written"));
+    write(target + QStringLiteral(".Zz0000"), QByteArray());
+    write(target + QStringLiteral(".notes"), QByteArrayLiteral("QZBACKUP"));   // not our pattern
+    write(target + QStringLiteral(".xY12ab"), QByteArrayLiteral("a letter")); // not our file
+    ASSERT_TRUE(backupStock(nullptr, QStringLiteral("qzB"), target)) << env.hook.lastText().toStdString();
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral(".aB3dE9")));
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral(".Zz0000")));
+    EXPECT_TRUE(QFile::exists(target + QStringLiteral(".notes")));
+    EXPECT_TRUE(QFile::exists(target + QStringLiteral(".xY12ab")));
+    EXPECT_TRUE(QFile::exists(target));
+}
