@@ -63,22 +63,15 @@ bool FrmExpGroup::cmdSave_Click()
         txtName->setFocus();
         return false;
     }
-    return saveAndReselect(opener_, [this] {
-        const bool isNew = txtFInterId->text().isEmpty();
-        if (!isHaveRight(isNew ? QStringLiteral("G04") : QStringLiteral("G05"), this))
-            return false;
-        if (!(isNew ? insertBill() : updateBill()))
-            return false;
-        ui::info(this, state().gTitle, isNew ? QStringLiteral("数据保存成功!") : QStringLiteral("数据修改成功!"));
-        setWindowTitle(QStringLiteral("摘要类别-新增"));
-        if (opener_)
-            opener_->reloadList();
-        txtFInterId->clear();
-        state().gEditItemId = 0;
-        txtName->clear();
-        txtName->setFocus();
-        return true;
-    });
+    // The group editor asks its right itself: G04 for a new group, G05 for a change.
+    return saveMasterEditor({this, opener_, txtFInterId, QStringLiteral("摘要类别-新增"),
+                             [this] { return isHaveRight(QStringLiteral("G04"), this) && insertBill(); },
+                             [this] { return isHaveRight(QStringLiteral("G05"), this) && updateBill(); },
+                             [this] {
+                                 state().gEditItemId = 0;
+                                 txtName->clear();
+                                 txtName->setFocus();
+                             }});
 }
 
 bool FrmExpGroup::insertBill()

@@ -116,20 +116,12 @@ bool FrmExpNew::cmdSave_Click()
         focusField(checked);
         return false;
     }
-    return saveAndReselect(opener_, [this] {
-        const bool isNew = txtFInterId->text().isEmpty();
-        if (!(isNew ? insertBill() : updateBill()))
-            return false;
-        ui::info(this, state().gTitle, isNew ? QStringLiteral("数据保存成功!") : QStringLiteral("数据修改成功!"));
-        if (opener_)
-            opener_->reloadList();
-        txtNumber->clear();
-        txtContent->clear();
-        txtFInterId->clear();
-        setWindowTitle(QStringLiteral("财务摘要库-新增"));
-        txtNumber->setFocus();
-        return true;
-    });
+    return saveMasterEditor({this, opener_, txtFInterId, QStringLiteral("财务摘要库-新增"), [this] { return insertBill(); },
+                             [this] { return updateBill(); }, [this] {
+                                 txtNumber->clear();
+                                 txtContent->clear();
+                                 txtNumber->setFocus();
+                             }});
 }
 
 bool FrmExpNew::insertBill()

@@ -133,24 +133,8 @@ bool FrmMoneyRateNew::cmdNew_Click()
         focusField(checked);
         return false;
     }
-    return saveAndReselect(opener_, [this] {
-        if (!txtfInterId->text().isEmpty()) {
-            if (!updateBill())
-                return false;
-            ui::info(this, state().gTitle, QStringLiteral("数据修改成功!"));
-            txtfInterId->clear();
-            setWindowTitle(QStringLiteral("币别-新增"));
-        } else {
-            if (!insertBill())
-                return false;
-            ui::info(this, state().gTitle, QStringLiteral("数据保存成功!"));
-            txtfInterId->clear();
-        }
-        if (opener_)
-            opener_->reloadList();
-        clearAllItem();
-        return true;
-    });
+    return saveMasterEditor({this, opener_, txtfInterId, QStringLiteral("币别-新增"), [this] { return insertBill(); },
+                             [this] { return updateBill(); }, [this] { clearAllItem(); }});
 }
 
 bool FrmMoneyRateNew::insertBill()

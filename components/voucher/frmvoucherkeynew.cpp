@@ -135,26 +135,8 @@ bool FrmVoucherKeyNew::cmdXPOK_Click()
         txt[0]->setFocus();
         return false;
     }
-    return saveAndReselect(opener_, [this] {
-        if (!txtfInterId->text().isEmpty()) {
-            if (!updateBill())
-                return false;
-            ui::info(this, state().gTitle, QStringLiteral("数据修改成功!"));
-            txtfInterId->clear();
-            if (opener_)
-                opener_->reloadList();
-            setWindowTitle(QStringLiteral("凭证字-新增"));
-        } else {
-            if (!insertBill())
-                return false;
-            ui::info(this, state().gTitle, QStringLiteral("数据保存成功!"));
-            txtfInterId->clear();
-            if (opener_)
-                opener_->reloadList();
-        }
-        clearAllItem();
-        return true;
-    });
+    return saveMasterEditor({this, opener_, txtfInterId, QStringLiteral("凭证字-新增"), [this] { return insertBill(); },
+                             [this] { return updateBill(); }, [this] { clearAllItem(); }});
 }
 
 bool FrmVoucherKeyNew::insertBill()

@@ -3,6 +3,9 @@
 #include "components/voucher/mdlmain.h"
 #include "platform/ui/messagebox.h"
 
+#include <QLineEdit>
+#include <QWidget>
+
 namespace qz::voucher {
 
 bool runMasterRoutine(QWidget* parent, const std::function<MasterAnswer(db::Connection&)>& work, MasterAnswer* out)
@@ -58,12 +61,21 @@ bool callStatusProcedure(QWidget* parent, const QString& procedure, qint32 id)
     return status == 0;
 }
 
-bool saveAndReselect(MasterListOpener* opener, const std::function<bool()>& save)
+bool saveMasterEditor(const EditorSave& e)
 {
-    const int noted = opener ? opener->selectedRow() : -1;
-    const bool saved = save();
-    if (opener && noted >= 0 && opener->listRows() >= noted + 1)
-        opener->selectRow(noted);
+    const int noted = e.opener ? e.opener->selectedRow() : -1;
+    const bool isNew = e.idField->text().isEmpty();
+    const bool saved = isNew ? e.insert() : e.update();
+    if (saved) {
+        ui::info(e.editor, state().gTitle, isNew ? QStringLiteral("数据保存成功!") : QStringLiteral("数据修改成功!"));
+        e.idField->clear();
+        e.editor->setWindowTitle(e.newCaption);
+        if (e.opener)
+            e.opener->reloadList();
+        e.reset();
+    }
+    if (e.opener && noted >= 0 && e.opener->listRows() >= noted + 1)
+        e.opener->selectRow(noted);
     return saved;
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 
 namespace qz::voucher {
@@ -59,9 +60,23 @@ public:
     virtual void selectRow(int row) = 0;
 };
 
-// The editors' save: notes the opener's selected row, runs save (which
-// reloads the opener after a success), then selects the noted row again when
-// the opener still has at least that many rows plus one. Answers save's answer.
-bool saveAndReselect(MasterListOpener* opener, const std::function<bool()>& save);
+// The save of a master-data editor after its field checks have passed:
+// notes the opener's selected row; runs insert when the editor's hidden id
+// is empty (a new row), update otherwise. After a success: "数据保存成功!" or
+// "数据修改成功!" (information icon), the hidden id emptied, the editor
+// captioned newCaption, the opener's list reloaded and the fields put back
+// by reset: the editor goes on in new mode. In every case the noted row is
+// selected again when the opener still has at least that many rows plus
+// one. Answers whether the save succeeded.
+struct EditorSave {
+    QWidget* editor = nullptr;
+    MasterListOpener* opener = nullptr;
+    QLineEdit* idField = nullptr;
+    QString newCaption;
+    std::function<bool()> insert;
+    std::function<bool()> update;
+    std::function<void()> reset;
+};
+bool saveMasterEditor(const EditorSave& e);
 
 } // namespace qz::voucher

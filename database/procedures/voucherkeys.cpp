@@ -17,28 +17,33 @@ const QString& missingText()
     return t;
 }
 
-// The word's row, read after the table is taken for writing so that no other
-// desktop changes its flags before this procedure has answered.
-db::Recordset lockedWord(db::Connection& conn, qint64 id)
+// The row of the word named by the procedure's @fItemId, read after the
+// table is taken for writing so that no other desktop changes its flags
+// before the procedure has answered; nullopt when no word has the id.
+std::optional<db::Recordset> lockedWord(db::Connection& conn, const QVariantList& in, qint64* id)
 {
+    const std::optional<qint64> arg = intArg(in.value(0), QStringLiteral("@fItemId"));
+    if (!arg)
+        return std::nullopt;
+    *id = *arg;
     conn.lockTable(QStringLiteral("tblVoucherKey"));
-    return conn.query(QStringLiteral("SELECT COALESCE(fStandard, 0) AS fStandard, COALESCE(fDeleted, 0) AS fDeleted "
-                                     "FROM tblVoucherKey WHERE fItemId = ?"),
-                      {id});
+    db::Recordset w = conn.query(QStringLiteral("SELECT COALESCE(fStandard, 0) AS fStandard, "
+                                                "COALESCE(fDeleted, 0) AS fDeleted FROM tblVoucherKey WHERE fItemId = ?"),
+                                 {*id});
+    if (w.isEmpty())
+        return std::nullopt;
+    return w;
 }
 
 db::ProcResult delVoucherKey(db::Connection& conn, const QVariantList& in)
 {
-    const std::optional<qint64> arg = intArg(in.value(0), QStringLiteral("@fItemId"));
-    if (!arg)
+    qint64 id = 0;
+    const std::optional<db::Recordset> w = lockedWord(conn, in, &id);
+    if (!w)
         return statusAnswer(missingText(), -1);
-    const qint64 id = *arg;
-    const db::Recordset w = lockedWord(conn, id);
-    if (w.isEmpty())
-        return statusAnswer(missingText(), -1);
-    if (w.toInt(0, QStringLiteral("fStandard")) == 1)
+    if (w->toInt(0, QStringLiteral("fStandard")) == 1)
         return statusAnswer(QStringLiteral("不能删除默认凭证字!"), -1);
-    if (w.toInt(0, QStringLiteral("fDeleted")) != 0)
+    if (w->toInt(0, QStringLiteral("fDeleted")) != 0)
         return statusAnswer(QStringLiteral("该凭证字已经禁用,不能删除!"), -1);
     if (!conn.query(QStringLiteral("SELECT 1 AS x FROM tblVoucher WHERE fKey = ? LIMIT 1"), {id}).isEmpty())
         return statusAnswer(QStringLiteral("该数据在凭证中已经使用,不能删除!"), -1);
@@ -50,14 +55,11 @@ db::ProcResult delVoucherKey(db::Connection& conn, const QVariantList& in)
 
 db::ProcResult setVoucherKeyDefault(db::Connection& conn, const QVariantList& in)
 {
-    const std::optional<qint64> arg = intArg(in.value(0), QStringLiteral("@fItemId"));
-    if (!arg)
+    qint64 id = 0;
+    const std::optional<db::Recordset> w = lockedWord(conn, in, &id);
+    if (!w)
         return statusAnswer(missingText(), -1);
-    const qint64 id = *arg;
-    const db::Recordset w = lockedWord(conn, id);
-    if (w.isEmpty())
-        return statusAnswer(missingText(), -1);
-    if (w.toInt(0, QStringLiteral("fDeleted")) != 0)
+    if (w->toInt(0, QStringLiteral("fDeleted")) != 0)
         return statusAnswer(QStringLiteral("该数据已经禁用,不能设置为默认!"), -1);
     conn.execute(QStringLiteral("UPDATE tblVoucherKey SET fStandard = 0 WHERE fStandard = 1 AND fItemId <> ?"), {id});
     conn.execute(QStringLiteral("UPDATE tblVoucherKey SET fStandard = 1 WHERE fItemId = ?"), {id});
