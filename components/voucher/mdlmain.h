@@ -26,6 +26,7 @@
 #include "common/haveright.h"
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -70,6 +71,15 @@ public:
     // when it is not 0; a pick leaves the code (or the explanation's text) in
     // gReturnNumber and a currency's name in gReturnName.
     qint32 gEditItemId = 0;
+
+    // ---- the open account windows ----
+    // After a save the account card refreshes the windows gKMFormType names:
+    // the account dialog (2, 3) reloads its trees, the management window
+    // (1, 3) lists its accounts again and keeps its current and first visible
+    // row. Each window sets its hook while it is open and empties it when it
+    // closes; an empty hook is not called.
+    std::function<void()> refreshKMDialog;
+    std::function<void()> refreshKMShow;
 
     // ---- voucher form ----
     short gVoucherLoading = 0; // 1 while a saved voucher is opened: grid edits run no arithmetic
