@@ -1,6 +1,6 @@
 #include "components/voucher/masterlistwindow.h"
 
-#include "components/voucher/frmprint.h"
+#include "components/basic-info/frmprint.h"
 #include "components/voucher/mdlmain.h"
 #include "platform/office/gridexport.h"
 #include "platform/ui/listgrid.h"
@@ -237,10 +237,10 @@ std::shared_ptr<report::GridPrintDocument> MasterListWindow::printHSXM() const
 
 void MasterListWindow::previewList()
 {
-    FrmPrint w(this);
+    basicinfo::frmPrint w(this);
     w.setWindowTitle(title_);
     w.setDocument(printHSXM());
-    w.showPreview();
+    w.showModal();
 }
 
 bool MasterListWindow::printList()
