@@ -64,6 +64,14 @@ public:
     qint32 gEditId = 0;
     short gCopyMode = 0;
 
+    // ---- master lists (currencies, voucher words, explanations) ----
+    // The row a list window hands to its editor or to its delete, disable and
+    // enable routines, set right before; 0 a new row. Pick modes: the
+    // currency window picks when gParamCall is 1, the explanation library
+    // when it is not 0; a pick leaves the code (or the explanation's text) in
+    // gReturnNumber and a currency's name in gReturnName.
+    qint32 gEditItemId = 0;
+
     // ---- the open account windows ----
     // After a save the account card refreshes the windows gKMFormType names:
     // the account dialog (2, 3) reloads its trees, the management window

@@ -12,11 +12,7 @@ namespace {
 
 db::ProcResult answer(const QString& text, int status)
 {
-    db::ProcResult r;
-    r.returnValue = status;
-    r.setOutput(QStringLiteral("@strReturnValue"), text);
-    r.setOutput(QStringLiteral("@intValue"), qlonglong(status));
-    return r;
+    return statusAnswer(text, status);
 }
 
 bool anyRow(db::Connection& conn, const QString& sql, qint64 id)
@@ -71,13 +67,7 @@ db::ProcResult delAccount(db::Connection& conn, const QVariantList& in)
 }
 
 const bool registered = [] {
-    db::ProcedureRegistry::global().add(
-        db::ProcSignature{QStringLiteral("sp_WQ_delAccount"),
-                          {db::ProcParam{QStringLiteral("@fAccountId")},
-                           db::ProcParam{QStringLiteral("@strReturnValue"), true},
-                           db::ProcParam{QStringLiteral("@intValue"), true}},
-                          true, db::ProcScope::AccountSet, true},
-        delAccount);
+    addStatusProcedure(QStringLiteral("sp_WQ_delAccount"), QStringLiteral("@fAccountId"), delAccount);
     return true;
 }();
 

@@ -3,6 +3,7 @@
 // convert them: an int parameter takes a whole number or the text of one, and
 // a value it cannot convert is an error of the call.
 #include "platform/db/dberror.h"
+#include "platform/db/procedures.h"
 
 #include <QVariant>
 #include <cmath>
@@ -37,6 +38,29 @@ inline std::optional<qint64> intArg(const QVariant& v, const QString& name)
         throw db::DbError(db::kCommandFailed,
                           QStringLiteral("参数 %1 的值“%2”不是整数。").arg(name, v.toString()));
     return n;
+}
+
+// The maintenance procedures that delete or change one master record answer
+// alike: (@id, @strReturnValue output, @intValue output) returning the status
+// too; 0 done, -1 refused, with the text to show either way.
+inline db::ProcResult statusAnswer(const QString& text, int status)
+{
+    db::ProcResult r;
+    r.returnValue = status;
+    r.setOutput(QStringLiteral("@strReturnValue"), text);
+    r.setOutput(QStringLiteral("@intValue"), qlonglong(status));
+    return r;
+}
+
+// Registers such a procedure under name with its id parameter idParam.
+inline void addStatusProcedure(const QString& name, const QString& idParam, db::ProcFunction fn)
+{
+    db::ProcedureRegistry::global().add(
+        db::ProcSignature{name,
+                          {db::ProcParam{idParam}, db::ProcParam{QStringLiteral("@strReturnValue"), true},
+                           db::ProcParam{QStringLiteral("@intValue"), true}},
+                          true, db::ProcScope::AccountSet, true},
+        std::move(fn));
 }
 
 } // namespace qz::database

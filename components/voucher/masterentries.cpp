@@ -1,0 +1,40 @@
+#include "components/voucher/masterentries.h"
+
+#include "common/callerkeys.h"
+#include "components/voucher/frmcurrency.h"
+#include "components/voucher/frmexp.h"
+#include "components/voucher/frmvoucherkeyshow.h"
+
+namespace qz::voucher {
+
+namespace {
+
+bool keyMatches(const QString& strSerialNo)
+{
+    return strSerialNo == QLatin1String(callerkeys::kVoucher1);
+}
+
+} // namespace
+
+int moneyRateShowFun(const QString& strSerialNo, QWidget* parent)
+{
+    if (keyMatches(strSerialNo))
+        showCurrencyWindow(parent);
+    return 0;
+}
+
+int voucherKeyShowFun(const QString& strSerialNo, QWidget* parent)
+{
+    if (keyMatches(strSerialNo))
+        showVoucherKeyWindow(parent);
+    return 0;
+}
+
+int expFun(const QString& strSerialNo, QWidget* parent)
+{
+    if (keyMatches(strSerialNo))
+        showExplanationWindow(parent);
+    return 0;
+}
+
+} // namespace qz::voucher
