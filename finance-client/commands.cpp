@@ -211,7 +211,8 @@ bool commandAvailable(const CommandRow& row)
 {
     switch (row.kind) {
     case CommandKind::Component:
-        return common::ComponentRegistry::global().contains(row.classId);
+        return common::ComponentRegistry::global().contains(row.classId) &&
+               common::ComponentRegistry::global().methodBuilt(row.classId, row.method);
     case CommandKind::Window:
     case CommandKind::AdminWindow:
         return row.open != nullptr;
