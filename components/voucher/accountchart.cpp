@@ -97,8 +97,10 @@ QVector<ListedAccount> listAccounts(db::Connection& c, qint32 parentId)
         sql += QStringLiteral(" AND fGroupId = ? AND fLevel = 1");
         params << parentId;
     } else if (parentId > 1000) {
-        sql += QStringLiteral(" AND fParentId = ?");
-        params << parentId;
+        // A top-level account names itself as its parent: it is no
+        // sub-account of its own.
+        sql += QStringLiteral(" AND fParentId = ? AND fItemId <> ?");
+        params << parentId << parentId;
     }
     sql += QStringLiteral(" ORDER BY fNumber");
     const db::Recordset rs = c.query(sql, params);

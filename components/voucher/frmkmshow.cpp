@@ -152,7 +152,7 @@ FrmKMShow::FrmKMShow(QWidget* parent) : QDialog(parent)
     connect(vsf1, &ui::ListGrid::enterPressed, this, open);
     connect(vsf1, &ui::ListGrid::contextMenuRequested, this, [this](const QPoint& pos) { MenuEdit->popup(pos); });
 
-    state().refreshKMShow = [this] { relist(vsf1->row(), vsf1->topRow()); };
+    state().refreshKMShow = [this] { relist(gKMListParentId, vsf1->row(), vsf1->topRow()); };
 
     gKMNodeId = 0;
     getListInfo(0, 1);
@@ -262,9 +262,9 @@ void FrmKMShow::menuEditUpdate()
     st.gEditId = 0;
 }
 
-void FrmKMShow::relist(int row, int top)
+void FrmKMShow::relist(qint32 parentId, int row, int top)
 {
-    getListInfo(gKMNodeId, 0);
+    getListInfo(parentId, 0);
     if (row >= vsf1->fixedRows() && row < vsf1->rows())
         vsf1->setRow(row);
     if (top >= vsf1->fixedRows() && top < vsf1->rows())
@@ -294,7 +294,7 @@ void FrmKMShow::menuEditDelete()
     if (ran) {
         ui::info(this, st.gTitle, answer.text);
         if (answer.deleted)
-            relist(row, top);
+            relist(gKMNodeId, row, top);
     }
     st.gEditId = 0;
 }
@@ -328,7 +328,7 @@ void FrmKMShow::changeLock(const char* right, const QString& question, QString (
         return;
     }
     ui::info(this, st.gTitle, success);
-    relist(row, top);
+    relist(gKMNodeId, row, top);
     if (row >= vsf1->fixedRows() && row < vsf1->rows())
         vsf1->setRowForeColor(row, locked ? kLockedColor : QColor());
 }

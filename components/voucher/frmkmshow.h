@@ -87,9 +87,9 @@ private:
     // message and the listing again with the row's colour.
     void changeLock(const char* right, const QString& question, QString (*change)(db::Connection&, qint32),
                     const QString& success, bool locked);
-    // Lists the last node again and goes back to the noted row and top row
-    // when they still exist.
-    void relist(int row, int top);
+    // Lists a node again and goes back to the noted row and top row when
+    // they still exist.
+    void relist(qint32 parentId, int row, int top);
 };
 
 } // namespace qz::voucher

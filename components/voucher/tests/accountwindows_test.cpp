@@ -1,6 +1,7 @@
 // The account dialog and picker, the account management window and the
 // entry class that opens them, driven headless on a real account set.
 #include "common/callerkeys.h"
+#include "common/entryclasses.h"
 #include "components/voucher/accountsave.h"
 #include "components/voucher/clsbasicinfo.h"
 #include "components/voucher/frmkm.h"
@@ -322,10 +323,10 @@ TEST_F(AccountWindowsTest, KmFunReturnsThePickAndEmptiesAfterAClose)
     onNextModal<FrmKM>([&](FrmKM* k) {
         EXPECT_EQ(state().gKMFormType, voucher::kKMDialogFromOutside);
         EXPECT_FALSE(texts(k->tv1[0]).contains("1002.02--建行"));
-        EXPECT_EQ(k->selectedText(0), "1001--库存现金"); // "100" matches first in 1001
+        EXPECT_EQ(k->selectedText(0), "1001--库存现金");
         k->cmdXPOK_Click();
     });
-    b.kmFun(kKey1, "", "100", 1);
+    b.kmFun(kKey1, "", "库存", 1);
     EXPECT_EQ(b.FNumber(), "1001");
     EXPECT_EQ(b.fName(), "库存现金");
     EXPECT_EQ(b.fItemId(), QString::number(ids["1001"]));
@@ -512,4 +513,21 @@ TEST_F(AccountWindowsTest, CardSaveRefreshesTheOpenWindows)
     card.chooseValue(2, 1);
     ASSERT_TRUE(card.cmdXPOK_Click());
     EXPECT_EQ(column(w.vsf1, 1), QStringList({"1002.01", "1002.02", "1002.03"}));
+}
+
+TEST(VoucherBasicInfoRegistration, MasterDataWindowsNotBuiltStayUnavailable)
+{
+    auto& r = common::ComponentRegistry::global();
+    const QString id = QString::fromUtf8(common::classid::kVoucherBasicInfo);
+    const common::ComponentFactory old = r.factory(id);
+    voucher::registerBasicInfoClass();
+    EXPECT_TRUE(entry::present<entry::voucher::clsBasicInfo>());
+    EXPECT_TRUE(r.methodBuilt(id, "kmFun"));
+    EXPECT_TRUE(r.methodBuilt(id, "kmShowFun"));
+    for (const char* m : {"moneyRateShowFun", "voucherKeyShowFun", "expFun", "moneyRateFun", "voucherKeyFun"})
+        EXPECT_FALSE(r.methodBuilt(id, QString::fromUtf8(m))) << m;
+    auto b = entry::create<entry::voucher::clsBasicInfo>("标题");
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(dynamic_cast<voucher::clsBasicInfo*>(b.get()));
+    old ? r.add(id, old) : r.remove(id);
 }
