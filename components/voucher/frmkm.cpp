@@ -288,23 +288,23 @@ void FrmKM::cmdDelete_Click()
         return;
     ModuleState& st = state();
     st.gEditId = id;
-    if (ui::ask(this, st.gTitle, QStringLiteral("确定要删除吗?")) && deleteAccount())
+    if (ui::ask(this, st.gTitle, QStringLiteral("确定要删除吗?")) && deleteAccount(this))
         getListInfo();
     st.gEditId = 0;
 }
 
-bool FrmKM::deleteAccount()
+bool deleteAccount(QWidget* parent)
 {
     ModuleState& st = state();
     DeleteAnswer answer;
     {
-        auto s = st.scope(this);
+        auto s = st.scope(parent);
         if (!s)
             return false;
         if (!s.run([&](db::Connection& c) { answer = deleteAccountRow(c, st.gEditId); }))
             return false;
     }
-    ui::info(this, st.gTitle, answer.text);
+    ui::info(parent, st.gTitle, answer.text);
     return answer.deleted;
 }
 

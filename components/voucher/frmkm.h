@@ -63,10 +63,6 @@ public:
     void cmdFind_Click();
     void cmdCopy_Click();
 
-    // Runs sp_WQ_delAccount on gEditId and shows its text (information
-    // icon), refusal or success; true when it deleted.
-    bool deleteAccount();
-
 protected:
     void done(int r) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -76,6 +72,11 @@ private:
 
     int current_ = 0;
 };
+
+// The delete of both account windows: runs sp_WQ_delAccount on gEditId and
+// shows its text with the information icon, for a refusal as for a success.
+// True when it deleted.
+bool deleteAccount(QWidget* parent);
 
 // The find dialog "会计科目-查找": searches the account dialog's trees by
 // code or by name.

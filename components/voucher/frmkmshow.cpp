@@ -284,18 +284,8 @@ void FrmKMShow::menuEditDelete()
     const int row = vsf1->row();
     const int top = vsf1->topRow();
     st.gEditId = id;
-    DeleteAnswer answer;
-    bool ran = false;
-    {
-        auto s = st.scope(this);
-        if (s)
-            ran = s.run([&](db::Connection& c) { answer = deleteAccountRow(c, st.gEditId); });
-    }
-    if (ran) {
-        ui::info(this, st.gTitle, answer.text);
-        if (answer.deleted)
-            relist(gKMNodeId, row, top);
-    }
+    if (deleteAccount(this))
+        relist(gKMNodeId, row, top);
     st.gEditId = 0;
 }
 
