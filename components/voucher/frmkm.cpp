@@ -252,6 +252,14 @@ void FrmKM::openCard(qint32 id, short copyMode)
     st.gCopyMode = 0;
 }
 
+qint32 FrmKM::commandTarget(const char* right)
+{
+    const qint32 id = selectedId(current_);
+    if (id == 0 || !isHaveRight(QString::fromUtf8(right), this))
+        return 0;
+    return id;
+}
+
 void FrmKM::cmdNew_Click()
 {
     if (!isHaveRight(QStringLiteral("C01"), this))
@@ -261,30 +269,20 @@ void FrmKM::cmdNew_Click()
 
 void FrmKM::cmdUpdate_Click()
 {
-    const qint32 id = selectedId(current_);
-    if (id == 0)
-        return;
-    if (!isHaveRight(QStringLiteral("C02"), this))
-        return;
-    openCard(id, 0);
+    if (const qint32 id = commandTarget("C02"))
+        openCard(id, 0);
 }
 
 void FrmKM::cmdCopy_Click()
 {
-    const qint32 id = selectedId(current_);
-    if (id == 0)
-        return;
-    if (!isHaveRight(QStringLiteral("C01"), this))
-        return;
-    openCard(id, 1);
+    if (const qint32 id = commandTarget("C01"))
+        openCard(id, 1);
 }
 
 void FrmKM::cmdDelete_Click()
 {
-    const qint32 id = selectedId(current_);
+    const qint32 id = commandTarget("C03");
     if (id == 0)
-        return;
-    if (!isHaveRight(QStringLiteral("C03"), this))
         return;
     ModuleState& st = state();
     st.gEditId = id;

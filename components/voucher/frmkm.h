@@ -68,6 +68,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The selected account of the current tree when the user holds the
+    // command's right; 0 otherwise.
+    qint32 commandTarget(const char* right);
     void openCard(qint32 id, short copyMode);
 
     int current_ = 0;

@@ -226,6 +226,15 @@ void FrmKMShow::tv1_NodeClick(qint32 id)
     gKMNodeId = id;
 }
 
+qint32 FrmKMShow::commandTarget(const char* right)
+{
+    // No data row current: nothing is asked, not even the server.
+    const qint32 id = currentId();
+    if (id == 0 || !isHaveRight(QString::fromUtf8(right), this))
+        return 0;
+    return id;
+}
+
 qint32 FrmKMShow::currentId() const
 {
     const int row = vsf1->row();
@@ -247,9 +256,7 @@ void FrmKMShow::menuEditNew()
 
 void FrmKMShow::menuEditUpdate()
 {
-    if (!isHaveRight(QStringLiteral("C02"), this))
-        return;
-    const qint32 id = currentId();
+    const qint32 id = commandTarget("C02");
     if (id == 0)
         return;
     ModuleState& st = state();
@@ -273,9 +280,7 @@ void FrmKMShow::relist(qint32 parentId, int row, int top)
 
 void FrmKMShow::menuEditDelete()
 {
-    if (!isHaveRight(QStringLiteral("C03"), this))
-        return;
-    const qint32 id = currentId();
+    const qint32 id = commandTarget("C03");
     if (id == 0)
         return;
     ModuleState& st = state();
@@ -292,9 +297,7 @@ void FrmKMShow::menuEditDelete()
 void FrmKMShow::changeLock(const char* right, const QString& question, QString (*change)(db::Connection&, qint32),
                            const QString& success, bool locked)
 {
-    if (!isHaveRight(QString::fromUtf8(right), this))
-        return;
-    const qint32 id = currentId();
+    const qint32 id = commandTarget(right);
     if (id == 0)
         return;
     ModuleState& st = state();

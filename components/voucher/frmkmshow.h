@@ -83,6 +83,9 @@ public:
     qint32 currentId() const;
 
 private:
+    // The current row's account when the user holds the command's right; 0
+    // otherwise.
+    qint32 commandTarget(const char* right);
     // Disable and re-enable: the right, the question, the change, its
     // message and the listing again with the row's colour.
     void changeLock(const char* right, const QString& question, QString (*change)(db::Connection&, qint32),
