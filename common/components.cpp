@@ -55,20 +55,6 @@ QStringList ComponentRegistry::classIds() const
     return out;
 }
 
-void ComponentRegistry::setMethodBuilt(const QString& classId, const QString& method, bool built)
-{
-    const QString key = classId.toLower() + QStringLiteral("::") + method;
-    if (built)
-        unbuilt_.remove(key);
-    else
-        unbuilt_.insert(key);
-}
-
-bool ComponentRegistry::methodBuilt(const QString& classId, const QString& method) const
-{
-    return !unbuilt_.contains(classId.toLower() + QStringLiteral("::") + method);
-}
-
 ComponentRegistration::ComponentRegistration(const QString& classId, ComponentFactory factory)
 {
     ComponentRegistry::global().add(classId, std::move(factory));

@@ -10,7 +10,6 @@
 // init with the login context, then one entry method by name. Only texts and
 // whole numbers cross.
 #include <QMap>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -82,15 +81,9 @@ public:
     // A new instance, or nullptr when nobody registered the id.
     std::unique_ptr<EntryObject> create(const QString& classId) const;
     QStringList classIds() const;
-    // Entry methods of a registered class whose window is not built yet: the
-    // programs show their commands disabled. Every method counts as built
-    // unless its library says otherwise.
-    void setMethodBuilt(const QString& classId, const QString& method, bool built);
-    bool methodBuilt(const QString& classId, const QString& method) const;
 
 private:
     QMap<QString, std::pair<QString, ComponentFactory>> entries_;
-    QSet<QString> unbuilt_; // lower-case class id + "::" + method
 };
 
 // Registers a class when its library is loaded:

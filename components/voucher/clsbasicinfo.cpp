@@ -99,9 +99,12 @@ int clsBasicInfo::expFun(const QString&)
 void registerBasicInfoClass()
 {
     entry::registerClass<entry::voucher::clsBasicInfo>([] { return std::make_unique<clsBasicInfo>(); });
-    const QString id = QString::fromUtf8(entry::voucher::clsBasicInfo::kClassId);
-    for (const char* m : kUnbuiltMethods)
-        common::ComponentRegistry::global().setMethodBuilt(id, QString::fromUtf8(m), false);
+    entry::registerWindowQuery<entry::voucher::clsBasicInfo>([](const QString& method) {
+        for (const char* m : kUnbuiltMethods)
+            if (method == QLatin1String(m))
+                return false;
+        return true;
+    });
 }
 
 } // namespace qz::voucher

@@ -522,12 +522,13 @@ TEST(VoucherBasicInfoRegistration, MasterDataWindowsNotBuiltStayUnavailable)
     const common::ComponentFactory old = r.factory(id);
     voucher::registerBasicInfoClass();
     EXPECT_TRUE(entry::present<entry::voucher::clsBasicInfo>());
-    EXPECT_TRUE(r.methodBuilt(id, "kmFun"));
-    EXPECT_TRUE(r.methodBuilt(id, "kmShowFun"));
+    EXPECT_TRUE(entry::windowBuilt(id, "kmFun"));
+    EXPECT_TRUE(entry::windowBuilt(id, "kmShowFun"));
     for (const char* m : {"moneyRateShowFun", "voucherKeyShowFun", "expFun", "moneyRateFun", "voucherKeyFun"})
-        EXPECT_FALSE(r.methodBuilt(id, QString::fromUtf8(m))) << m;
+        EXPECT_FALSE(entry::windowBuilt(id, QString::fromUtf8(m))) << m;
     auto b = entry::create<entry::voucher::clsBasicInfo>("标题");
     ASSERT_TRUE(b);
     EXPECT_TRUE(dynamic_cast<voucher::clsBasicInfo*>(b.get()));
     old ? r.add(id, old) : r.remove(id);
+    entry::setWindowQuery(id, nullptr);
 }
