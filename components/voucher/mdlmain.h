@@ -86,6 +86,12 @@ public:
     short gCopyPrevExp = 0;    // option 67: a new line takes the explanation of the line above
     short gOpenFromList = 0;   // 1 when the voucher form was opened from the voucher list
 
+    // ---- item-code lookup (checkitemnumber.h) ----
+    // The item the last successful lookup found: fName, fNumber, fItemId.
+    QString gCheckItemName;
+    QString gCheckItemNumber;
+    QString gCheckItemId;
+
     // Stores the login context; answers 0.
     int init(const QString& strConnString, const QString& strTitle, const QString& strLoginUserId,
              const QString& strAppPath);

@@ -1,0 +1,110 @@
+#include "components/voucher/clsbasicinfo.h"
+
+#include "common/callerkeys.h"
+#include "common/entryclasses.h"
+#include "components/voucher/frmkm.h"
+#include "components/voucher/frmkmshow.h"
+#include "components/voucher/mdlmain.h"
+
+namespace qz::voucher {
+
+namespace {
+
+// The entry methods whose windows (currencies, voucher words, explanations)
+// are not built yet; their menu commands stay disabled.
+const char* const kUnbuiltMethods[] = {"voucherKeyFun", "moneyRateFun", "moneyRateShowFun", "voucherKeyShowFun",
+                                       "expFun"};
+
+} // namespace
+
+clsBasicInfo::~clsBasicInfo()
+{
+    // The instance's end drops the library's connection object.
+    state().closeDB();
+}
+
+int clsBasicInfo::init(const QString& strConnString, const QString& strTitle, const QString& strLoginUserId,
+                       const QString& strAppPath)
+{
+    return state().init(strConnString, strTitle, strLoginUserId, strAppPath);
+}
+
+bool clsBasicInfo::accountKeysMatch(const QString& strSerialNo1, const QString& strSerialNo2)
+{
+    return strSerialNo1 == QLatin1String(callerkeys::kVoucher1) || strSerialNo2 == QLatin1String(callerkeys::kVoucher2);
+}
+
+bool clsBasicInfo::keyMatches(const QString& strSerialNo)
+{
+    return strSerialNo == QLatin1String(callerkeys::kVoucher1);
+}
+
+int clsBasicInfo::kmFun(const QString& strSerialNo1, const QString& strSerialNo2, const QString& strParamValue,
+                        short intParamCall)
+{
+    if (!accountKeysMatch(strSerialNo1, strSerialNo2))
+        return 0;
+    ModuleState& st = state();
+    st.clearReturn();
+    st.gKMFormType = kKMDialogFromOutside;
+    st.gParamValue = strParamValue;
+    st.gParamCall = intParamCall;
+    {
+        FrmKM dialog;
+        dialog.exec();
+    }
+    fName_ = st.gReturnName;
+    FNumber_ = st.gReturnNumber;
+    fItemId_ = QString::number(st.gReturnItemId);
+    st.clearReturn();
+    st.gParamCall = kNormalWindow;
+    return 0;
+}
+
+int clsBasicInfo::kmShowFun(const QString& strSerialNo1, const QString& strSerialNo2)
+{
+    if (!accountKeysMatch(strSerialNo1, strSerialNo2))
+        return 0;
+    state().gKMFormType = kKMManagement;
+    FrmKMShow window;
+    window.exec();
+    return 0;
+}
+
+int clsBasicInfo::voucherKeyFun(const QString&)
+{
+    return 0;
+}
+
+int clsBasicInfo::moneyRateFun(const QString&)
+{
+    return 0;
+}
+
+int clsBasicInfo::moneyRateShowFun(const QString&)
+{
+    return 0;
+}
+
+int clsBasicInfo::voucherKeyShowFun(const QString&)
+{
+    return 0;
+}
+
+int clsBasicInfo::expFun(const QString&)
+{
+    return 0;
+}
+
+void registerBasicInfoClass()
+{
+    entry::registerClass<entry::voucher::clsBasicInfo>([] { return std::make_unique<clsBasicInfo>(); });
+    entry::registerWindowQuery<entry::voucher::clsBasicInfo>([](const QString& method) {
+        for (const char* m : kUnbuiltMethods)
+            if (method == QLatin1String(m))
+                return false;
+        return true;
+    });
+}
+
+} // namespace qz::voucher

@@ -1,0 +1,23 @@
+-- Class tables that other routines read before their own windows exist:
+-- the goods card of class 3 and the entries of the basic-data types.
+
+-- The goods card: one row per goods item, under the item's tblItem id;
+-- fUnitId the default unit of measure (a tblMeasureUnit id).
+CREATE TABLE icitem (
+    fItemId INTEGER NOT NULL,
+    fNumber VARCHAR(80),
+    fName VARCHAR(80),
+    fModel VARCHAR(80),
+    fUnitId INTEGER
+);
+CREATE UNIQUE INDEX ux_icitem ON icitem (fItemId);
+
+-- Entries of the basic-data types (tblItemClass rows with fItemType 1):
+-- fItemId from the counter "tblSubType", fItemClassId the type.
+CREATE TABLE tblSubType (
+    fItemId INTEGER NOT NULL,
+    fNumber VARCHAR(80),
+    fName VARCHAR(80),
+    fItemClassId INTEGER
+);
+CREATE UNIQUE INDEX ux_tblSubType ON tblSubType (fItemId);
