@@ -4,16 +4,16 @@
 #include "common/entryclasses.h"
 #include "components/voucher/frmkm.h"
 #include "components/voucher/frmkmshow.h"
+#include "components/voucher/masterentries.h"
 #include "components/voucher/mdlmain.h"
 
 namespace qz::voucher {
 
 namespace {
 
-// The entry methods whose windows (currencies, voucher words, explanations)
-// are not built yet; their menu commands stay disabled.
-const char* const kUnbuiltMethods[] = {"voucherKeyFun", "moneyRateFun", "moneyRateShowFun", "voucherKeyShowFun",
-                                       "expFun"};
+// The entry methods whose dialogs (the voucher-word and currency dialogs) are
+// not built yet; their commands stay disabled.
+const char* const kUnbuiltMethods[] = {"voucherKeyFun", "moneyRateFun"};
 
 } // namespace
 
@@ -81,19 +81,19 @@ int clsBasicInfo::moneyRateFun(const QString&)
     return 0;
 }
 
-int clsBasicInfo::moneyRateShowFun(const QString&)
+int clsBasicInfo::moneyRateShowFun(const QString& strSerialNo)
 {
-    return 0;
+    return ::qz::voucher::moneyRateShowFun(strSerialNo);
 }
 
-int clsBasicInfo::voucherKeyShowFun(const QString&)
+int clsBasicInfo::voucherKeyShowFun(const QString& strSerialNo)
 {
-    return 0;
+    return ::qz::voucher::voucherKeyShowFun(strSerialNo);
 }
 
-int clsBasicInfo::expFun(const QString&)
+int clsBasicInfo::expFun(const QString& strSerialNo)
 {
-    return 0;
+    return ::qz::voucher::expFun(strSerialNo);
 }
 
 void registerBasicInfoClass()
