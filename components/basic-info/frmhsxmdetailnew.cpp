@@ -4,11 +4,12 @@
 #include "components/basic-info/itemclasses.h"
 #include "components/basic-info/itemfields.h"
 #include "components/basic-info/mdlmain.h"
+#include "components/basic-info/savebar.h"
 #include "platform/decimal/decimal.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/messagebox.h"
 
-#include <QStyle>
+#include <QAction>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -38,12 +39,10 @@ FrmHSXMDetailNew::FrmHSXMDetailNew(std::function<void()> saved, QWidget* parent)
     setWindowTitle(QStringLiteral("明细信息"));
     setObjectName(QStringLiteral("frmHSXMDetailNew"));
 
-    toolbar = new QToolBar(this);
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    Save = toolbar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("保存"));
-    Save->setObjectName(QStringLiteral("Save"));
-    Exit = toolbar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭"));
-    Exit->setObjectName(QStringLiteral("Exit"));
+    const SaveBar bar = makeSaveBar(this);
+    toolbar = bar.toolbar;
+    Save = bar.save;
+    Exit = bar.exit;
 
     fps1 = new ui::EntryGrid(this);
     fps1->setColumnCount(3);
@@ -82,7 +81,6 @@ FrmHSXMDetailNew::FrmHSXMDetailNew(std::function<void()> saved, QWidget* parent)
     resize(520, 360);
 
     connect(Save, &QAction::triggered, this, [this] { Save_Click(); });
-    connect(Exit, &QAction::triggered, this, &QDialog::reject);
     connect(fps1, &ui::EntryGrid::comboCloseUp, this, &FrmHSXMDetailNew::fps1_ComboCloseUp);
 
     getHSXMInfo();

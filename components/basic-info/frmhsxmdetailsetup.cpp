@@ -2,11 +2,12 @@
 
 #include "components/basic-info/listcolumns.h"
 #include "components/basic-info/mdlmain.h"
+#include "components/basic-info/savebar.h"
 #include "platform/decimal/decimal.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/messagebox.h"
 
-#include <QStyle>
+#include <QAction>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -17,12 +18,10 @@ FrmHSXMDetailSetup::FrmHSXMDetailSetup(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("核算项目明细设置"));
     setObjectName(QStringLiteral("frmHSXMDetailSetup"));
 
-    toolbar = new QToolBar(this);
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    Save = toolbar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("保存"));
-    Save->setObjectName(QStringLiteral("Save"));
-    Exit = toolbar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭"));
-    Exit->setObjectName(QStringLiteral("Exit"));
+    const SaveBar bar = makeSaveBar(this);
+    toolbar = bar.toolbar;
+    Save = bar.save;
+    Exit = bar.exit;
 
     fps1 = new ui::EntryGrid(this);
     fps1->setColumnCount(4);
@@ -44,7 +43,6 @@ FrmHSXMDetailSetup::FrmHSXMDetailSetup(QWidget* parent) : QDialog(parent)
     layout->addWidget(fps1, 1);
 
     connect(Save, &QAction::triggered, this, [this] { Save_Click(); });
-    connect(Exit, &QAction::triggered, this, &QDialog::reject);
 
     if (!load())
         Save->setEnabled(false); // a partial grid must not replace the stored rows
