@@ -89,11 +89,6 @@ protected:
         cs = fixture::createAccountSet(*server);
         db::Connection c;
         c.open(cs);
-        // The class table of the class manager may not be in this build's
-        // template yet; the entry method only reads it.
-        if (!c.tableExists("tblItemClass"))
-            c.execute("CREATE TABLE tblItemClass (fItemClassId INTEGER, fItemName VARCHAR(80), "
-                      "fItemTable VARCHAR(80), fItemType INTEGER)");
         c.execute("INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (301, ?, ?, 0)",
                   {"测试类别", "tblSelfT301"});
         const QStringList items[] = {{"01", "甲公司"}, {"02", "O'Brien"}, {"03", "100%纯"}, {"04", "乙"}};
@@ -515,17 +510,20 @@ TEST_F(EntryClassTest, TheFinanceMenuRowsCreateTheseClasses)
         LibraryWindow window;
         const char* classId;
         QString itemClass; // frmItem.txtFItemClassId as the window saw it
+        QString caption;   // frmItem.txtFName: the class's name in the blank set
+        QString table;     // frmItem.txtTable
     } rows[] = {
-        {"MenuCustomer", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "1"},
-        {"MenuSupply", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "2"},
-        {"MenuItem", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "3"},
-        {"MenuStock", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "4"},
-        {"MenuDepartment", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "5"},
-        {"MenuSettle", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "6"},
-        {"MenuEmper", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "9"},
-        {"MenuCashFlow", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "11"},
-        {"MenuMeasure", LibraryWindow::UnitList, common::classid::kUnit, "7"},
-        {"MenuOtherInfo", LibraryWindow::JCBasicInfo, common::classid::kJCZL, ""},
+        {"MenuCustomer", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "1", "客户", ""},
+        {"MenuSupply", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "2", "供应商", ""},
+        {"MenuItem", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "3", "商品", "icitem"},
+        {"MenuStock", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "4", "仓库", "tblStock"},
+        {"MenuDepartment", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "5", "部门", ""},
+        {"MenuSettle", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "6", "结算方式", "tblSettle"},
+        {"MenuEmper", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "9", "职员", ""},
+        {"MenuCashFlow", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "11", "现金流量项目",
+         "tblCashFlowItem"},
+        {"MenuMeasure", LibraryWindow::UnitList, common::classid::kUnit, "7", "计量单位", "tblMeasureUnit"},
+        {"MenuOtherInfo", LibraryWindow::JCBasicInfo, common::classid::kJCZL, "", "", ""},
     };
     const entry::LoginValues login{cs, "Qz财务管理系统", "1", "/opt/qz"};
     for (const auto& r : rows) {
@@ -547,6 +545,8 @@ TEST_F(EntryClassTest, TheFinanceMenuRowsCreateTheseClasses)
         EXPECT_EQ(window.seen.shown, 1);
         EXPECT_EQ(window.seen.item.txtDBConnection, cs);
         EXPECT_EQ(window.seen.item.txtFItemClassId, r.itemClass);
+        EXPECT_EQ(window.seen.item.txtFName, r.caption);
+        EXPECT_EQ(window.seen.item.txtTable, r.table);
         EXPECT_EQ(state().gTitle, "Qz财务管理系统");
         if (r.window != LibraryWindow::JCBasicInfo) {
             EXPECT_EQ(window.seen.item.txtIsReturn, "0");
