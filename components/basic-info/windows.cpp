@@ -3,6 +3,8 @@
 // closed); it is named here, on its own line, when the window is built.
 #include "components/basic-info/windowfactory.h"
 
+#include "components/basic-info/frmhsxm.h"
+
 namespace qz::basicinfo {
 
 WindowOpener builtWindow(LibraryWindow w)
@@ -12,7 +14,7 @@ WindowOpener builtWindow(LibraryWindow w)
     case LibraryWindow::UnitList: return {};      // frmUnitList
     case LibraryWindow::JCBasicInfo: return {};   // frmJCBasicInfo
     case LibraryWindow::JCZLList: return {};      // frmJCZLList
-    case LibraryWindow::HSXM: return {};          // frmHSXM
+    case LibraryWindow::HSXM: return showFrmHSXM; // frmHSXM
     }
     return {};
 }
