@@ -3,6 +3,7 @@
 #include "common/entryclasses.h"
 #include "common/voucherentry.h"
 #include "database/systeminfo.h"
+#include "finance-client/commands.h"
 #include "finance-client/frmmain.h"
 #include "finance-client/frmperiod.h"
 #include "finance-client/frmsystemsetup.h"
@@ -76,7 +77,7 @@ public:
 };
 
 class SystemSetupTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override { prepare(QStringLiteral("qztest"), QStringLiteral("001")); }
     // A fresh enabled set (start 2009/1, natural calendar) with a card, the
     // base currency and two accounts, logged in as the administrator.
@@ -321,7 +322,7 @@ TEST_F(SystemSetupTest, RefusalsWriteNothingAndKeepTheWindowOpen)
         frmSystemSetup w;
         w.show();
         w.activateWindow();
-        QTest::qWaitForWindowActive(&w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
         w.txt[0]->setText("新名称");
         w.txt[16]->setText(c.price);
         if (!w.currencyFound()) {
@@ -395,7 +396,7 @@ TEST_F(SystemSetupTest, KeyboardRules)
     frmSystemSetup w;
     w.show();
     w.activateWindow();
-        QTest::qWaitForWindowActive(&w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
     w.txt[0]->setFocus();
     QTest::keyClick(w.txt[0], Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), w.txt[1]);
