@@ -159,6 +159,15 @@ frmSystemSetup::frmSystemSetup(QWidget* parent) : QDialog(parent)
     layout->addWidget(SSTab1);
     layout->addLayout(ui::buttonRow({cmdXPOK, cmdXPClose}));
 
+    // Fields in reading order; Enter moves along it as Tab does.
+    QVector<QWidget*> order;
+    for (int i = 0; i < txt.size(); ++i)
+        if (i != 8)
+            order << txt[i];
+    for (int i = 0; i < 4; ++i)
+        order << chk[i];
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
     for (int i = 0; i < txt.size(); ++i)
         ui::enterMovesNext(txt[i]);
 
