@@ -305,6 +305,7 @@ TEST_F(LoginTest, ADamagedSetOrOneThatIsNoAccountSetIsSaidSoInChinese)
     {
         db::Connection c;
         c.open(cs);
+        c.execute("DROP VIEW IF EXISTS vWVoucher"); // it reads tblUser
         c.execute("DROP TABLE tblUser");
     }
     qz::ui::MessageHook hook;

@@ -5,6 +5,8 @@
 #include "platform/db/session.h"
 #include "platform/db/sqlitesession.h"
 #include "platform/db/dbnames.h"
+#include "platform/db/functions.h"
+#include "platform/db/sqlitefunctions.h"
 #include "platform/decimal/decimal.h"
 #include "platform/os/os.h"
 
@@ -86,8 +88,10 @@ void prepareFile(QSqlDatabase& db)
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     q.exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
-    if (sqlite3* h = handleOf(db))
+    if (sqlite3* h = handleOf(db)) {
         registerExactSum(h);
+        installScalarFunctions(h);
+    }
 }
 
 // Creates the folder and any missing parent private to the user (0700).
@@ -265,6 +269,16 @@ bool fileInUse(const QString& file)
 }
 
 } // namespace
+
+QString SqliteBackend::ddl(const QString& portable) const
+{
+    const QString function = declaredFunctionName(portable);
+    if (function.isEmpty())
+        return portable;
+    if (!FunctionRegistry::global().find(function))
+        throw DbError(kCommandFailed, QStringLiteral("嵌入式数据库没有函数 %1 的实现。").arg(function));
+    return QStringLiteral("SELECT 1");
+}
 
 QSqlDatabase SqliteBackend::open(const ConnectionInfo& info, const QString& connName)
 {
