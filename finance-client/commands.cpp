@@ -5,6 +5,7 @@
 #include "common/ledgerentry.h"
 #include "common/selfreportentry.h"
 #include "common/voucherentry.h"
+#include "finance-client/frmsystemsetup.h"
 #include "platform/db/procedures.h"
 
 #include <type_traits>
@@ -178,7 +179,7 @@ QVector<CommandRow> buildTable()
       // Self-defined reports.
       << component("MenuSelfReport", "自定义报表", "", "R49", "R", QZ_ENTRY(es::clsSelfReport, cwSelfReport, kSr))
     // Windows of the program.
-      << window("MenuStockInfo", "账套信息设置", "W01", "W", CommandKind::Window, "frmSystemSetup", nullptr)
+      << window("MenuStockInfo", "账套信息设置", "W01", "W", CommandKind::Window, "frmSystemSetup", openSystemSetup)
       << window("MenuModuleSetup", "打印模板设置", "W09", "W", CommandKind::Window, "frmBillPrint", nullptr)
       << window("MenuUserPrivillenge", "用户及权限管理", "", "", CommandKind::AdminWindow, "frmUser", nullptr)
       << window("MenuItemImOutPort", "基础资料导入导出", "", "", CommandKind::AdminWindow, "frmInOutport", nullptr)

@@ -1,13 +1,14 @@
 -- Settings, company card and accounting calendars of an account set.
 
--- One row per numbered setting; fValue holds the value as text.
+-- One row per numbered setting (at most one per code); fValue holds the
+-- value as text.
 CREATE TABLE tblSystemInfo (
     fTypeId INTEGER NOT NULL,
     fName VARCHAR(100),
     fValue VARCHAR(255),
     fDescription VARCHAR(255)
 );
-CREATE INDEX ix_tblSystemInfo_type ON tblSystemInfo (fTypeId);
+CREATE UNIQUE INDEX ux_tblSystemInfo_type ON tblSystemInfo (fTypeId);
 
 -- The company card: at most one row.
 CREATE TABLE tblStockInfo (
