@@ -12,7 +12,7 @@ namespace qz::database {
 
 namespace {
 
-constexpr int kSchemaVersion = 6;
+constexpr int kSchemaVersion = 7;
 
 QString readResource(const QString& path)
 {
