@@ -3,13 +3,15 @@
 // closed); it is named here, on its own line, when the window is built.
 #include "components/basic-info/windowfactory.h"
 
+#include "components/basic-info/frmunitlist.h"
+
 namespace qz::basicinfo {
 
 WindowOpener builtWindow(LibraryWindow w)
 {
     switch (w) {
     case LibraryWindow::BasicInfoList: return {}; // frmBasicInfoList
-    case LibraryWindow::UnitList: return {};      // frmUnitList
+    case LibraryWindow::UnitList: return showUnitList;
     case LibraryWindow::JCBasicInfo: return {};   // frmJCBasicInfo
     case LibraryWindow::JCZLList: return {};      // frmJCZLList
     case LibraryWindow::HSXM: return {};          // frmHSXM
