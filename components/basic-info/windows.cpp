@@ -4,6 +4,7 @@
 #include "components/basic-info/windowfactory.h"
 
 #include "components/basic-info/frmhsxm.h"
+#include "components/basic-info/frmunitlist.h"
 
 namespace qz::basicinfo {
 
@@ -11,7 +12,7 @@ WindowOpener builtWindow(LibraryWindow w)
 {
     switch (w) {
     case LibraryWindow::BasicInfoList: return {}; // frmBasicInfoList
-    case LibraryWindow::UnitList: return {};      // frmUnitList
+    case LibraryWindow::UnitList: return showUnitList;
     case LibraryWindow::JCBasicInfo: return {};   // frmJCBasicInfo
     case LibraryWindow::JCZLList: return {};      // frmJCZLList
     case LibraryWindow::HSXM: return showFrmHSXM; // frmHSXM

@@ -18,6 +18,10 @@ CREATE TABLE tblItem (
 );
 CREATE UNIQUE INDEX ux_tblItem ON tblItem (fItemId);
 
+-- Codes are unique within a class, compared without regard to letter case,
+-- also when two desktops save the same code at once.
+CREATE UNIQUE INDEX ux_tblItem_code ON tblItem (fItemClassId, lower(fNumber));
+
 -- Units of measure (class 7): one row per unit, under the unit's tblItem id;
 -- fxs the conversion factor within its group, fIsDefault 1 for the group's
 -- default unit.

@@ -127,18 +127,21 @@ SaveDialogHook::~SaveDialogHook()
     g_hook = previous_;
 }
 
+QString askSaveFile(QWidget* parent, const QString& filter, const QString& suffix)
+{
+    if (g_hook)
+        return g_hook->answer();
+    QFileDialog dlg(parent, QString(), QString(), filter);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(suffix);
+    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+        return dlg.selectedFiles().constFirst();
+    return {};
+}
+
 ExportOutcome exportGrid(QWidget* parent, const ui::GridData& grid, const QString& title, const GridExportOptions& options)
 {
-    QString path;
-    if (g_hook) {
-        path = g_hook->answer();
-    } else {
-        QFileDialog dlg(parent, QString(), QString(), QStringLiteral("Excel文件(*.xlsx)"));
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setDefaultSuffix(QStringLiteral("xlsx"));
-        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-            path = dlg.selectedFiles().constFirst();
-    }
+    const QString path = askSaveFile(parent, QStringLiteral("Excel文件(*.xlsx)"), QStringLiteral("xlsx"));
     if (path.trimmed().isEmpty())
         return ExportOutcome::Cancelled;
 

@@ -27,6 +27,10 @@ struct GridExportOptions {
 bool writeGridXlsx(const ui::GridData& grid, const QString& path, const GridExportOptions& options = {},
                    QString* error = nullptr);
 
+// The save dialog of the exports: answers the chosen file name, empty when
+// the user cancelled (the test hook below answers instead when installed).
+QString askSaveFile(QWidget* parent, const QString& filter, const QString& suffix);
+
 enum class ExportOutcome { Cancelled, Written, Failed };
 
 // The export command of the list windows: asks for the file ("Excel文件(*.xlsx)"),
