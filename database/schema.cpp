@@ -12,7 +12,7 @@ namespace qz::database {
 
 namespace {
 
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 6;
 
 QString readResource(const QString& path)
 {
