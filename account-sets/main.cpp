@@ -2,12 +2,14 @@
 // deletes the account sets of one server.
 #include "account-sets/windows.h"
 #include "database/schema.h"
+#include "platform/ui/translations.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    qz::ui::installQtTranslations();
     QCoreApplication::setOrganizationName(QStringLiteral("Qz"));
     qz::database::ensureProcedures();
     qz::accountsets::startUp();

@@ -4,20 +4,17 @@
 #include "finance-client/app.h"
 #include "platform/os/os.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/translations.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("qz-finance"));
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    QTranslator qtZh;
-    if (qtZh.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        application.installTranslator(&qtZh);
+    qz::ui::installQtTranslations();
     qz::database::ensureProcedures();
     // Each component library the program links registers its entry classes
     // here, with its registerEntryClasses() (common/entryclasses.h); the

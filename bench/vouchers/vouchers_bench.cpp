@@ -10,7 +10,7 @@
 #include "components/voucher/vouchersave.h"
 #include "database/schema.h"
 #include "database/testing/fixture.h"
-#include "tools/demo-vouchers/demovouchers.h"
+#include "tools/demo-data/demovouchers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

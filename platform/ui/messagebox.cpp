@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMainWindow>
 
 namespace qz::ui {
 
@@ -46,12 +47,48 @@ Answer MessageHook::answer(const RecordedMessage& m)
     }
 }
 
+namespace {
+
+bool shown(const QWidget* w)
+{
+    return w && w->isVisible() && !w->isMinimized();
+}
+
+} // namespace
+
+QWidget* messageOwner(QWidget* parent)
+{
+    // A window asks before it is shown (checks while loading) or after it
+    // hid itself: the box goes over the window it belongs to.
+    for (QWidget* w = parent ? parent->window() : nullptr; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (shown(w))
+            return w;
+    if (QWidget* w = QApplication::activeModalWidget(); shown(w))
+        return w;
+    if (QWidget* w = QApplication::activeWindow(); shown(w))
+        return w;
+    // No window has the focus (a desktop without a window manager): the
+    // program's main window, else any shown window.
+    QWidget* any = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!shown(w) || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup)
+            continue;
+        if (qobject_cast<QMainWindow*>(w))
+            return w;
+        if (!any)
+            any = w;
+    }
+    return any;
+}
+
 Answer msgBox(QWidget* parent, const QString& title, Icon icon, const QString& text, Buttons buttons)
 {
     if (g_hook)
         return g_hook->answer(RecordedMessage{title, icon, text, buttons});
 
-    QMessageBox box(parent ? parent : QApplication::activeWindow());
+    // Shown over its owner: Qt centres a dialog on its parent window, and a
+    // dialog without one in the middle of the screen.
+    QMessageBox box(messageOwner(parent));
     box.setWindowTitle(title);
     box.setText(text);
     switch (icon) {

@@ -18,7 +18,15 @@ enum class Buttons { Ok, YesNo, YesNoCancel, OkCancel };
 
 enum class Answer { Ok, Yes, No, Cancel };
 
+// The box is shown over messageOwner(parent), centred on that window.
 Answer msgBox(QWidget* parent, const QString& title, Icon icon, const QString& text, Buttons buttons = Buttons::Ok);
+
+// The window a message box of `parent` appears over: the nearest shown window
+// among parent's own window and the windows it belongs to; without one (no
+// parent, or windows not shown yet) the active modal window, the active
+// window, or else the program's shown main window. Null when no window of the
+// program is shown: the box then appears in the middle of the screen.
+QWidget* messageOwner(QWidget* parent);
 
 inline void info(QWidget* p, const QString& title, const QString& text) { msgBox(p, title, Icon::Information, text); }
 inline void warn(QWidget* p, const QString& title, const QString& text) { msgBox(p, title, Icon::Warning, text); }

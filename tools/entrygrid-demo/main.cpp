@@ -6,6 +6,7 @@
 // reported in the status line (this demo has no pickers).
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/totalsstrip.h"
+#include "platform/ui/translations.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -44,6 +45,7 @@ void sumColumn(const EntryGrid& grid, qz::ui::TotalsStrip& strip, int col)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    qz::ui::installQtTranslations();
     QWidget window;
     window.setWindowTitle(QStringLiteral("记账凭证"));
     window.resize(760, 420);

@@ -3,6 +3,7 @@
 #include "platform/office/gridexport.h"
 #include "platform/report/gridprint.h"
 #include "platform/report/printpreview.h"
+#include "platform/ui/translations.h"
 #include "tools/listgrid-demo/ledgerdemo.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    qz::ui::installQtTranslations();
     app.setApplicationName(QStringLiteral("多栏式明细账"));
     int rows = 20000;
     if (argc > 1)

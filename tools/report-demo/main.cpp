@@ -2,6 +2,7 @@
 // "打印预览" previews the template as designed with 200 generated rows (or
 // the number given as the first argument); "模板预览" shows it without rows.
 #include "platform/report/designer.h"
+#include "platform/ui/translations.h"
 #include "tools/report-demo/demoreport.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    qz::ui::installQtTranslations();
     int rows = 200;
     if (argc > 1)
         rows = std::clamp(QString::fromLocal8Bit(argv[1]).toInt(), 0, 1000000);

@@ -8,6 +8,7 @@
 #include "components/voucher/vouchergrid.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/totalsstrip.h"
+#include "platform/ui/translations.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -75,6 +76,7 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    qz::ui::installQtTranslations();
     state().gTitle = QStringLiteral("记账凭证");
     QWidget window;
     window.setWindowTitle(QStringLiteral("记账凭证-新增"));

@@ -1,61 +1,26 @@
 #include "platform/office/gridexport.h"
+#include "xlsxread.h"
 
 #include <QDir>
 #include <QFile>
-#include <QMap>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 using namespace qz;
 using namespace qz::office;
+using qz::office::testing::Cell;
+using qz::office::testing::readFirstSheet;
 
 namespace {
 
-QByteArray unzipEntry(const QString& file, const QString& entry)
-{
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, entry});
-    p.waitForFinished(30000);
-    return p.readAllStandardOutput();
-}
-
-struct Cell {
-    QString text;
-    bool number = false;
-};
-
-// Reads the first worksheet back: cell reference ("A1") to its text.
 QMap<QString, Cell> readSheet(const QString& file)
 {
-    QStringList shared;
-    QXmlStreamReader ss(unzipEntry(file, "xl/sharedStrings.xml"));
-    while (!ss.atEnd())
-        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == u"t")
-            shared << ss.readElementText();
-
-    QMap<QString, Cell> cells;
-    QXmlStreamReader x(unzipEntry(file, "xl/worksheets/sheet1.xml"));
-    QString ref, type;
-    while (!x.atEnd()) {
-        if (x.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (x.name() == u"c") {
-            ref = x.attributes().value("r").toString();
-            type = x.attributes().value("t").toString();
-            cells[ref] = Cell{};
-        } else if (x.name() == u"t" && type == "inlineStr") {
-            cells[ref].text = x.readElementText();
-        } else if (x.name() == u"v") {
-            const QString v = x.readElementText();
-            if (type == "s")
-                cells[ref].text = shared.value(v.toInt());
-            else
-                cells[ref] = Cell{v, type.isEmpty() || type == "n"};
-        }
+    try {
+        return readFirstSheet(file);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "not a readable workbook: " << e.what();
+        return {};
     }
-    return cells;
 }
 
 ui::GridData itemGrid()

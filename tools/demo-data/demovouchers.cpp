@@ -1,4 +1,4 @@
-#include "tools/demo-vouchers/demovouchers.h"
+#include "tools/demo-data/demovouchers.h"
 
 #include "common/maxnum.h"
 #include "components/voucher/vouchersave.h"

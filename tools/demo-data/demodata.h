@@ -1,0 +1,55 @@
+#pragma once
+// The demo-data generator: demo account sets and their data, made through the
+// programs' own routines so that what it makes is what a user would make.
+//
+//   qz-demo-data [-S server] account-set
+//       makes the demo account set when the server holds no account set yet:
+//       created from the blank template and enabled with the 2006 standard
+//       chart ("新会计制度") and the natural months of the current year.
+//
+//   qz-demo-data [-S server] [-d database] vouchers N
+//       saves N four-line vouchers over 200 accounts into the demo set (or
+//       the set of that database), one by one through the voucher save,
+//       spread over the periods of the year from the current one, with a
+//       progress line on stderr (demovouchers.h).
+//
+// The server defaults to this computer, the embedded store; it is reached by
+// integrated security (the owner of the data folder, or on PostgreSQL the
+// user's own PGUSER and password file).
+#include <QString>
+#include <QStringList>
+
+namespace qz::demodata {
+
+// The demo account set.
+inline const QString kDemoSetCode = QStringLiteral("001");
+inline const QString kDemoSetName = QStringLiteral("演示账套");
+inline const QString kDemoCompany = QStringLiteral("演示公司");
+
+enum class Outcome {
+    Made,      // the demo set was created and enabled
+    SetsExist, // the server already holds an account set: nothing was made
+    Failed,    // nothing was made; messages says why
+};
+
+struct Result {
+    Outcome outcome = Outcome::Failed;
+    QString dbName;      // the demo set's database when made
+    QStringList messages; // what the manager's routines said
+};
+
+// Points the account-set manager's routines at a server: connectionPrefix is
+// a connection string ending in its database key (common::connectionPrefix).
+void useServer(const QString& connectionPrefix);
+
+// Makes the demo account set, enabled from period 1 of `year`, unless the
+// server's registry already lists an account set. When enabling fails, the
+// created set is removed again.
+Result makeAccountSet(int year);
+
+// The command line (arguments after the program name). Prints to stdout and
+// stderr; answers the exit status: 0 done (or nothing to do), 1 failed,
+// 2 a bad command line.
+int runCommandLine(const QStringList& args);
+
+} // namespace qz::demodata
