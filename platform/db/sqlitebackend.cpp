@@ -25,7 +25,6 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sodium.h>
 #include <sqlite3.h>
 #include <sys/file.h>

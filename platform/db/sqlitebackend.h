@@ -6,7 +6,8 @@ namespace qz::db {
 // The embedded store: a data folder holding the catalogue database "master"
 // (master.db: registry of databases and server logins) and one SQLite file
 // per database. The folder is made private to its user (0700), its database
-// files 0600. Every connection has the exact sum() (exactsum.h).
+// files 0600. Every connection has the exact sum() (exactsum.h) and the
+// scalar functions registered in C++ (functions.h).
 class SqliteBackend : public Backend {
 public:
     QString kind() const override { return QStringLiteral("sqlite"); }
