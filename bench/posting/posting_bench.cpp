@@ -22,7 +22,10 @@ namespace {
 
 using namespace qz;
 
-constexpr int kVouchers = 10000;
+// QZ_BENCH_VOUCHERS sets another count (a quick look under a profiler).
+const int kVouchers = qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS") > 0
+                          ? qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS")
+                          : 10000;
 
 // 200 leaves under 10 roots and 40 middle accounts: "B01", "B01.01",
 // "B01.01.01" and so on. Answers the leaves in code order.

@@ -64,7 +64,9 @@ const QString kParams = QStringLiteral(
 
 // The movements of the voucher's lines, signed: each line on its own key and
 // on the key of each parent account. The parents are found by code: every
-// "." at position k of the line account's code ends the code of a parent.
+// "." at position k of the line account's code ends the code of a parent,
+// looked up through the index of the codes (one look-up per "."; a join of
+// the positions back to the lines would let the planner scan them over).
 const QString kMovements = QStringLiteral("WITH RECURSIVE ") + kParams + QStringLiteral(
     ", lines AS ("
     "SELECT COALESCE(e.fAccountId, 0) AS fAccountId, COALESCE(e.fCurrencyId, 0) AS fCurrencyId, "
@@ -74,14 +76,14 @@ const QString kMovements = QStringLiteral("WITH RECURSIVE ") + kParams + QString
     "CASE WHEN ROUND(COALESCE(e.fDF, 0), 6) <> 0 THEN COALESCE(e.fYBAmount, 0) * p.fSign ELSE 0 END AS fOutYB "
     "FROM tblVoucherEntry e JOIN params p ON e.fInterId = p.fInterId "
     "LEFT JOIN tblAccount a ON a.fItemId = e.fAccountId), "
-    "pos (fNumber, k) AS (SELECT DISTINCT fNumber, 2 FROM lines WHERE fNumber IS NOT NULL "
-    "UNION ALL SELECT fNumber, k + 1 FROM pos WHERE k < length(fNumber)), "
-    "parents (fNumber, fAccountId) AS (SELECT pos.fNumber, up.fItemId FROM pos JOIN tblAccount up "
-    "ON lower(up.fNumber) = lower(substr(pos.fNumber, 1, pos.k - 1)) AND up.fNumber = substr(pos.fNumber, 1, pos.k - 1) "
-    "WHERE substr(pos.fNumber, pos.k, 1) = '.'), "
+    "anc (fNumber, k, fCurrencyId, fJF, fDF, fInYB, fOutYB) AS ("
+    "SELECT fNumber, 2, fCurrencyId, fJF, fDF, fInYB, fOutYB FROM lines WHERE fNumber IS NOT NULL "
+    "UNION ALL SELECT fNumber, k + 1, fCurrencyId, fJF, fDF, fInYB, fOutYB FROM anc WHERE k < length(fNumber)), "
+    "parents AS (SELECT (SELECT up.fItemId FROM tblAccount up WHERE lower(up.fNumber) = lower(substr(anc.fNumber, 1, anc.k - 1)) "
+    "AND up.fNumber = substr(anc.fNumber, 1, anc.k - 1)) AS fAccountId, fCurrencyId, fJF, fDF, fInYB, fOutYB "
+    "FROM anc WHERE substr(anc.fNumber, anc.k, 1) = '.'), "
     "moves AS (SELECT fAccountId, fCurrencyId, fDetailId, fJF, fDF, fInYB, fOutYB FROM lines "
-    "UNION ALL SELECT up.fAccountId, l.fCurrencyId, 0, l.fJF, l.fDF, l.fInYB, l.fOutYB "
-    "FROM lines l JOIN parents up ON up.fNumber = l.fNumber) ");
+    "UNION ALL SELECT fAccountId, fCurrencyId, 0, fJF, fDF, fInYB, fOutYB FROM parents WHERE fAccountId IS NOT NULL) ");
 
 const QString kKey = QStringLiteral("(fYear, fPeriod, fAccountId, fCurrencyId, fDetailId)");
 
