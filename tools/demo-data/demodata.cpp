@@ -1,4 +1,5 @@
 #include "tools/demo-data/demodata.h"
+#include "tools/demo-data/demopost.h"
 #include "tools/demo-data/demovouchers.h"
 
 #include "account-sets/accountsets.h"
@@ -29,10 +30,13 @@ QString usage()
 {
     return QStringLiteral("用法：qz-demo-data [-S 服务器] account-set\n"
                           "      qz-demo-data [-S 服务器] [-d 数据库] vouchers 张数\n"
+                          "      qz-demo-data [-S 服务器] [-d 数据库] post\n"
                           "  account-set  服务器上还没有账套时，新建并启用演示账套"
                           "（新会计制度，本年自然月）\n"
                           "  vouchers     在账套中逐张保存这么多张四行凭证（200 个科目，"
                           "分布在本年当前期间起的各期间）\n"
+                          "  post         从当前期间起逐期审核并过账账套中的凭证，"
+                          "后面期间还有凭证时结账进入下一期间\n"
                           "  -S 服务器    默认为本机的内置数据库\n"
                           "  -d 数据库    生成凭证的账套数据库，默认为演示账套\n");
 }
@@ -52,6 +56,26 @@ QString demoSetDatabase(const QString& connectionPrefix)
     return {};
 }
 
+// Opens the set of dbName (the demo set when empty); false with the reason
+// written to err.
+bool openSet(db::Connection& conn, const QString& server, QString& dbName, QTextStream& err)
+{
+    const QString prefix = common::connectionPrefix(server, 1, QString(), QString());
+    if (dbName.isEmpty())
+        dbName = demoSetDatabase(prefix);
+    if (dbName.isEmpty()) {
+        err << QStringLiteral("服务器上没有演示账套，请先运行 qz-demo-data account-set。\n");
+        return false;
+    }
+    try {
+        conn.open(prefix + dbName);
+    } catch (const db::DbError& e) {
+        err << QStringLiteral("无法打开账套 %1：%2\n").arg(dbName, e.text());
+        return false;
+    }
+    return true;
+}
+
 int runVouchers(const QString& server, QString dbName, const QString& countText, QTextStream& out, QTextStream& err)
 {
     bool ok = false;
@@ -60,20 +84,9 @@ int runVouchers(const QString& server, QString dbName, const QString& countText,
         err << usage();
         return 2;
     }
-    const QString prefix = common::connectionPrefix(server, 1, QString(), QString());
-    if (dbName.isEmpty())
-        dbName = demoSetDatabase(prefix);
-    if (dbName.isEmpty()) {
-        err << QStringLiteral("服务器上没有演示账套，请先运行 qz-demo-data account-set。\n");
-        return 1;
-    }
     db::Connection conn;
-    try {
-        conn.open(prefix + dbName);
-    } catch (const db::DbError& e) {
-        err << QStringLiteral("无法打开账套 %1：%2\n").arg(dbName, e.text());
+    if (!openSet(conn, server, dbName, err))
         return 1;
-    }
     int shown = -1;
     const FillResult r = fillVouchers(conn, count, 200, [&](int done, int total) {
         const int percent = int(qint64(done) * 100 / total);
@@ -90,6 +103,25 @@ int runVouchers(const QString& server, QString dbName, const QString& countText,
         return 1;
     }
     out << QStringLiteral("已在账套 %1 中保存 %2 张凭证。\n").arg(dbName).arg(r.saved);
+    return 0;
+}
+
+int runPost(const QString& server, QString dbName, QTextStream& out, QTextStream& err)
+{
+    db::Connection conn;
+    if (!openSet(conn, server, dbName, err))
+        return 1;
+    const PostResult r = postVouchers(conn, 1, [&](int done) {
+        err << QStringLiteral("\r正在过账凭证 %1 张").arg(done);
+        err.flush();
+        return true;
+    });
+    err << '\n';
+    if (!r.error.isEmpty()) {
+        err << QStringLiteral("凭证没有全部过账：%1（已过账 %2 张，结账 %3 期）\n").arg(r.error).arg(r.posted).arg(r.closed);
+        return 1;
+    }
+    out << QStringLiteral("已在账套 %1 中过账 %2 张凭证，结账 %3 期。\n").arg(dbName).arg(r.posted).arg(r.closed);
     return 0;
 }
 
@@ -176,6 +208,8 @@ int runCommandLine(const QStringList& args)
     const QString command = words.value(0);
     if (command == QLatin1String("vouchers") && words.size() == 2 && !server.isEmpty())
         return runVouchers(server, database, words[1], out, err);
+    if (command == QLatin1String("post") && words.size() == 1 && !server.isEmpty())
+        return runPost(server, database, out, err);
     if (command != QLatin1String("account-set") || words.size() != 1 || !database.isEmpty() || server.isEmpty()) {
         err << usage();
         return 2;

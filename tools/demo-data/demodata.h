@@ -13,6 +13,11 @@
 //       spread over the periods of the year from the current one, with a
 //       progress line on stderr (demovouchers.h).
 //
+//   qz-demo-data [-S server] [-d database] post
+//       audits and posts the set's vouchers period by period from the
+//       current one, closing each period that later vouchers follow
+//       (demopost.h).
+//
 // The server defaults to this computer, the embedded store; it is reached by
 // integrated security (the owner of the data folder, or on PostgreSQL the
 // user's own PGUSER and password file).
