@@ -12,7 +12,7 @@ namespace qz::database {
 
 namespace {
 
-constexpr int kSchemaVersion = 4;
+constexpr int kSchemaVersion = 5;
 
 QString readResource(const QString& path)
 {

@@ -1,6 +1,8 @@
 #include "platform/db/sqlitebackend.h"
 #include "platform/db/dberror.h"
 #include "platform/db/dbnames.h"
+#include "platform/db/functions.h"
+#include "platform/db/sqlitefunctions.h"
 #include "platform/decimal/decimal.h"
 #include "platform/os/os.h"
 
@@ -12,11 +14,13 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QThread>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sodium.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -71,12 +75,22 @@ private:
     QSqlDatabase db_;
 };
 
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
 void prepareFile(QSqlDatabase& db)
 {
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     q.exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
+    if (sqlite3* h = handleOf(db))
+        installScalarFunctions(h);
 }
 
 // The store-wide lock of the embedded store: a file lock in its data folder.
@@ -235,7 +249,18 @@ bool validIdentifier(const QString& s)
     return re.match(s).hasMatch();
 }
 
+
 } // namespace
+
+QString SqliteBackend::ddl(const QString& portable) const
+{
+    const QString function = declaredFunctionName(portable);
+    if (function.isEmpty())
+        return portable;
+    if (!FunctionRegistry::global().find(function))
+        throw DbError(kCommandFailed, QStringLiteral("嵌入式数据库没有函数 %1 的实现。").arg(function));
+    return QStringLiteral("SELECT 1");
+}
 
 QSqlDatabase SqliteBackend::open(const ConnectionInfo& info, const QString& connName)
 {

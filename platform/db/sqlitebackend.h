@@ -28,7 +28,10 @@ public:
     bool tableExists(QSqlDatabase& db, const QString& table) override;
     QVector<ColumnDef> columns(QSqlDatabase& db, const QString& table) override;
 
-    QString ddl(const QString& portable) const override { return portable; }
+    // Portable DDL as it stands; a CREATE FUNCTION of a function registered in
+    // C++ (functions.h) becomes a statement that does nothing, since every
+    // connection gets that function when it opens.
+    QString ddl(const QString& portable) const override;
     QVariant bindValue(const QVariant& v) const override;
     ColumnKind kindOf(const QSqlField&) const override { return ColumnKind::Unknown; }
 

@@ -1,0 +1,155 @@
+#include "tools/demo-vouchers/demovouchers.h"
+
+#include "common/maxnum.h"
+#include "components/voucher/vouchersave.h"
+#include "database/systeminfo.h"
+
+namespace qz::demodata {
+
+namespace {
+
+// Adds level-1 detail accounts "99001", "99002", ... (codes the chart does
+// not hold yet) until the chart has `missing` more usable ones.
+void addAccounts(db::Connection& conn, int missing)
+{
+    db::Transaction t(conn);
+    for (int n = 1; missing > 0; ++n) {
+        const QString code = QStringLiteral("99%1").arg(n, 3, 10, QLatin1Char('0'));
+        if (!conn.query(QStringLiteral("SELECT 1 AS x FROM tblAccount WHERE lower(fNumber) = lower(?)"), {code}).isEmpty())
+            continue;
+        const qint64 id = common::getMaxNum(conn, QStringLiteral("tblAccount"), 2000);
+        const QString name = QStringLiteral("演示科目%1").arg(n);
+        conn.execute(QStringLiteral("INSERT INTO tblAccount (fItemId, fNumber, fName, fLevel, fDetail, fParentId, fRootId, "
+                                    "fGroupId, fDC, fAdjustRate, fIsLock, fStatus, fCheckerId, fFullName, fUnitGroupId, "
+                                    "fMeasureUnitId, f1, f2, f3, f4, f5, f6, fHelpNumber, fCurrencyId, fDetailId) "
+                                    "VALUES (?, ?, ?, 1, 1, ?, ?, 101, 1, 0, 0, 0, 0, ?, 0, 0, 0, 0, 0, 0, 0, 0, '', 1, 0)"),
+                     {id, code, name, id, id, name});
+        --missing;
+    }
+    t.commit();
+}
+
+// The usable detail accounts, by code.
+db::Recordset usableAccounts(db::Connection& conn, int count)
+{
+    return conn.query(QStringLiteral("SELECT fItemId, fNumber FROM tblAccount WHERE fDetail = 1 AND COALESCE(fIsLock, 0) = 0 "
+                                     "AND COALESCE(fDetailId, 0) = 0 AND COALESCE(f2, 0) = 0 "
+                                     "AND COALESCE(fCurrencyId, 1) IN (1, -1) ORDER BY fNumber LIMIT ?"),
+                      {count});
+}
+
+} // namespace
+
+DemoChart prepareDemoChart(db::Connection& conn, int accounts)
+{
+    DemoChart chart;
+    accounts = qMax(accounts, 4); // four different accounts per voucher
+    db::Recordset rs = usableAccounts(conn, accounts);
+    if (rs.count() < accounts) {
+        addAccounts(conn, accounts - rs.count());
+        rs = usableAccounts(conn, accounts);
+    }
+    for (int r = 0; r < rs.count(); ++r) {
+        chart.accountIds << rs.toInt64(r, QStringLiteral("fItemId"));
+        chart.accountCodes << rs.text(r, QStringLiteral("fNumber"));
+    }
+
+    const db::Recordset word = conn.query(QStringLiteral(
+        "SELECT fItemId FROM tblVoucherKey WHERE COALESCE(fDeleted, 0) = 0 ORDER BY fStandard DESC, fItemId LIMIT 1"));
+    if (word.isEmpty())
+        throw db::DbError(db::kCommandFailed, QStringLiteral("账套没有可用的凭证字。"));
+    chart.wordId = word.toInt64(0, QStringLiteral("fItemId"));
+
+    const QMap<int, QString> current =
+        database::readSettings(conn, {database::sysinfo::kCurrentYear, database::sysinfo::kCurrentPeriod});
+    const db::Recordset periods = conn.query(
+        QStringLiteral("SELECT fStartDate, fEndDate FROM tblPeriod WHERE fTypeId = 1 AND fYear = ? AND fPeriod >= ? "
+                       "ORDER BY fPeriod"),
+        {database::settingNumber(current.value(database::sysinfo::kCurrentYear)),
+         database::settingNumber(current.value(database::sysinfo::kCurrentPeriod))});
+    for (int r = 0; r < periods.count(); ++r) {
+        chart.periodStarts << periods.toDate(r, QStringLiteral("fStartDate"));
+        chart.periodEnds << periods.toDate(r, QStringLiteral("fEndDate"));
+    }
+    if (chart.periodStarts.isEmpty())
+        throw db::DbError(db::kCommandFailed, QStringLiteral("账套未启用,请在账套管理中启用当前账套!"));
+    return chart;
+}
+
+voucher::VoucherDraft demoVoucher(const DemoChart& chart, int i, int count)
+{
+    quint32 h = quint32(i) * 2654435761u + 12345u;
+    auto next = [&h] {
+        h = h * 1664525u + 1013904223u;
+        return h >> 8;
+    };
+    const int n = int(chart.accountIds.size());
+    int picks[4];
+    for (int k = 0; k < 4; ++k) {
+        int a;
+        bool taken;
+        do {
+            a = int(next() % quint32(n));
+            taken = false;
+            for (int j = 0; j < k; ++j)
+                taken = taken || picks[j] == a;
+        } while (taken && n >= 4);
+        picks[k] = a;
+    }
+    // Amounts in whole cents: two debits, and their total split 40/60 into
+    // two credits.
+    const Decimal cent = Decimal::fromUnits(Decimal::kUnit / 100);
+    const Decimal x = cent * Decimal(qint64(100 + next() % 1000000));
+    const Decimal y = cent * Decimal(qint64(100 + next() % 1000000));
+    const Decimal z = ((x + y) * Decimal::fromUnits(400000)).rounded(2);
+    const Decimal amounts[4] = {x, y, z, x + y - z};
+
+    const int p = int(qint64(i) * chart.periodStarts.size() / qMax(count, 1));
+    const QDate start = chart.periodStarts.value(p, chart.periodStarts.last());
+    const QDate end = chart.periodEnds.value(p, chart.periodEnds.last());
+    const QDate date = start.addDays(i % qMax<qint64>(1, start.daysTo(end)));
+
+    voucher::VoucherDraft d;
+    d.wordId = chart.wordId;
+    d.date = date;
+    d.businessDate = date;
+    d.userId = 1;
+    for (int k = 0; k < 4; ++k) {
+        voucher::VoucherLine l;
+        l.row = k + 1;
+        l.accountId = chart.accountIds[picks[k]];
+        l.accountCode = chart.accountCodes[picks[k]];
+        l.explanation = k < 2 ? QStringLiteral("演示凭证%1").arg(i + 1) : QStringLiteral("演示凭证%1 对方").arg(i + 1);
+        l.currencyId = 1;
+        l.rate = Decimal(1);
+        l.amountFC = amounts[k];
+        (k < 2 ? l.debit : l.credit) = amounts[k];
+        d.lines.append(l);
+    }
+    return d;
+}
+
+FillResult fillVouchers(db::Connection& conn, int count, int accounts,
+                        const std::function<bool(int done, int count)>& progress)
+{
+    FillResult result;
+    try {
+        const DemoChart chart = prepareDemoChart(conn, accounts);
+        for (int i = 0; i < count; ++i) {
+            voucher::VoucherDraft d = demoVoucher(chart, i, count);
+            const voucher::SaveAnswer a = voucher::saveNewVoucher(conn, d);
+            if (!a.saved()) {
+                result.error = a.text;
+                return result;
+            }
+            ++result.saved;
+            if (progress && ((i + 1) % 100 == 0 || i + 1 == count) && !progress(i + 1, count))
+                return result;
+        }
+    } catch (const db::DbError& e) {
+        result.error = e.text();
+    }
+    return result;
+}
+
+} // namespace qz::demodata

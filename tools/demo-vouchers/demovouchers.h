@@ -1,0 +1,47 @@
+#pragma once
+// Demo vouchers: an enabled account set filled with generated four-line
+// vouchers, each saved as the voucher form saves it (saveNewVoucher: one
+// save, one transaction), spread over the periods of the current year from
+// the current one on. The ledger benchmarks use 250,000 of them over 200
+// accounts.
+#include "components/voucher/voucherdraft.h"
+#include "platform/db/connection.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+#include <functional>
+
+namespace qz::demodata {
+
+// What the generated vouchers use.
+struct DemoChart {
+    QVector<qint64> accountIds; // detail accounts kept in the base currency, without items or quantities
+    QStringList accountCodes;
+    qint64 wordId = 0;          // the default voucher word
+    QVector<QDate> periodStarts; // the periods of the current year from the current one
+    QVector<QDate> periodEnds;   // (the first day of the next period)
+};
+
+// Reads (and, where the chart has fewer than `accounts` usable detail
+// accounts, adds) the accounts, the default word and the calendar. Throws
+// DbError; refuses a set that is not enabled or has no voucher word.
+DemoChart prepareDemoChart(db::Connection& conn, int accounts = 200);
+
+// Voucher i of count: two debit and two credit lines of four different
+// accounts, balanced, dated in the i-th share of the periods. The same i
+// gives the same voucher.
+voucher::VoucherDraft demoVoucher(const DemoChart& chart, int i, int count);
+
+struct FillResult {
+    int saved = 0;
+    QString error; // empty when every voucher was saved
+};
+
+// Saves count demo vouchers through saveNewVoucher. progress(done, count)
+// is called after every hundredth voucher and after the last; it answers
+// false to stop.
+FillResult fillVouchers(db::Connection& conn, int count, int accounts = 200,
+                        const std::function<bool(int done, int count)>& progress = {});
+
+} // namespace qz::demodata
