@@ -17,7 +17,7 @@ enum Kind { kAll = 1, kName = 2, kClassAndName = 3, kCode = 4, kClassAndCode = 5
 // gives empty text, NULL or an id without items empty text (kAll) or NULL; a
 // NULL code or name that a segment uses makes the result NULL. At most 1000
 // characters.
-QVariant itemText(const QVariant& detailId, int kind, const db::RowReader& read)
+QVariant itemText(const QVariant& detailId, int kind, const db::ReadRows& read)
 {
     const std::optional<qint64> id = intArg(detailId, QStringLiteral("@fDetailId"));
     if (kind < kAll || kind > kClassAndCode)
@@ -53,7 +53,7 @@ QVariant itemText(const QVariant& detailId, int kind, const db::RowReader& read)
 
 const bool registered = [] {
     auto& reg = db::FunctionRegistry::global();
-    reg.add({QStringLiteral("hsxmText"), 2, [](const QVariantList& args, const db::RowReader& read) {
+    reg.add({QStringLiteral("hsxmText"), 2, [](const QVariantList& args, const db::ReadRows& read) {
                  return itemText(args.value(0), int(intArg(args.value(1), QStringLiteral("@kind")).value_or(0)), read);
              }});
     const struct {
@@ -66,7 +66,7 @@ const bool registered = [] {
                      {"hsxmNumber1", kClassAndCode}};
     for (const auto& f : functions) {
         const int kind = f.kind;
-        reg.add({QString::fromLatin1(f.name), 1, [kind](const QVariantList& args, const db::RowReader& read) {
+        reg.add({QString::fromLatin1(f.name), 1, [kind](const QVariantList& args, const db::ReadRows& read) {
                      return itemText(args.value(0), kind, read);
                  }});
     }

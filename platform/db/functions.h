@@ -13,14 +13,14 @@ namespace qz::db {
 
 // Runs one read statement, with bound parameters, on the connection that
 // called the function; answers its rows. Throws DbError.
-using RowReader = std::function<QVector<QVariantList>(const QString& sql, const QVariantList& params)>;
+using ReadRows = std::function<QVector<QVariantList>(const QString& sql, const QVariantList& params)>;
 
 struct ScalarFunction {
     QString name;     // as SQL calls it (case-insensitive)
     int argCount = 1; // the number of arguments it takes
     // The value for the arguments (SQL NULL is a null QVariant; answer one
     // for NULL). Throws DbError, which fails the calling statement.
-    std::function<QVariant(const QVariantList& args, const RowReader& read)> fn;
+    std::function<QVariant(const QVariantList& args, const ReadRows& read)> fn;
 };
 
 class FunctionRegistry {

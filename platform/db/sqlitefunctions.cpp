@@ -177,7 +177,7 @@ void callFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         args.reserve(argc);
         for (int i = 0; i < argc; ++i)
             args.append(sqliteValue(argv[i]));
-        const RowReader read = [db](const QString& sql, const QVariantList& params) {
+        const ReadRows read = [db](const QString& sql, const QVariantList& params) {
             return readRows(db, sql, params);
         };
         setResult(ctx, f->fn(args, read));
