@@ -29,3 +29,25 @@ CREATE TABLE tblMeasureUnit (
     fIsDefault INTEGER
 );
 CREATE UNIQUE INDEX ux_tblMeasureUnit ON tblMeasureUnit (fItemId);
+
+-- Item classes (fItemType 0, their items in tblItem) and basic-data types
+-- (fItemType 1, their entries in tblSubType). fItemTable names the table of a
+-- class's own fields. The built-in classes come with every account set;
+-- 6, 7, 8, 10 and 11 are never offered as accounting items of an account.
+CREATE TABLE tblItemClass (
+    fItemClassId INTEGER NOT NULL,
+    fItemName VARCHAR(80),
+    fItemTable VARCHAR(80),
+    fItemType INTEGER DEFAULT 0
+);
+CREATE UNIQUE INDEX ux_tblItemClass ON tblItemClass (fItemClassId);
+
+INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (1, '客户', NULL, 0);
+INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (2, '供应商', NULL, 0);
+INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (3, '商品', 'icitem', 0);
+INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (4, '仓库', 'tblStock', 0);
+INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (5, '部门', NULL, 0);
+INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (6, '结算方式', 'tblSettle', 0);
+INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (7, '计量单位', 'tblMeasureUnit', 0);
+INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (9, '职员', NULL, 0);
+INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (11, '现金流量项目', 'tblCashFlowItem', 0);
