@@ -127,18 +127,21 @@ SaveDialogHook::~SaveDialogHook()
     g_hook = previous_;
 }
 
+QString chooseExportFile(QWidget* parent)
+{
+    if (g_hook)
+        return g_hook->answer();
+    QFileDialog dlg(parent, QString(), QString(), QStringLiteral("Excel文件(*.xlsx)"));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(QStringLiteral("xlsx"));
+    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+        return dlg.selectedFiles().constFirst();
+    return QString();
+}
+
 ExportOutcome exportGrid(QWidget* parent, const ui::GridData& grid, const QString& title, const GridExportOptions& options)
 {
-    QString path;
-    if (g_hook) {
-        path = g_hook->answer();
-    } else {
-        QFileDialog dlg(parent, QString(), QString(), QStringLiteral("Excel文件(*.xlsx)"));
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setDefaultSuffix(QStringLiteral("xlsx"));
-        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-            path = dlg.selectedFiles().constFirst();
-    }
+    const QString path = chooseExportFile(parent);
     if (path.trimmed().isEmpty())
         return ExportOutcome::Cancelled;
 

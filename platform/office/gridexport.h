@@ -29,6 +29,11 @@ bool writeGridXlsx(const ui::GridData& grid, const QString& path, const GridExpo
 
 enum class ExportOutcome { Cancelled, Written, Failed };
 
+// The save dialog of the export commands ("Excel文件(*.xlsx)"; replacing a
+// file is asked first). Answers the chosen file, empty when cancelled; the
+// test hook below answers instead while it is alive.
+QString chooseExportFile(QWidget* parent);
+
 // The export command of the list windows: asks for the file ("Excel文件(*.xlsx)"),
 // writes it under the hourglass and tells the user the outcome with the
 // window's message title: "导出成功!" after a complete write, the reason
