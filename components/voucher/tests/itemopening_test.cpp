@@ -55,11 +55,19 @@ protected:
             [this](int row, const database::InitFigures& f) { totals.append({row, f}); }, readOnly);
         return w;
     }
-    // Puts the items of a row by id, as a pick or a look-up leaves them.
+    // Puts an item into a cell by id, as a pick leaves it: id, code, and
+    // the code shown (0 empties the cell).
+    static void putItem(FrmHSXMKMInit& w, int col, int row, qint64 item)
+    {
+        const QString code = item == kCustomerA ? "01" : item == kCustomerB ? "02" : item == kSales ? "102" : "";
+        w.fps1->setStoredId(col, row, item ? QString::number(item) : QString());
+        w.fps1->setStoredCode(col, row, code);
+        w.fps1->setText(col, row, code);
+    }
     static void setItems(FrmHSXMKMInit& w, int row, qint64 customer, qint64 department)
     {
-        w.fps1->setStoredId(1, row, customer ? QString::number(customer) : QString());
-        w.fps1->setStoredId(2, row, department ? QString::number(department) : QString());
+        putItem(w, 1, row, customer);
+        putItem(w, 2, row, department);
     }
     QString rowsOf(qint64 currency)
     {
@@ -256,8 +264,7 @@ TEST_F(ItemOpeningTest, AnErrorLeavesTheStoredRowsAndSendsNoTotals)
     putInit(c, kReceivable, 1, 99, {{database::kAmount, 1}});
     auto w = window();
     ASSERT_EQ(w->itemClassCount, 3);
-    w->fps1->setStoredId(1, 1, QString::number(kCustomerA));
-    w->fps1->setStoredId(2, 1, QString::number(kSales));
+    setItems(*w, 1, kCustomerA, kSales);
     w->fps1->setStoredId(3, 1, "7");
     EXPECT_FALSE(w->cmdXPOK_Click());
     ASSERT_EQ(hook.messages().size(), 1);
