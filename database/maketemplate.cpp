@@ -3,6 +3,7 @@
 #include "database/schema.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -25,7 +26,11 @@ int main(int argc, char** argv)
         qz::db::Connection conn;
         conn.open(info);
         qz::database::createAccountSetSchema(conn, true);
-        qz::database::backupAccountSet(conn, QString::fromLocal8Bit(argv[1]));
+        const QString out = QString::fromLocal8Bit(argv[1]);
+        qz::database::backupAccountSet(conn, out);
+        // Backups are private to their user; the template in the program
+        // folder is read by every user.
+        QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     } catch (const qz::db::DbError& e) {
         std::fprintf(stderr, "qz-make-template: %s\n", e.text().toLocal8Bit().constData());
         return 1;

@@ -12,7 +12,7 @@ namespace qz::database {
 
 namespace {
 
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 6;
 
 QString readResource(const QString& path)
 {
@@ -69,11 +69,23 @@ void recordVersion(db::Connection& conn)
     conn.execute(QStringLiteral("INSERT INTO qz_schema (fVersion) VALUES (?)"), {kSchemaVersion});
 }
 
-void applyDdl(db::Connection& conn)
+bool isCreateTable(const QString& stmt)
 {
-    conn.execute(conn.backend().ddl(QStringLiteral("CREATE TABLE qz_schema (fVersion INTEGER NOT NULL)")));
+    static const QRegularExpression re(QStringLiteral("^\\s*CREATE\\s+TABLE\\b"), QRegularExpression::CaseInsensitiveOption);
+    return re.match(stmt).hasMatch();
+}
+
+enum class DdlPart { All, Tables, Rest };
+
+// The schema's statements; a restore makes the tables first and their
+// indexes and views after the rows are in.
+void applyDdl(db::Connection& conn, DdlPart part = DdlPart::All)
+{
+    if (part != DdlPart::Rest)
+        conn.execute(conn.backend().ddl(QStringLiteral("CREATE TABLE qz_schema (fVersion INTEGER NOT NULL)")));
     for (const QString& stmt : accountSetSchema().ddl)
-        conn.execute(conn.backend().ddl(stmt));
+        if (part == DdlPart::All || (part == DdlPart::Tables) == isCreateTable(stmt))
+            conn.execute(conn.backend().ddl(stmt));
 }
 
 } // namespace
@@ -120,18 +132,20 @@ bool ensureMasterRegistry(db::Connection& master)
 
 void backupAccountSet(db::Connection& setConn, const QString& file)
 {
-    db::writeBackupFile(file, db::readDatabase(setConn, readSchemaVersion(setConn)));
+    db::backupDatabase(setConn, file, readSchemaVersion(setConn));
 }
 
 void restoreAccountSet(const db::ConnectionInfo& master, const QString& file, const QString& dbName)
 {
-    const db::BackupSet set = db::readBackupFile(file);
-    if (set.schemaVersion > kSchemaVersion)
+    // Everything the file's beginning can tell is checked before anything is made.
+    db::BackupFileReader in(file);
+    if (in.schemaVersion() > kSchemaVersion)
         throw db::DbError(db::kCommandFailed,
                           QStringLiteral("备份文件的数据结构版本(%1)高于本程序支持的版本(%2)，无法恢复。")
-                              .arg(set.schemaVersion)
+                              .arg(in.schemaVersion())
                               .arg(kSchemaVersion));
-    if (!set.table(QStringLiteral("qz_schema")))
+    db::BackupTableHeader table;
+    if (!in.nextTable(&table) || table.name.compare(QLatin1String("qz_schema"), Qt::CaseInsensitive) != 0)
         throw db::DbError(db::kCommandFailed, QStringLiteral("文件 %1 不是账套备份文件。").arg(file));
 
     auto backend = db::backendFor(master.server);
@@ -141,23 +155,26 @@ void restoreAccountSet(const db::ConnectionInfo& master, const QString& file, co
         info.database = dbName;
         db::Connection conn;
         conn.open(info);
+        for (const QString& stmt : conn.backend().beforeBulkLoad())
+            conn.execute(stmt);
         db::Transaction t(conn);
-        applyDdl(conn);
+        applyDdl(conn, DdlPart::Tables);
         QStringList loaded;
-        for (const auto& table : set.tables) {
-            if (!conn.tableExists(table.name))
-                throw db::DbError(db::kCommandFailed,
-                                  QStringLiteral("备份文件中的表 %1 在本程序的账套结构中不存在。").arg(table.name));
-            db::loadRows(conn, table);
+        do {
+            db::loadTable(conn, in, table);
             loaded << table.name.toLower();
-        }
+        } while (in.nextTable(&table));
+        in.finish();
+        applyDdl(conn, DdlPart::Rest);
         // Tables newer than the backup start with their starting rows.
-        for (const QString& table : accountSetSchema().seedTables)
-            if (!loaded.contains(table))
-                for (const QString& stmt : accountSetSchema().seeds.value(table))
+        for (const QString& name : accountSetSchema().seedTables)
+            if (!loaded.contains(name))
+                for (const QString& stmt : accountSetSchema().seeds.value(name))
                     conn.execute(stmt);
         recordVersion(conn);
         t.commit();
+        for (const QString& stmt : conn.backend().afterBulkLoad())
+            conn.execute(stmt);
     } catch (...) {
         try {
             backend->dropDatabase(master, dbName);

@@ -35,7 +35,8 @@ int readSchemaVersion(db::Connection& conn);
 bool ensureMasterRegistry(db::Connection& master);
 
 // Writes a backup of the open account set into file (replacing an existing
-// file atomically).
+// backup atomically; refused inside the embedded store's data folder and over
+// any file that is not one of our backups).
 void backupAccountSet(db::Connection& setConn, const QString& file);
 
 // Restores a backup file as a new database dbName on the server of master.

@@ -26,6 +26,7 @@
 #include "common/haveright.h"
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -62,6 +63,15 @@ public:
     QString gReturnName;
     qint32 gEditId = 0;
     short gCopyMode = 0;
+
+    // ---- the open account windows ----
+    // After a save the account card refreshes the windows gKMFormType names:
+    // the account dialog (2, 3) reloads its trees, the management window
+    // (1, 3) lists its accounts again and keeps its current and first visible
+    // row. Each window sets its hook while it is open and empties it when it
+    // closes; an empty hook is not called.
+    std::function<void()> refreshKMDialog;
+    std::function<void()> refreshKMShow;
 
     // ---- voucher form ----
     short gVoucherLoading = 0; // 1 while a saved voucher is opened: grid edits run no arithmetic

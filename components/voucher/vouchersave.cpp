@@ -121,11 +121,11 @@ WrittenLines writeLines(db::Connection& conn, VoucherDraft& d, qint64 id, bool n
     return w;
 }
 
-// After the lines: the debit = credit test (whole cents), then the rate test
+// After the lines: the debit = credit test (exact), then the rate test
 // that the currency amounts need. Empty when both pass.
 SaveAnswer checkLines(const WrittenLines& w)
 {
-    if (!w.debit.equalCents(w.credit))
+    if (w.debit != w.credit)
         return answer(SaveOutcome::Unbalanced, kUnbalanced);
     if (w.zeroRateRow != 0)
         return answer(SaveOutcome::Failed,

@@ -3,6 +3,8 @@
 // 1), hsxmName (2), hsxmName1 (3), hsxmNumber (4) and hsxmNumber1 (5).
 // PostgreSQL keeps the same rules as the SQL functions of sql/07-vouchers.sql;
 // the tests hold both to the same answers.
+#include "database/procedures/hsxm.h"
+
 #include "database/procedures/procargs.h"
 #include "platform/db/functions.h"
 
@@ -74,5 +76,17 @@ const bool registered = [] {
 }();
 
 } // namespace
+
+QVariant hsxmAll(db::Connection& conn, const QVariant& detailId)
+{
+    return itemText(detailId, kAll, [&conn](const QString& sql, const QVariantList& params) {
+        const db::Recordset rs = conn.query(sql, params);
+        QVector<QVariantList> rows;
+        rows.reserve(rs.count());
+        for (int r = 0; r < rs.count(); ++r)
+            rows.append(QVariantList(rs.row(r).begin(), rs.row(r).end()));
+        return rows;
+    });
+}
 
 } // namespace qz::database

@@ -1,43 +1,73 @@
 #pragma once
 // A database server kind: the embedded store on SQLite files, or a PostgreSQL
-// server. Everything that differs between them lives behind this interface, so
-// no program or component knows which one it talks to.
+// server. Everything that differs between them lives behind this interface,
+// answered as questions of the dialect (never by comparing a backend's name),
+// so no program or component knows which one it talks to.
 #include "platform/db/connectioninfo.h"
 #include "platform/db/recordset.h"
 #include "platform/db/storelock.h"
 
 #include <QSqlDatabase>
-#include <QSqlField>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 namespace qz::db {
 
+class Session;
+
 struct ColumnDef {
+    ColumnDef() = default;
+    ColumnDef(QString n, ColumnKind k, QString d = {}) : name(std::move(n)), kind(k), declared(std::move(d)) {}
     QString name;
     ColumnKind kind = ColumnKind::Unknown;
+    QString declared; // the declared type as the server's catalogue spells it
+};
+
+// What a declared column type admits; values are checked against it before a
+// restore writes them.
+struct ColumnType {
+    ColumnKind kind = ColumnKind::Unknown;
+    int integerBytes = 8; // integer columns: 2, 4 or 8
+    int maxChars = -1;    // VARCHAR(n) and CHAR(n): n characters; -1 unbounded
+    int precision = -1;   // NUMERIC(p, s); -1 when not declared
+    int scale = 0;
 };
 
 class Backend {
 public:
     virtual ~Backend() = default;
-    virtual QString kind() const = 0; // "sqlite" or "postgresql"
+    virtual QString kind() const = 0; // "sqlite" or "postgresql", for messages and tests
 
-    // Opens a Qt connection named connName to info's database (master when none
-    // is named), checking the login. Throws DbError.
-    virtual QSqlDatabase open(const ConnectionInfo& info, const QString& connName) = 0;
-    // Called after the Qt connection has been closed and removed.
-    virtual void released(const QString& connName) { Q_UNUSED(connName); }
-    virtual void setCommandTimeout(QSqlDatabase& db, int seconds) = 0;
+    // ---- questions of the dialect ----
+    // True when the server folds unquoted identifiers to lower case, so that
+    // result columns and catalogue names come back as "forgname".
+    virtual bool foldsNames() const = 0;
     virtual QString beginStatement() const = 0;
     // A read-only transaction that sees one consistent state of the database.
     virtual QString beginSnapshotStatement() const = 0;
     // The statement that keeps other writers of a table out until the end of
     // the current transaction; empty when the write transaction already does.
     virtual QString lockTableStatement(const QString& table) const { Q_UNUSED(table); return {}; }
+    // Turns portable DDL (INTEGER, SMALLINT, VARCHAR(n), TEXT, NUMERIC(p,s),
+    // TIMESTAMP, BLOB) into this backend's spelling.
+    virtual QString ddl(const QString& portable) const = 0;
+    // Statements run outside any transaction before and after a whole new
+    // database is loaded in one transaction (a restore); empty when none help.
+    virtual QStringList beforeBulkLoad() const { return {}; }
+    virtual QStringList afterBulkLoad() const { return {}; }
 
-    // Server catalogue (login checked as for open).
+    // ---- connections ----
+    // Opens a Qt connection named connName to info's database (master when none
+    // is named), checking the login. Throws DbError.
+    virtual QSqlDatabase open(const ConnectionInfo& info, const QString& connName) = 0;
+    // Called after the Qt connection has been closed and removed.
+    virtual void released(const QString& connName) { Q_UNUSED(connName); }
+    virtual void setCommandTimeout(QSqlDatabase& db, int seconds) = 0;
+    // The session of the engine's own client library on an open connection;
+    // it lives no longer than the connection.
+    virtual std::unique_ptr<Session> session(QSqlDatabase& db) const = 0;
+
+    // ---- server catalogue (login checked as for open) ----
     virtual QStringList databases(const ConnectionInfo& info) = 0;
     virtual bool databaseExists(const ConnectionInfo& info, const QString& name) = 0;
     virtual void createDatabase(const ConnectionInfo& info, const QString& name) = 0;
@@ -67,35 +97,26 @@ public:
     // files that no catalogue row names. Answers what it removed.
     virtual QStringList sweepLeftovers(const ConnectionInfo& info) = 0;
 
-    // Catalogue of one open database.
-    virtual QStringList tables(QSqlDatabase& db) = 0;
-    virtual bool tableExists(QSqlDatabase& db, const QString& table) = 0;
-    virtual QVector<ColumnDef> columns(QSqlDatabase& db, const QString& table) = 0;
-
-    // Turns portable DDL (INTEGER, SMALLINT, VARCHAR(n), TEXT, NUMERIC(p,s),
-    // TIMESTAMP, BLOB) into this backend's spelling.
-    virtual QString ddl(const QString& portable) const = 0;
-    // Converts a bound value (Decimal, dates, bool) into what the driver takes.
-    virtual QVariant bindValue(const QVariant& v) const = 0;
-    // Kind of a result column, as the driver reports it.
-    virtual ColumnKind kindOf(const QSqlField& f) const = 0;
-    // Turns a value the driver read into the form both backends answer.
-    virtual QVariant readValue(const QVariant& v, ColumnKind kind) const { Q_UNUSED(kind); return v; }
+    // ---- catalogue of one open database (names as the server keeps them) ----
+    virtual QStringList tables(Session& s) = 0;
+    virtual bool tableExists(Session& s, const QString& table) = 0;
+    virtual QVector<ColumnDef> columns(Session& s, const QString& table) = 0;
 };
 
-// Maps a declared column type to its kind.
+// Maps a declared column type to its kind, and to what it admits.
 ColumnKind kindOfDeclaredType(const QString& declared);
+ColumnType columnTypeOf(const QString& declared);
 
 // The backend that serves a server name: this computer's name, "(local)", "."
 // or an empty name mean the embedded store; any other name a PostgreSQL server.
 std::shared_ptr<Backend> backendFor(const QString& server);
 bool isEmbeddedServer(const QString& server);
 
-// The PostgreSQL backend registers itself here when it is linked in.
-using BackendFactory = std::function<std::shared_ptr<Backend>(const QString& server)>;
-void setRemoteBackendFactory(BackendFactory f);
-
 // The embedded store's data folder: $QZ_DATA_DIR, else the user's data home.
 QString embeddedDataDir();
+
+// True for a plain table or column name: a letter or '_', then letters,
+// digits and '_'.
+bool isPlainIdentifier(const QString& name);
 
 } // namespace qz::db

@@ -1,114 +1,379 @@
 #include "platform/db/backup.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
+#include "platform/db/session.h"
+#include "platform/decimal/decimal.h"
 
-#include <QDataStream>
-#include <QFile>
-#include <QSaveFile>
+#include <QRegularExpression>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <string>
 
 namespace qz::db {
 
 namespace {
 
-const QByteArray kMagic("QZBACKUP");
+// ---- values checked against a column's declared type ----
 
-enum Tag : qint8 { TNull = 0, TInt = 1, TText = 2, TDecimal = 3, TDateTime = 4, TBytes = 5 };
-
-QVariant normalise(const QVariant& v, ColumnKind kind)
+// Code points of valid UTF-8 without NUL; -1 otherwise.
+qint64 utf8Characters(QByteArrayView v)
 {
-    if (v.isNull())
-        return {};
-    switch (kind) {
+    qint64 count = 0;
+    const auto* p = reinterpret_cast<const uchar*>(v.data());
+    const auto* end = p + v.size();
+    while (p < end) {
+        const uchar c = *p;
+        int more;
+        char32_t cp;
+        if (c == 0)
+            return -1;
+        if (c < 0x80) {
+            ++p;
+            ++count;
+            continue;
+        } else if ((c & 0xe0) == 0xc0) {
+            more = 1;
+            cp = c & 0x1f;
+        } else if ((c & 0xf0) == 0xe0) {
+            more = 2;
+            cp = c & 0x0f;
+        } else if ((c & 0xf8) == 0xf0) {
+            more = 3;
+            cp = c & 0x07;
+        } else {
+            return -1;
+        }
+        if (end - p <= more)
+            return -1;
+        for (int k = 1; k <= more; ++k) {
+            if ((p[k] & 0xc0) != 0x80)
+                return -1;
+            cp = (cp << 6) | (p[k] & 0x3f);
+        }
+        static const char32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < least[more] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
+            return -1;
+        p += more + 1;
+        ++count;
+    }
+    return count;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A plain decimal number: sign, digits, point, digits, exponent.
+bool isNumberText(QByteArrayView v)
+{
+    qsizetype i = 0;
+    const qsizetype n = v.size();
+    if (i < n && (v[i] == '+' || v[i] == '-'))
+        ++i;
+    qsizetype digits = 0;
+    while (i < n && isDigit(v[i]))
+        ++i, ++digits;
+    if (i < n && v[i] == '.') {
+        ++i;
+        while (i < n && isDigit(v[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (v[i] == 'e' || v[i] == 'E')) {
+        ++i;
+        if (i < n && (v[i] == '+' || v[i] == '-'))
+            ++i;
+        qsizetype e = 0;
+        while (i < n && isDigit(v[i]))
+            ++i, ++e;
+        if (e == 0 || e > 4)
+            return false;
+    }
+    return i == n;
+}
+
+// The value of a checked number text, in extended precision so that the
+// largest NUMERIC(18,6) values keep their last digits.
+long double numberValue(QByteArrayView v)
+{
+    const std::string s(v.data(), size_t(v.size()));
+    return std::strtold(s.c_str(), nullptr);
+}
+
+bool fitsInteger(qint64 i, int bytes)
+{
+    if (bytes == 2)
+        return i >= -32768 && i <= 32767;
+    if (bytes == 4)
+        return i >= INT32_MIN && i <= INT32_MAX;
+    return true;
+}
+
+bool isDateTimeText(QByteArrayView v)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d{1,6})?)?)?$"));
+    if (v.size() > 32)
+        return false;
+    const auto m = re.match(QString::fromLatin1(v.data(), v.size()));
+    if (!m.hasMatch() || !QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid())
+        return false;
+    return m.captured(4).isEmpty()
+        || QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).isEmpty() ? 0 : m.captured(6).toInt()).isValid();
+}
+
+// Checks one value against the column's type; an integral number bound for
+// an integer column becomes an integer. False when it does not fit.
+bool admit(Cell& c, const ColumnType& t)
+{
+    if (c.tag == CellTag::Null)
+        return true;
+    switch (t.kind) {
     case ColumnKind::Integer:
-        return Recordset::toInt64(v);
+        if (c.tag == CellTag::Num && isNumberText(c.bytes)) {
+            const long double d = numberValue(c.bytes);
+            if (std::trunc(d) != d || std::fabs(d) >= 9.2e18L)
+                return false;
+            c.tag = CellTag::Int;
+            c.i = qint64(d);
+        }
+        return c.tag == CellTag::Int && fitsInteger(c.i, t.integerBytes);
     case ColumnKind::Numeric:
-    case ColumnKind::Real:
-        return QVariant::fromValue(Decimal::fromVariant(v));
-    case ColumnKind::DateTime: {
-        const QDateTime d = Recordset::toDateTime(v);
-        return d.isValid() ? QVariant(d) : QVariant(v.toString());
+    case ColumnKind::Real: {
+        long double magnitude;
+        if (c.tag == CellTag::Int)
+            magnitude = std::fabs((long double)c.i);
+        else if (c.tag == CellTag::Num && isNumberText(c.bytes))
+            magnitude = std::fabs(numberValue(c.bytes));
+        else
+            return false;
+        if (!std::isfinite(magnitude) || (t.kind == ColumnKind::Real && magnitude > DBL_MAX))
+            return false;
+        return t.kind == ColumnKind::Real || t.precision < 0 || magnitude < std::pow(10.0L, t.precision - t.scale);
     }
+    case ColumnKind::Text: {
+        if (c.tag != CellTag::Text)
+            return false;
+        const qint64 chars = utf8Characters(c.bytes);
+        return chars >= 0 && (t.maxChars < 0 || chars <= t.maxChars);
+    }
+    case ColumnKind::DateTime:
+        return c.tag == CellTag::Text && isDateTimeText(c.bytes);
     case ColumnKind::Blob:
-        return v.toByteArray();
-    case ColumnKind::Text:
-        return Recordset::toText(v);
+        return c.tag == CellTag::Blob || c.tag == CellTag::Text;
     case ColumnKind::Unknown:
-        break;
+        return c.tag != CellTag::Text || utf8Characters(c.bytes) >= 0;
     }
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return v.toLongLong();
-    case QMetaType::Double:
-        return QVariant::fromValue(Decimal::fromDouble(v.toDouble()));
-    case QMetaType::QByteArray:
+    return false;
+}
+
+// Writes checked rows into one table through the session's loader.
+class TableLoad {
+public:
+    TableLoad(Connection& conn, const QString& table, const QVector<ColumnDef>& sourceColumns) : table_(table)
+    {
+        if (!isPlainIdentifier(table) || !conn.tableExists(table))
+            throw DbError(kCommandFailed, QStringLiteral("备份文件中的表 %1 在本程序的账套结构中不存在。").arg(table));
+        const QVector<ColumnDef> target = conn.columns(table);
+        QVector<ColumnDef> picked;
+        for (int c = 0; c < sourceColumns.size(); ++c)
+            for (const auto& t : target)
+                if (t.name.compare(sourceColumns[c].name, Qt::CaseInsensitive) == 0) {
+                    source_.push_back(c);
+                    types_.push_back(columnTypeOf(t.declared));
+                    names_ << sourceColumns[c].name;
+                    picked.append(t);
+                    break;
+                }
+        picked_ = picked;
+        if (!picked.isEmpty())
+            loader_ = conn.session().loader(table, picked);
+        cells_.resize(picked.size());
+    }
+
+    void row(const Cell* cells)
+    {
+        ++rows_;
+        if (!loader_)
+            return;
+        for (size_t k = 0; k < source_.size(); ++k) {
+            cells_[k] = cells[source_[k]];
+            if (!admit(cells_[k], types_[k]))
+                throw DbError(kCommandFailed,
+                              QStringLiteral("备份文件中表 %1 第 %2 行的字段 %3 的值不符合该字段的类型（%4），无法恢复。")
+                                  .arg(table_)
+                                  .arg(rows_)
+                                  .arg(names_[int(k)], picked_[int(k)].declared));
+        }
+        loader_->row(cells_.data());
+    }
+
+    void finish()
+    {
+        if (loader_)
+            loader_->finish();
+    }
+
+private:
+    QString table_;
+    std::vector<int> source_;
+    std::vector<ColumnType> types_;
+    QVector<ColumnDef> picked_;
+    QStringList names_; // as the backup spells them
+    std::unique_ptr<RowLoader> loader_;
+    std::vector<Cell> cells_;
+    qint64 rows_ = 0;
+};
+
+// Tables in backup order: the schema version's table first, so a restore
+// can tell an account set from anything else before it writes much.
+QStringList backupOrder(QStringList tables)
+{
+    for (int i = 0; i < tables.size(); ++i)
+        if (tables[i].compare(QLatin1String("qz_schema"), Qt::CaseInsensitive) == 0) {
+            tables.move(i, 0);
+            break;
+        }
+    return tables;
+}
+
+// Runs body inside a snapshot of the connection (its own, when the caller
+// has no transaction open).
+template <typename Body>
+void inSnapshot(Connection& conn, Body body)
+{
+    const bool own = !conn.inTransaction();
+    if (own)
+        conn.beginSnapshot();
+    try {
+        body();
+        if (own)
+            conn.commit();
+    } catch (...) {
+        if (own)
+            try { conn.rollback(); } catch (...) {}
+        throw;
+    }
+}
+
+// ---- cells and variants, for the sets held in memory ----
+
+QVariant variantOf(const Cell& c)
+{
+    switch (c.tag) {
+    case CellTag::Null:
+        return {};
+    case CellTag::Int:
+        return qlonglong(c.i);
+    case CellTag::Num: {
+        // Decimal where it holds the number exactly, else the double it names
+        // (the embedded store's binary numbers), so nothing is rounded.
+        const QString s = QString::fromLatin1(c.bytes.data(), c.bytes.size());
+        if (const auto d = Decimal::parse(s); d && d->toString() == s)
+            return QVariant::fromValue(*d);
+        double v = 0;
+        std::from_chars(c.bytes.data(), c.bytes.data() + c.bytes.size(), v);
         return v;
+    }
+    case CellTag::Text:
+        return c.bytes.isEmpty() ? QString(QLatin1String("")) : QString::fromUtf8(c.bytes.data(), c.bytes.size());
+    case CellTag::Blob:
+        return c.bytes.isEmpty() ? QByteArray("") : QByteArray(c.bytes.data(), c.bytes.size());
+    }
+    return {};
+}
+
+Cell cellOf(const QVariant& v, QByteArray& scratch)
+{
+    Cell c;
+    if (v.isNull())
+        return c;
+    auto text = [&](CellTag tag, QByteArray bytes) {
+        scratch = std::move(bytes);
+        c.tag = tag;
+        c.bytes = scratch;
+        return c;
+    };
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::LongLong:
+        c.tag = CellTag::Int;
+        c.i = v.toLongLong();
+        return c;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v.toDouble());
+        return text(CellTag::Num, QByteArray(buf, r.ptr - buf));
+    }
+    case QMetaType::QDateTime:
+        return v.toDateTime().isValid()
+            ? text(CellTag::Text, v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8())
+            : c;
+    case QMetaType::QDate:
+        return v.toDate().isValid()
+            ? text(CellTag::Text, v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8() + " 00:00:00")
+            : c;
+    case QMetaType::QByteArray:
+        return v.toByteArray().isNull() ? c : text(CellTag::Blob, v.toByteArray());
+    case QMetaType::QString:
+        return v.toString().isNull() ? c : text(CellTag::Text, v.toString().toUtf8());
     default:
-        return Recordset::toText(v);
+        if (v.typeId() == QMetaType::fromType<Decimal>().id())
+            return text(CellTag::Num, v.value<Decimal>().toString().toLatin1());
+        return text(CellTag::Text, v.toString().toUtf8());
     }
 }
 
-void writeValue(QDataStream& out, const QVariant& v)
-{
-    if (v.isNull()) {
-        out << qint8(TNull);
-    } else if (v.typeId() == QMetaType::LongLong) {
-        out << qint8(TInt) << qint64(v.toLongLong());
-    } else if (v.typeId() == QMetaType::fromType<Decimal>().id()) {
-        out << qint8(TDecimal) << v.value<Decimal>().toString();
-    } else if (v.typeId() == QMetaType::QDateTime) {
-        out << qint8(TDateTime) << v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    } else if (v.typeId() == QMetaType::QByteArray) {
-        out << qint8(TBytes) << v.toByteArray();
-    } else {
-        out << qint8(TText) << v.toString();
+class Collect : public RowSink {
+public:
+    explicit Collect(BackupTable& t) : t_(t) {}
+    void row(const Cell* cells, int count) override
+    {
+        QVector<QVariant> r(count);
+        for (int c = 0; c < count; ++c)
+            r[c] = variantOf(cells[c]);
+        t_.rows.append(std::move(r));
     }
-}
-
-QVariant readValue(QDataStream& in)
-{
-    qint8 tag = 0;
-    in >> tag;
-    switch (tag) {
-    case TNull:
-        return {};
-    case TInt: {
-        qint64 i = 0;
-        in >> i;
-        return qlonglong(i);
-    }
-    case TDecimal: {
-        QString s;
-        in >> s;
-        return QVariant::fromValue(Decimal::parse(s).value_or(Decimal()));
-    }
-    case TDateTime: {
-        QString s;
-        in >> s;
-        return QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
-    case TBytes: {
-        QByteArray b;
-        in >> b;
-        return b;
-    }
-    case TText: {
-        QString s;
-        in >> s;
-        return s;
-    }
-    default:
-        in.setStatus(QDataStream::ReadCorruptData);
-        return {};
-    }
-}
-
-DbError notABackup(const QString& path)
-{
-    return DbError(kCommandFailed, QStringLiteral("文件 %1 不是有效的账套备份文件。").arg(path));
-}
+private:
+    BackupTable& t_;
+};
 
 } // namespace
+
+void backupDatabase(Connection& conn, const QString& path, int schemaVersion)
+{
+    BackupFileWriter out(path, conn.info().databaseOrMaster(), QDateTime::currentDateTime(), schemaVersion);
+    struct Forward : RowSink {
+        BackupFileWriter& out;
+        explicit Forward(BackupFileWriter& o) : out(o) {}
+        void row(const Cell* cells, int count) override { out.row(cells, count); }
+    } forward(out);
+    inSnapshot(conn, [&] {
+        for (const QString& name : backupOrder(conn.tables())) {
+            const BackupTableHeader t{name, conn.columns(name)};
+            out.beginTable(t);
+            conn.session().exportRows(name, t.columns, forward);
+            out.endTable();
+        }
+    });
+    out.commit();
+}
+
+void loadTable(Connection& conn, BackupFileReader& in, const BackupTableHeader& table)
+{
+    TableLoad load(conn, table.name, table.columns);
+    std::vector<Cell> cells;
+    while (in.nextRow(cells))
+        load.row(cells.data());
+    load.finish();
+}
 
 const BackupTable* BackupSet::table(const QString& name) const
 {
@@ -124,150 +389,73 @@ BackupSet readDatabase(Connection& conn, int schemaVersion)
     set.database = conn.info().databaseOrMaster();
     set.taken = QDateTime::currentDateTime();
     set.schemaVersion = schemaVersion;
-    const bool own = !conn.inTransaction();
-    if (own)
-        conn.beginSnapshot();
-    try {
-        for (const QString& name : conn.tables()) {
+    inSnapshot(conn, [&] {
+        for (const QString& name : backupOrder(conn.tables())) {
             BackupTable t;
             t.name = name;
             t.columns = conn.columns(name);
-            QStringList cols;
-            for (const auto& c : t.columns)
-                cols << c.name;
-            const Recordset rs = conn.query(QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), name));
-            t.rows.reserve(rs.count());
-            for (int r = 0; r < rs.count(); ++r) {
-                QVector<QVariant> row(t.columns.size());
-                for (int c = 0; c < t.columns.size(); ++c)
-                    row[c] = normalise(rs.value(r, c), t.columns[c].kind);
-                t.rows.append(std::move(row));
-            }
+            Collect collect(t);
+            conn.session().exportRows(name, t.columns, collect);
             set.tables.append(std::move(t));
         }
-        if (own)
-            conn.commit();
-    } catch (...) {
-        if (own)
-            try { conn.rollback(); } catch (...) {}
-        throw;
-    }
+    });
     return set;
 }
 
 void writeBackupFile(const QString& path, const BackupSet& set)
 {
-    QByteArray payload;
-    {
-        QDataStream out(&payload, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_6_0);
-        out << set.database << set.taken.toString(Qt::ISODate) << qint32(set.schemaVersion) << qint32(set.tables.size());
-        for (const auto& t : set.tables) {
-            out << t.name << qint32(t.columns.size());
-            for (const auto& c : t.columns)
-                out << c.name << qint8(int(c.kind));
-            out << qint64(t.rows.size());
-            for (const auto& row : t.rows)
-                for (const auto& v : row)
-                    writeValue(out, v);
+    BackupFileWriter out(path, set.database, set.taken, set.schemaVersion);
+    QStringList names;
+    for (const auto& t : set.tables)
+        names << t.name;
+    for (const QString& name : backupOrder(names)) {
+        const BackupTable& t = *set.table(name);
+        out.beginTable({t.name, t.columns});
+        std::vector<Cell> cells(t.columns.size());
+        std::vector<QByteArray> scratch(t.columns.size());
+        for (const auto& row : t.rows) {
+            for (int c = 0; c < t.columns.size(); ++c)
+                cells[c] = cellOf(row.value(c), scratch[c]);
+            out.row(cells.data(), int(cells.size()));
         }
+        out.endTable();
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw DbError(kCommandFailed, QStringLiteral("无法写入备份文件 %1: %2").arg(path, f.errorString()));
-    QDataStream out(&f);
-    out.setVersion(QDataStream::Qt_6_0);
-    out.writeRawData(kMagic.constData(), kMagic.size());
-    out << qint32(kBackupFormatVersion) << qint32(set.schemaVersion) << qCompress(payload, 6);
-    if (out.status() != QDataStream::Ok || !f.commit())
-        throw DbError(kCommandFailed, QStringLiteral("无法写入备份文件 %1: %2").arg(path, f.errorString()));
+    out.commit();
 }
 
 BackupSet readBackupFile(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw DbError(kCommandFailed, QStringLiteral("无法打开备份文件 %1: %2").arg(path, f.errorString()));
-    QDataStream in(&f);
-    in.setVersion(QDataStream::Qt_6_0);
-    QByteArray magic(kMagic.size(), '\0');
-    if (in.readRawData(magic.data(), magic.size()) != magic.size() || magic != kMagic)
-        throw notABackup(path);
-    qint32 format = 0, schema = 0;
-    QByteArray compressed;
-    in >> format >> schema;
-    if (in.status() != QDataStream::Ok)
-        throw notABackup(path);
-    if (format < 1 || format > kBackupFormatVersion)
-        throw DbError(kCommandFailed, QStringLiteral("备份文件 %1 由较新版本的程序写成，当前版本无法读取。").arg(path));
-    in >> compressed;
-    const QByteArray payload = qUncompress(compressed);
-    if (in.status() != QDataStream::Ok || payload.isEmpty())
-        throw notABackup(path);
-
+    BackupFileReader in(path);
     BackupSet set;
-    QDataStream p(payload);
-    p.setVersion(QDataStream::Qt_6_0);
-    QString taken;
-    qint32 schemaVersion = 0, ntables = 0;
-    p >> set.database >> taken >> schemaVersion >> ntables;
-    set.taken = QDateTime::fromString(taken, Qt::ISODate);
-    set.schemaVersion = schemaVersion;
-    for (qint32 i = 0; i < ntables && p.status() == QDataStream::Ok; ++i) {
+    set.database = in.database();
+    set.taken = in.taken();
+    set.schemaVersion = in.schemaVersion();
+    BackupTableHeader h;
+    std::vector<Cell> cells;
+    while (in.nextTable(&h)) {
         BackupTable t;
-        qint32 ncols = 0;
-        p >> t.name >> ncols;
-        for (qint32 c = 0; c < ncols && p.status() == QDataStream::Ok; ++c) {
-            ColumnDef def;
-            qint8 kind = 0;
-            p >> def.name >> kind;
-            def.kind = ColumnKind(kind);
-            t.columns.append(def);
-        }
-        qint64 nrows = 0;
-        p >> nrows;
-        for (qint64 r = 0; r < nrows && p.status() == QDataStream::Ok; ++r) {
-            QVector<QVariant> row(ncols);
-            for (qint32 c = 0; c < ncols; ++c)
-                row[c] = readValue(p);
-            t.rows.append(std::move(row));
-        }
+        t.name = h.name;
+        t.columns = h.columns;
+        Collect collect(t);
+        while (in.nextRow(cells))
+            collect.row(cells.data(), int(cells.size()));
         set.tables.append(std::move(t));
     }
-    if (p.status() != QDataStream::Ok)
-        throw notABackup(path);
+    in.finish();
     return set;
 }
 
 void loadRows(Connection& conn, const BackupTable& table)
 {
-    const QVector<ColumnDef> target = conn.columns(table.name);
-    QVector<int> pick;
-    QStringList names;
-    for (int c = 0; c < table.columns.size(); ++c)
-        for (const auto& t : target)
-            if (t.name.compare(table.columns[c].name, Qt::CaseInsensitive) == 0) {
-                pick << c;
-                names << t.name;
-                break;
-            }
-    if (pick.isEmpty() || table.rows.isEmpty())
-        return;
-    QStringList marks;
-    for (int i = 0; i < pick.size(); ++i)
-        marks << QStringLiteral("?");
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(table.name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    QVector<QVariantList> batch;
-    batch.reserve(table.rows.size());
+    TableLoad load(conn, table.name, table.columns);
+    std::vector<Cell> cells(table.columns.size());
+    std::vector<QByteArray> scratch(table.columns.size());
     for (const auto& row : table.rows) {
-        QVariantList params;
-        params.reserve(pick.size());
-        for (int c : pick)
-            params << row[c];
-        batch.append(std::move(params));
+        for (int c = 0; c < table.columns.size(); ++c)
+            cells[c] = cellOf(row.value(c), scratch[c]);
+        load.row(cells.data());
     }
-    conn.executeBatch(sql, batch);
+    load.finish();
 }
 
 } // namespace qz::db

@@ -1,8 +1,10 @@
 #pragma once
-// Backups of one database in our own portable format (".qz"): a versioned
-// file holding every table with its columns and rows and the schema version
-// of the account set. A backup taken on one backend restores on the other.
-#include "platform/db/backend.h"
+// Backups of one database in our own portable format (".qz", backupfile.h):
+// every table with its columns and rows, in storage form, and the schema
+// version of the account set. Backup and restore stream table by table, so
+// their memory does not grow with the size of the set; a backup taken on one
+// backend restores on the other, every value exactly as it was stored.
+#include "platform/db/backupfile.h"
 
 #include <QDateTime>
 #include <QVector>
@@ -11,10 +13,27 @@ namespace qz::db {
 
 class Connection;
 
+// Writes a backup of every table of the open database, read in one
+// consistent snapshot, to path (see BackupFileWriter: refused inside the
+// embedded store's data folder and over a file that is not a backup; an
+// existing backup is replaced atomically). Throws DbError.
+void backupDatabase(Connection& conn, const QString& path, int schemaVersion);
+
+// Loads the rows of the reader's current table into the same-named table of
+// the open database, for the columns both have, inside the caller's
+// transaction. Every value is checked against the target column's declared
+// type first; one that does not fit refuses the restore with a message that
+// names the table, row and column. Throws DbError.
+void loadTable(Connection& conn, BackupFileReader& in, const BackupTableHeader& table);
+
+// ---- whole sets in memory, for small sets and tests ----
+
 struct BackupTable {
     QString name;
     QVector<ColumnDef> columns;
-    QVector<QVector<QVariant>> rows; // values normalised by column kind
+    // Values as read: qlonglong, Decimal (numbers within its range, else their
+    // text), QString, QByteArray, or null.
+    QVector<QVector<QVariant>> rows;
 };
 
 struct BackupSet {
@@ -26,19 +45,15 @@ struct BackupSet {
     const BackupTable* table(const QString& name) const;
 };
 
-// The format version this build writes and the highest it reads.
-constexpr int kBackupFormatVersion = 1;
-
 // Reads every table of the open database in one consistent snapshot.
 BackupSet readDatabase(Connection& conn, int schemaVersion);
-// Writes the set to path; an existing file is replaced atomically (written
-// aside, then renamed). Throws DbError.
+// Writes the set to path, as backupDatabase does.
 void writeBackupFile(const QString& path, const BackupSet& set);
-// Reads a backup file. Throws DbError when the file is missing, is not a
-// backup of this system, or was written by a newer format.
+// Reads a whole backup file. Throws DbError when the file is missing, is not
+// a backup of this system, is damaged, or of another format version.
 BackupSet readBackupFile(const QString& path);
 // Inserts the table's rows into the same-named table of the open database,
-// for the columns both have.
+// for the columns both have, checked as loadTable checks them.
 void loadRows(Connection& conn, const BackupTable& table);
 
 } // namespace qz::db

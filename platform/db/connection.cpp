@@ -1,28 +1,14 @@
 #include "platform/db/connection.h"
 #include "platform/db/identifiers.h"
+#include "platform/db/session.h"
 
 #include <QAtomicInteger>
-#include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace qz::db {
 
 namespace {
 
 QAtomicInteger<quint64> g_connCounter;
-
-DbError toError(const QSqlError& e, const QString& sql = {})
-{
-    QString text = e.databaseText().trimmed();
-    if (text.isEmpty())
-        text = e.text().trimmed();
-    if (text.isEmpty())
-        text = QStringLiteral("数据库操作失败");
-    Q_UNUSED(sql);
-    return DbError(kCommandFailed, text);
-}
 
 } // namespace
 
@@ -47,6 +33,7 @@ void Connection::open(const ConnectionInfo& info, int commandTimeoutSeconds)
     try {
         db_ = backend_->open(info_, connName_);
         backend_->setCommandTimeout(db_, commandTimeoutSeconds);
+        session_ = backend_->session(db_);
     } catch (...) {
         close();
         throw;
@@ -55,14 +42,17 @@ void Connection::open(const ConnectionInfo& info, int commandTimeoutSeconds)
 
 void Connection::close()
 {
+    if (reader_)
+        reader_->end();
+    if (session_) {
+        if (inTransaction_)
+            try { session_->rollback(); } catch (...) {}
+        session_->release();
+        session_.reset();
+    }
     if (!connName_.isEmpty()) {
-        if (db_.isOpen()) {
-            if (inTransaction_) {
-                QSqlQuery q(db_);
-                q.exec(QStringLiteral("ROLLBACK"));
-            }
+        if (db_.isOpen())
             db_.close();
-        }
         db_ = QSqlDatabase();
         const QString name = connName_;
         QSqlDatabase::removeDatabase(name);
@@ -77,6 +67,20 @@ void Connection::close()
 bool Connection::isMaster() const
 {
     return info_.databaseOrMaster().compare(QLatin1String("master"), Qt::CaseInsensitive) == 0;
+}
+
+Session& Connection::ready()
+{
+    if (!session_ || !db_.isOpen())
+        throw DbError(kCommandFailed, QStringLiteral("数据库连接没有打开"));
+    if (reader_)
+        throw DbError(kCommandFailed, QStringLiteral("连接上还有没有读完的查询结果，不能执行其他语句。"));
+    return *session_;
+}
+
+Session& Connection::session()
+{
+    return ready();
 }
 
 void Connection::beginWith(const QString& statement)
@@ -101,24 +105,16 @@ void Connection::commit()
 {
     if (!inTransaction_)
         return;
+    Session& s = ready();
     inTransaction_ = false;
-    // The driver's commit also notices a transaction the server has already
-    // rolled back after a failed statement, which a plain COMMIT reports as
-    // success.
-    if (!db_.commit()) {
-        const DbError e = toError(db_.lastError());
-        QSqlQuery q(db_);
-        q.exec(QStringLiteral("ROLLBACK"));
-        throw e;
-    }
+    s.commit();
 }
 
 void Connection::lockTable(const QString& table)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!inTransaction_)
         throw DbError(kCommandFailed, QStringLiteral("锁定表 %1 需要先开始事务").arg(table));
-    if (!re.match(table).hasMatch())
+    if (!isPlainIdentifier(table))
         throw DbError(kCommandFailed, QStringLiteral("表名 '%1' 无效。").arg(table));
     const QString sql = backend_->lockTableStatement(table);
     if (!sql.isEmpty())
@@ -129,80 +125,60 @@ void Connection::rollback()
 {
     if (!inTransaction_)
         return;
+    if (reader_)
+        reader_->end();
+    Session& s = ready();
     inTransaction_ = false;
-    QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("ROLLBACK")))
-        throw toError(q.lastError());
+    s.rollback();
 }
 
 int Connection::execute(const QString& sql, const QVariantList& params)
 {
-    if (!db_.isOpen())
-        throw DbError(kCommandFailed, QStringLiteral("数据库连接没有打开"));
-    QSqlQuery q(db_);
-    q.setForwardOnly(true);
-    bool ok;
-    if (params.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        if (!q.prepare(sql))
-            throw toError(q.lastError(), sql);
-        for (const auto& p : params)
-            q.addBindValue(backend_->bindValue(p));
-        ok = q.exec();
-    }
-    if (!ok)
-        throw toError(q.lastError(), sql);
-    const int n = q.numRowsAffected();
-    return n < 0 ? 0 : n;
+    return ready().execute(sql, params);
 }
 
 void Connection::executeBatch(const QString& sql, const QVector<QVariantList>& rows)
 {
-    if (!db_.isOpen())
-        throw DbError(kCommandFailed, QStringLiteral("数据库连接没有打开"));
-    QSqlQuery q(db_);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw toError(q.lastError(), sql);
-    for (const auto& params : rows) {
-        for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, backend_->bindValue(params[i]));
-        if (!q.exec())
-            throw toError(q.lastError(), sql);
-    }
+    Session& s = ready();
+    for (const auto& params : rows)
+        s.execute(sql, params);
+}
+
+QString Connection::spelling(const QString& name, const QString& sql) const
+{
+    return backend_->foldsNames() ? restoreSpelling(name, sql) : name;
 }
 
 Recordset Connection::query(const QString& sql, const QVariantList& params)
 {
-    if (!db_.isOpen())
-        throw DbError(kCommandFailed, QStringLiteral("数据库连接没有打开"));
-    QSqlQuery q(db_);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw toError(q.lastError(), sql);
-    for (const auto& p : params)
-        q.addBindValue(backend_->bindValue(p));
-    if (!q.exec())
-        throw toError(q.lastError(), sql);
-    const QSqlRecord rec = q.record();
+    const auto cursor = ready().select(sql, params, false);
     QStringList cols;
     QVector<ColumnKind> kinds;
-    const bool folded = backend_->kind() == QLatin1String("postgresql");
-    for (int i = 0; i < rec.count(); ++i) {
-        cols << (folded ? restoreSpelling(rec.fieldName(i), sql) : rec.fieldName(i));
-        kinds << backend_->kindOf(rec.field(i));
+    const int n = cursor->columnCount();
+    for (int i = 0; i < n; ++i) {
+        cols << spelling(cursor->columnName(i), sql);
+        kinds << cursor->columnKind(i);
     }
     Recordset rs(cols, kinds);
-    while (q.next()) {
-        QVector<QVariant> row(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
-            row[i] = backend_->readValue(q.value(i), kinds[i]);
+    while (cursor->next()) {
+        QVector<QVariant> row(n);
+        for (int i = 0; i < n; ++i)
+            row[i] = cursor->value(i);
         rs.appendRow(std::move(row));
     }
-    if (q.lastError().isValid())
-        throw toError(q.lastError(), sql);
     return rs;
+}
+
+RowReader Connection::read(const QString& sql, const QVariantList& params)
+{
+    auto cursor = ready().select(sql, params, true);
+    QStringList cols;
+    QVector<ColumnKind> kinds;
+    for (int i = 0; i < cursor->columnCount(); ++i) {
+        cols << spelling(cursor->columnName(i), sql);
+        kinds << cursor->columnKind(i);
+    }
+    return RowReader(this, std::move(cursor), cols, kinds);
 }
 
 void Connection::executeScript(const QString& script)
@@ -260,24 +236,22 @@ ProcResult Connection::call(const QString& procedure, const QVariantList& inputs
 
 bool Connection::tableExists(const QString& table)
 {
-    return backend_->tableExists(db_, table);
+    return backend_->tableExists(ready(), table);
 }
 
 QStringList Connection::tables()
 {
-    QStringList names = backend_->tables(db_);
-    if (backend_->kind() == QLatin1String("postgresql"))
-        for (auto& n : names)
-            n = restoreSpelling(n, QString());
+    QStringList names = backend_->tables(ready());
+    for (auto& n : names)
+        n = spelling(n, QString());
     return names;
 }
 
 QVector<ColumnDef> Connection::columns(const QString& table)
 {
-    QVector<ColumnDef> cols = backend_->columns(db_, table);
-    if (backend_->kind() == QLatin1String("postgresql"))
-        for (auto& c : cols)
-            c.name = restoreSpelling(c.name, QString());
+    QVector<ColumnDef> cols = backend_->columns(ready(), table);
+    for (auto& c : cols)
+        c.name = spelling(c.name, QString());
     return cols;
 }
 
@@ -286,6 +260,85 @@ Transaction::~Transaction()
     if (!done_) {
         try { c_.rollback(); } catch (...) {}
     }
+}
+
+// ---- RowReader ----
+
+RowReader::RowReader(Connection* conn, std::unique_ptr<Cursor> cursor, QStringList columns, QVector<ColumnKind> kinds)
+    : conn_(conn), cursor_(std::move(cursor)), columns_(std::move(columns)), kinds_(std::move(kinds))
+{
+    for (int i = 0; i < columns_.size(); ++i)
+        if (!index_.contains(columns_[i].toLower()))
+            index_.insert(columns_[i].toLower(), i);
+    conn_->reader_ = this;
+}
+
+RowReader::RowReader(RowReader&& other) noexcept
+    : conn_(other.conn_), cursor_(std::move(other.cursor_)), columns_(std::move(other.columns_)),
+      kinds_(std::move(other.kinds_)), index_(std::move(other.index_))
+{
+    other.conn_ = nullptr;
+    if (conn_ && conn_->reader_ == &other)
+        conn_->reader_ = this;
+}
+
+RowReader& RowReader::operator=(RowReader&& other) noexcept
+{
+    if (this != &other) {
+        end();
+        conn_ = other.conn_;
+        cursor_ = std::move(other.cursor_);
+        columns_ = std::move(other.columns_);
+        kinds_ = std::move(other.kinds_);
+        index_ = std::move(other.index_);
+        other.conn_ = nullptr;
+        if (conn_ && conn_->reader_ == &other)
+            conn_->reader_ = this;
+    }
+    return *this;
+}
+
+RowReader::~RowReader()
+{
+    end();
+}
+
+void RowReader::end()
+{
+    cursor_.reset();
+    if (conn_ && conn_->reader_ == this)
+        conn_->reader_ = nullptr;
+    conn_ = nullptr;
+}
+
+bool RowReader::next()
+{
+    if (!cursor_)
+        return false;
+    try {
+        if (cursor_->next())
+            return true;
+    } catch (...) {
+        end();
+        throw;
+    }
+    end();
+    return false;
+}
+
+QVariant RowReader::value(int column) const
+{
+    if (!cursor_ || column < 0 || column >= columns_.size())
+        throw DbError(kCommandFailed, QStringLiteral("读取器中没有第 %1 列的当前值").arg(column));
+    return cursor_->value(column);
+}
+
+QVariant RowReader::value(const QString& field) const
+{
+    const int c = indexOf(field);
+    if (c < 0)
+        throw DbError(kCommandFailed, QStringLiteral("读取器中没有字段 %1").arg(field));
+    return value(c);
 }
 
 QStringList splitStatements(const QString& script)

@@ -1,12 +1,14 @@
 #pragma once
 // One connection to one database of a server, in the manner of an ADO
 // connection: open from a connection string, run statements with bound
-// parameters, materialised record sets, transactions, and calls of the
-// server procedures by name.
+// parameters, materialised record sets, forward-only readers, transactions,
+// and calls of the server procedures by name. Statements are prepared once
+// per connection and kept by their text (a bounded number of them).
 #include "platform/db/backend.h"
 #include "platform/db/connectioninfo.h"
 #include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
+#include "platform/db/reader.h"
 #include "platform/db/recordset.h"
 
 #include <QSqlDatabase>
@@ -50,6 +52,9 @@ public:
     void executeBatch(const QString& sql, const QVector<QVariantList>& rows);
     // Runs one statement that answers rows.
     Recordset query(const QString& sql, const QVariantList& params = {});
+    // Runs one statement that answers rows and reads them one at a time
+    // (see RowReader): for callers that only stream them.
+    RowReader read(const QString& sql, const QVariantList& params = {});
     // Runs statements separated by ';' at line ends (no parameters).
     void executeScript(const QString& script);
     // Calls a registered server procedure with its input parameters in
@@ -61,9 +66,18 @@ public:
     QStringList tables();
     QVector<ColumnDef> columns(const QString& table);
 
+    // The session of the engine's client library (backups copy rows through
+    // it). Throws DbError when the connection is not open or a reader is.
+    Session& session();
+
 private:
+    friend class RowReader;
     void beginWith(const QString& statement);
+    Session& ready();
+    QString spelling(const QString& name, const QString& sql) const;
     QSqlDatabase db_;
+    std::unique_ptr<Session> session_;
+    RowReader* reader_ = nullptr;
     QString connName_;
     ConnectionInfo info_;
     std::shared_ptr<Backend> backend_;

@@ -1,5 +1,8 @@
 #include "platform/db/pgbackend.h"
 #include "platform/db/dberror.h"
+#include "platform/db/pgsession.h"
+#include "platform/db/qtquery.h"
+#include "platform/db/session.h"
 #include "platform/db/dbnames.h"
 #include "platform/decimal/decimal.h"
 
@@ -30,13 +33,6 @@ constexpr qint64 kStoreLockKey = 0x517A5354;
 // SQLSTATE codes the backend reacts to.
 const QString kDuplicateDatabase = QStringLiteral("42P04");
 const QString kObjectInUse = QStringLiteral("55006");
-
-// PostgreSQL type ids of result columns.
-enum : int {
-    OidBool = 16, OidBytea = 17, OidChar = 18, OidName = 19, OidInt8 = 20, OidInt2 = 21, OidInt4 = 23,
-    OidText = 25, OidOid = 26, OidFloat4 = 700, OidFloat8 = 701, OidBpchar = 1042, OidVarchar = 1043,
-    OidDate = 1082, OidTimestamp = 1114, OidTimestampTz = 1184, OidNumeric = 1700
-};
 
 QString prefix()
 {
@@ -180,6 +176,11 @@ void prepareSession(QSqlDatabase& db)
 {
     QSqlQuery q(db);
     q.exec(QStringLiteral("SET client_min_messages = error"));
+    // Dates, floating-point numbers and bytes in the forms the layer reads
+    // (and backups copy), whatever the server's defaults are.
+    q.exec(QStringLiteral("SET datestyle = 'ISO, YMD'"));
+    q.exec(QStringLiteral("SET extra_float_digits = 1"));
+    q.exec(QStringLiteral("SET bytea_output = 'hex'"));
 }
 
 // A short-lived connection for catalogue work (list, create, drop databases),
@@ -205,20 +206,7 @@ public:
 
     QSqlQuery exec(const QString& sql, const QVariantList& params = {})
     {
-        QSqlQuery q(db_);
-        q.setForwardOnly(true);
-        bool ok;
-        if (params.isEmpty()) {
-            ok = q.exec(sql);
-        } else {
-            ok = q.prepare(sql);
-            for (const auto& p : params)
-                q.addBindValue(p);
-            ok = ok && q.exec();
-        }
-        if (!ok)
-            throw DbError(kCommandFailed, errorText(q.lastError()));
-        return q;
+        return runQuery(db_, sql, params);
     }
     // Runs a statement; answers the SQLSTATE of a failure (empty on success).
     QString tryExec(const QString& sql, QString* text = nullptr)
@@ -321,12 +309,6 @@ void checkNewName(const QString& name, const QString& physical)
             bad = true;
     if (bad)
         throw DbError(kCommandFailed, QStringLiteral("数据库名称 '%1' 无效。").arg(name));
-}
-
-bool validIdentifier(const QString& s)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(s).hasMatch();
 }
 
 } // namespace
@@ -552,56 +534,62 @@ bool PgBackend::databaseInUse(const ConnectionInfo& info, const QString& name)
 
 namespace {
 
-QSqlQuery run(QSqlDatabase& db, const QString& sql, const QVariantList& params = {})
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    bool ok = q.prepare(sql);
-    for (const auto& p : params)
-        q.addBindValue(p);
-    if (!ok || !q.exec())
-        throw DbError(kCommandFailed, errorText(q.lastError()));
-    return q;
-}
-
 const char* const kTablesSql =
     "SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
     "WHERE c.relkind IN ('r', 'p') AND n.nspname = current_schema()";
 
+PGconn* handleOf(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(h.constData());
+}
+
 } // namespace
 
-QStringList PgBackend::tables(QSqlDatabase& db)
+std::unique_ptr<Session> PgBackend::session(QSqlDatabase& db) const
 {
-    QSqlQuery q = run(db, QString::fromLatin1(kTablesSql) + QStringLiteral(" ORDER BY c.relname"));
+    PGconn* h = handleOf(db);
+    if (!h)
+        throw DbError(kCommandFailed, QStringLiteral("无法取得 PostgreSQL 服务器的连接"));
+    return makePgSession(h);
+}
+
+QStringList PgBackend::tables(Session& s)
+{
+    const auto c = s.select(QString::fromLatin1(kTablesSql) + QStringLiteral(" ORDER BY c.relname"), {}, false);
     QStringList out;
-    while (q.next())
-        out << q.value(0).toString();
+    while (c->next())
+        out << c->value(0).toString();
     return out;
 }
 
-bool PgBackend::tableExists(QSqlDatabase& db, const QString& table)
+bool PgBackend::tableExists(Session& s, const QString& table)
 {
-    QSqlQuery q = run(db, QString::fromLatin1(kTablesSql) + QStringLiteral(" AND lower(c.relname) = lower(?)"), {table});
-    return q.next();
+    const auto c = s.select(QString::fromLatin1(kTablesSql) + QStringLiteral(" AND lower(c.relname) = lower(?)"), {table},
+                            false);
+    return c->next();
 }
 
-QVector<ColumnDef> PgBackend::columns(QSqlDatabase& db, const QString& table)
+QVector<ColumnDef> PgBackend::columns(Session& s, const QString& table)
 {
-    if (!validIdentifier(table))
+    if (!isPlainIdentifier(table))
         throw DbError(kCommandFailed, QStringLiteral("表名 '%1' 无效。").arg(table));
-    QSqlQuery q = run(db,
-                      QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod) "
-                                     "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
-                                     "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                     "WHERE c.relkind IN ('r', 'p') AND n.nspname = current_schema() "
-                                     "AND c.relname = (SELECT min(c2.relname) FROM pg_class c2 JOIN pg_namespace n2 "
-                                     "ON n2.oid = c2.relnamespace WHERE c2.relkind IN ('r', 'p') "
-                                     "AND n2.nspname = current_schema() AND lower(c2.relname) = lower(?)) "
-                                     "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
-                      {table});
+    const auto c = s.select(QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod) "
+                                           "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                                           "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                           "WHERE c.relkind IN ('r', 'p') AND n.nspname = current_schema() "
+                                           "AND c.relname = (SELECT min(c2.relname) FROM pg_class c2 JOIN pg_namespace n2 "
+                                           "ON n2.oid = c2.relnamespace WHERE c2.relkind IN ('r', 'p') "
+                                           "AND n2.nspname = current_schema() AND lower(c2.relname) = lower(?)) "
+                                           "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
+                            {table}, false);
     QVector<ColumnDef> out;
-    while (q.next())
-        out.append({q.value(0).toString(), kindOfDeclaredType(q.value(1).toString())});
+    while (c->next()) {
+        const QString declared = c->value(1).toString();
+        out.append({c->value(0).toString(), kindOfDeclaredType(declared), declared});
+    }
     return out;
 }
 
@@ -642,116 +630,5 @@ QString PgBackend::ddl(const QString& portable) const
     }
     return out;
 }
-
-QVariant PgBackend::bindValue(const QVariant& v) const
-{
-    if (v.isNull())
-        return v;
-    switch (v.typeId()) {
-    case QMetaType::QDateTime: {
-        // As text: the driver would turn a QDateTime into a UTC instant, and
-        // the columns hold the wall-clock time as written.
-        const QDateTime d = v.toDateTime();
-        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant();
-    }
-    case QMetaType::QDate: {
-        const QDate d = v.toDate();
-        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")) : QVariant();
-    }
-    case QMetaType::Bool:
-        return v.toBool() ? 1 : 0;
-    case QMetaType::ULongLong:
-        return qlonglong(v.toULongLong());
-    default:
-        if (v.typeId() == QMetaType::fromType<Decimal>().id())
-            return v.value<Decimal>().toString(); // exact, as text
-        return v;
-    }
-}
-
-ColumnKind PgBackend::kindOf(const QSqlField& f) const
-{
-    switch (f.typeID()) {
-    case OidBool:
-    case OidInt2:
-    case OidInt4:
-    case OidInt8:
-    case OidOid:
-        return ColumnKind::Integer;
-    case OidNumeric:
-        return ColumnKind::Numeric;
-    case OidFloat4:
-    case OidFloat8:
-        return ColumnKind::Real;
-    case OidChar:
-    case OidName:
-    case OidText:
-    case OidBpchar:
-    case OidVarchar:
-        return ColumnKind::Text;
-    case OidDate:
-    case OidTimestamp:
-    case OidTimestampTz:
-        return ColumnKind::DateTime;
-    case OidBytea:
-        return ColumnKind::Blob;
-    default:
-        break;
-    }
-    switch (f.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Bool:
-        return ColumnKind::Integer;
-    case QMetaType::Double:
-        return ColumnKind::Real;
-    case QMetaType::QString:
-        return ColumnKind::Text;
-    case QMetaType::QDateTime:
-    case QMetaType::QDate:
-        return ColumnKind::DateTime;
-    case QMetaType::QByteArray:
-        return ColumnKind::Blob;
-    default:
-        return ColumnKind::Unknown;
-    }
-}
-
-QVariant PgBackend::readValue(const QVariant& v, ColumnKind kind) const
-{
-    if (v.isNull())
-        return QVariant();
-    switch (v.typeId()) {
-    case QMetaType::ULongLong:
-        return qlonglong(v.toULongLong());
-    case QMetaType::Bool:
-        return v.toBool() ? 1 : 0;
-    case QMetaType::QDate:
-        return v.toDate().startOfDay();
-    case QMetaType::QString:
-        if (kind == ColumnKind::Numeric) {
-            // Numerics arrive as exact text ("1234.500000"); they read as the
-            // embedded store's do: six places at most, no trailing zeros.
-            const auto d = Decimal::parse(v.toString());
-            if (d)
-                return d->toString();
-        }
-        return v;
-    default:
-        return v;
-    }
-}
-
-namespace {
-
-const bool g_registered = [] {
-    setRemoteBackendFactory([](const QString& server) -> std::shared_ptr<Backend> {
-        return std::make_shared<PgBackend>(server);
-    });
-    return true;
-}();
-
-} // namespace
 
 } // namespace qz::db

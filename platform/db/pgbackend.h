@@ -29,14 +29,18 @@ public:
     explicit PgBackend(const QString& server);
 
     QString kind() const override { return QStringLiteral("postgresql"); }
-    QSqlDatabase open(const ConnectionInfo& info, const QString& connName) override;
-    void setCommandTimeout(QSqlDatabase& db, int seconds) override;
+    bool foldsNames() const override { return true; }
     QString beginStatement() const override { return QStringLiteral("BEGIN"); }
     QString beginSnapshotStatement() const override
     {
         return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     }
     QString lockTableStatement(const QString& table) const override;
+    QString ddl(const QString& portable) const override;
+
+    QSqlDatabase open(const ConnectionInfo& info, const QString& connName) override;
+    void setCommandTimeout(QSqlDatabase& db, int seconds) override;
+    std::unique_ptr<Session> session(QSqlDatabase& db) const override;
 
     QStringList databases(const ConnectionInfo& info) override;
     bool databaseExists(const ConnectionInfo& info, const QString& name) override;
@@ -47,14 +51,9 @@ public:
     Statement prepareRename(const ConnectionInfo& info, const QString& from, const QString& to) override;
     QStringList sweepLeftovers(const ConnectionInfo& info) override;
 
-    QStringList tables(QSqlDatabase& db) override;
-    bool tableExists(QSqlDatabase& db, const QString& table) override;
-    QVector<ColumnDef> columns(QSqlDatabase& db, const QString& table) override;
-
-    QString ddl(const QString& portable) const override;
-    QVariant bindValue(const QVariant& v) const override;
-    ColumnKind kindOf(const QSqlField& f) const override;
-    QVariant readValue(const QVariant& v, ColumnKind kind) const override;
+    QStringList tables(Session& s) override;
+    bool tableExists(Session& s, const QString& table) override;
+    QVector<ColumnDef> columns(Session& s, const QString& table) override;
 
     QString host() const { return host_; }
     int port() const { return port_; }

@@ -93,20 +93,57 @@ qint64 Recordset::toInt64(const QVariant& v)
         return v.toLongLong();
     case QMetaType::Bool:
         return v.toBool() ? 1 : 0;
+    case QMetaType::Double: {
+        // Reals truncate toward zero, as an integer conversion would.
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || std::abs(d) >= 9.2e18)
+            throw DbError(kCommandFailed, QStringLiteral("数值 %1 超出整数的范围。").arg(d));
+        return qint64(d);
+    }
     default: {
-        // Texts and reals truncate toward zero, as an integer conversion of the
-        // stored value would; "12abc" reads as 0.
-        const auto d = Decimal::fromVariant(v);
-        return d.units() / Decimal::kUnit;
+        // Texts truncate toward zero; "12abc" reads as 0.
+        bool whole = false;
+        const qint64 i = v.toString().trimmed().toLongLong(&whole);
+        if (whole)
+            return i;
+        try {
+            const auto d = Decimal::fromVariant(v);
+            return d.units() / Decimal::kUnit;
+        } catch (const DecimalOverflow&) {
+            throw DbError(kCommandFailed, QStringLiteral("数值 %1 超出整数的范围。").arg(v.toString()));
+        }
     }
     }
 }
 
+namespace {
+
+// Money never wraps: a stored number outside Decimal's range is an error of
+// the read, named by its field.
+Decimal decimalOf(const QVariant& v, const QString& field)
+{
+    try {
+        return Decimal::fromVariant(v);
+    } catch (const DecimalOverflow&) {
+        throw DbError(kCommandFailed, QStringLiteral("字段 %1 的数值 %2 超出金额的范围。").arg(field, Recordset::toText(v)));
+    }
+}
+
+} // namespace
+
 QString Recordset::text(int row, const QString& field) const { return toText(value(row, field)); }
 int Recordset::toInt(int row, const QString& field) const { return int(toInt64(value(row, field))); }
 qint64 Recordset::toInt64(int row, const QString& field) const { return toInt64(value(row, field)); }
-double Recordset::toDouble(int row, const QString& field) const { return Decimal::fromVariant(value(row, field)).toDouble(); }
-Decimal Recordset::toDecimal(int row, const QString& field) const { return Decimal::fromVariant(value(row, field)); }
+double Recordset::toDouble(int row, const QString& field) const
+{
+    // Rounded to six places like every number read; beyond Decimal's range
+    // a double reads as itself.
+    const QVariant v = value(row, field);
+    if (v.typeId() == QMetaType::Double && !(std::abs(v.toDouble()) < 9.0e12))
+        return v.toDouble();
+    return decimalOf(v, field).toDouble();
+}
+Decimal Recordset::toDecimal(int row, const QString& field) const { return decimalOf(value(row, field), field); }
 QDateTime Recordset::toDateTime(int row, const QString& field) const { return toDateTime(value(row, field)); }
 
 QByteArray Recordset::toBytes(int row, const QString& field) const

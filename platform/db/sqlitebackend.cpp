@@ -1,5 +1,9 @@
 #include "platform/db/sqlitebackend.h"
 #include "platform/db/dberror.h"
+#include "platform/db/exactsum.h"
+#include "platform/db/qtquery.h"
+#include "platform/db/session.h"
+#include "platform/db/sqlitesession.h"
 #include "platform/db/dbnames.h"
 #include "platform/db/functions.h"
 #include "platform/db/sqlitefunctions.h"
@@ -14,15 +18,17 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QThread>
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sodium.h>
+#include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qz::db {
@@ -60,14 +66,7 @@ public:
     }
     QSqlQuery exec(const QString& sql, const QVariantList& params = {})
     {
-        QSqlQuery q(db_);
-        q.prepare(sql);
-        for (const auto& p : params)
-            q.addBindValue(p);
-        if (!q.exec())
-            throw DbError(kCommandFailed, q.lastError().databaseText().isEmpty() ? q.lastError().text()
-                                                                                   : q.lastError().databaseText());
-        return q;
+        return runQuery(db_, sql, params);
     }
     QSqlDatabase& db() { return db_; }
 private:
@@ -89,8 +88,33 @@ void prepareFile(QSqlDatabase& db)
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     q.exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
-    if (sqlite3* h = handleOf(db))
+    if (sqlite3* h = handleOf(db)) {
+        registerExactSum(h);
         installScalarFunctions(h);
+    }
+}
+
+// Creates the folder and any missing parent private to the user (0700).
+bool makePrivateFolder(const QString& dir)
+{
+    if (QFileInfo(dir).isDir())
+        return true;
+    const QString parent = QFileInfo(dir).absolutePath();
+    if (parent != dir && !makePrivateFolder(parent))
+        return false;
+    return ::mkdir(QFile::encodeName(dir).constData(), 0700) == 0 || QFileInfo(dir).isDir();
+}
+
+// Creates an empty database file readable by its owner only (0600), so that
+// SQLite (which gives its journal files the database file's mode) never makes
+// it readable by others. An existing file is left as it is.
+void createPrivateFile(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
 }
 
 // The store-wide lock of the embedded store: a file lock in its data folder.
@@ -98,7 +122,7 @@ std::unique_ptr<StoreLock> embeddedStoreLock()
 {
     const QString dir = embeddedDataDir();
     return holdStoreLock(QStringLiteral("embedded:") + dir, [dir]() -> std::function<void()> {
-        if (!QDir().mkpath(dir))
+        if (!makePrivateFolder(dir))
             throw DbError(kServerUnreachable, QStringLiteral("服务器数据目录 %1 无法创建").arg(dir));
         const QByteArray path = QFile::encodeName(dir + QStringLiteral("/store.lock"));
         const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -126,8 +150,9 @@ void ensureMaster()
     }
     // Programs starting at once on a new data folder make its catalogue once.
     const auto hold = embeddedStoreLock();
-    if (!QDir().mkpath(dir))
+    if (!makePrivateFolder(dir))
         throw DbError(kServerUnreachable, QStringLiteral("服务器数据目录 %1 无法创建").arg(dir));
+    createPrivateFile(masterPath());
     RawDb m(masterPath());
     prepareFile(m.db());
     m.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS qz_databases (fName VARCHAR(200), fFile VARCHAR(260), fCreated TIMESTAMP)"));
@@ -243,13 +268,6 @@ bool fileInUse(const QString& file)
     return busy;
 }
 
-bool validIdentifier(const QString& s)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(s).hasMatch();
-}
-
-
 } // namespace
 
 QString SqliteBackend::ddl(const QString& portable) const
@@ -339,6 +357,7 @@ void SqliteBackend::createDatabase(const ConnectionInfo& info, const QString& na
     checkNewDatabaseName(name, databaseExists(info, name));
     const QString dir = embeddedDataDir();
     const QString fileName = freeFileName(name);
+    createPrivateFile(dir + '/' + fileName);
     {
         RawDb f(dir + '/' + fileName);
         prepareFile(f.db());
@@ -454,56 +473,43 @@ bool SqliteBackend::databaseInUse(const ConnectionInfo& info, const QString& nam
     return !file.isEmpty() && fileInUse(file);
 }
 
-QStringList SqliteBackend::tables(QSqlDatabase& db)
+std::unique_ptr<Session> SqliteBackend::session(QSqlDatabase& db) const
 {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name")))
-        throw DbError(kCommandFailed, q.lastError().text());
+    sqlite3* h = handleOf(db);
+    if (!h)
+        throw DbError(kCommandFailed, QStringLiteral("无法取得嵌入式数据库的连接"));
+    return makeSqliteSession(h);
+}
+
+QStringList SqliteBackend::tables(Session& s)
+{
+    const auto c = s.select(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name"),
+        {}, false);
     QStringList out;
-    while (q.next())
-        out << q.value(0).toString();
+    while (c->next())
+        out << c->value(0).toString();
     return out;
 }
 
-bool SqliteBackend::tableExists(QSqlDatabase& db, const QString& table)
+bool SqliteBackend::tableExists(Session& s, const QString& table)
 {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"));
-    q.addBindValue(table);
-    if (!q.exec())
-        throw DbError(kCommandFailed, q.lastError().text());
-    return q.next();
+    const auto c = s.select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
+                            {table}, false);
+    return c->next();
 }
 
-QVector<ColumnDef> SqliteBackend::columns(QSqlDatabase& db, const QString& table)
+QVector<ColumnDef> SqliteBackend::columns(Session& s, const QString& table)
 {
-    if (!validIdentifier(table))
+    if (!isPlainIdentifier(table))
         throw DbError(kCommandFailed, QStringLiteral("表名 '%1' 无效。").arg(table));
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
-        throw DbError(kCommandFailed, q.lastError().text());
+    const auto c = s.select(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table}, false);
     QVector<ColumnDef> out;
-    while (q.next())
-        out.append({q.value(1).toString(), kindOfDeclaredType(q.value(2).toString())});
-    return out;
-}
-
-QVariant SqliteBackend::bindValue(const QVariant& v) const
-{
-    if (v.isNull())
-        return v;
-    switch (v.typeId()) {
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
-    case QMetaType::Bool:
-        return v.toBool() ? 1 : 0;
-    default:
-        if (v.typeId() == QMetaType::fromType<Decimal>().id())
-            return v.value<Decimal>().toDouble();
-        return v;
+    while (c->next()) {
+        const QString declared = c->value(1).toString();
+        out.append({c->value(0).toString(), kindOfDeclaredType(declared), declared});
     }
+    return out;
 }
 
 void SqliteBackend::setLoginPassword(const QString& login, const QString& password)
@@ -525,65 +531,6 @@ void SqliteBackend::setLoginPassword(const QString& login, const QString& passwo
         m.exec(QStringLiteral("UPDATE qz_logins SET fPassword = ? WHERE lower(fName) = lower(?)"), {digest, login});
     else
         m.exec(QStringLiteral("INSERT INTO qz_logins (fName, fPassword) VALUES (?, ?)"), {login, digest});
-}
-
-// ---- shared helpers of the backend interface ----
-
-ColumnKind kindOfDeclaredType(const QString& declared)
-{
-    const QString t = declared.toUpper();
-    if (t.contains("INT"))
-        return ColumnKind::Integer;
-    if (t.contains("NUMERIC") || t.contains("DECIMAL"))
-        return ColumnKind::Numeric;
-    if (t.contains("REAL") || t.contains("DOUBLE") || t.contains("FLOAT"))
-        return ColumnKind::Real;
-    if (t.contains("TIMESTAMP") || t.contains("DATE") || t.contains("TIME"))
-        return ColumnKind::DateTime;
-    if (t.contains("BLOB") || t.contains("BYTEA"))
-        return ColumnKind::Blob;
-    if (t.contains("CHAR") || t.contains("TEXT") || t.contains("CLOB"))
-        return ColumnKind::Text;
-    return ColumnKind::Unknown;
-}
-
-namespace {
-BackendFactory& remoteFactory()
-{
-    static BackendFactory f;
-    return f;
-}
-} // namespace
-
-void setRemoteBackendFactory(BackendFactory f)
-{
-    remoteFactory() = std::move(f);
-}
-
-bool isEmbeddedServer(const QString& server)
-{
-    const QString s = server.trimmed();
-    return s.isEmpty() || s == QLatin1String(".") || s.compare(QLatin1String("(local)"), Qt::CaseInsensitive) == 0
-        || s.compare(qz::os::computerName(), Qt::CaseInsensitive) == 0;
-}
-
-std::shared_ptr<Backend> backendFor(const QString& server)
-{
-    if (isEmbeddedServer(server)) {
-        static auto embedded = std::make_shared<SqliteBackend>();
-        return embedded;
-    }
-    if (remoteFactory())
-        return remoteFactory()(server.trimmed());
-    throw DbError(kServerUnreachable, QStringLiteral("服务器 '%1' 不存在或拒绝访问。").arg(server));
-}
-
-QString embeddedDataDir()
-{
-    const QString over = qEnvironmentVariable("QZ_DATA_DIR");
-    if (!over.isEmpty())
-        return QDir::cleanPath(over);
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Qz/server");
 }
 
 } // namespace qz::db

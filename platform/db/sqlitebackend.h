@@ -5,15 +5,36 @@ namespace qz::db {
 
 // The embedded store: a data folder holding the catalogue database "master"
 // (master.db: registry of databases and server logins) and one SQLite file
-// per database.
+// per database. The folder is made private to its user (0700), its database
+// files 0600. Every connection has the exact sum() (exactsum.h) and the
+// scalar functions registered in C++ (functions.h).
 class SqliteBackend : public Backend {
 public:
     QString kind() const override { return QStringLiteral("sqlite"); }
+    bool foldsNames() const override { return false; }
+    QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QString beginSnapshotStatement() const override { return QStringLiteral("BEGIN"); }
+    // Portable DDL as it stands; a CREATE FUNCTION of a function registered in
+    // C++ (functions.h) becomes a statement that does nothing, since every
+    // connection gets that function when it opens.
+    QString ddl(const QString& portable) const override;
+    // A new database takes its rows straight into its file (a rollback
+    // journal holds next to nothing for an empty file) rather than through
+    // the write-ahead log, with room to sort its indexes; then back to WAL.
+    QStringList beforeBulkLoad() const override
+    {
+        return {QStringLiteral("PRAGMA journal_mode=TRUNCATE"), QStringLiteral("PRAGMA cache_size=-65536"),
+                QStringLiteral("PRAGMA threads=4")};
+    }
+    QStringList afterBulkLoad() const override
+    {
+        return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA cache_size=-2000"), QStringLiteral("PRAGMA threads=0")};
+    }
+
     QSqlDatabase open(const ConnectionInfo& info, const QString& connName) override;
     void released(const QString& connName) override;
     void setCommandTimeout(QSqlDatabase& db, int seconds) override;
-    QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
-    QString beginSnapshotStatement() const override { return QStringLiteral("BEGIN"); }
+    std::unique_ptr<Session> session(QSqlDatabase& db) const override;
 
     QStringList databases(const ConnectionInfo& info) override;
     bool databaseExists(const ConnectionInfo& info, const QString& name) override;
@@ -24,16 +45,9 @@ public:
     Statement prepareRename(const ConnectionInfo& info, const QString& from, const QString& to) override;
     QStringList sweepLeftovers(const ConnectionInfo& info) override;
 
-    QStringList tables(QSqlDatabase& db) override;
-    bool tableExists(QSqlDatabase& db, const QString& table) override;
-    QVector<ColumnDef> columns(QSqlDatabase& db, const QString& table) override;
-
-    // Portable DDL as it stands; a CREATE FUNCTION of a function registered in
-    // C++ (functions.h) becomes a statement that does nothing, since every
-    // connection gets that function when it opens.
-    QString ddl(const QString& portable) const override;
-    QVariant bindValue(const QVariant& v) const override;
-    ColumnKind kindOf(const QSqlField&) const override { return ColumnKind::Unknown; }
+    QStringList tables(Session& s) override;
+    bool tableExists(Session& s, const QString& table) override;
+    QVector<ColumnDef> columns(Session& s, const QString& table) override;
 
     // Sets the password of a server login of the embedded store (creating the
     // login when missing). An empty password is kept as an empty text.

@@ -1,5 +1,6 @@
 #include "platform/decimal/decimal.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qz {
@@ -7,6 +8,8 @@ namespace qz {
 namespace {
 using i128 = __int128;
 
+// Quotient rounded half away from zero; raises DecimalOverflow when it does
+// not fit 64 bits.
 std::int64_t divRound(i128 num, i128 den)
 {
     if (den == 0)
@@ -16,14 +19,18 @@ std::int64_t divRound(i128 num, i128 den)
     i128 b = den < 0 ? -den : den;
     i128 q = a / b;
     i128 r = a % b;
-    if (r * 2 >= b)
+    if (r >= b - r)
         ++q;
-    return std::int64_t(neg ? -q : q);
+    if (neg)
+        q = -q;
+    if (q > i128(INT64_MAX) || q < i128(INT64_MIN))
+        throw DecimalOverflow();
+    return std::int64_t(q);
 }
 
-std::int64_t pow10(int n)
+i128 pow10(int n)
 {
-    std::int64_t p = 1;
+    i128 p = 1;
     while (n-- > 0)
         p *= 10;
     return p;
@@ -32,16 +39,29 @@ std::int64_t pow10(int n)
 
 Decimal Decimal::fromDouble(double v)
 {
-    if (!std::isfinite(v))
+    if (std::isnan(v))
         return {};
-    // Go through the shortest decimal text of the double, so that 0.1 + 0.2
-    // stored as a REAL reads back as 0.3 rather than 0.300000000000000044.
-    const auto p = parse(QString::number(v, 'f', 9));
+    if (!std::isfinite(v) || std::abs(v) >= 9.3e12)
+        throw DecimalOverflow();
+    // Go through the decimal text of the double at nine places, so that
+    // 0.1 + 0.2 stored as a REAL reads back as 0.3 rather than
+    // 0.300000000000000044.
+    bool tooLarge = false;
+    const auto p = parse(QString::number(v, 'f', 9), &tooLarge);
+    if (!p && tooLarge)
+        throw DecimalOverflow();
     return p ? *p : Decimal();
 }
 
-std::optional<Decimal> Decimal::parse(const QString& input)
+std::optional<Decimal> Decimal::parse(const QString& input, bool* tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
+    auto overflow = [tooLarge]() -> std::optional<Decimal> {
+        if (tooLarge)
+            *tooLarge = true;
+        return std::nullopt;
+    };
     QString t = input.trimmed();
     t.remove(QLatin1Char(','));
     if (t.isEmpty())
@@ -52,49 +72,55 @@ std::optional<Decimal> Decimal::parse(const QString& input)
         neg = t[0] == QLatin1Char('-');
         i = 1;
     }
-    i128 whole = 0;
-    int digits = 0;
-    for (; i < t.size() && t[i].isDigit(); ++i, ++digits) {
-        whole = whole * 10 + t[i].digitValue();
-        if (whole > i128(9223372036854LL))
-            return std::nullopt;
-    }
-    i128 frac = 0;
-    int fracDigits = 0;
-    bool roundUp = false;
+    // The digits before and after the point, and the exponent.
+    QString digits;
+    int wholeDigits = 0;
+    for (; i < t.size() && t[i].isDigit(); ++i, ++wholeDigits)
+        digits += t[i];
     if (i < t.size() && t[i] == QLatin1Char('.')) {
         ++i;
-        for (; i < t.size() && t[i].isDigit(); ++i) {
-            ++digits;
-            if (fracDigits < kScale) {
-                frac = frac * 10 + t[i].digitValue();
-                ++fracDigits;
-            } else if (fracDigits == kScale) {
-                roundUp = t[i].digitValue() >= 5;
-                ++fracDigits;
-            }
-        }
+        for (; i < t.size() && t[i].isDigit(); ++i)
+            digits += t[i];
     }
-    int exp = 0;
+    qint64 exp = 0;
     if (i < t.size() && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
         bool ok = false;
-        exp = t.mid(i + 1).toInt(&ok);
-        if (!ok || exp > 18 || exp < -18)
+        exp = t.mid(i + 1).toLongLong(&ok);
+        if (!ok)
             return std::nullopt;
+        exp = std::clamp<qint64>(exp, -1000000, 1000000);
         i = t.size();
     }
-    if (i != t.size() || digits == 0)
+    if (i != t.size() || digits.isEmpty())
         return std::nullopt;
-    for (int pad = fracDigits; pad < kScale; ++pad)
-        frac *= 10;
-    i128 units = whole * kUnit + frac + (roundUp ? 1 : 0);
-    if (exp > 0) {
-        units *= pow10(exp);
-    } else if (exp < 0) {
-        units = divRound(units, pow10(-exp));
+
+    // Digit k weighs 10^(shift0 - k) millionths; the first digit below one
+    // millionth rounds half away from zero.
+    const qint64 shift0 = wholeDigits + exp + kScale - 1;
+    i128 units = 0;
+    bool roundUp = false;
+    qint64 k = 0;
+    for (; k < digits.size(); ++k) {
+        const qint64 shift = shift0 - k;
+        const int d = digits[k].digitValue();
+        if (shift < 0) {
+            roundUp = shift == -1 && d >= 5;
+            break;
+        }
+        units = units * 10 + d;
+        if (units > i128(INT64_MAX))
+            return overflow();
     }
-    if (units > i128(INT64_MAX))
-        return std::nullopt;
+    if (k == digits.size() && units != 0) {
+        // Every digit counted: scale by the weight of the last one.
+        for (qint64 shift = shift0 - (k - 1); shift > 0; --shift) {
+            units *= 10;
+            if (units > i128(INT64_MAX))
+                return overflow();
+        }
+    }
+    if (roundUp && ++units > i128(INT64_MAX))
+        return overflow();
     return fromUnits(std::int64_t(neg ? -units : units));
 }
 
@@ -109,6 +135,8 @@ Decimal Decimal::fromVariant(const QVariant& v)
     case QMetaType::Short:
         return Decimal((long long)v.toLongLong());
     case QMetaType::ULongLong:
+        if (v.toULongLong() > 9223372036854ULL)
+            throw DecimalOverflow();
         return Decimal((long long)v.toULongLong());
     case QMetaType::Double:
     case QMetaType::Float:
@@ -118,7 +146,11 @@ Decimal Decimal::fromVariant(const QVariant& v)
     default:
         if (v.canConvert<Decimal>() && v.typeId() == QMetaType::fromType<Decimal>().id())
             return v.value<Decimal>();
-        return parse(v.toString()).value_or(Decimal());
+        bool tooLarge = false;
+        const auto p = parse(v.toString(), &tooLarge);
+        if (!p && tooLarge)
+            throw DecimalOverflow();
+        return p.value_or(Decimal());
     }
 }
 
@@ -128,16 +160,27 @@ Decimal Decimal::rounded(int places) const
         return *this;
     if (places < 0)
         places = 0;
-    const std::int64_t step = pow10(kScale - places);
-    return fromUnits(divRound(units_, step) * step);
+    const std::int64_t step = std::int64_t(pow10(kScale - places));
+    std::int64_t out = 0;
+    if (__builtin_mul_overflow(divRound(units_, step), step, &out))
+        throw DecimalOverflow();
+    return fromUnits(out);
 }
 
 QString Decimal::toString(int places) const
 {
-    const Decimal r = places >= 0 ? rounded(places) : *this;
-    std::int64_t u = r.units_;
+    // Rounded in 128 bits: text of the largest values never overflows.
+    i128 u = units_;
+    if (places >= 0 && places < kScale) {
+        const i128 step = pow10(kScale - places);
+        const i128 m = u < 0 ? -u : u;
+        i128 q = m / step;
+        if ((m % step) * 2 >= step)
+            ++q;
+        u = u < 0 ? -(q * step) : q * step;
+    }
     const bool neg = u < 0;
-    unsigned long long a = neg ? 0ULL - (unsigned long long)u : (unsigned long long)u;
+    const unsigned long long a = (unsigned long long)(neg ? -u : u);
     QString whole = QString::number(a / kUnit);
     QString frac = QString::number(a % kUnit).rightJustified(kScale, QLatin1Char('0'));
     if (places >= 0) {

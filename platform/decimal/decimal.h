@@ -1,14 +1,23 @@
 #pragma once
 // Exact fixed-point number for amounts, quantities, prices and rates:
-// six decimal places, rounding half away from zero.
+// six decimal places, rounding half away from zero. The range is that of a
+// 64-bit count of millionths (about +-9.2 million million); a result outside
+// it raises DecimalOverflow, never wraps.
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 
 namespace qz {
+
+// A value, sum, product or conversion outside Decimal's range.
+class DecimalOverflow : public std::overflow_error {
+public:
+    DecimalOverflow() : std::overflow_error("数值超出允许的范围") {}
+};
 
 class Decimal {
 public:
@@ -17,16 +26,19 @@ public:
 
     constexpr Decimal() = default;
     constexpr Decimal(int v) : units_(std::int64_t(v) * kUnit) {}
-    constexpr Decimal(long long v) : units_(std::int64_t(v) * kUnit) {}
+    constexpr Decimal(long long v) : units_(checkedWhole(v)) {}
 
     static constexpr Decimal fromUnits(std::int64_t units) { Decimal d; d.units_ = units; return d; }
     // Rounds a binary floating-point value to six places (half away from zero).
+    // An infinite or too large value raises DecimalOverflow; NaN reads as zero.
     static Decimal fromDouble(double v);
     // Parses "-1234.5", "1,234.50", "+3", ".5"; rounds beyond six places.
-    // Answers nothing for text that is not a number.
-    static std::optional<Decimal> parse(const QString& text);
+    // Answers nothing for text that is not a number, or a number outside the
+    // range (tooLarge, when given, then tells the two apart).
+    static std::optional<Decimal> parse(const QString& text, bool* tooLarge = nullptr);
     // Reads a database or widget value: integers, doubles, decimal texts, Decimal.
-    // NULL and unreadable values read as zero.
+    // NULL and unreadable values read as zero; a number outside the range
+    // raises DecimalOverflow.
     static Decimal fromVariant(const QVariant& v);
 
     std::int64_t units() const { return units_; }
@@ -44,19 +56,36 @@ public:
     // Grouped text "1,234.50" with the given places.
     QString toGroupedString(int places = 2) const;
 
-    Decimal operator-() const { return fromUnits(-units_); }
-    Decimal operator+(const Decimal& o) const { return fromUnits(units_ + o.units_); }
-    Decimal operator-(const Decimal& o) const { return fromUnits(units_ - o.units_); }
+    // Sums, differences, products and quotients outside the range raise
+    // DecimalOverflow.
+    Decimal operator-() const { return fromUnits(checked(0, units_, true)); }
+    Decimal operator+(const Decimal& o) const { return fromUnits(checked(units_, o.units_, false)); }
+    Decimal operator-(const Decimal& o) const { return fromUnits(checked(units_, o.units_, true)); }
     // Products and quotients are rounded to six places.
     Decimal operator*(const Decimal& o) const;
     // Division by zero answers zero; callers test the divisor first where it matters.
     Decimal operator/(const Decimal& o) const;
-    Decimal& operator+=(const Decimal& o) { units_ += o.units_; return *this; }
-    Decimal& operator-=(const Decimal& o) { units_ -= o.units_; return *this; }
+    Decimal& operator+=(const Decimal& o) { units_ = checked(units_, o.units_, false); return *this; }
+    Decimal& operator-=(const Decimal& o) { units_ = checked(units_, o.units_, true); return *this; }
     auto operator<=>(const Decimal&) const = default;
     bool operator==(const Decimal&) const = default;
 
 private:
+    static constexpr std::int64_t checkedWhole(long long v)
+    {
+        std::int64_t out = 0;
+        if (__builtin_mul_overflow(std::int64_t(v), kUnit, &out))
+            throw DecimalOverflow();
+        return out;
+    }
+    static std::int64_t checked(std::int64_t a, std::int64_t b, bool subtract)
+    {
+        std::int64_t out = 0;
+        if (subtract ? __builtin_sub_overflow(a, b, &out) : __builtin_add_overflow(a, b, &out))
+            throw DecimalOverflow();
+        return out;
+    }
+
     std::int64_t units_ = 0;
 };
 

@@ -7,6 +7,17 @@
 //       created from the blank template and enabled with the 2006 standard
 //       chart ("新会计制度") and the natural months of the current year.
 //
+//   qz-demo-data [-S server] [-d database] vouchers N
+//       saves N four-line vouchers over 200 accounts into the demo set (or
+//       the set of that database), one by one through the voucher save,
+//       spread over the periods of the year from the current one, with a
+//       progress line on stderr (demovouchers.h).
+//
+//   qz-demo-data [-S server] [-d database] post
+//       audits and posts the set's vouchers period by period from the
+//       current one, closing each period that later vouchers follow
+//       (demopost.h).
+//
 // The server defaults to this computer, the embedded store; it is reached by
 // integrated security (the owner of the data folder, or on PostgreSQL the
 // user's own PGUSER and password file).

@@ -85,6 +85,19 @@ void parseExec(const QString& text, QString& name, QVariantList& args)
     }
 }
 
+// Prints the rows as they arrive: memory does not grow with their number.
+void printRows(db::RowReader& rows, QTextStream& out)
+{
+    out << rows.columns().join(QLatin1Char('\t')) << '\n';
+    QStringList fields;
+    while (rows.next()) {
+        fields.clear();
+        for (int c = 0; c < rows.columnCount(); ++c)
+            fields << formatValue(rows.value(c), rows.kind(c));
+        out << fields.join(QLatin1Char('\t')) << '\n';
+    }
+}
+
 void printRecordset(const db::Recordset& rs, QTextStream& out)
 {
     out << rs.columns().join(QLatin1Char('\t')) << '\n';
@@ -130,8 +143,10 @@ QString parseOptions(const QStringList& args, Options& o)
             ok = value(o.database);
         else if (a == "-U")
             ok = value(o.user);
-        else if (a == "-P")
+        else if (a == "-P") {
             ok = value(o.password);
+            o.passwordGiven = true;
+        }
         else if (a == "-Q" || a == "-q")
             ok = value(o.query);
         else if (a == "-E")
@@ -263,9 +278,9 @@ void run(db::Connection& conn, const QString& query, QTextStream& out)
                     if (p.output)
                         out << p.name << '\t' << formatValue(r.output(p.name)) << '\n';
         } else if (returnsRows(stmt)) {
-            const db::Recordset rs = conn.query(stmt);
+            db::RowReader rows = conn.read(stmt);
             separate();
-            printRecordset(rs, out);
+            printRows(rows, out);
         } else {
             conn.execute(stmt);
         }

@@ -14,6 +14,7 @@ struct Options {
     QString database = QStringLiteral("master");
     QString user;
     QString password;
+    bool passwordGiven = false; // -P was on the command line
     bool integrated = false;
     QString query;
 };
@@ -21,6 +22,10 @@ struct Options {
 // Parses the arguments (without the program name). Answers an error text, or
 // an empty text when the options are usable.
 QString parseOptions(const QStringList& args, Options& out);
+
+// The environment variable that may hold the password of -U, so that it does
+// not show in the process list.
+constexpr const char* kPasswordVariable = "QZ_SQL_PASSWORD";
 
 // The connection string the options name.
 QString connectionString(const Options& o);

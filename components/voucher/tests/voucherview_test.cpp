@@ -107,7 +107,6 @@ TEST_F(ViewTest, ColumnsInTheirOrder)
 TEST_F(ViewTest, EveryLineIsListedWhateverItRefersTo)
 {
     const qint64 both = combination({{1, kCustomerA}, {5, kSales}});
-    c.execute("INSERT INTO tblJZType (fTypeId, fTypeName) VALUES (4, '结转损益')");
     c.execute("INSERT INTO tblUser (fUserId, fUserName, fPassword, fUserType, fDeleted) VALUES (2, '审核人', '', 0, 0)");
     header(1, 1, 5, 1, 0);
     entry(1, 1, kReceivable, 100, 0, both);

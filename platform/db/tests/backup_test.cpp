@@ -89,3 +89,101 @@ TEST(Backup, RefusesFilesThatAreNotBackups)
         EXPECT_TRUE(e.text().contains(QStringLiteral("较新版本")));
     }
 }
+
+TEST_P(BackupTest, ValuesThatDoNotFitTheirColumnsAreRefused)
+{
+    TempServer server(backend());
+    recreate(server, "bk_types");
+    Connection c;
+    c.open(server.connectionString("bk_types"));
+    c.execute(c.backend().ddl("CREATE TABLE tblT (fI INTEGER, fS SMALLINT, fN NUMERIC(18,6), fV VARCHAR(5), "
+                              "fD TIMESTAMP, fB BLOB)"));
+    auto rowWith = [](int column, const QVariant& v) {
+        QVector<QVariant> row(6);
+        row[column] = v;
+        return row;
+    };
+    const BackupTable base{"tblT",
+                           {{"fI", ColumnKind::Integer}, {"fS", ColumnKind::Integer}, {"fN", ColumnKind::Numeric},
+                            {"fV", ColumnKind::Text}, {"fD", ColumnKind::DateTime}, {"fB", ColumnKind::Blob}},
+                           {}};
+    const struct { int column; QVariant value; } bad[] = {
+        {0, QStringLiteral("12")},              // text in an integer column
+        {0, qlonglong(1) << 40},                // 64-bit number in a 32-bit column
+        {0, QVariant::fromValue(*qz::Decimal::parse("1.5"))},
+        {1, 40000},                              // beyond SMALLINT
+        {2, QStringLiteral("abc")},
+        {2, QVariant(1e15)},                     // more than 12 places before the point
+        {3, QStringLiteral("六个中文字符")},     // six characters into VARCHAR(5)
+        {3, qlonglong(5)},
+        {3, QString(QChar(0))},
+        {4, QStringLiteral("2009-02-30 00:00:00")},
+        {4, QStringLiteral("yesterday")},
+        {5, qlonglong(1)},
+    };
+    for (const auto& b : bad) {
+        BackupTable t = base;
+        t.rows = {rowWith(b.column, b.value)};
+        c.begin();
+        try {
+            loadRows(c, t);
+            ADD_FAILURE() << "accepted " << b.value.toString().toStdString();
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("不符合该字段的类型"))) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(base.columns[b.column].name)) << e.text().toStdString();
+        }
+        c.rollback();
+    }
+    // The edges that do fit.
+    BackupTable t = base;
+    t.rows = {{qlonglong(INT32_MIN), -32768, QVariant::fromValue(*qz::Decimal::parse("-999999999999.999999")),
+               QStringLiteral("五个字符的"), QStringLiteral("2024-02-29 23:59:59"), QStringLiteral("文字")},
+              {qlonglong(INT32_MAX), 32767, QVariant::fromValue(*qz::Decimal::parse("3.0")), QString(""),
+               QStringLiteral("2009-07-01"), QByteArray("\0\xff", 2)}};
+    loadRows(c, t);
+    EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblT").toInt(0, "n"), 2);
+}
+
+// A backup copies every value exactly as stored: numbers the embedded store
+// keeps as binary floating point come back as the very same doubles, or are
+// refused by a column that cannot hold them, never changed.
+TEST(Backup, ExtremeNumbersComeBackExactlyOrAreRefused)
+{
+    TempServer server(qz::fixture::BackendKind::Embedded);
+    QTemporaryDir dir;
+    recreate(server, "bk_src");
+    recreate(server, "bk_dst");
+    const QString ddl = "CREATE TABLE tblX (fId INTEGER, fAmt NUMERIC(18,6), fBig INTEGER, fReal REAL)";
+    Connection src;
+    src.open(server.connectionString("bk_src"));
+    src.execute(ddl);
+    src.execute("INSERT INTO tblX VALUES (1, 0.1 + 0.2, 1, 1e300)");
+    src.execute("INSERT INTO tblX VALUES (2, -123456789012.123, 2, -4.9e-324)");
+    src.execute("INSERT INTO tblX VALUES (3, 999999999999.99, 3, 0.1)");
+    const QString path = dir.filePath("x.qz");
+    writeBackupFile(path, readDatabase(src, 1));
+    Connection dst;
+    dst.open(server.connectionString("bk_dst"));
+    dst.execute(ddl);
+    loadRows(dst, *readBackupFile(path).table("tblX"));
+    const QString exact = "SELECT fId, typeof(fAmt) AS ta, quote(fAmt) AS a, quote(fReal) AS r FROM tblX ORDER BY fId";
+    const Recordset a = src.query(exact), b = dst.query(exact);
+    ASSERT_EQ(a.count(), 3);
+    ASSERT_EQ(b.count(), 3);
+    for (int r = 0; r < 3; ++r)
+        for (const char* f : {"ta", "a", "r"})
+            EXPECT_EQ(a.text(r, f), b.text(r, f)) << r << f;
+
+    // 1e15 does not fit NUMERIC(18,6): refused, on the way in, with its column named.
+    src.execute("INSERT INTO tblX VALUES (4, 1e15, 4, 0)");
+    dst.execute("DELETE FROM tblX");
+    writeBackupFile(path, readDatabase(src, 1));
+    try {
+        loadRows(dst, *readBackupFile(path).table("tblX"));
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains("fAmt")) << e.text().toStdString();
+    }
+    // Reading it as money raises instead of wrapping.
+    EXPECT_THROW(src.query("SELECT fAmt FROM tblX WHERE fId = 4").toDecimal(0, "fAmt"), DbError);
+}

@@ -3,7 +3,10 @@
 #include "platform/db/sqlitebackend.h"
 #include "platform/os/os.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace qz::db;
 using qz::fixture::BackendKind;
@@ -323,4 +326,121 @@ TEST_P(ConnectionTest, CatalogueCreatesListsAndDropsDatabases)
     EXPECT_EQ(b->databases(info), QStringList{"master"});
 }
 
+TEST_P(ConnectionTest, ReadersStreamRowsAndHoldTheConnectionUntilTheyEnd)
+{
+    TempServer server(backend());
+    ScratchDb db(server, "reader_test");
+    Connection c;
+    c.open(db.connString());
+    c.execute("CREATE TABLE tblR (fItemId INTEGER, fName VARCHAR(20), fAmount NUMERIC(18,6))");
+    c.begin();
+    for (int i = 1; i <= 2000; ++i)
+        c.execute("INSERT INTO tblR (fItemId, fName, fAmount) VALUES (?, ?, ?)",
+                  {i, QStringLiteral("行%1").arg(i), QVariant::fromValue(qz::Decimal(i) / qz::Decimal(8))});
+    c.commit();
+    {
+        RowReader r = c.read("SELECT fItemId, fName, fAmount FROM tblR WHERE fItemId > ? ORDER BY fItemId", {1000});
+        EXPECT_EQ(r.columns(), QStringList({"fItemId", "fName", "fAmount"}));
+        // Nothing else runs on the connection while rows are pending.
+        EXPECT_THROW(c.execute("DELETE FROM tblR"), DbError);
+        EXPECT_THROW(c.query("SELECT 1"), DbError);
+        int n = 0;
+        while (r.next()) {
+            ++n;
+            if (n == 1) {
+                EXPECT_EQ(r.value("FITEMID").toInt(), 1001);
+                EXPECT_EQ(r.value(1).toString(), QStringLiteral("行1001"));
+                EXPECT_EQ(qz::Decimal::fromVariant(r.value("fAmount")).toString(), "125.125");
+            }
+        }
+        EXPECT_EQ(n, 1000);
+        EXPECT_THROW(r.value(0), DbError);
+        // At its end the reader lets go of the connection.
+        EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblR").toInt(0, "n"), 2000);
+    }
+    {
+        // A reader dropped half way lets go as well, also inside a transaction.
+        c.begin();
+        {
+            RowReader r = c.read("SELECT fItemId FROM tblR ORDER BY fItemId");
+            ASSERT_TRUE(r.next());
+        }
+        c.execute("DELETE FROM tblR WHERE fItemId > 1000");
+        c.commit();
+        EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblR").toInt(0, "n"), 1000);
+    }
+    EXPECT_THROW(c.read("SELECT * FROM tblNone"), DbError);
+    EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblR").toInt(0, "n"), 1000);
+}
+
+TEST_P(ConnectionTest, StatementsAreKeptPreparedAndFailuresKeepTheirSql)
+{
+    TempServer server(backend());
+    ScratchDb db(server, "prepared_test");
+    Connection c;
+    c.open(db.connString());
+    c.execute("CREATE TABLE tblP (f INTEGER, g VARCHAR(10))");
+    c.execute("INSERT INTO tblP (f, g) VALUES (?, ?)", {1, "a"});
+    // Far more statements than are kept: the oldest go, all still run.
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(c.execute(QStringLiteral("UPDATE tblP SET g = ? WHERE f = %1").arg(i % 2), {QString::number(i)}),
+                  i % 2 ? 1 : 0);
+    EXPECT_EQ(c.query("SELECT g FROM tblP WHERE f = ?", {1}).text(0, "g"), "299");
+    // A kept statement survives a rolled-back transaction and a changed table.
+    const QString select = "SELECT * FROM tblP WHERE f = ?";
+    EXPECT_EQ(c.query(select, {1}).columnCount(), 2);
+    c.begin();
+    EXPECT_EQ(c.query(select, {1}).count(), 1);
+    c.rollback();
+    {
+        Connection other;
+        other.open(db.connString());
+        other.execute("ALTER TABLE tblP ADD COLUMN h INTEGER");
+    }
+    EXPECT_EQ(c.query(select, {1}).columnCount(), 3);
+
+    // The statement that failed stays with the error.
+    const QString bad = "UPDATE tblNone SET f = ?";
+    try {
+        c.execute(bad, {1});
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.sql(), bad);
+        EXPECT_EQ(e.number(), kCommandFailed);
+    }
+    // Parameters must match the statement's markers; one statement a call.
+    EXPECT_THROW(c.execute("UPDATE tblP SET g = ? WHERE f = ?", {1}), DbError);
+    EXPECT_THROW(c.execute("UPDATE tblP SET g = 'x'; DELETE FROM tblP"), DbError);
+    EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblP WHERE g = 'x'").toInt(0, "n"), 0);
+    // A question mark inside a text is no marker.
+    EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblP WHERE g <> 'who?' AND f = ?", {1}).toInt(0, "n"), 1);
+}
+
 QZ_ON_BOTH_BACKENDS(ConnectionTest);
+
+// The embedded store's folder and files are private to their user.
+TEST(Connection, EmbeddedStoreFilesArePrivate)
+{
+    TempServer server(BackendKind::Embedded);
+    const QString data = server.folder() + "/deeper/server";
+    const QByteArray old = qgetenv("QZ_DATA_DIR");
+    qputenv("QZ_DATA_DIR", data.toUtf8());
+    auto mode = [](const QString& path) {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    {
+        auto b = backendFor("(local)");
+        b->createDatabase(server.masterInfo(), "private_test");
+        Connection c;
+        c.open(server.connectionString("private_test"));
+        c.execute("CREATE TABLE tblA (f INTEGER)");
+        c.execute("INSERT INTO tblA VALUES (1)");
+        EXPECT_EQ(mode(server.folder() + "/deeper"), 0700);
+        EXPECT_EQ(mode(data), 0700);
+        for (const QString& f : QDir(data).entryList(QDir::Files))
+            EXPECT_EQ(mode(data + "/" + f), 0600) << f.toStdString();
+        EXPECT_GE(QDir(data).entryList({"*-wal"}, QDir::Files).size(), 1);
+    }
+    qputenv("QZ_DATA_DIR", old);
+}

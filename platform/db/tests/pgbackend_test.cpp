@@ -41,18 +41,9 @@ TEST(PgBackend, DatabaseNamesCarryThePrefixOfTheProcess)
         qunsetenv("QZ_PG_DB_PREFIX");
 }
 
-TEST(PgBackend, PortableDdlAndValues)
+TEST(PgBackend, PortableDdl)
 {
     PgBackend b("dbhost");
     EXPECT_EQ(b.ddl("CREATE TABLE t (fData BLOB, fNote VARCHAR(10) DEFAULT 'BLOB', fBlobId INTEGER)"),
               "CREATE TABLE t (fData BYTEA, fNote VARCHAR(10) DEFAULT 'BLOB', fBlobId INTEGER)");
-    EXPECT_EQ(b.bindValue(QVariant::fromValue(*qz::Decimal::parse("-1234.500001"))).toString(), "-1234.500001");
-    EXPECT_EQ(b.bindValue(QDateTime(QDate(2009, 7, 1), QTime(8, 30))).toString(), "2009-07-01 08:30:00");
-    EXPECT_EQ(b.bindValue(QDate(2009, 7, 1)).toString(), "2009-07-01 00:00:00");
-    EXPECT_EQ(b.bindValue(true).toInt(), 1);
-    EXPECT_TRUE(b.bindValue(QDateTime()).isNull());
-    EXPECT_EQ(b.readValue(QStringLiteral("1234.500000"), ColumnKind::Numeric).toString(), "1234.5");
-    EXPECT_EQ(b.readValue(QStringLiteral("-0.000000"), ColumnKind::Numeric).toString(), "0");
-    EXPECT_EQ(b.readValue(QStringLiteral("1234.500000"), ColumnKind::Text).toString(), "1234.500000");
-    EXPECT_EQ(b.readValue(QVariant(qulonglong(5)), ColumnKind::Integer).typeId(), QMetaType::LongLong);
 }

@@ -1,6 +1,8 @@
 #include "platform/decimal/decimal.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 using qz::Decimal;
 
@@ -46,4 +48,55 @@ TEST(Decimal, ArithmeticStaysExact)
     EXPECT_EQ(Decimal::parse("-1234567.5")->toGroupedString(2), "-1,234,567.50");
     EXPECT_EQ(Decimal::fromVariant(QVariant(QStringLiteral("12.30"))), *Decimal::parse("12.3"));
     EXPECT_TRUE(Decimal::fromVariant(QVariant()).isZero());
+}
+
+TEST(Decimal, NeverWraps)
+{
+    const Decimal max = Decimal::fromUnits(INT64_MAX);
+    const Decimal min = Decimal::fromUnits(INT64_MIN);
+    const Decimal one(1);
+    // Each overflowing step raises instead of wrapping.
+    const std::function<void()> overflowing[] = {
+        [&] { (void)(max + one); },
+        [&] { (void)(min - one); },
+        [&] { (void)(-min); },
+        [&] { Decimal d = max; d += one; },
+        [&] { Decimal d = min; d -= one; },
+        [&] { (void)(max * Decimal(2)); },
+        [&] { (void)(max / *Decimal::parse("0.5")); },
+        [&] { (void)Decimal(1000000000000000LL); },
+        [&] { (void)Decimal::fromDouble(1e15); },
+        [&] { (void)Decimal::fromDouble(-1e300); },
+        [&] { (void)Decimal::fromDouble(std::numeric_limits<double>::infinity()); },
+        [&] { (void)Decimal::fromVariant(QVariant(qlonglong(1000000000000000LL))); },
+        [&] { (void)Decimal::fromVariant(QVariant(qulonglong(1) << 63)); },
+        [&] { (void)Decimal::fromVariant(QVariant(1e15)); },
+        [&] { (void)Decimal::fromVariant(QVariant(QStringLiteral("1000000000000000"))); },
+        [&] { (void)Decimal::fromVariant(QVariant(QStringLiteral("1e15"))); },
+        [&] { (void)max.rounded(0); },
+    };
+    for (size_t i = 0; i < std::size(overflowing); ++i)
+        EXPECT_THROW(overflowing[i](), qz::DecimalOverflow) << "case " << i;
+
+    // Parsing refuses out-of-range text and says why.
+    for (const char* big : {"9223372036855", "1e15", "-99999999999999999999999", "1e400", "0.5e19"}) {
+        bool tooLarge = false;
+        EXPECT_FALSE(Decimal::parse(QString::fromLatin1(big), &tooLarge).has_value()) << big;
+        EXPECT_TRUE(tooLarge) << big;
+    }
+    bool tooLarge = true;
+    EXPECT_FALSE(Decimal::parse("abc", &tooLarge).has_value());
+    EXPECT_FALSE(tooLarge);
+
+    // The edges of the range still work, and print without overflowing.
+    EXPECT_EQ(Decimal::parse("9223372036854.775807")->units(), INT64_MAX);
+    EXPECT_EQ(Decimal::parse("-9223372036854.775807")->units(), -INT64_MAX);
+    EXPECT_EQ(Decimal::parse("1e-40")->units(), 0);
+    EXPECT_EQ(Decimal::parse("9.223372036854e12")->toString(), "9223372036854");
+    EXPECT_EQ(max.toString(2), "9223372036854.78");
+    EXPECT_EQ(min.toString(), "-9223372036854.775808");
+    EXPECT_EQ((max - one + one), max);
+    EXPECT_EQ(Decimal(9223372036854LL).toString(), "9223372036854");
+    EXPECT_TRUE(Decimal::fromDouble(std::nan("")).isZero());
+    EXPECT_EQ(Decimal::fromVariant(QVariant(QStringLiteral("not a number"))), Decimal());
 }

@@ -16,7 +16,8 @@ namespace qz::demodata {
 
 // What the generated vouchers use.
 struct DemoChart {
-    QVector<qint64> accountIds; // detail accounts kept in the base currency, without items or quantities
+    QVector<qint64> accountIds; // detail accounts kept in the base currency, without items or quantities,
+                                // none of profit and loss
     QStringList accountCodes;
     qint64 wordId = 0;          // the default voucher word
     QVector<QDate> periodStarts; // the periods of the current year from the current one

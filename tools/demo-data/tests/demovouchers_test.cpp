@@ -1,9 +1,12 @@
 // Demo vouchers: balanced four-line vouchers over the chart's accounts,
 // saved through the voucher save, spread over the year from the current
 // period.
+#include "account-sets/manager.h"
+#include "common/serversettings.h"
 #include "database/systeminfo.h"
 #include "database/testing/fixture.h"
-#include "tools/demo-vouchers/demovouchers.h"
+#include "tools/demo-data/demodata.h"
+#include "tools/demo-data/demovouchers.h"
 
 #include <gtest/gtest.h>
 
@@ -50,4 +53,30 @@ TEST(DemoVouchers, FillsTheSetThroughTheVoucherSave)
     }
     EXPECT_EQ(demodata::fillVouchers(c, 10).saved, 10);
     EXPECT_EQ(value("SELECT COUNT(*) AS n FROM tblAccount"), 200);
+}
+
+TEST(DemoVouchers, TheCommandLineFillsTheDemoSetOrANamedOne)
+{
+    fixture::TempServer server;
+    if (server.integratedConnectionString("x").isEmpty())
+        GTEST_SKIP() << "the command line logs in by integrated security, which this server does not offer";
+    const QString s = server.serverName();
+    accountsets::startUp();
+    EXPECT_EQ(demodata::runCommandLine({"-S", s, "vouchers", "3"}), 1); // no demo set yet
+
+    demodata::useServer(common::connectionPrefix(s, 0, server.user(), server.password()));
+    const demodata::Result made = demodata::makeAccountSet(QDate::currentDate().year());
+    ASSERT_EQ(made.outcome, demodata::Outcome::Made) << made.messages.join('\n').toStdString();
+    EXPECT_EQ(demodata::runCommandLine({"-S", s, "vouchers", "30"}), 0);
+    EXPECT_EQ(demodata::runCommandLine({"-S", s, "-d", made.dbName, "vouchers", "5"}), 0);
+    EXPECT_EQ(demodata::runCommandLine({"-S", s, "-d", "missing", "vouchers", "5"}), 1);
+    for (const QStringList& bad : {QStringList{"-S", s, "vouchers"}, QStringList{"-S", s, "vouchers", "0"},
+                                   QStringList{"-S", s, "vouchers", "x"}, QStringList{"-S", s, "vouchers", "3", "4"},
+                                   QStringList{"-S", s, "-d", made.dbName, "account-set"}})
+        EXPECT_EQ(demodata::runCommandLine(bad), 2) << bad.join(' ').toStdString();
+
+    db::Connection c;
+    c.open(server.connectionString(made.dbName));
+    EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblVoucher").toInt(0, "n"), 35);
+    EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblVoucherEntry").toInt(0, "n"), 140);
 }

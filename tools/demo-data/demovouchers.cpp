@@ -1,4 +1,4 @@
-#include "tools/demo-vouchers/demovouchers.h"
+#include "tools/demo-data/demovouchers.h"
 
 #include "common/maxnum.h"
 #include "components/voucher/vouchersave.h"
@@ -29,12 +29,14 @@ void addAccounts(db::Connection& conn, int missing)
     t.commit();
 }
 
-// The usable detail accounts, by code.
+// The usable detail accounts, by code: no profit-and-loss accounts, so that
+// a period of posted demo vouchers can be closed.
 db::Recordset usableAccounts(db::Connection& conn, int count)
 {
     return conn.query(QStringLiteral("SELECT fItemId, fNumber FROM tblAccount WHERE fDetail = 1 AND COALESCE(fIsLock, 0) = 0 "
                                      "AND COALESCE(fDetailId, 0) = 0 AND COALESCE(f2, 0) = 0 "
-                                     "AND COALESCE(fCurrencyId, 1) IN (1, -1) ORDER BY fNumber LIMIT ?"),
+                                     "AND COALESCE(fCurrencyId, 1) IN (1, -1) AND NOT (fGroupId >= 500 AND fGroupId <= 599) "
+                                     "ORDER BY fNumber LIMIT ?"),
                       {count});
 }
 

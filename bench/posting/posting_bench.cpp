@@ -1,0 +1,134 @@
+// Posting: 10,000 audited four-line vouchers of the current period, made by
+// the demo-data generator on 200 three-level accounts (each line moves its
+// own row and the rows of two parent accounts), posted through
+// sp_WQ_VoucherPost one call per voucher, each call its own transaction as
+// the posting window runs them; then unposted the same way. Reported per
+// backend: vouchers/s of posting and of unposting.
+//
+//   qz-bench-posting      the embedded store; PostgreSQL too when QZ_PG_SERVER,
+//                         QZ_PG_USER and QZ_PG_PASSWORD name a server
+//                         (as for the tests)
+#include "components/voucher/vouchersave.h"
+#include "database/schema.h"
+#include "database/systeminfo.h"
+#include "database/testing/fixture.h"
+#include "tools/demo-data/demovouchers.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace qz;
+
+constexpr int kVouchers = 10000;
+
+// 200 leaves under 10 roots and 40 middle accounts: "B01", "B01.01",
+// "B01.01.01" and so on. Answers the leaves in code order.
+void addThreeLevelChart(db::Connection& conn, demodata::DemoChart& chart)
+{
+    db::Transaction t(conn);
+    qint64 id = 900000;
+    auto add = [&](const QString& code, int level, int detail, qint64 parent, qint64 root) {
+        ++id;
+        conn.execute(QStringLiteral("INSERT INTO tblAccount (fItemId, fNumber, fName, fLevel, fDetail, fParentId, fRootId, "
+                                    "fGroupId, fDC, fAdjustRate, fIsLock, fStatus, fCheckerId, fFullName, fUnitGroupId, "
+                                    "fMeasureUnitId, f1, f2, f3, f4, f5, f6, fHelpNumber, fCurrencyId, fDetailId) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, 101, 1, 0, 0, 0, 0, ?, 0, 0, 0, 0, 0, 0, 0, 0, '', 1, 0)"),
+                     {id, code, code, level, detail, parent ? parent : id, root ? root : id, code});
+        return id;
+    };
+    chart.accountIds.clear();
+    chart.accountCodes.clear();
+    for (int a = 1; a <= 10; ++a) {
+        const QString rootCode = QStringLiteral("B%1").arg(a, 2, 10, QLatin1Char('0'));
+        const qint64 root = add(rootCode, 1, 0, 0, 0);
+        for (int b = 1; b <= 4; ++b) {
+            const QString midCode = rootCode + QStringLiteral(".%1").arg(b, 2, 10, QLatin1Char('0'));
+            const qint64 mid = add(midCode, 2, 0, root, root);
+            for (int c = 1; c <= 5; ++c) {
+                const QString leafCode = midCode + QStringLiteral(".%1").arg(c, 2, 10, QLatin1Char('0'));
+                chart.accountIds << add(leafCode, 3, 1, mid, root);
+                chart.accountCodes << leafCode;
+            }
+        }
+    }
+    t.commit();
+}
+
+void BM_Posting(benchmark::State& state, fixture::BackendKind kind)
+{
+    if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
+        state.SkipWithError("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)");
+        return;
+    }
+    fixture::TempServer server(kind);
+    const QString cs = fixture::createAccountSet(server);
+    db::Connection conn;
+    conn.open(cs);
+    database::writeSetting(conn, database::sysinfo::kInitFinished, QStringLiteral("结束初始化"), QStringLiteral("1"));
+    demodata::DemoChart chart = demodata::prepareDemoChart(conn, 4);
+    addThreeLevelChart(conn, chart);
+    chart.periodStarts.resize(1); // every voucher in the current period
+    chart.periodEnds.resize(1);
+    QVector<qint64> ids;
+    ids.reserve(kVouchers);
+    for (int i = 0; i < kVouchers; ++i) {
+        voucher::VoucherDraft d = demodata::demoVoucher(chart, i, kVouchers);
+        const voucher::SaveAnswer a = voucher::saveNewVoucher(conn, d);
+        if (!a.saved()) {
+            state.SkipWithError(a.text.toStdString().c_str());
+            return;
+        }
+    }
+    conn.execute(QStringLiteral("UPDATE tblVoucher SET fStatus = 1, fChecker = 1"));
+    const db::Recordset rs = conn.query(QStringLiteral("SELECT fInterId FROM tblVoucher ORDER BY fInterId"));
+    for (int r = 0; r < rs.count(); ++r)
+        ids << rs.toInt64(r, QStringLiteral("fInterId"));
+
+    auto run = [&](const QString& procedure) {
+        QElapsedTimer t;
+        t.start();
+        for (qint64 id : ids) {
+            const db::ProcResult r = conn.call(procedure, {id, 1});
+            if (r.returnValue.value_or(-1) != 1)
+                throw db::DbError(db::kCommandFailed, r.output(QStringLiteral("@strReturnValue")).toString());
+        }
+        return ids.size() / (t.nsecsElapsed() / 1e9);
+    };
+    double postRate = 0;
+    double unpostRate = 0;
+    try {
+        for (auto _ : state) {
+            postRate = run(QStringLiteral("sp_WQ_VoucherPost"));
+            unpostRate = run(QStringLiteral("sp_WQ_VoucherUnPost"));
+        }
+    } catch (const db::DbError& e) {
+        state.SkipWithError(e.text().toStdString().c_str());
+        return;
+    }
+    state.counters["post_vouchers_per_s"] = postRate;
+    state.counters["unpost_vouchers_per_s"] = unpostRate;
+}
+
+BENCHMARK_CAPTURE(BM_Posting, embedded, fixture::BackendKind::Embedded)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Posting, postgresql, fixture::BackendKind::PostgreSql)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    qz::database::ensureProcedures();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// One open connection at the level of the engine's own client library (the
+// SQLite C interface, libpq), under Connection. It prepares a statement once
+// and keeps it by its text (a bounded number of them), binds values and reads
+// them in the forms both backends answer, streams rows one at a time, and
+// copies a table's rows in storage form for backups.
+#include "platform/db/backend.h"
+#include "platform/db/cells.h"
+#include "platform/db/recordset.h"
+
+#include <QVariantList>
+#include <memory>
+
+namespace qz::db {
+
+// The rows of one statement, read forward once.
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    virtual int columnCount() const = 0;
+    // The name as the engine reports it (folded on servers that fold names).
+    virtual QString columnName(int column) const = 0;
+    virtual ColumnKind columnKind(int column) const = 0;
+    // Moves to the next row; false after the last. Throws DbError.
+    virtual bool next() = 0;
+    virtual QVariant value(int column) const = 0;
+};
+
+class Session {
+public:
+    virtual ~Session() = default;
+
+    // Runs one statement; answers the rows it changed. Throws DbError.
+    virtual int execute(const QString& sql, const QVariantList& params) = 0;
+    // Runs one statement that answers rows. With stream, rows come from the
+    // server one at a time and the session runs nothing else until the
+    // cursor is gone; otherwise the result arrives whole.
+    virtual std::unique_ptr<Cursor> select(const QString& sql, const QVariantList& params, bool stream) = 0;
+    // Ends the open transaction; throws DbError (and leaves no transaction
+    // open) when it cannot be committed, also when the server has already
+    // rolled it back after a failed statement.
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+
+    // Sends every row of the table, for the given columns, in storage form.
+    virtual void exportRows(const QString& table, const QVector<ColumnDef>& columns, RowSink& sink) = 0;
+    // A writer of rows into the table's given columns (inside the caller's
+    // transaction).
+    virtual std::unique_ptr<RowLoader> loader(const QString& table, const QVector<ColumnDef>& columns) = 0;
+
+    // Lets go of every prepared statement; called before the connection closes.
+    virtual void release() = 0;
+};
+
+// True for the statements worth keeping prepared: queries and row changes.
+bool isPreparable(const QString& sql);
+
+} // namespace qz::db

@@ -1,0 +1,56 @@
+// Posting the demo vouchers period by period, closing each period that later
+// vouchers follow.
+#include "database/systeminfo.h"
+#include "database/testing/fixture.h"
+#include "tools/demo-data/demopost.h"
+#include "tools/demo-data/demovouchers.h"
+
+#include <gtest/gtest.h>
+
+using namespace qz;
+
+TEST(DemoPost, PostsEveryPeriodThroughTheProcedures)
+{
+    fixture::TempServer server;
+    db::Connection c;
+    c.open(fixture::createAccountSet(server));
+    database::writeSetting(c, database::sysinfo::kCurrentPeriod, QStringLiteral("当前期间"), "10");
+    ASSERT_EQ(demodata::fillVouchers(c, 60).saved, 60);
+    auto value = [&](const QString& sql, const QVariantList& params = {}) {
+        return c.query(sql, params).toDecimal(0, "n").toString();
+    };
+
+    // Not initialised: the posting's refusal, nothing posted.
+    database::writeSetting(c, database::sysinfo::kInitFinished, QStringLiteral("结束初始化"), "0");
+    demodata::PostResult r = demodata::postVouchers(c);
+    EXPECT_EQ(r.error, "当前账套尚未结束初始化,凭证不能过账!");
+    EXPECT_EQ(value("SELECT COUNT(*) AS n FROM tblVoucher WHERE fPosted = 1"), "0");
+
+    database::writeSetting(c, database::sysinfo::kInitFinished, QStringLiteral("结束初始化"), "1");
+    c.execute("UPDATE tblVoucher SET fStatus = 1, fChecker = 1 WHERE fInterId = (SELECT MIN(fInterId) FROM tblVoucher)");
+    QVector<int> reported;
+    r = demodata::postVouchers(c, 1, [&](int done) {
+        reported << done;
+        return true;
+    });
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.posted, 60);
+    EXPECT_EQ(r.closed, 2);
+    EXPECT_EQ(reported, QVector<int>{60});
+    EXPECT_EQ(value("SELECT COUNT(*) AS n FROM tblVoucher WHERE fPosted = 1 AND fStatus = 1"), "60");
+    EXPECT_EQ(database::readSettings(c, {database::sysinfo::kCurrentPeriod}).value(database::sysinfo::kCurrentPeriod),
+              "12");
+    for (int period = 10; period <= 12; ++period) {
+        SCOPED_TRACE(period);
+        EXPECT_EQ(value("SELECT SUM(fInAmount) AS n FROM tblAccountBal WHERE fPeriod = ?", {period}),
+                  value("SELECT SUM(e.fJF) AS n FROM tblVoucherEntry e JOIN tblVoucher v ON v.fInterId = e.fInterId "
+                        "WHERE v.fPeriod = ?",
+                        {period}));
+    }
+
+    // Nothing left: a second run posts nothing and closes nothing.
+    r = demodata::postVouchers(c);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.posted, 0);
+    EXPECT_EQ(r.closed, 0);
+}
