@@ -15,8 +15,12 @@ inline constexpr const char kVoucher2[] = "QZCW-VCH-2.2-B";
 // Ledger-report library: every report method.
 inline constexpr const char kLedger[] = "QZCW-LDG-2.2";
 
-// Basic-information library: items, units, basic data and the pickers.
-inline constexpr const char kBasicInfo[] = "QZCW-BAS-2.2";
+// Basic-information library: one key for each of its five entry methods.
+inline constexpr const char kBasicInfoItems[] = "QZCW-BAS-ITM-2.2";     // clsBasicInfo.mainInterface
+inline constexpr const char kBasicInfoUnits[] = "QZCW-BAS-UNT-2.2";     // clsUnit.mainInterface
+inline constexpr const char kBasicInfoData[] = "QZCW-BAS-JCZL-2.2";     // clsJCZL.mainInterface
+inline constexpr const char kBasicInfoDataPick[] = "QZCW-BAS-JCZ1-2.2"; // clsJCZL.mainSingleInterface
+inline constexpr const char kBasicInfoClasses[] = "QZCW-BAS-HSXM-2.2";  // clsHSXMManage.mainInterface
 
 // Self-defined report library: the report list and a report run.
 inline constexpr const char kSelfReport[] = "QZCW-SRP-2.2";

@@ -45,6 +45,8 @@
 //    window (finance-client/main.cpp for the finance program); a library that
 //    creates another library's classes (the ledger reports create the voucher
 //    library's pickers) registers nothing of the other: the program does.
+//    A library whose windows are not all built yet also registers a window
+//    query per class (registerWindowQuery below).
 //    The call is explicit rather than a static initialiser, so a class cannot
 //    vanish silently when a library is linked statically or dropped as
 //    unused. Until a library registers, the programs show its commands
@@ -78,6 +80,20 @@ void registerClass(std::function<std::unique_ptr<Interface>()> factory)
     common::ComponentRegistry::global().add(
         QString::fromUtf8(Interface::kClassId),
         [f = std::move(factory)]() -> std::unique_ptr<common::EntryObject> { return f(); });
+}
+
+// Whether this program has the window an entry method opens. A library whose
+// windows arrive one at a time registers, beside each class, a question that
+// answers per method; a class without one counts as having all its windows.
+// The programs show a command disabled while its answer is false.
+using WindowQuery = std::function<bool(const QString& method)>;
+void setWindowQuery(const QString& classId, WindowQuery query);
+bool windowBuilt(const QString& classId, const QString& method);
+
+template <class Interface>
+void registerWindowQuery(WindowQuery query)
+{
+    setWindowQuery(QString::fromUtf8(Interface::kClassId), std::move(query));
 }
 
 // Whether a library registered the interface's class.

@@ -7,6 +7,8 @@
 #include "common/voucherentry.h"
 #include "platform/db/procedures.h"
 
+#include <type_traits>
+
 namespace qz::finance {
 
 namespace {
@@ -58,7 +60,7 @@ Entry bindEntry(R (C::*method)(P...), const char* name, A... args)
         std::unique_ptr<C> c = entry::create<C>(login.title, parent);
         if (!c)
             return std::nullopt;
-        if constexpr (requires { c->setDBConnection(login.connectionString); })
+        if constexpr (std::is_same_v<C, eb::clsUnit>)
             c->setDBConnection(login.connectionString);
         initialise(*c, login);
         const int answer = int((c.get()->*method)(argument(args, login)...));
@@ -75,7 +77,9 @@ Entry bindEntry(R (C::*method)(P...), const char* name, A... args)
 const QString kV1 = QString::fromUtf8(callerkeys::kVoucher1);
 const QString kV2 = QString::fromUtf8(callerkeys::kVoucher2);
 const QString kLg = QString::fromUtf8(callerkeys::kLedger);
-const QString kBi = QString::fromUtf8(callerkeys::kBasicInfo);
+const QString kBiItems = QString::fromUtf8(callerkeys::kBasicInfoItems);
+const QString kBiUnits = QString::fromUtf8(callerkeys::kBasicInfoUnits);
+const QString kBiData = QString::fromUtf8(callerkeys::kBasicInfoData);
 const QString kSr = QString::fromUtf8(callerkeys::kSelfReport);
 
 CommandRow component(const char* menu, const char* caption, const char* shortcut, const char* code, const char* area,
@@ -102,7 +106,7 @@ CommandRow item(const char* menu, const char* caption, const char* code, const c
 {
     return component(menu, caption, "", code, area,
                      QZ_ENTRY(eb::clsBasicInfo, mainInterface, itemClass, QStringLiteral("fNumber"), QString(),
-                              ConnectionString{}, short(0), kBi, QString(), eb::ItemFilter()));
+                              ConnectionString{}, short(0), kBiItems, eb::ItemFilter(), eb::ItemFilter()));
 }
 
 CommandRow window(const char* menu, const char* caption, const char* code, const char* area, CommandKind kind,
@@ -168,9 +172,9 @@ QVector<CommandRow> buildTable()
       << item("MenuEmper", "职员", "Y920", "Y9", 9)
       << item("MenuCashFlow", "现金流量", "Y1120", "Y11", 11)
       // intIsReturn 0, intParentId 0 (all unit groups), the key.
-      << component("MenuMeasure", "计量单位", "", "Y720", "Y7", QZ_ENTRY(eb::clsUnit, mainInterface, short(0), qint32(0), kBi))
+      << component("MenuMeasure", "计量单位", "", "Y720", "Y7", QZ_ENTRY(eb::clsUnit, mainInterface, short(0), qint32(0), kBiUnits))
       << component("MenuOtherInfo", "其它资料", "", "Z20", "Z",
-                   QZ_ENTRY(eb::clsJCZL, mainInterface, ConnectionString{}, kBi))
+                   QZ_ENTRY(eb::clsJCZL, mainInterface, ConnectionString{}, kBiData))
       // Self-defined reports.
       << component("MenuSelfReport", "自定义报表", "", "R49", "R", QZ_ENTRY(es::clsSelfReport, cwSelfReport, kSr))
     // Windows of the program.
@@ -211,7 +215,8 @@ bool commandAvailable(const CommandRow& row)
 {
     switch (row.kind) {
     case CommandKind::Component:
-        return common::ComponentRegistry::global().contains(row.classId);
+        return common::ComponentRegistry::global().contains(row.classId) &&
+               entry::windowBuilt(row.classId, row.method);
     case CommandKind::Window:
     case CommandKind::AdminWindow:
         return row.open != nullptr;

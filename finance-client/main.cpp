@@ -1,5 +1,6 @@
 // qz-finance: the finance program.
 #include "common/inusemark.h"
+#include "components/basic-info/entryclasses.h"
 #include "components/voucher/entryclasses.h"
 #include "database/schema.h"
 #include "finance-client/app.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     // Each component library the program links registers its entry classes
     // here, with its registerEntryClasses() (common/entryclasses.h); the
     // commands of a library that did not register stay disabled.
+    qz::basicinfo::registerEntryClasses();
     qz::voucher::registerEntryClasses();
 
     qz::os::InstanceLock lock(QStringLiteral("qz-finance"));

@@ -26,6 +26,9 @@
 // Ids come from common::getMaxNum on conn(); rights from isHaveRight, with
 // codes gRightArea followed by two digits.
 #include "common/haveright.h"
+#include "common/itemfilter.h"
+#include "components/basic-info/handover.h"
+#include "components/basic-info/windowfactory.h"
 #include "platform/db/connection.h"
 
 #include <QString>
@@ -35,14 +38,6 @@
 class QWidget;
 
 namespace qz::basicinfo {
-
-// The hand-over record the entry classes, list windows and cards share, its
-// fields as text. Unloading it empties every field.
-struct FrmItem {
-    QString txtDBConnection; // connection string of the account set
-
-    void unload() { *this = FrmItem(); }
-};
 
 class ModuleState : public common::ComponentSession {
 public:
@@ -60,7 +55,7 @@ public:
     // A rights text a caller may hand over; nothing reads it.
     QString gUserRight;
     short gFindByName = 0;  // 1: the caller searches by name
-    QString gParamNumber;   // the caller's extra condition for goods (class 3)
+    common::ItemFilter gParamNumber; // the caller's goods condition (class 3 only)
     QString gItemClassName; // tblItemClass.fItemName of the class
     bool gNewAfterSave = true; // the item card's save-and-new setting
 
@@ -72,8 +67,11 @@ public:
     // Mode of the basic-data type dialog: 0 new, 1 update.
     short gTypeEditMode = 0;
 
-    // ---- hand-over record ----
+    // ---- hand-over records (handover.h) and the windows the entry methods
+    // open (windowfactory.h) ----
     FrmItem frmItem;
+    FrmJCZLItem frmJCZLItem;
+    WindowFactory windows;
 
     // Stores the login context; answers 0.
     int init(const QString& strTitle, const QString& strLoginUserId, const QString& strAppPath);

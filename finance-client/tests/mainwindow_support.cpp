@@ -123,9 +123,10 @@ public:
     explicit BasicInfo(RecordingComponents* o) : Recording(o, kClassId) {}
     int init(const QString& b, const QString& c, const QString& d) override { return init3(b, c, d); }
     int mainInterface(short itemClass, const QString& field, const QString& value, const QString& conn, short isReturn,
-                      const QString& key, const QString& number, const eb::ItemFilter& sql) override
+                      const QString& key, const eb::ItemFilter& number, const eb::ItemFilter& sql) override
     {
-        return record("mainInterface", {int(itemClass), field, value, conn, int(isReturn), key, number, filter(sql)});
+        return record("mainInterface",
+                      {int(itemClass), field, value, conn, int(isReturn), key, filter(number), filter(sql)});
     }
     QString fNumber() const override { return {}; }
     QString fItemId() const override { return {}; }

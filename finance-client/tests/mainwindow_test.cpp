@@ -192,7 +192,8 @@ QVariantList expand(const QVariantList& args, const QString& cs)
 TEST_F(MainWindowTest, EveryComponentCommandCreatesItsClassAndCallsItsMethodWithTheKeys)
 {
     const QString v1 = callerkeys::kVoucher1, v2 = callerkeys::kVoucher2, lg = callerkeys::kLedger,
-                  bi = callerkeys::kBasicInfo, sr = callerkeys::kSelfReport;
+                  bi = callerkeys::kBasicInfoItems, bu = callerkeys::kBasicInfoUnits,
+                  bd = callerkeys::kBasicInfoData, sr = callerkeys::kSelfReport;
     auto item = [&](int c) { return QVariantList{c, "fNumber", "", "@conn", 0, bi, "", ""}; };
     const Expected table[] = {
         {"MenuInputVoucher", cid::kVoucher, "voucherFun", {v1, v2}},
@@ -231,8 +232,8 @@ TEST_F(MainWindowTest, EveryComponentCommandCreatesItsClassAndCallsItsMethodWith
         {"MenuSettle", cid::kBasicInfo, "mainInterface", item(6)},
         {"MenuEmper", cid::kBasicInfo, "mainInterface", item(9)},
         {"MenuCashFlow", cid::kBasicInfo, "mainInterface", item(11)},
-        {"MenuMeasure", cid::kUnit, "mainInterface", {0, 0, bi}},
-        {"MenuOtherInfo", cid::kJCZL, "mainInterface", {"@conn", bi}},
+        {"MenuMeasure", cid::kUnit, "mainInterface", {0, 0, bu}},
+        {"MenuOtherInfo", cid::kJCZL, "mainInterface", {"@conn", bd}},
         {"MenuSelfReport", cid::kSelfReport, "cwSelfReport", {sr}},
     };
     int componentRows = 0;
