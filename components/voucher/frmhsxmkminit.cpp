@@ -220,7 +220,7 @@ void FrmHSXMKMInit::chooseItem(int col, int row)
     }
     itemPicker_->init(st.gTitle, st.gLoginUserId, st.gAppPath);
     itemPicker_->mainInterface(short(cls), QStringLiteral("fNumber"), QString(), st.gConnectionString, 1,
-                               QString::fromLatin1(callerkeys::kBasicInfo), {}, {});
+                               QString::fromLatin1(callerkeys::kBasicInfoItems), {}, {});
     const QString number = itemPicker_->fNumber();
     if (number.isEmpty())
         return;

@@ -342,7 +342,7 @@ public:
     static inline QVariantList lastCall;
     int init(const QString&, const QString&, const QString&) override { return 0; }
     int mainInterface(short cls, const QString& field, const QString& value, const QString& conn, short isReturn,
-                      const QString& key, const QString&, const entry::basicinfo::ItemFilter&) override
+                      const QString& key, const entry::basicinfo::ItemFilter&, const entry::basicinfo::ItemFilter&) override
     {
         lastCall = {int(cls), field, value, conn, int(isReturn), key};
         number_ = cls == 5 ? "102" : "";
@@ -374,7 +374,7 @@ TEST_F(ItemOpeningTest, ThePickerFillsTheCellOrSaysItIsMissing)
     hook.clear();
     emit w->fps1->comboDropDown(2, 1);
     EXPECT_EQ(Picker::lastCall,
-              (QVariantList{5, "fNumber", "", cs, 1, QString::fromLatin1(callerkeys::kBasicInfo)}));
+              (QVariantList{5, "fNumber", "", cs, 1, QString::fromLatin1(callerkeys::kBasicInfoItems)}));
     EXPECT_EQ(w->fps1->storedId(2, 1), QString::number(kSales));
     EXPECT_EQ(w->fps1->storedCode(2, 1), "102");
     EXPECT_EQ(w->fps1->text(2, 1), "102");
