@@ -19,11 +19,14 @@ protected:
     {
         fixture::AccountSetOptions o;
         o.startPeriod = startPeriod;
+        o.dbName = QStringLiteral("qzopen%1").arg(++sets_);
+        o.code = QStringLiteral("%1").arg(sets_, 3, 10, QLatin1Char('0'));
         cs = fixture::createAccountSet(server, o);
         c.open(cs);
         addOpeningChart(c);
     }
     void SetUp() override { open(); }
+    int sets_ = 0;
 
     db::Recordset rows(qint64 currency) { return c.call("sp_WQ_AccountInit", {currency}).resultSets.value(0); }
     QString codes(qint64 currency)

@@ -29,6 +29,7 @@ protected:
         fixture::AccountSetOptions o;
         o.startPeriod = startPeriod;
         o.dbName = QStringLiteral("qzopen%1").arg(++sets_);
+        o.code = QStringLiteral("%1").arg(sets_, 3, 10, QLatin1Char('0'));
         cs = fixture::createAccountSet(server, o);
         c.open(cs);
         fixture::opening::addOpeningChart(c);
