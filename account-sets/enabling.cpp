@@ -1,5 +1,6 @@
 #include "account-sets/enabling.h"
 
+#include "database/calendar.h"
 #include "database/systeminfo.h"
 #include "platform/db/connection.h"
 #include "platform/ui/messagebox.h"
@@ -21,31 +22,30 @@ bool readInt(const QString& text, int* out)
     return ok;
 }
 
-// The custom starts must run forward within one year, or the periods would
+// The custom starts must make one calendar year, or the periods would
 // overlap or leave gaps.
 void checkCustomStarts(const QVector<QDate>& starts)
 {
-    if (starts.size() != 12 && starts.size() != 13)
-        throw db::DbError(db::kCommandFailed, QStringLiteral("会计期间数应为12或13!"));
-    for (int k = 0; k < starts.size(); ++k) {
-        if (!starts[k].isValid())
-            throw db::DbError(db::kCommandFailed, QStringLiteral("第%1期的开始日期不是有效日期!").arg(k + 1));
-        if (k > 0 && starts[k] <= starts[k - 1])
-            throw db::DbError(db::kCommandFailed, QStringLiteral("第%1期的开始日期应晚于上一期的开始日期!").arg(k + 1));
-    }
-    if (starts.back() >= starts.front().addYears(1))
-        throw db::DbError(db::kCommandFailed, QStringLiteral("各期间的开始日期应在一年之内!"));
+    const QString refusal = database::checkPeriodStarts(starts);
+    if (!refusal.isEmpty())
+        throw db::DbError(db::kCommandFailed, refusal);
+}
+
+// Runs work on the account set the manager's connection string points at;
+// an error is shown (warning icon, saying first when the set is damaged or
+// no account set) after the connection has closed.
+bool onAccountSet(QWidget* parent, const std::function<void(db::Connection&)>& work)
+{
+    return common::ScopedSession(session(), state().gConnectionString, title(), parent)
+        .run(work, ui::Icon::Warning, [](db::Connection&, const db::DbError& e) { return accountSetErrorText(e); });
 }
 
 } // namespace
 
 bool getStockInfo(QWidget* parent, StockInfo* info)
 {
-    if (!openDB(parent))
-        return false;
-    try {
-        auto& c = session().conn();
-        StockInfo out;
+    StockInfo out;
+    const bool ok = onAccountSet(parent, [&](db::Connection& c) {
         namespace si = database::sysinfo;
         const QMap<int, QString> rs =
             database::readSettings(c, {si::kStartYear, si::kStartPeriod, si::kAccountSetName, si::kChartStandard});
@@ -67,14 +67,10 @@ bool getStockInfo(QWidget* parent, StockInfo* info)
             out.currencyCode = cur.text(0, QStringLiteral("fNumber"));
             out.currencyName = cur.text(0, QStringLiteral("fName"));
         }
-        closeDB();
+    });
+    if (ok)
         *info = out;
-        return true;
-    } catch (const db::DbError& e) {
-        closeDB();
-        ui::warn(parent, title(), accountSetErrorText(e));
-        return false;
-    }
+    return ok;
 }
 
 QStringList chartStandards()
@@ -116,40 +112,18 @@ bool checkEnableInput(QWidget* parent, const EnableInput& in, EnableField* focus
 
 QVector<QDate> defaultCustomStarts(int year, int periods)
 {
-    QVector<QDate> out;
-    for (int m = 1; m <= 12; ++m)
-        out.append(QDate(year, m, 1));
-    if (periods == 13)
-        out.append(QDate(year, 12, 31));
-    return out;
+    return database::naturalStarts(year, periods);
 }
 
 QVector<PeriodRow> calendarRows(int startYear, bool custom, const QVector<QDate>& starts)
 {
-    QVector<PeriodRow> rows;
-    for (int i = 0; i <= 50; ++i) {
-        const int y = startYear + i;
-        if (!custom) {
-            for (int p = 1; p <= 12; ++p)
-                rows.append({y, p, QDate(y, p, 1), QDate(y, p, 1).addMonths(1)});
-            continue;
-        }
-        const int n = int(starts.size());
-        for (int k = 0; k < n; ++k) {
-            const QDate from = starts[k].addYears(i);
-            const QDate to = k + 1 < n ? starts[k + 1].addYears(i) : starts[0].addYears(i + 1);
-            rows.append({y, k + 1, from, to});
-        }
-    }
-    return rows;
+    return database::calendarRows(custom ? starts : database::naturalStarts(startYear), startYear,
+                                  startYear + database::calendar::kEnabledYears - 1);
 }
 
 bool startStock(QWidget* parent, const EnableInput& in)
 {
-    if (!openDB(parent))
-        return false;
-    try {
-        auto& c = session().conn();
+    return onAccountSet(parent, [&](db::Connection& c) {
         int year = 0, period = 0;
         readInt(in.year, &year);
         readInt(in.period, &period);
@@ -183,23 +157,11 @@ bool startStock(QWidget* parent, const EnableInput& in)
                                  "fIsLock, fOperator) VALUES (1, ?, ?, ?, 2, 0, 0, '*')"),
                   {in.currencyCode.trimmed(), in.currencyName.trimmed(), QVariant::fromValue(qz::Decimal::fromUnits(qz::Decimal::kUnit))});
 
-        c.execute(QStringLiteral("DELETE FROM tblPeriod WHERE fTypeId = 1"));
-        QVector<QVariantList> rows;
-        for (const auto& p : calendarRows(year, in.customCalendar, in.customStarts))
-            rows.append({1, p.year, p.period, p.start, p.end});
-        c.executeBatch(QStringLiteral("INSERT INTO tblPeriod (fTypeId, fYear, fPeriod, fStartDate, fEndDate) "
-                                      "VALUES (?, ?, ?, ?, ?)"),
-                       rows);
+        database::writeCalendar(c, database::calendar::kFinance, calendarRows(year, in.customCalendar, in.customStarts));
 
         c.call(QStringLiteral("sp_WQ_importStandardAccount"), {qlonglong(in.standard == 1 ? 1 : in.standard == 2 ? 2 : 3)});
         t.commit();
-        closeDB();
-        return true;
-    } catch (const db::DbError& e) {
-        closeDB();
-        ui::warn(parent, title(), accountSetErrorText(e));
-        return false;
-    }
+    });
 }
 
 } // namespace qz::accountsets

@@ -4,6 +4,7 @@
 // voucher numbering and the standard chart, written in one transaction on the
 // account set the connection string points at (useAccountSet).
 #include "account-sets/manager.h"
+#include "database/calendar.h"
 
 #include <QDate>
 #include <QVector>
@@ -49,12 +50,7 @@ bool checkEnableInput(QWidget* parent, const EnableInput& in, EnableField* focus
 
 // The natural or custom calendar rows (year, period, start, end) of the 51
 // years from the start year.
-struct PeriodRow {
-    int year;
-    int period;
-    QDate start;
-    QDate end;
-};
+using PeriodRow = database::PeriodRow;
 QVector<PeriodRow> calendarRows(int startYear, bool custom, const QVector<QDate>& customStarts);
 
 // The custom table's default rows for year y: 12 rows on the first of each

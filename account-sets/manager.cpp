@@ -3,6 +3,7 @@
 #include "common/inifile.h"
 #include "common/serversettings.h"
 #include "common/usersettings.h"
+#include "database/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/connectioninfo.h"
 #include "platform/os/os.h"
@@ -45,19 +46,7 @@ void closeDB()
 
 QString accountSetErrorText(const db::DbError& e)
 {
-    bool sound = false;
-    try {
-        db::Connection set;
-        set.open(state().gConnectionString);
-        sound = true;
-        for (const char* table : {"qz_schema", "tblSystemInfo", "tblUser", "tblAccount", "tblCurrency", "tblPeriod"})
-            sound = sound && set.tableExists(QString::fromLatin1(table));
-    } catch (const db::DbError&) {
-        sound = false;
-    }
-    if (sound)
-        return e.text();
-    return QStringLiteral("账套数据库已损坏或不是账套数据库。\n") + e.text();
+    return database::accountSetErrorText(state().gConnectionString, e);
 }
 
 QString connectionStringFor(const QString& dbName)

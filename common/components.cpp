@@ -55,11 +55,6 @@ QStringList ComponentRegistry::classIds() const
     return out;
 }
 
-ComponentRegistration::ComponentRegistration(const QString& classId, ComponentFactory factory)
-{
-    ComponentRegistry::global().add(classId, std::move(factory));
-}
-
 QString componentMissingText(const QString& classId)
 {
     return QStringLiteral("功能部件 %1 没有安装或不能创建,请检查程序是否完整安装!").arg(classId);

@@ -86,12 +86,6 @@ private:
     QMap<QString, std::pair<QString, ComponentFactory>> entries_;
 };
 
-// Registers a class when its library is loaded:
-//   static const qz::common::ComponentRegistration reg(classid::kVoucher, [] { ... });
-struct ComponentRegistration {
-    ComponentRegistration(const QString& classId, ComponentFactory factory);
-};
-
 // The message shown for a class id that nobody registered.
 QString componentMissingText(const QString& classId);
 // The message shown for an entry method the class does not have.

@@ -82,18 +82,23 @@ void ScopedSession::close()
 
 void ScopedSession::fail(const db::DbError& e, ui::Icon icon)
 {
-    close();
-    ui::msgBox(parent_, session_->title, icon, e.text());
+    fail(e.text(), icon);
 }
 
-bool ScopedSession::run(const std::function<void(db::Connection&)>& work, ui::Icon icon)
+void ScopedSession::fail(const QString& text, ui::Icon icon)
+{
+    close();
+    ui::msgBox(parent_, session_->title, icon, text);
+}
+
+bool ScopedSession::run(const std::function<void(db::Connection&)>& work, ui::Icon icon, const Describe& describe)
 {
     if (!open_)
         return false;
     try {
         work(conn());
     } catch (const db::DbError& e) {
-        fail(e, icon);
+        fail(describe ? describe(conn(), e) : e.text(), icon);
         return false;
     }
     return true;

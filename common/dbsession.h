@@ -84,10 +84,16 @@ public:
     // The trap of a routine: closes first, then shows the error's description
     // with the session's title.
     void fail(const db::DbError& e, ui::Icon icon = ui::Icon::Critical);
+    // The same with a text of the caller's.
+    void fail(const QString& text, ui::Icon icon = ui::Icon::Critical);
     // Runs work on the open connection. Answers false when the open failed
     // (its message was shown) or when work threw a DbError (trapped as fail()
-    // does); true otherwise. The connection stays open until the scope ends.
-    bool run(const std::function<void(db::Connection&)>& work, ui::Icon icon = ui::Icon::Critical);
+    // does, with the text describe gives for it when one is given, read while
+    // the connection is still open); true otherwise. The connection stays
+    // open until the scope ends.
+    using Describe = std::function<QString(db::Connection&, const db::DbError&)>;
+    bool run(const std::function<void(db::Connection&)>& work, ui::Icon icon = ui::Icon::Critical,
+             const Describe& describe = {});
 
 private:
     DbSession* session_;

@@ -26,12 +26,17 @@ bool getWidth(DbSession& db, const QString& strTableName, ui::ListGrid& grid, in
             QStringLiteral("select fSequence, fWidth from t_WQ_tableInfo where fTableName = ? and fType = ? order by fSequence"),
             {strTableName, fType});
         if (rs.isEmpty()) {
-            // Nothing stored: the widths on screen become the preset. Each
-            // statement stands on its own, as the preset is only a record.
+            // Nothing stored: the widths on screen become the preset, all
+            // of them or none.
+            db::Transaction t(c);
             c.execute(QStringLiteral("delete from t_WQ_tableInfo where fTableName = ? and fType = 0"), {strTableName});
+            QVector<QVariantList> rows;
+            rows.reserve(grid.cols());
             for (int i = 0; i < grid.cols(); ++i)
-                c.execute(QStringLiteral("insert into t_WQ_tableInfo (fTableName, fWidth, fSequence, fType) values (?, ?, ?, 0)"),
-                          {strTableName, grid.colWidth(i), i});
+                rows.append({strTableName, grid.colWidth(i), i});
+            c.executeBatch(QStringLiteral("insert into t_WQ_tableInfo (fTableName, fWidth, fSequence, fType) values (?, ?, ?, 0)"),
+                           rows);
+            t.commit();
         } else {
             for (int n = 0; n < rs.count() && n < grid.cols(); ++n) {
                 const int col = rs.toInt(n, QStringLiteral("fSequence"));

@@ -19,18 +19,24 @@ bool askRight(db::Connection& conn, const QString& loginUserId, const QString& c
 
 bool isHaveRight(ComponentSession& lib, const QString& code, QWidget* parent)
 {
-    bool holds = false;
-    try {
-        if (!lib.openDB(parent))
-            return false;
-        holds = askRight(lib.conn(), lib.loginUserId(), code);
-    } catch (const db::DbError& e) {
-        lib.closeDB();
-        ui::critical(parent, lib.title(), e.text());
-        return false;
+    // The connection is closed on every way out, and before an error is shown.
+    struct Closer {
+        ComponentSession& lib;
+        ~Closer() { lib.closeDB(); }
+    };
+    QString failure;
+    {
+        Closer closer{lib};
+        try {
+            if (!lib.openDB(parent))
+                return false;
+            return askRight(lib.conn(), lib.loginUserId(), code);
+        } catch (const db::DbError& e) {
+            failure = e.text();
+        }
     }
-    lib.closeDB();
-    return holds;
+    ui::critical(parent, lib.title(), failure);
+    return false;
 }
 
 } // namespace qz::common

@@ -121,6 +121,36 @@ int readSchemaVersion(db::Connection& conn)
     return rs.isEmpty() ? 0 : rs.toInt(0, QStringLiteral("v"));
 }
 
+bool looksLikeAccountSet(db::Connection& conn)
+{
+    try {
+        for (const char* table : {"qz_schema", "tblSystemInfo", "tblUser", "tblAccount", "tblCurrency", "tblPeriod"})
+            if (!conn.tableExists(QString::fromLatin1(table)))
+                return false;
+        return true;
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+QString accountSetErrorText(db::Connection& set, const db::DbError& e)
+{
+    if (looksLikeAccountSet(set))
+        return e.text();
+    return QStringLiteral("账套数据库已损坏或不是账套数据库。\n") + e.text();
+}
+
+QString accountSetErrorText(const QString& connectionString, const db::DbError& e)
+{
+    try {
+        db::Connection set;
+        set.open(connectionString);
+        return accountSetErrorText(set, e);
+    } catch (const db::DbError&) {
+        return QStringLiteral("账套数据库已损坏或不是账套数据库。\n") + e.text();
+    }
+}
+
 bool ensureMasterRegistry(db::Connection& master)
 {
     if (master.tableExists(QStringLiteral("tblTarnokInfo")))

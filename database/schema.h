@@ -30,6 +30,18 @@ void createAccountSetSchema(db::Connection& conn, bool seedRows);
 // The schema version recorded in an account set (0 when none is recorded).
 int readSchemaVersion(db::Connection& conn);
 
+// Whether a database holds what every account set has (its schema version
+// and the tables the programs read first); false also for one that cannot
+// be read at all (a file that is no database).
+bool looksLikeAccountSet(db::Connection& conn);
+// The text for a database error met on an account set: when the set's
+// database is damaged or is no account set, a Chinese sentence saying so
+// comes first, then the error's own text; otherwise the error's text alone.
+QString accountSetErrorText(db::Connection& set, const db::DbError& e);
+// The same, testing the set the connection string names on a connection of
+// its own.
+QString accountSetErrorText(const QString& connectionString, const db::DbError& e);
+
 // Creates the registry table tblTarnokInfo in the catalogue database when it
 // is missing; answers true when it was created.
 bool ensureMasterRegistry(db::Connection& master);

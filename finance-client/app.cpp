@@ -33,11 +33,6 @@ void closeDB()
     app().session.closeDB();
 }
 
-db::Connection& conn()
-{
-    return app().session.conn();
-}
-
 entry::LoginValues loginValues()
 {
     const auto& a = app();

@@ -33,7 +33,6 @@ FinanceApp& app();
 // message is shown and false is answered.
 bool openDB(int timeoutFlag = 0);
 void closeDB();
-db::Connection& conn();
 // The program's connection for one routine: opened from the connection
 // string of the moment with the program's title and texts, closed when the
 // scope ends (common/dbsession.h).

@@ -1,8 +1,7 @@
 #include "finance-client/frmdate.h"
 
-#include "common/usersettings.h"
-#include "database/systeminfo.h"
 #include "finance-client/app.h"
+#include "finance-client/reportperiod.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/messagebox.h"
 
@@ -13,10 +12,6 @@
 #include <QVBoxLayout>
 
 namespace qz::finance {
-
-namespace {
-const QString kDateForm = QStringLiteral("yyyy-MM-dd");
-}
 
 frmDate::frmDate(QWidget* parent) : QDialog(parent)
 {
@@ -65,44 +60,7 @@ int frmDate::chosenPeriod() const
 
 bool frmDate::saveReportPeriod()
 {
-    auto& a = app();
-    const int year = chosenYear();
-    const int period = chosenPeriod();
-    if (!openDB(0))
-        return false;
-    QString value1, value2;
-    try {
-        const db::Recordset p = conn().query(
-            QStringLiteral("SELECT fEndDate FROM tblPeriod WHERE fTypeId = 1 AND fYear = ? AND fPeriod = ?"),
-            {year, period});
-        if (!p.isEmpty() && !p.isNull(0, "fEndDate"))
-            value1 = p.toDate(0, "fEndDate").addDays(-1).toString(kDateForm);
-        const db::Recordset s = conn().query(QStringLiteral("SELECT fOrgName FROM tblStockInfo LIMIT 1"));
-        if (!s.isEmpty())
-            value2 = s.text(0, "fOrgName");
-
-        db::Transaction t(conn());
-        database::writeSettings(conn(), {{database::sysinfo::kReportYear, QStringLiteral("会计报表取数年份"), QString::number(year)},
-                                         {database::sysinfo::kReportPeriod, QStringLiteral("会计报表取数期间"),
-                                          QString::number(period)}});
-        t.commit();
-    } catch (const db::DbError& e) {
-        if (conn().inTransaction())
-            conn().rollback();
-        closeDB();
-        ui::critical(this, a.msgTitle, e.text());
-        return false;
-    }
-    closeDB();
-    // The header values go to the per-user store only once the choice is
-    // recorded, so a failed OK leaves the previous run's values whole.
-    const QString appKey = QStringLiteral("QzCW");
-    const QString section = QStringLiteral("ParamValue");
-    common::setUserValue(appKey, section, QStringLiteral("Value1"), value1);
-    common::setUserValue(appKey, section, QStringLiteral("Value2"), value2);
-    common::setUserValue(appKey, section, QStringLiteral("Value3"), a.ctx.userName);
-    common::setUserValue(appKey, section, QStringLiteral("Value4"), QDate::currentDate().toString(kDateForm));
-    return true;
+    return finance::saveReportPeriod(this, chosenYear(), chosenPeriod());
 }
 
 void frmDate::confirm()

@@ -10,6 +10,15 @@ class QPushButton;
 
 namespace qz::finance {
 
+// The frame both login windows share: a fixed dialog with its caption, one
+// tab page, and below it the buttons 确定(&Q) (the default) and 取消(&E).
+struct LoginFrame {
+    QWidget* page = nullptr;
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+};
+LoginFrame buildLoginFrame(QDialog* dialog, const QString& caption, const QString& tabCaption);
+
 class frmLogin : public QDialog {
     Q_OBJECT
 public:

@@ -6,20 +6,18 @@
 #include "finance-client/app.h"
 #include "finance-client/frmdbsetup.h"
 #include "finance-client/frmlogin.h"
+#include "finance-client/login.h"
 #include "platform/db/connectioninfo.h"
-#include "platform/ui/dialogs.h"
 #include "platform/ui/entertab.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -30,11 +28,10 @@ using common::SetIniS;
 
 frmLogin1::frmLogin1(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("系统登陆"));
-    ui::fixedDialog(this);
-    auto* tabs = new QTabWidget(this);
-    auto* page = new QWidget;
-    tabs->addTab(page, QStringLiteral("账套信息"));
+    const LoginFrame frame = buildLoginFrame(this, QStringLiteral("系统登陆"), QStringLiteral("账套信息"));
+    QWidget* page = frame.page;
+    cmdXPOK = frame.ok;
+    cmdXPClose = frame.cancel;
 
     txt0 = new QLineEdit(page);
     ImgSeek = new QToolButton(page);
@@ -42,17 +39,17 @@ frmLogin1::frmLogin1(QWidget* parent) : QDialog(parent)
     ImgSeek->setAutoRaise(true);
     ImgSeek->setToolTip(QStringLiteral("服务器参数设置"));
     ImgSeek->setCursor(Qt::PointingHandCursor);
-    vsf1 = new QTableWidget(0, 4, page);
-    vsf1->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("账套"), QStringLiteral("数据库"), QStringLiteral("版本")});
-    vsf1->setColumnWidth(0, ui::twipsToPixels(990, vsf1->logicalDpiX()));
-    vsf1->setColumnWidth(1, ui::twipsToPixels(3195, vsf1->logicalDpiX()));
-    vsf1->setColumnHidden(2, true);
-    vsf1->setColumnHidden(3, true);
-    vsf1->verticalHeader()->hide();
-    vsf1->horizontalHeader()->setStretchLastSection(true);
-    vsf1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    vsf1->setSelectionMode(QAbstractItemView::SingleSelection);
-    vsf1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vsf1 = new ui::ListGrid(page);
+    vsf1->setCols(4);
+    vsf1->setFixedRows(1);
+    vsf1->setRows(1);
+    const char* const headers[] = {"序号", "账套", "数据库", "版本"};
+    for (int c = 0; c < 4; ++c)
+        vsf1->setText(0, c, QString::fromUtf8(headers[c]));
+    vsf1->setColWidth(0, 990);
+    vsf1->setColWidth(1, 3195);
+    vsf1->setColHidden(2, true);
+    vsf1->setColHidden(3, true);
 
     auto* serverRow = new QHBoxLayout;
     serverRow->addWidget(new QLabel(QStringLiteral("登陆服务器："), page));
@@ -62,19 +59,13 @@ frmLogin1::frmLogin1(QWidget* parent) : QDialog(parent)
     pageLayout->addLayout(serverRow);
     pageLayout->addWidget(vsf1);
 
-    cmdXPOK = new QPushButton(QStringLiteral("确定(&Q)"), this);
-    cmdXPClose = new QPushButton(QStringLiteral("取消(&E)"), this);
-    cmdXPOK->setDefault(true);
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(tabs);
-    top->addLayout(ui::buttonRow({cmdXPOK, cmdXPClose}));
     resize(420, 320);
     ui::enterMovesNext(txt0);
 
     connect(ImgSeek, &QToolButton::clicked, this, &frmLogin1::openServerSettings);
     connect(cmdXPOK, &QPushButton::clicked, this, &frmLogin1::onOk);
     connect(cmdXPClose, &QPushButton::clicked, this, &frmLogin1::onCancel);
-    connect(vsf1, &QTableWidget::cellDoubleClicked, this, &frmLogin1::onOk);
+    connect(vsf1, &ui::ListGrid::doubleClicked, this, &frmLogin1::onOk);
     connect(txt0, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (loadGuard_)
             loadStockList(t.trimmed());
@@ -91,32 +82,33 @@ frmLogin1::frmLogin1(QWidget* parent) : QDialog(parent)
 
 void frmLogin1::clearList()
 {
-    vsf1->setRowCount(0);
+    vsf1->setRows(vsf1->fixedRows());
 }
 
 int frmLogin1::setCount() const
 {
-    return vsf1->rowCount();
+    return vsf1->rows() - vsf1->fixedRows();
 }
 
 int frmLogin1::selectedSet() const
 {
-    const auto rows = vsf1->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    const QVector<int> rows = vsf1->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first() - vsf1->fixedRows();
 }
 
-void frmLogin1::selectSet(int row)
+void frmLogin1::selectSet(int index)
 {
-    vsf1->clearSelection();
-    if (row >= 0 && row < vsf1->rowCount()) {
-        vsf1->selectRow(row);
-        vsf1->scrollToItem(vsf1->item(row, 0), QAbstractItemView::PositionAtTop);
+    if (index < 0 || index >= setCount()) {
+        vsf1->view()->clearSelection();
+        return;
     }
+    const int row = index + vsf1->fixedRows();
+    vsf1->setRow(row);
+    vsf1->setTopRow(row);
 }
 
 void frmLogin1::loadStockList(const QString& server)
 {
-    auto& a = app();
     const QString user = GetIniS("QzCommERP", "DBUserId", QStringLiteral("sa"));
     const QString password = common::unprotectText(GetIniS("QzCommERP", "DBPassword", QString()));
     const short selIndex = common::iniNumber(GetIniS("QzCommERP", "StockSelIndex", QStringLiteral("0")));
@@ -127,34 +119,20 @@ void frmLogin1::loadStockList(const QString& server)
     const QString prefix = common::connectionPrefix(server, rzType, user, password);
     if (prefix.isEmpty())
         return;
-
-    a.connectionString = prefix + QStringLiteral("master");
-    const bool opened = openDB(1);
-    a.connectionString = a.savedConnectionString;
-    if (!opened)
+    QVector<AccountSetLine> lines;
+    if (!listAccountSets(this, prefix + QStringLiteral("master"), &lines))
         return;
-    try {
-        if (!conn().tableExists(QStringLiteral("tblTarnokInfo"))) {
-            closeDB();
-            return;
-        }
-        const db::Recordset rs = conn().query(
-            QStringLiteral("SELECT * FROM tblTarnokInfo WHERE COALESCE(fInUse, 1) = 1 ORDER BY fDate"));
-        vsf1->setRowCount(rs.count());
-        for (int r = 0; r < rs.count(); ++r) {
-            const QStringList cells{QString::number(r + 1),
-                                    rs.text(r, "fNumber") + QLatin1Char('(') + rs.text(r, "fName") + QLatin1Char(')'),
-                                    rs.text(r, "fDBName"), rs.text(r, "fVersion")};
-            for (int c = 0; c < cells.size(); ++c)
-                vsf1->setItem(r, c, new QTableWidgetItem(cells[c]));
-        }
-        if (rs.count() > 0)
-            selectSet(selIndex >= 0 && selIndex < rs.count() ? selIndex : 0);
-    } catch (const db::DbError& e) {
-        clearList();
-        ui::warn(this, a.msgTitle, e.text());
+    const int first = vsf1->fixedRows();
+    vsf1->setRows(first + int(lines.size()));
+    for (int n = 0; n < lines.size(); ++n) {
+        const AccountSetLine& l = lines[n];
+        const QString cells[] = {QString::number(n + 1), l.number + QLatin1Char('(') + l.name + QLatin1Char(')'),
+                                 l.dbName, l.version};
+        for (int c = 0; c < 4; ++c)
+            vsf1->setText(first + n, c, cells[c]);
     }
-    closeDB();
+    if (!lines.isEmpty())
+        selectSet(selIndex >= 0 && selIndex < lines.size() ? selIndex : 0);
 }
 
 bool frmLogin1::acceptSet()
@@ -171,8 +149,9 @@ bool frmLogin1::acceptSet()
         ui::warn(this, a.msgTitle, QStringLiteral("请选择账套!"));
         return false;
     }
-    const QString dbName = vsf1->item(row, 2) ? vsf1->item(row, 2)->text() : QString();
-    const QString version = vsf1->item(row, 3) ? vsf1->item(row, 3)->text() : QString();
+    const int gridRow = row + vsf1->fixedRows();
+    const QString dbName = vsf1->text(gridRow, 2);
+    const QString version = vsf1->text(gridRow, 3);
     if (dbName.isEmpty()) {
         ui::warn(this, a.msgTitle, QStringLiteral("请选择账套!"));
         return false;
@@ -193,15 +172,20 @@ void frmLogin1::onOk()
     auto& a = app();
     const QString oldConnection = a.connectionString;
     const QString oldSaved = a.savedConnectionString;
+    const QString oldStored = common::userValue("QzCommERP", "DBOperation", "DBConnectionString");
     if (!acceptSet())
         return;
     hide();
     frmLogin user(this);
     user.exec();
     if (!a.loginOk) {
-        // A cancelled or refused user window leaves the earlier login in place.
+        // A cancelled or refused user window leaves the earlier login in
+        // place: its strings, and during a change of operator also the
+        // per-user copy of its connection string.
         a.connectionString = oldConnection;
         a.savedConnectionString = oldSaved;
+        if (a.startupMode == 2)
+            common::setUserValue("QzCommERP", "DBOperation", "DBConnectionString", oldStored);
     }
     accept();
 }

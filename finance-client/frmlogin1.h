@@ -3,9 +3,12 @@
 #include <QDialog>
 
 class QLineEdit;
-class QTableWidget;
 class QPushButton;
 class QToolButton;
+
+namespace qz::ui {
+class ListGrid;
+}
 
 namespace qz::finance {
 
@@ -25,13 +28,17 @@ public:
 
     QLineEdit* txt0 = nullptr;   // server box
     QToolButton* ImgSeek = nullptr;
-    QTableWidget* vsf1 = nullptr; // 序号, 账套, hidden fDBName, hidden fVersion
+    // Header row 0, then one line per set (grid row = set index + 1):
+    // 序号, 账套, hidden fDBName, hidden fVersion.
+    ui::ListGrid* vsf1 = nullptr;
     QPushButton* cmdXPOK = nullptr;
     QPushButton* cmdXPClose = nullptr;
 
+    // Sets are counted from 0.
     int setCount() const;
     int selectedSet() const; // -1 when none
-    void selectSet(int row);
+    // Selects a set and scrolls it to the top; -1 selects none.
+    void selectSet(int index);
 
 
 private:

@@ -3,13 +3,13 @@
 #include "common/callerkeys.h"
 #include "common/selfreportentry.h"
 #include "common/inifile.h"
-#include "database/systeminfo.h"
 #include "finance-client/app.h"
 #include "finance-client/commands.h"
 #include "finance-client/frmabout.h"
 #include "finance-client/frmdate.h"
 #include "finance-client/mdimain.h"
 #include "finance-client/navpane.h"
+#include "finance-client/periodstatus.h"
 #include "platform/ui/messagebox.h"
 
 #include <QAction>
@@ -577,26 +577,7 @@ void frmMain::keyPressEvent(QKeyEvent* e)
 
 bool frmMain::readPeriodContext()
 {
-    auto& a = app();
-    if (!openDB(0))
-        return false;
-    try {
-        namespace si = database::sysinfo;
-        const QMap<int, QString> info =
-            database::readSettings(conn(), {si::kInitFinished, si::kCurrentYear, si::kCurrentPeriod});
-        const short finished = database::settingNumber(info.value(si::kInitFinished));
-        if (info.contains(si::kCurrentYear))
-            a.ctx.currentYear = database::settingNumber(info.value(si::kCurrentYear));
-        if (info.contains(si::kCurrentPeriod))
-            a.ctx.currentPeriod = database::settingNumber(info.value(si::kCurrentPeriod));
-        a.ctx.initFinished = finished;
-    } catch (const db::DbError& e) {
-        closeDB();
-        ui::critical(this, a.msgTitle, e.text());
-        return false;
-    }
-    closeDB();
-    return true;
+    return finance::readPeriodContext(this, &app().ctx);
 }
 
 bool frmMain::refreshPeriodStatus()
@@ -671,24 +652,12 @@ void frmMain::runPeriodReopen()
         return;
     if (!ui::ask(this, a.msgTitle, QStringLiteral("确定要反结账到上一期间吗?")))
         return;
-    bool ran = false;
-    QString text;
-    if (openDB(0)) {
-        try {
-            const db::ProcResult r = conn().call(QString::fromUtf8(kUnCloseProcedure));
-            if (!r.outputs.isEmpty())
-                text = r.outputs.first().second.toString();
-            ran = true;
-        } catch (const db::DbError& e) {
-            closeDB();
-            ui::critical(this, a.msgTitle, e.text());
-        }
-        closeDB();
-    }
-    if (!ran) {
+    const std::optional<QString> answer = reopenPeriod(this);
+    if (!answer) {
         refreshPeriodStatus();
         return;
     }
+    const QString& text = *answer;
     if (text == QStringLiteral("反结账成功"))
         ui::info(this, a.msgTitle, text);
     else

@@ -1,23 +1,17 @@
 #include "finance-client/frmperiod.h"
 
-#include "common/inifile.h"
-#include "database/systeminfo.h"
 #include "finance-client/app.h"
+#include "finance-client/periods.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/messagebox.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -25,65 +19,25 @@ namespace qz::finance {
 
 namespace {
 
+constexpr int kNumberCol = 1;
+constexpr int kDateCol = 2;
+// The start-year field shows nothing until a calendar has given it a year.
+constexpr int kNoYear = 1899;
 const QString kDateForm = QStringLiteral("yyyy-MM-dd");
-
-// What differs between the two calendars.
-struct Calendar {
-    int type;
-    QString caption;
-    int startYearCode;
-    int periodsCode;
-    QString periodsCaption;
-    int currentYearCode;
-};
-
-Calendar calendar()
-{
-    namespace si = database::sysinfo;
-    if (gPeriodType == 2)
-        return {2, QStringLiteral("设置物流会计期间"), si::kLogisticsStartYear, si::kLogisticsPeriodsPerYear,
-                QStringLiteral("物流期间数"), si::kLogisticsCurrentYear};
-    return {1, QStringLiteral("设置财务会计期间"), si::kStartYear, si::kPeriodsPerYear, QStringLiteral("财务期间数"),
-            si::kCurrentYear};
-}
-
-// Start dates shown and edited as year-month-day.
-class DateDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QString displayText(const QVariant& value, const QLocale& locale) const override
-    {
-        if (value.typeId() == QMetaType::QDate)
-            return value.toDate().toString(kDateForm);
-        return QStyledItemDelegate::displayText(value, locale);
-    }
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        auto* e = new QDateEdit(parent);
-        e->setDisplayFormat(kDateForm);
-        e->setCalendarPopup(true);
-        return e;
-    }
-};
-
-int codeValue(db::Connection& c, int code, bool* found)
-{
-    const std::optional<short> v = database::readSettingNumber(c, code);
-    *found = v.has_value();
-    return v.value_or(0);
-}
 
 } // namespace
 
 frmPeriod::frmPeriod(QWidget* parent) : QDialog(parent)
 {
-    const Calendar cal = calendar();
+    const CalendarKind cal = calendarKind(gPeriodType);
     setWindowTitle(cal.caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
     startYear = new QSpinBox(this);
-    startYear->setRange(1900, 9998);
+    startYear->setRange(kNoYear, 9998);
+    startYear->setSpecialValueText(QStringLiteral(" "));
+    startYear->setValue(kNoYear);
     if (auto* edit = startYear->findChild<QLineEdit*>())
         edit->setReadOnly(true); // stepped only, never typed
     optPeriods12 = new QRadioButton(QStringLiteral("12"), this);
@@ -96,12 +50,16 @@ frmPeriod::frmPeriod(QWidget* parent) : QDialog(parent)
     tv1 = new QTreeWidget(this);
     tv1->setHeaderHidden(true);
     tv1->setFixedWidth(150);
-    vsf1 = new QTableWidget(0, 2, this);
-    vsf1->setHorizontalHeaderLabels({QStringLiteral("会计期间"), QStringLiteral("开始日期")});
-    vsf1->verticalHeader()->hide();
-    vsf1->setSelectionMode(QAbstractItemView::SingleSelection);
-    vsf1->setItemDelegateForColumn(1, new DateDelegate(vsf1));
-    vsf1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    vsf1 = new ui::EntryGrid(this);
+    vsf1->setColumnCount(2);
+    vsf1->setRowHeadersVisible(false);
+    vsf1->setHeaderText(kNumberCol, QStringLiteral("会计期间"));
+    vsf1->setHeaderText(kDateCol, QStringLiteral("开始日期"));
+    vsf1->setColumnType(kNumberCol, ui::CellType::staticText());
+    vsf1->setColumnType(kDateCol, ui::CellType::date());
+    vsf1->setColumnWidth(kNumberCol, 1200); // twips
+    vsf1->setColumnWidth(kDateCol, 2250);
+    vsf1->setEnterAction(ui::EntryGrid::EnterAction::NextRow);
     vsf1->setMinimumSize(260, 330);
     cmdXPClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
 
@@ -124,7 +82,7 @@ frmPeriod::frmPeriod(QWidget* parent) : QDialog(parent)
     connect(cmdXPClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(optPeriods12, &QRadioButton::clicked, this, [this] { setPeriodsPerYear(12); });
     connect(optPeriods13, &QRadioButton::clicked, this, [this] { setPeriodsPerYear(13); });
-    connect(vsf1, &QTableWidget::itemChanged, this, [this] {
+    connect(vsf1, &ui::EntryGrid::changed, this, [this] {
         if (!filling_)
             changed_ = true;
     });
@@ -140,7 +98,7 @@ frmPeriod::frmPeriod(QWidget* parent) : QDialog(parent)
             stepStartYear(delta);
         } else {
             filling_ = true;
-            startYear->setValue(firstYear_);
+            startYear->setValue(firstYear_ ? firstYear_ : kNoYear);
             filling_ = false;
         }
     });
@@ -151,25 +109,23 @@ frmPeriod::frmPeriod(QWidget* parent) : QDialog(parent)
 
 QDate frmPeriod::startDate(int row) const
 {
-    const QTableWidgetItem* it = vsf1->item(row, 1);
-    return it ? it->data(Qt::EditRole).toDate() : QDate();
+    return QDate::fromString(vsf1->text(kDateCol, row + 1), kDateForm);
+}
+
+QVector<QDate> frmPeriod::startDates() const
+{
+    QVector<QDate> out;
+    for (int r = 0; r < vsf1->rowCount(); ++r)
+        out.append(startDate(r));
+    return out;
 }
 
 void frmPeriod::setRows(int n)
 {
-    filling_ = true;
     const int old = vsf1->rowCount();
     vsf1->setRowCount(n);
-    for (int r = old; r < n; ++r) {
-        auto* number = new QTableWidgetItem(QString::number(r + 1));
-        number->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        number->setTextAlignment(Qt::AlignCenter);
-        vsf1->setItem(r, 0, number);
-        auto* date = new QTableWidgetItem;
-        date->setData(Qt::EditRole, QDate());
-        vsf1->setItem(r, 1, date);
-    }
-    filling_ = false;
+    for (int r = old + 1; r <= n; ++r)
+        vsf1->setText(kNumberCol, r, QString::number(r));
 }
 
 void frmPeriod::addYearNode(int year)
@@ -196,62 +152,56 @@ void frmPeriod::selectNodeQuietly(QTreeWidgetItem* node)
     filling_ = false;
 }
 
+void frmPeriod::showFailedLoad()
+{
+    // Nothing was read: no year, no periods, and nothing to step, choose or
+    // save. Only 关闭 stays live.
+    setRows(0);
+    for (QWidget* w : std::initializer_list<QWidget*>{startYear, optPeriods12, optPeriods13, tv1, vsf1})
+        w->setEnabled(false);
+    loaded_ = false;
+}
+
 bool frmPeriod::loadPeriods()
 {
-    const Calendar cal = calendar();
-    auto& a = app();
+    const CalendarKind cal = calendarKind(gPeriodType);
     filling_ = true;
     tv1->clear();
     root_ = new QTreeWidgetItem(tv1, {QStringLiteral("会计期间")});
     root_->setData(0, Qt::UserRole + 1, QStringLiteral("D0"));
     root_->setExpanded(true);
     filling_ = false;
-    if (!openDB(0)) {
-        setRows(0);
+    CalendarInfo info;
+    if (!loadCalendar(this, cal, &info)) {
+        showFailedLoad();
         return false;
     }
-    bool hasStartYear = false, hasPeriods = false;
-    int startYearCode = 0, periodsCode = 0;
-    QVector<int> years;
-    try {
-        const db::Recordset rs = conn().query(
-            QStringLiteral("SELECT DISTINCT fYear FROM tblPeriod WHERE fTypeId = ? ORDER BY fYear"), {cal.type});
-        for (int r = 0; r < rs.count(); ++r)
-            years << rs.toInt(r, "fYear");
-        startYearCode = codeValue(conn(), cal.startYearCode, &hasStartYear);
-        periodsCode = codeValue(conn(), cal.periodsCode, &hasPeriods);
-    } catch (const db::DbError& e) {
-        closeDB();
-        ui::critical(this, a.msgTitle, e.text());
-        setRows(0);
-        return false;
-    }
-    closeDB();
+    loaded_ = true;
 
     filling_ = true;
-    for (int y : years)
+    for (int y : info.years)
         addYearNode(y);
     root_->setExpanded(true);
-    if (!years.isEmpty()) {
-        firstYear_ = years.first();
-        lastYear_ = years.last();
+    if (!info.years.isEmpty()) {
+        firstYear_ = info.years.first();
+        lastYear_ = info.years.last();
         startYear->setValue(firstYear_);
     }
-    if (hasStartYear) {
-        startYear->setValue(startYearCode);
+    if (info.startYear) {
+        startYear->setValue(*info.startYear);
         startYearLocked_ = true;
     }
-    startYear->setReadOnly(startYearLocked_ || years.isEmpty());
+    startYear->setReadOnly(startYearLocked_ || info.years.isEmpty());
     startYear->setButtonSymbols(startYear->isReadOnly() ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
-    if (hasPeriods) {
-        periods_ = periodsCode == 13 ? 13 : 12;
+    if (info.periodsPerYear) {
+        periods_ = *info.periodsPerYear == 13 ? 13 : 12;
         (periods_ == 13 ? optPeriods13 : optPeriods12)->setChecked(true);
         optPeriods12->setEnabled(false);
         optPeriods13->setEnabled(false);
     }
     filling_ = false;
 
-    if (years.isEmpty()) {
+    if (info.years.isEmpty()) {
         // A calendar without any year: nothing to show, step or save.
         setRows(0);
         optPeriods12->setEnabled(false);
@@ -267,29 +217,19 @@ bool frmPeriod::loadPeriods()
 
 void frmPeriod::getListInfo(int year)
 {
-    const Calendar cal = calendar();
-    if (!openDB(0))
+    QVector<database::PeriodRow> stored;
+    if (!loadYear(this, calendarKind(gPeriodType), year, &stored))
         return;
-    db::Recordset rs;
-    try {
-        rs = conn().query(QStringLiteral("SELECT fPeriod, fStartDate FROM tblPeriod WHERE fTypeId = ? AND fYear = ? "
-                                         "ORDER BY fPeriod"),
-                          {cal.type, year});
-    } catch (const db::DbError& e) {
-        closeDB();
-        ui::critical(this, app().msgTitle, e.text());
-        return;
-    }
-    closeDB();
     filling_ = true;
     const int rows = vsf1->rowCount();
+    const QVector<QDate> defaults = database::naturalStarts(year, 13);
     for (int r = 0; r < rows; ++r) {
-        vsf1->item(r, 0)->setText(QString::number(r + 1));
-        vsf1->item(r, 1)->setData(Qt::EditRole, r < 12 ? QDate(year, r + 1, 1) : QDate(year, 12, 31));
+        vsf1->setText(kNumberCol, r + 1, QString::number(r + 1));
+        vsf1->setText(kDateCol, r + 1, defaults[r].toString(kDateForm));
     }
-    for (int n = 0; n < rs.count() && n < rows; ++n) {
-        vsf1->item(n, 0)->setText(rs.text(n, "fPeriod"));
-        vsf1->item(n, 1)->setData(Qt::EditRole, rs.toDate(n, "fStartDate"));
+    for (int n = 0; n < stored.size() && n < rows; ++n) {
+        vsf1->setText(kNumberCol, n + 1, QString::number(stored[n].period));
+        vsf1->setText(kDateCol, n + 1, stored[n].start.toString(kDateForm));
     }
     filling_ = false;
     changed_ = false;
@@ -299,14 +239,14 @@ void frmPeriod::setPeriodsPerYear(int n)
 {
     if (n != 12 && n != 13)
         return;
-    if (vsf1->rowCount() == 0 && firstYear_ == 0)
+    if (!loaded_ || (vsf1->rowCount() == 0 && firstYear_ == 0))
         return;
     const bool wasChanged = changed_;
     setRows(n);
     if (n == 13) {
         filling_ = true;
-        vsf1->item(12, 0)->setText(QStringLiteral("13"));
-        vsf1->item(12, 1)->setData(Qt::EditRole, QDate(shownYear_, 12, 31));
+        vsf1->setText(kNumberCol, 13, QStringLiteral("13"));
+        vsf1->setText(kDateCol, 13, database::naturalStarts(shownYear_, 13).back().toString(kDateForm));
         filling_ = false;
     }
     periods_ = n;
@@ -316,7 +256,9 @@ void frmPeriod::setPeriodsPerYear(int n)
 
 void frmPeriod::stepStartYear(int delta)
 {
-    if (startYearLocked_ || firstYear_ == 0 || (delta != 1 && delta != -1))
+    if (!loaded_ || startYearLocked_ || firstYear_ == 0 || (delta != 1 && delta != -1))
+        return;
+    if (firstYear_ + delta <= kNoYear)
         return;
     filling_ = true;
     if (delta == 1) {
@@ -357,98 +299,12 @@ void frmPeriod::onNodeSelected(QTreeWidgetItem* node)
     getListInfo(shownYear_);
 }
 
-bool frmPeriod::checkGrid()
-{
-    const QString title = app().msgTitle;
-    const int rows = vsf1->rowCount();
-    for (int r = 0; r < rows; ++r) {
-        const QDate d = startDate(r);
-        if (!d.isValid()) {
-            ui::warn(this, title, QStringLiteral("第%1期的开始日期不是有效日期!").arg(r + 1));
-            return false;
-        }
-        if (r > 0) {
-            const QDate p = startDate(r - 1);
-            if (d.month() < p.month() || (d.month() == p.month() && d.day() <= p.day())) {
-                ui::warn(this, title, QStringLiteral("第%1期的开始日期必须晚于第%2期的开始日期!").arg(r + 1).arg(r));
-                return false;
-            }
-        }
-    }
-    // Every year written takes the month and day of each row; the last
-    // period ends on the first day of the following year's pattern.
-    for (int y = shownYear_; y <= lastYear_ + 1; ++y)
-        for (int r = 0; r < rows; ++r) {
-            if (y == lastYear_ + 1 && r > 0)
-                break;
-            const QDate d = startDate(r);
-            if (!QDate(y, d.month(), d.day()).isValid()) {
-                ui::warn(this, title,
-                         QStringLiteral("%1年没有%2月%3日,第%4期的开始日期不能用于该年度!").arg(y).arg(d.month()).arg(d.day()).arg(r + 1));
-                return false;
-            }
-        }
-    return true;
-}
-
-bool frmPeriod::checkYearsFree(int currentYear)
-{
-    const QString title = app().msgTitle;
-    if (currentYear > 0 && shownYear_ <= currentYear) {
-        ui::warn(this, title,
-                 QStringLiteral("%1年已经开始使用,当前会计年度及以前年度的会计期间不能修改!").arg(shownYear_));
-        return false;
-    }
-    if (gPeriodType == 1 && conn().tableExists(QStringLiteral("tblVoucher"))) {
-        const db::Recordset v = conn().query(
-            QStringLiteral("SELECT MIN(fYear) AS fYear FROM tblVoucher WHERE fYear >= ?"), {shownYear_});
-        if (!v.isEmpty() && !v.isNull(0, "fYear")) {
-            ui::warn(this, title, QStringLiteral("%1年已经有凭证,不能修改会计期间!").arg(v.toInt(0, "fYear")));
-            return false;
-        }
-    }
-    return true;
-}
-
 bool frmPeriod::savePeriods()
 {
-    const Calendar cal = calendar();
-    auto& a = app();
-    if (shownYear_ == 0 || vsf1->rowCount() == 0)
+    if (!loaded_ || shownYear_ == 0 || vsf1->rowCount() == 0)
         return false;
-    if (!checkGrid())
+    if (!finance::savePeriods(this, calendarKind(gPeriodType), startDates(), shownYear_, lastYear_))
         return false;
-    if (!openDB(0))
-        return false;
-    try {
-        bool found = false;
-        const int currentYear = codeValue(conn(), cal.currentYearCode, &found);
-        if (!checkYearsFree(currentYear)) {
-            closeDB();
-            return false;
-        }
-        const int rows = vsf1->rowCount();
-        QVector<QVariantList> periods;
-        for (int y = shownYear_; y <= lastYear_; ++y)
-            for (int r = 0; r < rows; ++r) {
-                const QDate s = startDate(r);
-                const QDate e = r + 1 < rows ? startDate(r + 1) : startDate(0);
-                periods.append({cal.type, y, r + 1, QDate(y, s.month(), s.day()),
-                                QDate(r + 1 < rows ? y : y + 1, e.month(), e.day())});
-            }
-        db::Transaction t(conn());
-        conn().execute(QStringLiteral("DELETE FROM tblPeriod WHERE fTypeId = ? AND fYear >= ?"), {cal.type, shownYear_});
-        database::writeSetting(conn(), cal.periodsCode, cal.periodsCaption, QString::number(rows));
-        conn().executeBatch(QStringLiteral("INSERT INTO tblPeriod (fTypeId, fYear, fPeriod, fStartDate, fEndDate) "
-                                           "VALUES (?, ?, ?, ?, ?)"),
-                            periods);
-        t.commit();
-    } catch (const db::DbError& e) {
-        closeDB();
-        ui::critical(this, a.msgTitle, e.text());
-        return false;
-    }
-    closeDB();
     changed_ = false;
     return true;
 }

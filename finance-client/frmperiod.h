@@ -3,13 +3,14 @@
 // of one year's periods, the periods per year and the start year; the
 // calendar is rewritten from the shown year to its last year when the user
 // leaves an edited year and agrees to save.
+#include "platform/ui/entrygrid.h"
+
 #include <QDate>
 #include <QDialog>
 
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -27,7 +28,9 @@ public:
     QRadioButton* optPeriods12 = nullptr;
     QRadioButton* optPeriods13 = nullptr;
     QTreeWidget* tv1 = nullptr;
-    QTableWidget* vsf1 = nullptr;
+    // Column 1 the period number, column 2 the start date (date cells);
+    // data rows 1 to 12 or 13.
+    ui::EntryGrid* vsf1 = nullptr;
     QPushButton* cmdXPClose = nullptr;
 
     int shownYear() const { return shownYear_; }
@@ -36,15 +39,22 @@ public:
     int periodsPerYear() const { return periods_; }
     bool isChanged() const { return changed_; }
     bool isStartYearLocked() const { return startYearLocked_; }
+    // False after a load that failed: only 关闭 is live then.
+    bool isLoaded() const { return loaded_; }
 
     // The start date shown in a grid row (0-based).
     QDate startDate(int row) const;
+    // Every row's start date.
+    QVector<QDate> startDates() const;
 
+    // Fills the tree, the start year, the periods per year and the first
+    // year's periods; false after a failure, which leaves only 关闭 live.
     bool loadPeriods();
     // Fills the grid with the periods of a year (defaults where none is stored).
     void getListInfo(int year);
     // Rewrites the calendar from the shown year to the last year after
-    // checking the grid; false (after a message) when nothing was written.
+    // checking the grid (periods.h); false (after a message) when nothing
+    // was written.
     bool savePeriods();
     // The year node of a year; nullptr when the tree has none.
     QTreeWidgetItem* yearNode(int year) const;
@@ -58,8 +68,7 @@ private:
     void addYearNode(int year);
     void setRows(int n);
     void selectNodeQuietly(QTreeWidgetItem* node);
-    bool checkGrid();
-    bool checkYearsFree(int currentYear);
+    void showFailedLoad();
 
     QTreeWidgetItem* root_ = nullptr;
     int shownYear_ = 0;
@@ -69,6 +78,7 @@ private:
     bool changed_ = false;
     bool filling_ = false;
     bool startYearLocked_ = false;
+    bool loaded_ = false;
 };
 
 } // namespace qz::finance

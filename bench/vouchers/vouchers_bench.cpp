@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
 
@@ -59,6 +60,16 @@ void bareInserts(db::Connection& conn, const QVector<voucher::VoucherDraft>& dra
     }
 }
 
+// CPU time of this thread in seconds: on the embedded store all the work of
+// a save runs here, so the rate by CPU time shows what the save costs on a
+// machine that other work keeps busy.
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
 void BM_SaveNewVoucher(benchmark::State& state, fixture::BackendKind kind)
 {
     if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
@@ -77,9 +88,12 @@ void BM_SaveNewVoucher(benchmark::State& state, fixture::BackendKind kind)
 
     double saveRate = 0;
     double bareRate = 0;
+    double saveCpuRate = 0;
+    double bareCpuRate = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
+        double cpu = threadCpuSeconds();
         for (const voucher::VoucherDraft& d : drafts) {
             voucher::VoucherDraft copy = d;
             const voucher::SaveAnswer a = voucher::saveNewVoucher(conn, copy);
@@ -89,13 +103,18 @@ void BM_SaveNewVoucher(benchmark::State& state, fixture::BackendKind kind)
             }
         }
         saveRate = kVouchers / (t.nsecsElapsed() / 1e9);
+        saveCpuRate = kVouchers / (threadCpuSeconds() - cpu);
         t.restart();
+        cpu = threadCpuSeconds();
         bareInserts(conn, drafts);
         bareRate = kVouchers / (t.nsecsElapsed() / 1e9);
+        bareCpuRate = kVouchers / (threadCpuSeconds() - cpu);
     }
     state.counters["save_vouchers_per_s"] = saveRate;
     state.counters["bare_vouchers_per_s"] = bareRate;
     state.counters["save_to_bare"] = bareRate > 0 ? saveRate / bareRate : 0;
+    state.counters["save_cpu_vouchers_per_s"] = saveCpuRate;
+    state.counters["bare_cpu_vouchers_per_s"] = bareCpuRate;
 }
 
 BENCHMARK_CAPTURE(BM_SaveNewVoucher, embedded, fixture::BackendKind::Embedded)

@@ -159,6 +159,9 @@ TEST(GridWidths, FailuresAreShownAndChangeNothing)
     ui::ListGrid g;
     design(g, 4);
     ASSERT_TRUE(saveWidth(db.session, kKey, g, 1));
+    const QString fresh = QStringLiteral("frmFresh");
+    EXPECT_FALSE(getWidth(db.session, fresh, g, 1)); // records the preset
+    ASSERT_EQ(db.rows(fresh, 0).size(), 4);
 
     // a row that cannot be written: the earlier set stays whole
     db.exec("create trigger refuse before insert on t_WQ_tableInfo when new.fSequence = 2 "
@@ -170,6 +173,11 @@ TEST(GridWidths, FailuresAreShownAndChangeNothing)
     EXPECT_EQ(messages.last()->icon, ui::Icon::None);
     EXPECT_EQ(db.rows(kKey, 1), (QStringList{"0:900", "1:1000", "2:1100", "3:1200"}));
     EXPECT_FALSE(db.session.isOpen());
+    // so does the preset when recording it afresh fails half-way
+    messages.clear();
+    EXPECT_FALSE(getWidth(db.session, fresh, g, 1));
+    EXPECT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(db.rows(fresh, 0), (QStringList{"0:900", "1:1000", "2:1100", "3:1200"}));
 
     // the ledger library shows its errors with its title and the critical icon
     db.exec("drop table t_WQ_tableInfo");

@@ -1,4 +1,5 @@
 #include "database/testing/fixture.h"
+#include "database/calendar.h"
 #include "database/schema.h"
 #include "database/systeminfo.h"
 
@@ -195,12 +196,9 @@ void enableForTests(db::Connection& conn, const AccountSetOptions& o)
                                       {si::kPeriodsPerYear, QStringLiteral("期间数"), QStringLiteral("12")},
                                       {si::kChartStandard, QStringLiteral("会计制度"), QStringLiteral("1")},
                                   });
-    QVector<QVariantList> periods;
-    for (int y = o.startYear; y <= o.startYear + 50; ++y)
-        for (int p = 1; p <= 12; ++p)
-            periods.append({1, y, p, QDate(y, p, 1), QDate(y, p, 1).addMonths(1)});
-    conn.executeBatch(QStringLiteral("INSERT INTO tblPeriod (fTypeId, fYear, fPeriod, fStartDate, fEndDate) VALUES (?, ?, ?, ?, ?)"),
-                      periods);
+    database::writeCalendar(conn, database::calendar::kFinance,
+                            database::calendarRows(database::naturalStarts(o.startYear), o.startYear,
+                                                   o.startYear + database::calendar::kEnabledYears - 1));
     t.commit();
 }
 

@@ -8,11 +8,16 @@
 #include "finance-client/frmlogin1.h"
 #include "platform/ui/messagebox.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QPushButton>
+#include <QTimer>
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
-#include <QTableWidget>
+#include "platform/ui/listgrid.h"
 #include <gtest/gtest.h>
 
 using namespace qz;
@@ -54,8 +59,8 @@ protected:
 QStringList listedSets(const frmLogin1& w)
 {
     QStringList out;
-    for (int r = 0; r < w.vsf1->rowCount(); ++r)
-        out << w.vsf1->item(r, 1)->text();
+    for (int r = 0; r < w.setCount(); ++r)
+        out << w.vsf1->text(r + 1, 1);
     return out;
 }
 
@@ -75,7 +80,7 @@ TEST_F(LoginTest, ListsUsableSetsByDateAndRemembersTheChoice)
     frmLogin1 w;
     EXPECT_EQ(listedSets(w), QStringList({"02(乙)", "01(甲)", "03(丙)"}));
     EXPECT_EQ(w.selectedSet(), 0); // index 5 of three sets selects the first
-    EXPECT_EQ(w.vsf1->item(0, 0)->text(), "1");
+    EXPECT_EQ(w.vsf1->text(1, 0), "1");
     // The first listing wrote the defaults back.
     EXPECT_EQ(common::readIniKey(common::AppProfileName(), "QzCommERP", "RZType"), "0");
 
@@ -107,7 +112,7 @@ TEST_F(LoginTest, RefusesMissingSelectionAndOtherVersions)
         EXPECT_EQ(hook.lastText(), "版本不一致,请在账套管理中进行升级!");
         EXPECT_EQ(hook.last()->icon, qz::ui::Icon::Warning);
     }
-    w.vsf1->clearSelection();
+    w.selectSet(-1);
     EXPECT_FALSE(w.acceptSet());
     EXPECT_EQ(hook.lastText(), "请选择账套!");
     EXPECT_TRUE(app().connectionString.isEmpty());
@@ -267,4 +272,91 @@ TEST(FirstStart, NamesThisComputerAndListsItsSets)
     EXPECT_EQ(common::readIniKey(file, "QzCommERP", "StockSelIndex"), "0");
     EXPECT_EQ(common::readIniKey(file, "QzCommERP", "RZType"), "0");
     EXPECT_TRUE(hook.messages().isEmpty());
+}
+
+TEST_F(LoginTest, AFailedChangeOfOperatorPutsTheStoredConnectionStringBack)
+{
+    registerSets();
+    const QString earlier = server.connectionString("setA");
+    auto& a = app();
+    a.startupMode = 2; // a change of operator from a login into setA
+    a.connectionString = a.savedConnectionString = earlier;
+    common::setUserValue("QzCommERP", "DBOperation", "DBConnectionString", common::protectText(earlier));
+    qz::ui::MessageHook hook;
+    frmLogin1 w;
+    w.selectSet(2); // setC
+    // The user window is cancelled as soon as it shows.
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    w.cmdXPOK->click();
+    EXPECT_FALSE(a.loginOk);
+    EXPECT_EQ(a.connectionString, earlier);
+    EXPECT_EQ(a.savedConnectionString, earlier);
+    EXPECT_EQ(common::unprotectText(userValue("QzCommERP", "DBOperation", "DBConnectionString")), earlier);
+    EXPECT_TRUE(hook.messages().isEmpty());
+}
+
+TEST_F(LoginTest, ADamagedSetOrOneThatIsNoAccountSetIsSaidSoInChinese)
+{
+    const QString cs = fixture::createAccountSet(server, {.dbName = "acct"});
+    const QString damaged = "账套数据库已损坏或不是账套数据库。\n";
+    {
+        db::Connection c;
+        c.open(cs);
+        c.execute("DROP VIEW IF EXISTS vWVoucher"); // it reads tblUser
+        c.execute("DROP TABLE tblUser");
+    }
+    qz::ui::MessageHook hook;
+    app().connectionString = cs;
+    frmLogin w; // the user list cannot be read
+    ASSERT_EQ(hook.messages().size(), 1);
+    EXPECT_TRUE(hook.lastText().startsWith(damaged)) << hook.lastText().toStdString();
+    EXPECT_GT(hook.lastText().size(), damaged.size()); // the detail follows
+    EXPECT_EQ(hook.last()->icon, qz::ui::Icon::Critical);
+    EXPECT_FALSE(w.checkLogin("admin", ""));
+    EXPECT_TRUE(hook.lastText().startsWith(damaged)) << hook.lastText().toStdString();
+    EXPECT_FALSE(app().loginOk);
+
+    // Any other failure of a set that is whole keeps its own description.
+    hook.clear();
+    const QString whole = fixture::createAccountSet(server, {.code = "002", .dbName = "acct2"});
+    {
+        db::Connection c;
+        c.open(whole);
+        c.execute("DROP TABLE tblCWSelfReport");
+    }
+    app().connectionString = whole;
+    EXPECT_FALSE(w.checkLogin("admin", ""));
+    ASSERT_EQ(hook.messages().size(), 1);
+    EXPECT_FALSE(hook.lastText().startsWith(damaged));
+    EXPECT_TRUE(app().ctx.userId.isEmpty()); // nothing of the failed check was taken
+}
+
+TEST(DamagedFile, AnEmbeddedSetWhoseFileIsNoDatabaseIsSaidSoInChinese)
+{
+    fixture::TempServer server(fixture::BackendKind::Embedded);
+    fixture::createAccountSet(server, {.code = "01", .dbName = "whole"}); // the catalogue exists from here on
+    const QStringList before = QDir(server.folder()).entryList(QDir::Files);
+    const QString cs = fixture::createAccountSet(server, {.code = "02", .dbName = "broken"});
+    QStringList added;
+    for (const QString& f : QDir(server.folder()).entryList(QDir::Files))
+        if (!before.contains(f) && f.endsWith(".db"))
+            added << f;
+    ASSERT_EQ(added.size(), 1) << added.join(' ').toStdString();
+    {
+        QFile f(QDir(server.folder()).filePath(added.first()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(8192, 'x'));
+    }
+    app() = FinanceApp();
+    app().connectionString = cs;
+    qz::ui::MessageHook hook;
+    frmLogin w;
+    ASSERT_EQ(hook.messages().size(), 1);
+    const QString text = hook.lastText();
+    EXPECT_TRUE(text == "数据库文件不存在或读取错误!" || text.startsWith("账套数据库已损坏或不是账套数据库。\n"))
+        << text.toStdString();
+    EXPECT_EQ(w.PC->count(), 0);
 }

@@ -9,7 +9,8 @@
 #include <QFile>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -52,7 +53,16 @@ protected:
         c.open(cs);
         return database::readSetting(c, type).value_or(QString());
     }
-    static void edit(frmPeriod& w, int row, QDate d) { w.vsf1->item(row, 1)->setData(Qt::EditRole, d); }
+    // Types a start date into a row (0-based) as the user does.
+    static void edit(frmPeriod& w, int row, QDate d)
+    {
+        w.vsf1->setActiveCell(2, row + 1);
+        ASSERT_TRUE(w.vsf1->startEdit());
+        auto* editor = qobject_cast<QLineEdit*>(w.vsf1->editor());
+        ASSERT_TRUE(editor);
+        editor->setText(d.toString("yyyy-MM-dd"));
+        w.vsf1->commitEdit();
+    }
     static void select(frmPeriod& w, int year) { w.tv1->setCurrentItem(w.yearNode(year)); }
 
     fixture::TempServer server;
@@ -76,7 +86,7 @@ TEST_F(PeriodTest, OpensOnTheFirstYearWithStoredSettingsLocked)
     EXPECT_EQ(w.shownYear(), 2030);
     for (int r = 0; r < 12; ++r) {
         EXPECT_EQ(w.startDate(r), QDate(2030, r + 1, 1));
-        EXPECT_EQ(w.vsf1->item(r, 0)->text(), QString::number(r + 1));
+        EXPECT_EQ(w.vsf1->text(1, r + 1), QString::number(r + 1));
     }
     EXPECT_FALSE(w.isChanged());
     // The locked start year does not step.
@@ -196,7 +206,7 @@ TEST_F(PeriodTest, ThirteenPeriodsAndStartYearSteppingOnAnUnsetCalendar)
 
     w.optPeriods13->click();
     ASSERT_EQ(w.vsf1->rowCount(), 13);
-    EXPECT_EQ(w.vsf1->item(12, 0)->text(), "13");
+    EXPECT_EQ(w.vsf1->text(1, 13), "13");
     EXPECT_EQ(w.startDate(12), QDate(2010, 12, 31));
     EXPECT_FALSE(w.isChanged()); // a choice alone is no edit
     edit(w, 0, QDate(2010, 1, 2));
@@ -240,6 +250,37 @@ TEST_F(PeriodTest, CalendarWithoutYearsShowsOnlyTheRoot)
     EXPECT_FALSE(w.savePeriods());
     EXPECT_EQ(w.vsf1->rowCount(), 0);
     EXPECT_TRUE(hook.messages().isEmpty());
+}
+
+TEST_F(PeriodTest, AFailedLoadLeavesOnlyCloseLive)
+{
+    const struct {
+        const char* name;
+        std::function<void()> breakIt;
+    } cases[] = {
+        {"the calendar cannot be read", [this] { exec(cs, "DROP TABLE tblPeriod"); }},
+        {"the set cannot be opened", [this] { app().connectionString = server.connectionString("missing"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app().connectionString = cs;
+        c.breakIt();
+        ui::MessageHook hook;
+        frmPeriod w;
+        ASSERT_EQ(hook.messages().size(), 1);
+        EXPECT_EQ(hook.last()->icon, ui::Icon::Critical);
+        EXPECT_FALSE(w.isLoaded());
+        EXPECT_TRUE(w.cmdXPClose->isEnabled());
+        for (QWidget* control : std::initializer_list<QWidget*>{w.startYear, w.optPeriods12, w.optPeriods13, w.tv1, w.vsf1})
+            EXPECT_FALSE(control->isEnabled());
+        EXPECT_EQ(w.startYear->text().trimmed(), ""); // no year made up
+        w.setPeriodsPerYear(13);                      // a choice does not stick
+        w.stepStartYear(1);
+        EXPECT_EQ(w.vsf1->rowCount(), 0);
+        EXPECT_FALSE(w.optPeriods13->isChecked());
+        EXPECT_FALSE(w.savePeriods());
+        EXPECT_EQ(hook.messages().size(), 1);
+    }
 }
 
 } // namespace
