@@ -1,7 +1,7 @@
 // qz-finance: the finance program.
 #include "common/inusemark.h"
 #include "components/basic-info/entryclasses.h"
-#include "components/voucher/clsbasicinfo.h"
+#include "components/voucher/entryclasses.h"
 #include "database/schema.h"
 #include "finance-client/app.h"
 #include "platform/os/os.h"
@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     // here, with its registerEntryClasses() (common/entryclasses.h); the
     // commands of a library that did not register stay disabled.
     qz::basicinfo::registerEntryClasses();
-    qz::voucher::registerBasicInfoClass();
+    qz::voucher::registerEntryClasses();
 
     qz::os::InstanceLock lock(QStringLiteral("qz-finance"));
     if (!lock.acquired()) {

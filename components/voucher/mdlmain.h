@@ -86,6 +86,13 @@ public:
     short gCopyPrevExp = 0;    // option 67: a new line takes the explanation of the line above
     short gOpenFromList = 0;   // 1 when the voucher form was opened from the voucher list
 
+    // ---- opening balances: the opening-balance window hands these to the
+    // item-level window it opens ----
+    qint32 gInitCurrencyId = 1; // the currency shown; 0 the composite view
+    short gStartPeriod = 0;     // setting 52 as the window read it
+    qint32 gInitAccountId = 0;  // the account of the item-level window (0: none open)
+    qint32 gInitRow = 0;        // its row in the opening-balance grid (0: none)
+
     // ---- item-code lookup (checkitemnumber.h) ----
     // The item the last successful lookup found: fName, fNumber, fItemId.
     QString gCheckItemName;

@@ -1,0 +1,15 @@
+#include "components/voucher/entryclasses.h"
+
+#include "common/entryclasses.h"
+#include "components/voucher/clsbasicinfo.h"
+#include "components/voucher/clsinit.h"
+
+namespace qz::voucher {
+
+void registerEntryClasses()
+{
+    registerBasicInfoClass();
+    entry::registerClass<entry::voucher::clsInit>([] { return std::make_unique<clsInit>(); });
+}
+
+} // namespace qz::voucher
