@@ -179,13 +179,14 @@ TEST_F(UnitTest, AUnitInUseIsNotDeleted)
     const qint32 g = group("重量");
     // The goods card and the opening stock come with the inventory side;
     // an account set without them is simply not asked.
-    exec("CREATE TABLE icitem (fitemid INTEGER, funitid INTEGER, funitid1 INTEGER, funitid2 INTEGER)");
+    exec("ALTER TABLE icitem ADD COLUMN funitid1 INTEGER");
+    exec("ALTER TABLE icitem ADD COLUMN funitid2 INTEGER");
     const struct {
         const char* where;
         QString sql;
     } uses[] = {
-        {"goods card second unit", "INSERT INTO icitem (fitemid, funitid, funitid1, funitid2) VALUES (1, 0, ?, 0)"},
-        {"account", "UPDATE tblAccount SET fMeasureUnitId = ? WHERE fAccountId = 1001"},
+        {"goods card second unit", "INSERT INTO icitem (fItemId, fUnitId, funitid1, funitid2) VALUES (1, 0, ?, 0)"},
+        {"account", "INSERT INTO tblAccount (fItemId, fNumber, fName, fGroupId, fMeasureUnitId) VALUES (9001, '9001', '库存', 101, ?)"},
         {"voucher line", "INSERT INTO tblVoucherEntry (fInterId, fEntryId, fUnitId) VALUES (1, 1, ?)"},
     };
     int n = 0;
@@ -235,7 +236,8 @@ TEST_F(UnitTest, DeletingTheOnlyUnitThenItsGroup)
     EXPECT_EQ(query("SELECT COUNT(*) AS n FROM tblItem WHERE fItemId = ?", {g}), 0);
 
     // A group an account names as its unit group stays.
-    exec("UPDATE tblAccount SET fUnitGroupId = ? WHERE fAccountId = 1001", {other});
+    exec("INSERT INTO tblAccount (fItemId, fNumber, fName, fGroupId, fUnitGroupId) VALUES (9002, '9002', '原料', 101, ?)",
+         {other});
     hook.clear();
     w.tv1->setCurrentItem(node(w, "长度"));
     w.deleteGroup();
