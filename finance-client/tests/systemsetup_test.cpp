@@ -399,6 +399,10 @@ TEST_F(SystemSetupTest, KeyboardRules)
     w.show();
     w.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    // Enter moves on to the next field, as Tab does.
+    w.txt[0]->setFocus();
+    QTest::keyClick(w.txt[0], Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.txt[1]);
     // Quantity decimals keep their loaded value; unit-price decimals take typing.
     w.txt[15]->setFocus();
     QTest::keyClicks(w.txt[15], "45");

@@ -40,10 +40,17 @@ public:
 
 EnterFilter* filterFor(QWidget* w)
 {
+    // The filter has no meta-object of its own, so it is found by its name
+    // and its C++ type, never by findChild's type test (which would answer
+    // any child).
+    static const QString name = QStringLiteral("qz_enter_filter");
     QWidget* top = w->window();
-    auto* f = top->findChild<EnterFilter*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!f)
-        f = new EnterFilter(top);
+    for (QObject* child : top->children())
+        if (child->objectName() == name)
+            if (auto* f = dynamic_cast<EnterFilter*>(child))
+                return f;
+    auto* f = new EnterFilter(top);
+    f->setObjectName(name);
     return f;
 }
 
