@@ -69,7 +69,11 @@ bool frmUnitParent::getBasicInfo()
     return true;
 }
 
-bool frmUnitParent::insert()
+// The checks and the write of both saves: the right, a name, then the
+// group's write; a name the class already uses is refused with `usedText`.
+bool frmUnitParent::save(
+    const std::function<units::SaveResult(db::Connection&, int classId, const QString& name)>& write,
+    const QString& usedText)
 {
     ModuleState& g = state();
     if (!isHaveRight(g.gRightArea + QStringLiteral("01"), this))
@@ -83,42 +87,28 @@ bool frmUnitParent::insert()
     units::SaveResult r;
     try {
         Scope s;
-        r = units::insertGroup(s.conn(), g.frmItem.txtFItemClassId.toInt(), name);
+        r = write(s.conn(), g.frmItem.txtFItemClassId.toInt(), name);
     } catch (const db::DbError& e) {
         ui::critical(this, g.gTitle, e.text());
         return false;
     }
     if (r == units::SaveResult::CodeUsed) {
-        ui::warn(this, g.gTitle, QStringLiteral("名称已经存在,保存不成功!"));
+        ui::warn(this, g.gTitle, usedText);
         return false;
     }
     return true;
 }
 
+bool frmUnitParent::insert()
+{
+    return save(units::insertGroup, QStringLiteral("名称已经存在,保存不成功!"));
+}
+
 bool frmUnitParent::update()
 {
-    ModuleState& g = state();
-    if (!isHaveRight(g.gRightArea + QStringLiteral("01"), this))
-        return false;
-    const QString name = txtName->text().trimmed();
-    if (name.isEmpty()) {
-        ui::warn(this, g.gTitle, QStringLiteral("名称不能为空!"));
-        txtName->setFocus();
-        return false;
-    }
-    units::SaveResult r;
-    try {
-        Scope s;
-        r = units::updateGroup(s.conn(), g.frmItem.txtFItemClassId.toInt(), groupId_, name);
-    } catch (const db::DbError& e) {
-        ui::critical(this, g.gTitle, e.text());
-        return false;
-    }
-    if (r == units::SaveResult::CodeUsed) {
-        ui::warn(this, g.gTitle, QStringLiteral("代码已经存在,保存不成功!"));
-        return false;
-    }
-    return true;
+    return save([this](db::Connection& c, int classId,
+                       const QString& name) { return units::updateGroup(c, classId, groupId_, name); },
+                QStringLiteral("代码已经存在,保存不成功!"));
 }
 
 void frmUnitParent::operate()

@@ -2,7 +2,10 @@
 // frmUnitParent, "计量单位组": adds a unit group or renames one. Reads the
 // mode (txtIsUpdate "0" new, else edit) and the group id (txtFinterid) from
 // frmItem; after each save rebuilds the unit list's tree and stays open.
+#include "components/basic-info/units.h"
+
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -29,6 +32,8 @@ public:
 
 private:
     bool isUpdate() const;
+    bool save(const std::function<units::SaveResult(db::Connection&, int classId, const QString& name)>& write,
+              const QString& usedText);
     frmUnitList* list_;
     qint32 groupId_ = 0;
 };
