@@ -3,6 +3,7 @@
 // closed); it is named here, on its own line, when the window is built.
 #include "components/basic-info/windowfactory.h"
 
+#include "components/basic-info/frmbasicinfolist.h"
 #include "components/basic-info/frmhsxm.h"
 #include "components/basic-info/frmunitlist.h"
 
@@ -11,7 +12,7 @@ namespace qz::basicinfo {
 WindowOpener builtWindow(LibraryWindow w)
 {
     switch (w) {
-    case LibraryWindow::BasicInfoList: return {}; // frmBasicInfoList
+    case LibraryWindow::BasicInfoList: return showBasicInfoList;
     case LibraryWindow::UnitList: return showUnitList;
     case LibraryWindow::JCBasicInfo: return {};   // frmJCBasicInfo
     case LibraryWindow::JCZLList: return {};      // frmJCZLList
