@@ -524,60 +524,43 @@ void frmBasicInfoList::deleteItem()
 
 void frmBasicInfoList::lockItem()
 {
-    if (!rightHeld("07") || vsf1->rows() <= 1)
-        return;
-    const int r = actingRow();
-    if (r < 1)
-        return;
-    if (!ui::ask(this, title(), QStringLiteral("确定要禁用吗？")))
-        return;
-    itemlist::LockResult result = itemlist::LockResult::Done;
-    try {
-        Scope s;
-        result = itemlist::setItemLock(s.conn(), vsf1->text(r, 0).toInt(), true);
-    } catch (const db::DbError& e) {
-        ui::critical(this, title(), e.text());
-        return;
-    }
-    if (result == itemlist::LockResult::Missing) {
-        ui::critical(this, title(), QStringLiteral("该项目已经不存在!"));
-        return;
-    }
-    if (result == itemlist::LockResult::Unchanged) {
-        ui::warn(this, title(), QStringLiteral("该项目已经禁用！"));
-        return;
-    }
-    vsf1->setRowForeColor(r, kLockedColor);
-    ui::info(this, title(), QStringLiteral("禁用成功！"));
+    setLock(true);
 }
 
 void frmBasicInfoList::unlockItem()
 {
-    if (!rightHeld("08") || vsf1->rows() <= 1)
+    setLock(false);
+}
+
+void frmBasicInfoList::setLock(bool lock)
+{
+    if (!rightHeld(lock ? "07" : "08") || vsf1->rows() <= 1)
         return;
     const int r = actingRow();
     if (r < 1)
         return;
-    if (!ui::ask(this, title(), QStringLiteral("确定要反禁用吗？")))
+    if (!ui::ask(this, title(), lock ? QStringLiteral("确定要禁用吗？") : QStringLiteral("确定要反禁用吗？")))
         return;
     itemlist::LockResult result = itemlist::LockResult::Done;
     try {
         Scope s;
-        result = itemlist::setItemLock(s.conn(), vsf1->text(r, 0).toInt(), false);
+        result = itemlist::setItemLock(s.conn(), vsf1->text(r, 0).toInt(), lock);
     } catch (const db::DbError& e) {
         ui::critical(this, title(), e.text());
         return;
     }
-    if (result == itemlist::LockResult::Missing) {
+    switch (result) {
+    case itemlist::LockResult::Missing:
         ui::critical(this, title(), QStringLiteral("该项目已经不存在!"));
         return;
-    }
-    if (result == itemlist::LockResult::Unchanged) {
-        ui::warn(this, title(), QStringLiteral("该项目未禁用！"));
+    case itemlist::LockResult::Unchanged:
+        ui::warn(this, title(), lock ? QStringLiteral("该项目已经禁用！") : QStringLiteral("该项目未禁用！"));
         return;
+    case itemlist::LockResult::Done:
+        break;
     }
-    ui::info(this, title(), QStringLiteral("反禁用成功！"));
-    vsf1->setRowForeColor(r, QColor());
+    vsf1->setRowForeColor(r, lock ? kLockedColor : QColor());
+    ui::info(this, title(), lock ? QStringLiteral("禁用成功！") : QStringLiteral("反禁用成功！"));
 }
 
 // ---------------------------------------------------------------- groups

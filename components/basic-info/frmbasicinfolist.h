@@ -118,6 +118,7 @@ private:
         int type = 1;
     };
     void setSearchMode(bool on);
+    void setLock(bool lock); // the lock and unlock commands
     void listError(const QString& text);
     void removeRow(int row);
     QString title() const;
