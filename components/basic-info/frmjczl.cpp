@@ -29,13 +29,7 @@ frmJCZL::frmJCZL(EntryListWindow* opener, QWidget* parent) : QDialog(parent), op
     form->addRow(QStringLiteral("代码："), txt[0]);
     form->addRow(QStringLiteral("名称："), txt[1]);
     layout->addLayout(form);
-    cmdOK = new QPushButton(QStringLiteral("新增(&A)"), this);
-    cmdClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
-    cmdOK->setAutoDefault(false);
-    cmdClose->setAutoDefault(false);
-    layout->addLayout(ui::buttonRow({cmdOK, cmdClose}));
-    connect(cmdOK, &QPushButton::clicked, this, [this] { ok(); });
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects too
+    addDialogButtons(this, layout, &cmdOK, &cmdClose, [this] { ok(); });
 
     const QString typeName = state().frmJCZLItem.txtName;
     if (isUpdate()) {
@@ -88,47 +82,45 @@ bool frmJCZL::fieldTests()
 
 bool frmJCZL::insert()
 {
-    if (!fieldTests())
-        return false;
-    ModuleState& g = state();
-    jczl::SaveResult r;
-    try {
-        Scope s;
-        r = jczl::insertEntry(s.conn(), g.frmJCZLItem.txtFItemClassId.toInt(), txt[0]->text(), txt[1]->text());
-    } catch (const db::DbError& e) {
-        ui::critical(this, g.gTitle, e.text());
-        return false;
-    }
-    if (r == jczl::SaveResult::Taken) {
-        ui::warn(this, g.gTitle, QStringLiteral("代码已经存在,保存不成功!"));
-        return false;
-    }
-    return true;
+    const int typeId = state().frmJCZLItem.txtFItemClassId.toInt();
+    return save([typeId](db::Connection& c, const QString& code, const QString& name) {
+        return jczl::insertEntry(c, typeId, code, name);
+    });
 }
 
 bool frmJCZL::update()
 {
+    const qint32 entryId = state().frmJCZLItem.txtFInterId.toInt();
+    return save([entryId](db::Connection& c, const QString& code, const QString& name) {
+        return jczl::updateEntry(c, entryId, code, name);
+    });
+}
+
+// The checks and the write of both saves: code and name, then the write; a
+// code the type holds already, or an entry another desktop deleted
+// meanwhile, is refused.
+bool frmJCZL::save(const std::function<jczl::SaveResult(db::Connection&, const QString&, const QString&)>& write)
+{
     if (!fieldTests())
         return false;
-    ModuleState& g = state();
+    const QString title = state().gTitle;
     jczl::SaveResult r;
     try {
         Scope s;
-        r = jczl::updateEntry(s.conn(), g.frmJCZLItem.txtFInterId.toInt(), txt[0]->text(), txt[1]->text());
+        r = write(s.conn(), txt[0]->text(), txt[1]->text());
     } catch (const db::DbError& e) {
-        ui::critical(this, g.gTitle, e.text());
+        ui::critical(this, title, e.text());
         return false;
     }
     if (r == jczl::SaveResult::Taken) {
-        ui::warn(this, g.gTitle, QStringLiteral("代码已经存在,保存不成功!"));
+        ui::warn(this, title, QStringLiteral("代码已经存在,保存不成功!"));
         return false;
     }
     if (r == jczl::SaveResult::Missing) {
-        // Another desktop deleted the entry meanwhile.
-        ui::warn(this, g.gTitle, QStringLiteral("数据读取错误!"));
+        ui::warn(this, title, QStringLiteral("数据读取错误!"));
         return false;
     }
-    return true;
+    return r == jczl::SaveResult::Saved;
 }
 
 bool frmJCZL::ok()

@@ -4,7 +4,10 @@
 // txtFInterId, as txtIsUpdate says at load ("1" change, else new). After each
 // save it refills the grid of the window that opened it and makes the row
 // that was current there current again; it stays open.
+#include "components/basic-info/jczl.h"
+
 #include <QDialog>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -32,6 +35,7 @@ public:
 
 private:
     bool fieldTests();
+    bool save(const std::function<jczl::SaveResult(db::Connection&, const QString& code, const QString& name)>& write);
     bool isUpdate() const;
     EntryListWindow* opener_;
 };

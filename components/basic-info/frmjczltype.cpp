@@ -2,6 +2,7 @@
 
 #include "components/basic-info/frmjcbasicinfo.h"
 #include "components/basic-info/jczl.h"
+#include "components/basic-info/jczlwindows.h"
 #include "components/basic-info/mdlmain.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/dialogs.h"
@@ -31,15 +32,9 @@ frmJCZLType::frmJCZLType(frmJCBasicInfo* opener, QWidget* parent) : QDialog(pare
     form->addRow(QStringLiteral("类别ID："), txt1);
     form->addRow(QStringLiteral("名称："), txt);
     layout->addLayout(form);
-    cmdOK = new QPushButton(QStringLiteral("新增(&A)"), this);
-    cmdClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
-    cmdOK->setAutoDefault(false);
-    cmdClose->setAutoDefault(false);
-    layout->addLayout(ui::buttonRow({cmdOK, cmdClose}));
+    addDialogButtons(this, layout, &cmdOK, &cmdClose, [this] { ok(); });
     ui::enterMovesNext(txt1);
     ui::enterMovesNext(txt);
-    connect(cmdOK, &QPushButton::clicked, this, [this] { ok(); });
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects too
 
     if (state().gTypeEditMode == 1) {
         renameMode_ = true;

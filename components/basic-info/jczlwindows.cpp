@@ -3,8 +3,12 @@
 #include "components/basic-info/frmjczl.h"
 #include "components/basic-info/mdlmain.h"
 #include "platform/db/dberror.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace qz::basicinfo {
 
@@ -91,6 +95,18 @@ bool deleteHandedOverEntry(QWidget* window)
         return false;
     }
     return true;
+}
+
+void addDialogButtons(QDialog* dialog, QVBoxLayout* layout, QPushButton** ok, QPushButton** close,
+                      std::function<void()> save)
+{
+    *ok = new QPushButton(QStringLiteral("新增(&A)"), dialog);
+    *close = new QPushButton(QStringLiteral("关闭(&C)"), dialog);
+    (*ok)->setAutoDefault(false);
+    (*close)->setAutoDefault(false);
+    layout->addLayout(ui::buttonRow({*ok, *close}));
+    QObject::connect(*ok, &QPushButton::clicked, dialog, std::move(save));
+    QObject::connect(*close, &QPushButton::clicked, dialog, &QDialog::reject);
 }
 
 std::function<void(QDialog&)>& jczlDialogRunner()

@@ -8,6 +8,9 @@
 #include <QDialog>
 #include <functional>
 
+class QPushButton;
+class QVBoxLayout;
+
 namespace qz::ui {
 class ListGrid;
 }
@@ -51,6 +54,11 @@ void deleteCurrentEntry(QWidget* window, ui::ListGrid* grid);
 // Deletes the entry frmJCZLItem.txtFInterId; a database error is shown
 // (warning icon) and answered false.
 bool deleteHandedOverEntry(QWidget* window);
+
+// The buttons of the type and entry dialogs at the foot of layout: "新增(&A)"
+// running save, and "关闭(&C)" closing the dialog (as Esc does).
+void addDialogButtons(QDialog* dialog, QVBoxLayout* layout, QPushButton** ok, QPushButton** close,
+                      std::function<void()> save);
 
 // How the basic-data windows show their modal dialogs; tests put a function
 // here that drives the dialog instead.

@@ -585,6 +585,16 @@ TEST_F(JCZLTest, DatabaseErrorsAreShownAndChangeNothing)
     ASSERT_EQ(hook.messages().size(), 1);
     EXPECT_EQ(hook.last()->icon, ui::Icon::Critical);
     EXPECT_FALSE(state().holdsConnection());
+
+    // The type tree when the account set cannot be reached: the error's
+    // text with the warning icon, the tree as it was.
+    state().frmItem.txtDBConnection = server.connectionString("missing");
+    hook.clear();
+    EXPECT_FALSE(w.getListInfo(1));
+    ASSERT_EQ(hook.messages().size(), 1);
+    EXPECT_EQ(hook.last()->icon, ui::Icon::Warning);
+    EXPECT_FALSE(hook.lastText().isEmpty());
+    EXPECT_EQ(treeTexts(w), QStringList({"基础资料|D0", "颜色(101)|D101"}));
 }
 
 } // namespace
