@@ -14,10 +14,12 @@
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -524,7 +526,7 @@ TEST_F(JCZLTest, OneTypeListMaintainsAndPicks)
     EXPECT_NE(none.result(), QDialog::Accepted);
 }
 
-TEST_F(JCZLTest, PickerThroughTheEntryClass)
+TEST_F(JCZLTest, TheEntryClassOpensTheRealWindows)
 {
     addType(101, "颜色");
     const qint32 red = addEntry(101, "A", "红");
@@ -552,6 +554,20 @@ TEST_F(JCZLTest, PickerThroughTheEntryClass)
     EXPECT_EQ(c.fNumber(), "A");
     EXPECT_EQ(c.fItemId(), QString::number(red));
     EXPECT_EQ(c.fName(), "红");
+
+    // The basic-data window: maximised, its types listed, closed by "关闭".
+    bool maximised = false;
+    QStringList tree;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<frmJCBasicInfo*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(w);
+        maximised = w->isMaximized();
+        tree = treeTexts(*w);
+        w->Toolbar1->findChild<QAction*>("Exit")->trigger();
+    });
+    EXPECT_EQ(c.mainInterface(cs, callerkeys::kBasicInfoData), 0);
+    EXPECT_TRUE(maximised);
+    EXPECT_EQ(tree, QStringList({"基础资料|D0", "颜色(101)|D101"}));
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.texts().join('|').toStdString();
 }
 
