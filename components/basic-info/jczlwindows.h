@@ -1,8 +1,9 @@
 #pragma once
 // What the basic-data windows share: the entry grid's rows (hidden id, code,
 // name), the removal of a deleted entry's row with the selection that
-// follows it, the window an entry dialog refreshes after a save, and how the
-// windows show their dialogs.
+// follows it, the change and delete commands of the two entry windows, the
+// window an entry dialog refreshes after a save, the buttons of the type and
+// entry dialogs, and how the windows show their dialogs.
 #include "components/basic-info/jczl.h"
 
 #include <QDialog>
