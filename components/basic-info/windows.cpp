@@ -5,6 +5,8 @@
 
 #include "components/basic-info/frmbasicinfolist.h"
 #include "components/basic-info/frmhsxm.h"
+#include "components/basic-info/frmjcbasicinfo.h"
+#include "components/basic-info/frmjczllist.h"
 #include "components/basic-info/frmunitlist.h"
 
 namespace qz::basicinfo {
@@ -14,8 +16,8 @@ WindowOpener builtWindow(LibraryWindow w)
     switch (w) {
     case LibraryWindow::BasicInfoList: return showBasicInfoList;
     case LibraryWindow::UnitList: return showUnitList;
-    case LibraryWindow::JCBasicInfo: return {};   // frmJCBasicInfo
-    case LibraryWindow::JCZLList: return {};      // frmJCZLList
+    case LibraryWindow::JCBasicInfo: return showJCBasicInfo;
+    case LibraryWindow::JCZLList: return showJCZLList;
     case LibraryWindow::HSXM: return showFrmHSXM; // frmHSXM
     }
     return {};
