@@ -3,6 +3,7 @@
 #include "common/callerkeys.h"
 #include "common/entryclasses.h"
 #include "common/usersettings.h"
+#include "components/voucher/frmvoucherfind.h"
 #include "components/voucher/mdlmain.h"
 
 namespace qz::voucher {
@@ -29,7 +30,9 @@ struct Windows {
 
 const Windows& windows()
 {
-    static const Windows w{};
+    static const Windows w{
+        .voucherFind = &showVoucherFind,
+    };
     return w;
 }
 
