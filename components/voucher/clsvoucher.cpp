@@ -4,6 +4,7 @@
 #include "common/entryclasses.h"
 #include "common/usersettings.h"
 #include "components/voucher/frmvoucherfind.h"
+#include "components/voucher/frmvouchertemplate.h"
 #include "components/voucher/mdlmain.h"
 
 namespace qz::voucher {
@@ -32,6 +33,7 @@ const Windows& windows()
 {
     static const Windows w{
         .voucherFind = &showVoucherFind,
+        .voucherTemplate = &showVoucherTemplate,
     };
     return w;
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/messagebox.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -262,6 +263,14 @@ void FrmVoucherFind::setValueCell(int row, int type, bool picker, bool keepText)
     }
 }
 
+void FrmVoucherFind::setOperatorCells(int row, int type, const QString& opText, const QString& opSql)
+{
+    fps1->setCellType(kOpText, row, ui::CellType::combo(operatorTexts(type)));
+    fps1->setCellType(kOpSql, row, ui::CellType::combo(operatorSql(type)));
+    fps1->setText(kOpText, row, opText);
+    fps1->setText(kOpSql, row, opSql);
+}
+
 void FrmVoucherFind::fps1_ComboCloseUp(int col, int row, int index)
 {
     if (index == -1)
@@ -274,10 +283,7 @@ void FrmVoucherFind::fps1_ComboCloseUp(int col, int row, int index)
         const int type = fps1->text(kType, row).trimmed().toInt();
         if (type < kNumberField || type > kDateField)
             return;
-        fps1->setCellType(kOpText, row, ui::CellType::combo(operatorTexts(type)));
-        fps1->setCellType(kOpSql, row, ui::CellType::combo(operatorSql(type)));
-        fps1->setText(kOpText, row, QString());
-        fps1->setText(kOpSql, row, QString());
+        setOperatorCells(row, type, QString(), QString());
         const QString cls = fps1->text(kClass, row).trimmed();
         setValueCell(row, type, !cls.isEmpty() && cls != QStringLiteral("0"), false);
     } else if (col == kOpText) {
@@ -294,11 +300,7 @@ void FrmVoucherFind::getComboList()
         const int type = typeText.trimmed().toInt();
         if (type < kNumberField || type > kDateField)
             continue;
-        const QString op = fps1->text(kOpText, row), opSql = fps1->text(kOpSql, row);
-        fps1->setCellType(kOpText, row, ui::CellType::combo(operatorTexts(type)));
-        fps1->setCellType(kOpSql, row, ui::CellType::combo(operatorSql(type)));
-        fps1->setText(kOpText, row, op);
-        fps1->setText(kOpSql, row, opSql);
+        setOperatorCells(row, type, fps1->text(kOpText, row), fps1->text(kOpSql, row));
         setValueCell(row, type, false, true);
     }
 }
@@ -315,6 +317,15 @@ void FrmVoucherFind::fps1_LeaveCell(int, int row, int, int newRow, bool& cancel)
             return;
         }
     }
+}
+
+void FrmVoucherFind::closeEvent(QCloseEvent* e)
+{
+    // The close box unloads the window, also while the list is open: the
+    // list's next refresh then loads it hidden, with the defaults.
+    QDialog::closeEvent(e);
+    if (e->isAccepted())
+        unloadFindWindow();
 }
 
 void FrmVoucherFind::keyPressEvent(QKeyEvent* e)
@@ -457,7 +468,8 @@ int FrmVoucherFind::find(ui::ListGrid& grid, QString& idText, const SeekFilter& 
     } catch (const db::DbError& e) {
         s.fail(e);
     } catch (const FilterError& e) {
-        s.fail(e.text);
+        // A condition that makes no filter: a plain box, as an error while building one.
+        s.fail(e.text, ui::Icon::None);
     }
     return 0;
 }
@@ -483,8 +495,7 @@ void FrmVoucherFind::cmdXPClose_Click()
         hide();
         return;
     }
-    close();
-    unloadFindWindow();
+    close(); // unloads it
 }
 
 // ------------------------------------------------------------------ schemes

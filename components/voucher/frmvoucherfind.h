@@ -98,12 +98,14 @@ public:
     int fieldIndex(const QString& title) const;
 
 protected:
+    void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void addToFps();
     void setComboInfo();
     void setValueCell(int row, int type, bool picker, bool keepText);
+    void setOperatorCells(int row, int type, const QString& opText, const QString& opSql);
     void pickInto(int row, const QString& code, const QString& name);
 
     QVector<FilterField> fields_; // entry 0 is "无"

@@ -41,19 +41,29 @@ QString classValue(const SeekTerm& t)
     return t.itemClassId + QLatin1Char(',') + t.value;
 }
 
+QString invalidOperator(const QString& text)
+{
+    return QStringLiteral("比较关系“%1”无效").arg(text);
+}
+
+// The SQL operator of a number or date term: the one at the place of its
+// operator text in the type's lists.
+QString sqlOperator(const SeekTerm& t)
+{
+    const int at = int(operatorTexts(t.type).indexOf(t.opText));
+    if (at < 0)
+        throw FilterError{invalidOperator(t.opText)};
+    return operatorSql(t.type).at(at);
+}
+
 // One term as SQL on the (checked) field name.
 void appendTerm(SqlPart& out, const SeekTerm& t, const QString& field)
 {
     switch (t.type) {
     case kNumberField: {
-        static const QStringList ops = {QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("="),
-                                        QStringLiteral("<"), QStringLiteral("<="), QStringLiteral("<>")};
-        const int at = int(operatorTexts(kNumberField).indexOf(t.opText));
-        if (at < 0)
-            throw FilterError{QStringLiteral("比较关系“%1”无效").arg(t.opText)};
         // An empty or non-numeric value counts 0.
         const Decimal v = Decimal::parse(t.value.trimmed()).value_or(Decimal());
-        out.sql += field + QLatin1Char(' ') + ops.at(at) + QStringLiteral(" ?");
+        out.sql += field + QLatin1Char(' ') + sqlOperator(t) + QStringLiteral(" ?");
         out.params << QVariant::fromValue(v);
         return;
     }
@@ -75,22 +85,18 @@ void appendTerm(SqlPart& out, const SeekTerm& t, const QString& field)
                                             QStringLiteral("<=")};
             const int at = int(texts.indexOf(op));
             if (at < 0)
-                throw FilterError{QStringLiteral("比较关系“%1”无效").arg(op)};
+                throw FilterError{invalidOperator(op)};
             out.sql += field + QLatin1Char(' ') + ops.at(at) + QStringLiteral(" ?");
             out.params << v;
         }
         return;
     }
     case kDateField: {
-        static const QStringList ops = {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral(">"),
-                                        QStringLiteral(">="), QStringLiteral("<"), QStringLiteral("<=")};
-        const int at = int(operatorTexts(kDateField).indexOf(t.opText));
-        if (at < 0)
-            throw FilterError{QStringLiteral("比较关系“%1”无效").arg(t.opText)};
+        const QString op = sqlOperator(t);
         const QDate d = ui::parseCellDate(t.value.trimmed());
         if (!d.isValid())
             throw FilterError{QStringLiteral("日期“%1”无效").arg(t.value)};
-        out.sql += field + QLatin1Char(' ') + ops.at(at) + QStringLiteral(" ?");
+        out.sql += field + QLatin1Char(' ') + op + QStringLiteral(" ?");
         out.params << QVariant(d);
         return;
     }
@@ -353,6 +359,8 @@ FillResult fillVoucherList(db::Connection& c, ui::ListGrid& grid, const VoucherF
     const QColor border(162, 162, 162);
     FillResult res;
     QString previous;
+    // One row per line and the totals row, sized once.
+    grid.setRows(1 + rs.count() + (rs.count() > 0 ? 1 : 0));
     for (int r = 0; r < rs.count(); ++r) {
         const QString id = cellText(rs, r, idCol);
         QStringList cells{id, cellText(rs, r, entryCol), cellText(rs, r, orderCol)};
@@ -373,22 +381,22 @@ FillResult fillVoucherList(db::Connection& c, ui::ListGrid& grid, const VoucherF
         }
         cells << QString::number(res.vouchers);
         // Tabs inside a text would shift the cells: the row is written cell by cell.
-        const int row = grid.rows();
-        grid.setRows(row + 1);
+        const int row = r + 1;
         for (int col = 0; col < cells.size(); ++col)
             grid.setText(row, col, cells.at(col));
-        grid.setRow(row);
         grid.setCellBorder({row, 0, row, n + 3}, border,
                            ui::BorderLeft | ui::BorderRight | ui::BorderInnerVertical | (first ? ui::BorderTop : 0u));
         const bool audited = statusCol >= 0 && cellText(rs, r, statusCol).trimmed() == QStringLiteral("1");
         grid.setCellBackColor({row, 0, row, n + 2}, audited ? QColor(255, 255, 240) : QColor(240, 255, 255));
         ++res.lines;
     }
-    res.ids = res.idText.split(QLatin1Char(','));
+    if (!res.idText.isEmpty())
+        res.ids = res.idText.split(QLatin1Char(','));
 
     if (res.lines > 0) {
-        const int row = grid.rows();
-        grid.setRows(row + 1);
+        // The last line is the current row, as after adding each line in turn.
+        grid.setRow(res.lines);
+        const int row = res.lines + 1;
         grid.setText(row, 3, QStringLiteral("合计"));
         grid.setCellBorder({row, 0, row, n + 3}, border,
                            ui::BorderLeft | ui::BorderRight | ui::BorderInnerVertical | ui::BorderTop);

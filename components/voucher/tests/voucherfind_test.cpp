@@ -186,6 +186,7 @@ TEST_F(VoucherFillTest, NothingFoundLeavesTheHeadingsOnly)
     EXPECT_EQ(r.vouchers, 0);
     EXPECT_EQ(r.lines, 0);
     EXPECT_EQ(r.idText, "");
+    EXPECT_TRUE(r.ids.isEmpty());
     EXPECT_EQ(grid.rows(), 1);
     EXPECT_EQ(voucher::countTimeText(0, 0, 1234), "共计:0张凭证,0条分录(取数时间1.230秒)");
     EXPECT_EQ(voucher::countTimeText(3, 7, 5), "共计:3张凭证,7条分录(取数时间0.010秒)");
