@@ -215,7 +215,7 @@ void FrmVoucherResult::firstActivate()
     {
         auto s = state().scope(this);
         if (s)
-            common::getWidth(state().session(), widthKey(), *vsf1, 1, {state().gTitle, ui::Icon::Critical, this});
+            common::getWidth(state().session(), widthKey(), *vsf1, 1, {state().gTitle, ui::Icon::None, this});
     }
     lockText_ = common::GetIniS(QStringLiteral("LockCols"), lockKey(), QStringLiteral("0"));
     bool numeric = false;
@@ -232,7 +232,7 @@ void FrmVoucherResult::closeEvent(QCloseEvent* e)
         {
             auto s = state().scope(this);
             if (s)
-                common::saveWidth(state().session(), widthKey(), *vsf1, 1, {state().gTitle, ui::Icon::Critical, this});
+                common::saveWidth(state().session(), widthKey(), *vsf1, 1, {state().gTitle, ui::Icon::None, this});
         }
         state().gOpenFromList = 0;
         if (activated_)
@@ -245,7 +245,7 @@ void FrmVoucherResult::restoreWidths()
 {
     auto s = state().scope(this);
     if (s)
-        common::getWidth(state().session(), widthKey(), *vsf1, 0, {state().gTitle, ui::Icon::Critical, this});
+        common::getWidth(state().session(), widthKey(), *vsf1, 0, {state().gTitle, ui::Icon::None, this});
 }
 
 // ------------------------------------------------------------------ rows

@@ -210,6 +210,7 @@ TEST_F(VoucherListTest, FrozenColumnsFromTheSettingUntilTheFirstRefresh)
     EXPECT_EQ(list->vsf1->frozenCols(), 7);
     list->close();
     EXPECT_EQ(common::GetIniS("LockCols", "Lock100", "0"), "2");
+    EXPECT_TRUE(hook.messages().isEmpty());
 }
 
 TEST_F(VoucherListTest, AFrozenColumnTextThatIsNoNumberIsKeptUnused)
@@ -223,6 +224,26 @@ TEST_F(VoucherListTest, AFrozenColumnTextThatIsNoNumberIsKeptUnused)
     EXPECT_EQ(state().gOpenFromList, 0);
     EXPECT_EQ(common::GetIniS("LockCols", "Lock100", "0"), "x");
     EXPECT_FALSE(voucher::findWindowLoaded()); // closing the list unloads the find window
+}
+
+TEST_F(VoucherListTest, TheListOpensWithTheWidthsOfItsLastClosing)
+{
+    voucher::FrmVoucherResult* list = filledList();
+    list->firstActivate();
+    const int preset = list->vsf1->colWidth(6);
+    list->vsf1->setColWidth(6, preset + 777);
+    list->close();
+    delete list;
+
+    EXPECT_EQ(scalar(c, "SELECT fWidth FROM t_WQ_tableInfo WHERE fTableName = 'frmVoucherResult100C' AND fType = 1 "
+                        "AND fSequence = 6"),
+              QString::number(preset + 777));
+    list = filledList();
+    list->firstActivate();
+    EXPECT_EQ(list->vsf1->colWidth(6), preset + 777);
+    list->menuItem("恢复预设列宽")->trigger();
+    EXPECT_EQ(list->vsf1->colWidth(6), preset);
+    EXPECT_TRUE(hook.messages().isEmpty());
 }
 
 TEST_F(VoucherListTest, ModifyAndCopyHandTheCurrentVoucherOver)
