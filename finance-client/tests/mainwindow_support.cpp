@@ -177,8 +177,6 @@ template <class Interface, class Impl>
 void add(RecordingComponents* owner)
 {
     entry::registerClass<Interface>([owner] { return std::make_unique<Impl>(owner); });
-    // A recording class has every window, whatever a real library registered before.
-    entry::setWindowQuery(QString::fromUtf8(Interface::kClassId), {});
 }
 
 } // namespace
