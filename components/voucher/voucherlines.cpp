@@ -334,28 +334,27 @@ void VoucherLines::afterSave(bool saved, const SaveAnswer& answer, VoucherDraft&
     }
 }
 
-bool VoucherLines::saveNew(VoucherDraft& draft, QWidget* parent, SaveAnswer* answer)
+bool VoucherLines::runSave(VoucherDraft& draft, QWidget* parent, SaveAnswer* answer, bool newVoucher)
 {
     sub_->storeShown();
     draft.lines = draftLines(lines_);
     SaveAnswer a;
-    const bool saved = saveNewVoucher(draft, parent, &a);
-    afterSave(saved, a, draft, true);
+    const bool saved =
+        newVoucher ? saveNewVoucher(draft, parent, &a) : saveEditedVoucher(draft, parent, &a);
+    afterSave(saved, a, draft, newVoucher);
     if (answer)
         *answer = a;
     return saved;
 }
 
+bool VoucherLines::saveNew(VoucherDraft& draft, QWidget* parent, SaveAnswer* answer)
+{
+    return runSave(draft, parent, answer, true);
+}
+
 bool VoucherLines::saveEdited(VoucherDraft& draft, QWidget* parent, SaveAnswer* answer)
 {
-    sub_->storeShown();
-    draft.lines = draftLines(lines_);
-    SaveAnswer a;
-    const bool saved = saveEditedVoucher(draft, parent, &a);
-    afterSave(saved, a, draft, false);
-    if (answer)
-        *answer = a;
-    return saved;
+    return runSave(draft, parent, answer, false);
 }
 
 } // namespace qz::voucher

@@ -4,6 +4,8 @@
 #include "common/basicinfoentry.h"
 #include "common/callerkeys.h"
 #include "common/entryclasses.h"
+#include "components/basic-info/entryclasses.h"
+#include "components/basic-info/frmunitlist.h"
 #include "components/voucher/frmcurrency.h"
 #include "components/voucher/frmexp.h"
 #include "components/voucher/frmkm.h"
@@ -677,6 +679,34 @@ TEST_F(VoucherLinesTest, UnitAndItemPickersOfTheBasicInformationLibrary)
     items->setActiveCell(kSubColItem, 4);
     lines->subGrid().keyDown(key, Qt::NoModifier);
     EXPECT_EQ(pickLog().calls.size(), calls);
+}
+
+TEST_F(VoucherLinesTest, TheRealUnitPickerOffersTheUnitsOfTheLinesGroup)
+{
+    c.execute("INSERT INTO tblItem (fItemId, fNumber, fName, fFullName, fShortNumber, fItemClassId, fParentId, "
+              "fIsDetail, fDepth, fIsLock) VALUES (50, 'G50', '重量', '重量', 'G50', 7, 0, 0, 1, 0), "
+              "(51, 'KG', '千克', '千克', 'KG', 7, 50, 1, 2, 0), (52, 'T', '吨', '吨', 'T', 7, 50, 1, 2, 0), "
+              "(61, 'BOX', '箱', '箱', 'BOX', 7, 60, 1, 2, 0)");
+    entry::registerClass<entry::basicinfo::clsUnit>([] { return std::make_unique<basicinfo::clsUnit>(); });
+    ASSERT_TRUE(check(kLookupAccount, "1403", 2));
+    QStringList offered;
+    onModal<basicinfo::frmUnitList>([&](basicinfo::frmUnitList& w) {
+        for (int r = 1; r < w.vsf1->rows(); ++r)
+            offered << w.vsf1->text(r, 1);
+        for (int r = 1; r < w.vsf1->rows(); ++r)
+            if (w.vsf1->text(r, 1) == "T") {
+                w.vsf1->selectRows(r, r);
+                w.vsf1->setRow(r);
+            }
+        w.gridActivated();
+    });
+    lines->getMeasureUnitInfo(2);
+    EXPECT_EQ(offered, (QStringList{"KG", "T"}));
+    EXPECT_EQ(cell(kColUnit, 2), "T");
+    // Leaving the cell turns the code into the unit.
+    EXPECT_TRUE(check(kLookupUnit, cell(kColUnit, 2), 2));
+    EXPECT_EQ(cell(kColUnit, 2), "吨");
+    EXPECT_EQ(grid->storedId(kColUnit, 2), "52");
 }
 
 // ---------------------------------------------------------------- saving
