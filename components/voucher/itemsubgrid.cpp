@@ -21,6 +21,9 @@ namespace {
 constexpr int kSubRowHeight = 238;    // 11.9
 constexpr int kSubHeaderHeight = 336; // 16.8
 
+// The tag of the row-header cell of the line the sub-grid shows.
+const QString kShownMark = QStringLiteral("items");
+
 } // namespace
 
 ItemSubGrid::ItemSubGrid(ui::EntryGrid& lines, ui::EntryGrid& items, QComboBox& settleMethod, QLineEdit& settleNo,
@@ -80,10 +83,26 @@ void ItemSubGrid::storeItems(int row)
     setLineList(lines_, kColItemTexts, row, texts);
 }
 
+int ItemSubGrid::shownRow() const
+{
+    for (int r = 1; r <= lines_.rowCount(); ++r)
+        if (lines_.tag(kColRowHeader, r) == kShownMark)
+            return r;
+    return 0;
+}
+
+void ItemSubGrid::setShownRow(int row)
+{
+    if (const int old = shownRow(); old > 0)
+        lines_.setTag(kColRowHeader, old, QString());
+    if (row > 0)
+        lines_.setTag(kColRowHeader, row, kShownMark);
+}
+
 void ItemSubGrid::storeShown()
 {
-    if (shown_ > 0)
-        storeItems(shown_);
+    if (const int row = shownRow(); row > 0)
+        storeItems(row);
 }
 
 void ItemSubGrid::clearRow(int row)
@@ -105,7 +124,7 @@ void ItemSubGrid::setVoucherInfo(int rowLeft, int rowEntered)
     }
     for (int r = 1; r <= items_.rowCount(); ++r)
         clearRow(r);
-    shown_ = std::max(rowEntered, 0);
+    setShownRow(rowEntered);
     if (rowEntered <= 0)
         return;
 

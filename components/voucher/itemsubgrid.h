@@ -55,10 +55,12 @@ public:
     // Writes the items of the sub-grid into line `row` (columns 16 to 18).
     void storeItems(int row);
     // The line the sub-grid shows (0: none): the row entered last, or the row
-    // whose account listed its classes last. storeShown writes the sub-grid's
-    // items into that line, whichever cell the entry grid's cursor is on.
-    int shownRow() const { return shown_; }
-    void setShownRow(int row) { shown_ = row; }
+    // whose account listed its classes last. The line is marked in the tag
+    // of its row-header cell, so the mark moves with the line when lines are
+    // inserted or removed above it. storeShown writes the sub-grid's items
+    // into that line, whichever cell the entry grid's cursor is on.
+    int shownRow() const;
+    void setShownRow(int row);
     void storeShown();
 
     // Account resolving (the line resolver): clears the class, class id and
@@ -93,7 +95,6 @@ private:
     QLineEdit& number_;
     VoucherGrid* memoOwner_ = nullptr;
     QString memo_;
-    int shown_ = 0;
 };
 
 } // namespace qz::voucher

@@ -454,6 +454,28 @@ TEST_F(VoucherLinesTest, AnItemNameWithACommaDoesNotShiftTheItems)
     EXPECT_EQ(items->storedId(kSubColItem, 2), QString::number(kSales));
 }
 
+TEST_F(VoucherLinesTest, TheSubGridsItemsGoToTheLineItShowsEvenWhenLinesMove)
+{
+    typeAccount(1, "1001");
+    grid->setText(kColDebit, 1, "10");
+    ASSERT_TRUE(move(kColAccount, 2));
+    typeAccount(2, "1122");
+    bool cancel = false;
+    items->setText(kSubColItem, 1, "01");
+    lines->subGrid().leaveCell(kSubColItem, 1, kSubColClass, 2, cancel);
+    items->setText(kSubColItem, 2, "102");
+    lines->subGrid().leaveCell(kSubColItem, 2, kSubColClass, 1, cancel);
+    // A line inserted above, the cursor put elsewhere by code: the items
+    // still belong to the 1122 line, now row 3.
+    grid->insertRows(1);
+    grid->setActiveCell(kColExp, 1);
+    EXPECT_EQ(lines->subGrid().shownRow(), 3);
+    lines->subGrid().storeShown();
+    EXPECT_EQ(lineList(*grid, kColItemIds, 3), (QStringList{QString::number(kCustomerA), QString::number(kSales)}));
+    EXPECT_TRUE(lineList(*grid, kColItemIds, 1).isEmpty());
+    EXPECT_TRUE(lineList(*grid, kColItemIds, 2).isEmpty());
+}
+
 TEST_F(VoucherLinesTest, SettlementValuesTravelWithTheLine)
 {
     typeAccount(1, "1002");
