@@ -117,10 +117,13 @@ void ItemSubGrid::setVoucherInfo(int rowLeft, int rowEntered)
     if (rowLeft == rowEntered)
         return;
     if (rowLeft > 0) {
-        storeItems(rowLeft);
+        // The values belong to the line the sub-grid shows, which is the row
+        // left unless the cursor was put elsewhere by code since.
+        const int row = shownRow() > 0 ? shownRow() : rowLeft;
+        storeItems(row);
         const QVariant method = method_.currentIndex() >= 0 ? method_.currentData() : QVariant();
-        lines_.setText(kColSettleId, rowLeft, method.isValid() ? method.toString() : QString());
-        lines_.setText(kColSettleNo, rowLeft, number_.text().trimmed());
+        lines_.setText(kColSettleId, row, method.isValid() ? method.toString() : QString());
+        lines_.setText(kColSettleNo, row, number_.text().trimmed());
     }
     for (int r = 1; r <= items_.rowCount(); ++r)
         clearRow(r);

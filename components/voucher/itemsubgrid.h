@@ -49,8 +49,9 @@ public:
     void shareRejectedText(VoucherGrid* grid) { memoOwner_ = grid; }
 
     // Stores the sub-grid and the settlement boxes into line `rowLeft` (when
-    // it is above 0) and shows line `rowEntered` in them; nothing when the two
-    // are equal.
+    // it is above 0; into the line the sub-grid shows, should the cursor have
+    // been put on another line by code) and shows line `rowEntered` in them;
+    // nothing when the two are equal.
     void setVoucherInfo(int rowLeft, int rowEntered);
     // Writes the items of the sub-grid into line `row` (columns 16 to 18).
     void storeItems(int row);

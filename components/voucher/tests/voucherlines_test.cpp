@@ -470,9 +470,15 @@ TEST_F(VoucherLinesTest, TheSubGridsItemsGoToTheLineItShowsEvenWhenLinesMove)
     grid->insertRows(1);
     grid->setActiveCell(kColExp, 1);
     EXPECT_EQ(lines->subGrid().shownRow(), 3);
-    lines->subGrid().storeShown();
-    EXPECT_EQ(lineList(*grid, kColItemIds, 3), (QStringList{QString::number(kCustomerA), QString::number(kSales)}));
+    const QStringList kept{QString::number(kCustomerA), QString::number(kSales)};
+    lines->setVoucherInfo(1, 2);
+    EXPECT_EQ(lineList(*grid, kColItemIds, 3), kept);
     EXPECT_TRUE(lineList(*grid, kColItemIds, 1).isEmpty());
+    EXPECT_EQ(lines->subGrid().shownRow(), 2);
+    lines->setVoucherInfo(2, 3);
+    EXPECT_EQ(items->text(kSubColItem, 1), "客户甲");
+    lines->subGrid().storeShown();
+    EXPECT_EQ(lineList(*grid, kColItemIds, 3), kept);
     EXPECT_TRUE(lineList(*grid, kColItemIds, 2).isEmpty());
 }
 
