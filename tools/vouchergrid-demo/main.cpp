@@ -1,97 +1,99 @@
-// Voucher grid demo: the voucher form's entry grid over its totals strip,
-// driven by the voucher library's grid class. The line resolving is this
-// demo's own: three accounts of a small chart (1001 库存现金, 1002 银行存款,
-// 6001 主营业务收入), no pickers (F7 and the drop-down buttons are reported
-// in the status line) and no row checks. A debit of 300 on one line and a
-// credit of 300 on another show 合计：叁佰圆整 under the grid.
+// Voucher grid demo: the voucher form's entry grid over its totals strip and
+// the item sub-grid, driven by the voucher library's line classes on a real
+// account set: codes and help codes, F7 and the drop-downs open the pickers,
+// lines are checked as the cursor leaves them, and 保存凭证 saves the voucher
+// (word 1, dated today) through the voucher save.
+//
+//   qz-vouchergrid-demo [-S server] -d database
+//
+// The server defaults to this computer (the embedded store), reached by
+// integrated security as the demo-data generator reaches it.
+#include "common/serversettings.h"
+#include "components/basic-info/entryclasses.h"
 #include "components/voucher/mdlmain.h"
-#include "components/voucher/vouchergrid.h"
+#include "components/voucher/voucherlines.h"
+#include "components/voucher/vouchersave.h"
+#include "database/schema.h"
+#include "platform/os/os.h"
 #include "platform/ui/entrygrid.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/totalsstrip.h"
 #include "platform/ui/translations.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextStream>
 #include <QVBoxLayout>
 #include <QWidget>
 
 using namespace qz::voucher;
 
-namespace {
-
-struct DemoAccount {
-    const char* code;
-    const char* name;
-    const char* id;
-    const char* side; // "1" debit, "-1" credit
-};
-
-const DemoAccount kChart[] = {
-    {"1001", "库存现金", "1", "1"},
-    {"1002", "银行存款", "2", "1"},
-    {"6001", "主营业务收入", "3", "-1"},
-};
-
-class DemoLines : public VoucherLineResolver {
-public:
-    DemoLines(qz::ui::EntryGrid& grid, QLabel& status) : grid_(grid), status_(status) {}
-
-    bool checkNumber(short kind, const QString& code, int col, int row, int) override
-    {
-        if (kind != kLookupAccount)
-            return false;
-        for (const DemoAccount& a : kChart) {
-            if (code.trimmed() != QLatin1String(a.code))
-                continue;
-            grid_.setText(col, row, QString::fromUtf8(a.code) + " -- " + QString::fromUtf8(a.name));
-            grid_.setStoredId(col, row, QString::fromUtf8(a.id));
-            grid_.setStoredCode(col, row, QString::fromUtf8(a.code));
-            grid_.setText(kColCurrency, row, QStringLiteral("人民币"));
-            grid_.setStoredId(kColCurrency, row, QStringLiteral("1"));
-            grid_.setStoredCode(kColCurrency, row, QStringLiteral("RMB"));
-            grid_.setText(kColRate, row, QStringLiteral("1"));
-            grid_.setText(kColDC, row, QString::fromUtf8(a.side));
-            return true;
-        }
-        return false;
-    }
-    void getExpInfo(int col) override { report(col, grid_.activeRow()); }
-    void getAccountInfo(int col) override { report(col, grid_.activeRow()); }
-    void getCurrencyInfo(int col) override { report(col, grid_.activeRow()); }
-    void getMeasureUnitInfo(int row) override { report(kColUnit, row); }
-    bool checkEntryQtyAmount(int, int) override { return true; }
-
-private:
-    void report(int col, int row)
-    {
-        status_.setText(QStringLiteral("选择：列 %1 行 %2（演示程序没有选择窗口；科目可录 1001、1002、6001）").arg(col).arg(row));
-    }
-
-    qz::ui::EntryGrid& grid_;
-    QLabel& status_;
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Qz"));
     qz::ui::installQtTranslations();
-    state().gTitle = QStringLiteral("记账凭证");
+    qz::database::ensureProcedures();
+    qz::basicinfo::registerEntryClasses();
+
+    QString server = qz::os::computerName();
+    QString database;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("-S"))
+            server = args[i + 1].trimmed();
+        else if (args[i] == QLatin1String("-d"))
+            database = args[i + 1].trimmed();
+    }
+    if (database.isEmpty()) {
+        QTextStream(stderr) << QStringLiteral("用法：qz-vouchergrid-demo [-S 服务器] -d 账套数据库\n");
+        return 2;
+    }
+    state().init(qz::common::connectionPrefix(server, 1, QString(), QString()) + database,
+                 QStringLiteral("记账凭证"), QStringLiteral("1"), QCoreApplication::applicationDirPath());
+
     QWidget window;
     window.setWindowTitle(QStringLiteral("记账凭证-新增"));
-    window.resize(900, 520);
+    window.resize(1000, 640);
     auto* lay = new QVBoxLayout(&window);
     lay->setSpacing(0);
     auto* grid = new qz::ui::EntryGrid(&window);
     auto* totals = new qz::ui::TotalsStrip(&window);
-    auto* status = new QLabel(QStringLiteral("科目可录 1001、1002、6001；借方、贷方列中空格互换，减号改变正负。"), &window);
-    lay->addWidget(grid);
+    auto* items = new qz::ui::EntryGrid(&window);
+    auto* method = new QComboBox(&window);
+    auto* number = new QLineEdit(&window);
+    auto* save = new QPushButton(QStringLiteral("保存凭证"), &window);
+    lay->addWidget(grid, 3);
     lay->addWidget(totals);
-    lay->addWidget(status);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(items, 2);
+    auto* boxes = new QVBoxLayout;
+    boxes->addWidget(new QLabel(QStringLiteral("结算方式："), &window));
+    boxes->addWidget(method);
+    boxes->addWidget(new QLabel(QStringLiteral("结算号："), &window));
+    boxes->addWidget(number);
+    boxes->addWidget(save);
+    boxes->addStretch();
+    bottom->addLayout(boxes, 1);
+    lay->addLayout(bottom, 1);
 
-    DemoLines lines(*grid, *status);
-    VoucherGrid voucherGrid(*grid, *totals, lines);
+    VoucherLines lines(*grid, *totals, *items, *method, *number);
+    QObject::connect(save, &QPushButton::clicked, [&] {
+        const int row = grid->activeRow();
+        if (row >= 1 && !lines.checkEntryQtyAmount(row, row))
+            return;
+        VoucherDraft d;
+        d.wordId = 1;
+        d.date = QDate::currentDate();
+        d.businessDate = d.date;
+        if (lines.saveNew(d, &window))
+            qz::ui::info(&window, state().gTitle, QStringLiteral("凭证保存成功!"));
+    });
 
     window.show();
     grid->setActiveCell(kColExp, 1);

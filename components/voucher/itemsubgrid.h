@@ -1,0 +1,101 @@
+#pragma once
+// The accounting-item sub-grid under the voucher form's totals strip: it
+// shows the item classes of the entry-grid line under the cursor, one class
+// per row, and the user types or picks the item of each class. The items of
+// every line live in the entry grid's hidden columns 16 to 18 (lineitems.h),
+// its settlement method and number in columns 19 and 20; the sub-grid and the
+// two settlement boxes edit them for one line at a time, and setVoucherInfo
+// moves them between the line and the sub-grid when the cursor changes line.
+//
+// Sub-grid columns: 1 the class name (never editable), 2 the class id
+// (hidden), 3 the item: its code while the cursor is in the cell, its name
+// otherwise; stored id the item id, stored code the item code. The item cell
+// of a row without a class is locked.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QLineEdit;
+
+namespace qz::ui {
+class EntryGrid;
+}
+
+namespace qz::voucher {
+
+class VoucherGrid;
+
+inline constexpr int kSubColClass = 1;
+inline constexpr int kSubColClassId = 2;
+inline constexpr int kSubColItem = 3;
+inline constexpr int kSubGridRows = 5; // rows of the design
+
+class ItemSubGrid : public QObject {
+    Q_OBJECT
+public:
+    // Sets the sub-grid up and answers its events from now on. The settlement
+    // boxes are the form's: the method list carries each method's id as its
+    // item data. Everything must outlive this object.
+    ItemSubGrid(ui::EntryGrid& lines, ui::EntryGrid& items, QComboBox& settleMethod, QLineEdit& settleNo,
+                QObject* parent = nullptr);
+
+    ui::EntryGrid& grid() const { return items_; }
+    QComboBox& settleMethod() const { return method_; }
+    QLineEdit& settleNo() const { return number_; }
+
+    // The form's rejected-text memo is the entry grid's: one memo serves both
+    // grids. Until this is set the sub-grid keeps its own.
+    void shareRejectedText(VoucherGrid* grid) { memoOwner_ = grid; }
+
+    // Stores the sub-grid and the settlement boxes into line `rowLeft` (when
+    // it is above 0; into the line the sub-grid shows, should the cursor have
+    // been put on another line by code) and shows line `rowEntered` in them;
+    // nothing when the two are equal.
+    void setVoucherInfo(int rowLeft, int rowEntered);
+    // Writes the items of the sub-grid into line `row` (columns 16 to 18).
+    void storeItems(int row);
+    // The line the sub-grid shows (0: none): the row entered last, or the row
+    // whose account listed its classes last. The line is marked in the tag
+    // of its row-header cell, so the mark moves with the line when lines are
+    // inserted or removed above it. storeShown writes the sub-grid's items
+    // into that line, whichever cell the entry grid's cursor is on.
+    int shownRow() const;
+    void setShownRow(int row);
+    void storeShown();
+
+    // Account resolving (the line resolver): clears the class, class id and
+    // item of every row holding data; shows these classes (the items of rows
+    // that keep their class stay).
+    void clearAll();
+    void showClasses(const QStringList& names, const QStringList& ids);
+    // The first row naming a class without an item (0: none).
+    int firstRowWithoutItem() const;
+    // Unlocks the item cell of every row.
+    void unlockItems();
+
+    // ---- events of the sub-grid (connected by the constructor) ----
+    void leaveCell(int col, int row, int newCol, int newRow, bool& cancel);
+    void gotFocus();
+    // Resolves the active cell as if the cursor left it for row 1, column 1.
+    void lostFocus();
+    // F7 opens the item picker of the active row's class, in any column.
+    void keyDown(int& key, Qt::KeyboardModifiers shift);
+    // The drop-down of the item cell acts as F7.
+    void comboDropDown(int col, int row);
+
+private:
+    QString rejected() const;
+    void setRejected(const QString& text);
+    void pickItem(int row);
+    void clearRow(int row);
+
+    ui::EntryGrid& lines_;
+    ui::EntryGrid& items_;
+    QComboBox& method_;
+    QLineEdit& number_;
+    VoucherGrid* memoOwner_ = nullptr;
+    QString memo_;
+};
+
+} // namespace qz::voucher
