@@ -15,11 +15,6 @@ namespace {
 // The rows below the first: the base currency is never changed here.
 constexpr int kFirstChangeable = 2;
 
-QString yesNo(int flag)
-{
-    return flag == 1 ? QStringLiteral("是") : flag == 0 ? QStringLiteral("否") : QString();
-}
-
 } // namespace
 
 FrmCurrency::FrmCurrency(QWidget* parent)
@@ -49,8 +44,7 @@ bool FrmCurrency::getListInfo()
     resetTree();
     vsf1->setRows(1);
     for (const CurrencyRow& r : rows)
-        addRow({QString::number(r.id), r.code, r.name, r.rate.toString(), r.scale, yesNo(r.fixedRate),
-                yesNo(r.locked)});
+        addRow(currencyListCells(r));
     return a.done();
 }
 
