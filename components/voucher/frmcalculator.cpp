@@ -1,5 +1,7 @@
 #include "components/voucher/frmcalculator.h"
 
+#include "platform/ui/dialogs.h"
+
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -11,9 +13,7 @@ namespace qz::voucher {
 FrmCalculator::FrmCalculator(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("计算器"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setModal(true);
+    ui::fixedDialog(this);
 
     txtDisp = new QLabel(this);
     txtDisp->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -33,19 +33,12 @@ FrmCurrency::FrmCurrency(QWidget* parent)
 
 bool FrmCurrency::getListInfo()
 {
-    QVector<CurrencyRow> rows;
-    MasterAnswer a;
-    runMasterRoutine(this, [&](db::Connection& c) {
-        rows = readCurrencies(c);
-        return MasterAnswer{};
-    }, &a);
-    if (a.outcome == MasterAnswer::NoConnection)
-        return false; // the list keeps what it showed
-    resetTree();
-    vsf1->setRows(1);
-    for (const CurrencyRow& r : rows)
-        addRow(currencyListCells(r));
-    return a.done();
+    return loadMasterList(this, readCurrencies, [this](const QVector<CurrencyRow>& rows) {
+        resetTree();
+        vsf1->setRows(1);
+        for (const CurrencyRow& r : rows)
+            addRow(currencyListCells(r));
+    });
 }
 
 void FrmCurrency::menuNew()

@@ -3,6 +3,7 @@
 #include "components/voucher/currency.h"
 #include "components/voucher/frmmoneyratenew.h"
 #include "components/voucher/mdlmain.h"
+#include "platform/ui/dialogs.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -20,9 +21,7 @@ constexpr int kFirstChangeable = 2;
 FrmMoneyRate::FrmMoneyRate(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("币别管理"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setModal(true);
+    ui::fixedDialog(this);
 
     vsf1 = new ui::ListGrid(this);
     setListColumns(*vsf1, {{"", 900},
@@ -70,18 +69,11 @@ FrmMoneyRate::FrmMoneyRate(QWidget* parent) : QDialog(parent)
 
 bool FrmMoneyRate::getCurrencyInfo()
 {
-    QVector<CurrencyRow> rows;
-    MasterAnswer a;
-    runMasterRoutine(this, [&](db::Connection& c) {
-        rows = readCurrencies(c);
-        return MasterAnswer{};
-    }, &a);
-    if (a.outcome == MasterAnswer::NoConnection)
-        return false;
-    vsf1->setRows(1);
-    for (const CurrencyRow& r : rows)
-        addListRow(*vsf1, currencyListCells(r));
-    return a.done();
+    return loadMasterList(this, readCurrencies, [this](const QVector<CurrencyRow>& rows) {
+        vsf1->setRows(1);
+        for (const CurrencyRow& r : rows)
+            addListRow(*vsf1, currencyListCells(r));
+    });
 }
 
 void FrmMoneyRate::cmdNew_Click()

@@ -3,6 +3,7 @@
 #include "components/voucher/frmvoucherkeynew.h"
 #include "components/voucher/mdlmain.h"
 #include "components/voucher/voucherkey.h"
+#include "platform/ui/dialogs.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -16,9 +17,7 @@ namespace qz::voucher {
 FrmVoucherKey::FrmVoucherKey(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("凭证字"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setModal(true);
+    ui::fixedDialog(this);
 
     auto* menuBar = new QMenuBar(this);
     MenuFile = menuBar->addMenu(QStringLiteral("文件(&F)"));
@@ -78,24 +77,17 @@ FrmVoucherKey::FrmVoucherKey(QWidget* parent) : QDialog(parent)
 
 bool FrmVoucherKey::getVouKeyInfo()
 {
-    QVector<VoucherKeyRow> rows;
-    MasterAnswer a;
-    runMasterRoutine(this, [&](db::Connection& c) {
-        rows = readVoucherKeys(c);
-        return MasterAnswer{};
-    }, &a);
-    if (a.outcome == MasterAnswer::NoConnection)
-        return false;
-    vsf1->setRows(1);
-    for (const VoucherKeyRow& k : rows) {
-        QStringList cells{QString::number(k.id), k.name,
-                          k.standard == 1 ? QStringLiteral("是") : QStringLiteral("否")};
-        for (const QString& r : k.ranges)
-            cells << r;
-        cells << (k.deleted != 0 ? QStringLiteral("是") : QStringLiteral("否"));
-        addListRow(*vsf1, cells);
-    }
-    return a.done();
+    return loadMasterList(this, readVoucherKeys, [this](const QVector<VoucherKeyRow>& rows) {
+        vsf1->setRows(1);
+        for (const VoucherKeyRow& k : rows) {
+            QStringList cells{QString::number(k.id), k.name,
+                              k.standard == 1 ? QStringLiteral("是") : QStringLiteral("否")};
+            for (const QString& r : k.ranges)
+                cells << r;
+            cells << (k.deleted != 0 ? QStringLiteral("是") : QStringLiteral("否"));
+            addListRow(*vsf1, cells);
+        }
+    });
 }
 
 void FrmVoucherKey::cmdNew_Click()

@@ -1,6 +1,7 @@
 #include "components/voucher/frmvouchersetup.h"
 
 #include "components/voucher/mdlmain.h"
+#include "platform/ui/dialogs.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -13,9 +14,7 @@ namespace qz::voucher {
 FrmVoucherSetup::FrmVoucherSetup(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("凭证设置选项"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setModal(true);
+    ui::fixedDialog(this);
 
     SSTab1 = new QTabWidget(this);
     auto* page = new QWidget(SSTab1);
