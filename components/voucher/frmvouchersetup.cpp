@@ -64,7 +64,7 @@ bool FrmVoucherSetup::getCWSetup()
         if (values[i])
             chk[i]->setChecked(*values[i]);
     if (const std::optional<bool> saveNew = values[1])
-        state().gNewAfterSave = *saveNew ? 1 : 0;
+        state().gSaveNew = *saveNew ? 1 : 0;
     return true;
 }
 
@@ -83,7 +83,7 @@ bool FrmVoucherSetup::cmdOK_Click()
         return false;
     const VoucherOptionBoxes b = boxes();
     state().gCopyPrevExp = b[4] ? 1 : 0;
-    state().gNewAfterSave = b[1] ? 1 : 0;
+    state().gSaveNew = b[1] ? 1 : 0;
     accept();
     return true;
 }

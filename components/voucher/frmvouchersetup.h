@@ -2,8 +2,8 @@
 // The voucher options window "凭证设置选项": five boxes on one tab, "确定(&O)"
 // saves the five rows and closes, "关闭(&C)" closes without writing. The
 // options 58 and 67 reach the voucher windows already open through
-// gNewAfterSave and gCopyPrevExp, changed only by a successful save (and
-// gNewAfterSave also by the load, from the stored row 58).
+// gSaveNew and gCopyPrevExp, changed only by a successful save (and
+// gSaveNew also by the load, from the stored row 58).
 #include "components/voucher/voucheroptions.h"
 
 #include <QDialog>
@@ -25,7 +25,7 @@ public:
     QPushButton* cmdOK;    // "确定(&O)"
     QPushButton* cmdClose; // "关闭(&C)"
 
-    // Sets the boxes from the stored rows; row 58 also sets gNewAfterSave.
+    // Sets the boxes from the stored rows; row 58 also sets gSaveNew.
     // False when the connection cannot be opened or the rows cannot be read
     // (the message shown).
     bool getCWSetup();

@@ -85,7 +85,6 @@ public:
     // ---- voucher form ----
     short gVoucherLoading = 0; // 1 while a saved voucher is opened: grid edits run no arithmetic
     short gCopyPrevExp = 0;    // option 67: a new line takes the explanation of the line above
-    short gNewAfterSave = 0;   // option 58: the voucher form starts a new voucher after each save
     short gOpenFromList = 0;   // 1 when the voucher form was opened from the voucher list
 
     // ---- opening balances: the opening-balance window hands these to the

@@ -1,6 +1,6 @@
 #pragma once
 // The voucher form's new voucher: the toolbar's "New", and the save command
-// after a save while gNewAfterSave is 1. Clears the three grids and the
+// after a save while gSaveNew is 1. Clears the three grids and the
 // signature boxes, unlocks every entry cell, dates the voucher and proposes
 // the next number and sequence of the selected word (sp_WQ_getVoucherNum).
 // Nothing is saved or deleted; the word, the attachment count, the

@@ -49,12 +49,12 @@ protected:
 
 TEST_F(VoucherOptionsTest, ASetWithoutRowsOpensUntickedAndOkWritesAllFive)
 {
-    state().gNewAfterSave = 1; // from the per-user value; no row 58 leaves it
+    state().gSaveNew = 1; // from the per-user value; no row 58 leaves it
     FrmVoucherSetup w;
     EXPECT_EQ(w.windowTitle(), "凭证设置选项");
     for (QCheckBox* b : w.chk)
         EXPECT_FALSE(b->isChecked());
-    EXPECT_EQ(state().gNewAfterSave, 1);
+    EXPECT_EQ(state().gSaveNew, 1);
     EXPECT_EQ(w.chk[4]->text(), "自动引入上一行摘要");
 
     w.chk[0]->setChecked(true);
@@ -68,7 +68,7 @@ TEST_F(VoucherOptionsTest, ASetWithoutRowsOpensUntickedAndOkWritesAllFive)
                                    "60:0:保存进行原币平衡校对:保存进行原币平衡校对",
                                    "67:1:自动引入上一行摘要:自动引入上一行摘要"}));
     EXPECT_EQ(state().gCopyPrevExp, 1);
-    EXPECT_EQ(state().gNewAfterSave, 0);
+    EXPECT_EQ(state().gSaveNew, 0);
     EXPECT_FALSE(state().holdsConnection());
 }
 
@@ -81,13 +81,13 @@ TEST_F(VoucherOptionsTest, LoadSetsTheBoxesAndTheSaveFlagCloseWritesNothing)
         const bool expected[] = {false, true, true, false, true};
         for (int i = 0; i < kVoucherOptionCount; ++i)
             EXPECT_EQ(w.chk[i]->isChecked(), expected[i]) << i;
-        EXPECT_EQ(state().gNewAfterSave, 1); // the load takes row 58
+        EXPECT_EQ(state().gSaveNew, 1); // the load takes row 58
         EXPECT_EQ(state().gCopyPrevExp, 0);  // row 67 only through OK
         w.chk[1]->setChecked(false);
         w.cmdClose->click();
         EXPECT_EQ(w.result(), QDialog::Rejected);
     }
-    EXPECT_EQ(state().gNewAfterSave, 1);
+    EXPECT_EQ(state().gSaveNew, 1);
     EXPECT_EQ(rows().at(1), "58:1:保存凭证后立即新增:保存凭证后立即新增");
 
     // Unticking and OK: the next save of an open form starts no new voucher.
@@ -96,7 +96,7 @@ TEST_F(VoucherOptionsTest, LoadSetsTheBoxesAndTheSaveFlagCloseWritesNothing)
     w.chk[4]->setChecked(false);
     state().gCopyPrevExp = 1;
     EXPECT_TRUE(w.cmdOK_Click());
-    EXPECT_EQ(state().gNewAfterSave, 0);
+    EXPECT_EQ(state().gSaveNew, 0);
     EXPECT_EQ(state().gCopyPrevExp, 0);
     EXPECT_EQ(rows().at(1), "58:0:保存凭证后立即新增:保存凭证后立即新增");
 }
@@ -106,7 +106,7 @@ TEST_F(VoucherOptionsTest, AFailedSaveKeepsTheWindowTheBoxesAndTheFlags)
     FrmVoucherSetup w;
     w.chk[1]->setChecked(true);
     w.chk[4]->setChecked(true);
-    state().gNewAfterSave = 0;
+    state().gSaveNew = 0;
     state().gCopyPrevExp = 0;
 
     state().gConnectionString = server.connectionString("missing");
@@ -125,7 +125,7 @@ TEST_F(VoucherOptionsTest, AFailedSaveKeepsTheWindowTheBoxesAndTheFlags)
     EXPECT_NE(w.result(), QDialog::Accepted);
     EXPECT_TRUE(w.chk[1]->isChecked());
     EXPECT_TRUE(w.chk[4]->isChecked());
-    EXPECT_EQ(state().gNewAfterSave, 0);
+    EXPECT_EQ(state().gSaveNew, 0);
     EXPECT_EQ(state().gCopyPrevExp, 0);
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_FALSE(state().holdsConnection());
@@ -139,13 +139,13 @@ TEST_F(VoucherOptionsTest, AStoredValueThatIsNoBoxStateFailsTheLoad)
         c.execute("INSERT INTO tblSystemInfo (fTypeId, fName, fValue, fDescription) VALUES (58, 'a', '1', 'a')");
         c.execute("INSERT INTO tblSystemInfo (fTypeId, fName, fValue, fDescription) VALUES (59, 'b', ?, 'b')",
                   {QString::fromUtf8(bad)});
-        state().gNewAfterSave = 0;
+        state().gSaveNew = 0;
         hook.clear();
         FrmVoucherSetup w;
         ASSERT_EQ(hook.messages().size(), 1);
         EXPECT_EQ(hook.last()->icon, ui::Icon::Critical);
         EXPECT_EQ(hook.lastText(), QStringLiteral("选项“单价不随金额计算”的值“%1”无效!").arg(QString::fromUtf8(bad)));
-        EXPECT_EQ(state().gNewAfterSave, 0);
+        EXPECT_EQ(state().gSaveNew, 0);
         EXPECT_FALSE(w.chk[1]->isChecked());
     }
     // Blanks around a valid state are read.
