@@ -3,7 +3,10 @@
 // closed); it is named here, on its own line, when the window is built.
 #include "components/basic-info/windowfactory.h"
 
+#include "components/basic-info/frmbasicinfolist.h"
 #include "components/basic-info/frmhsxm.h"
+#include "components/basic-info/frmjcbasicinfo.h"
+#include "components/basic-info/frmjczllist.h"
 #include "components/basic-info/frmunitlist.h"
 
 namespace qz::basicinfo {
@@ -11,10 +14,10 @@ namespace qz::basicinfo {
 WindowOpener builtWindow(LibraryWindow w)
 {
     switch (w) {
-    case LibraryWindow::BasicInfoList: return {}; // frmBasicInfoList
+    case LibraryWindow::BasicInfoList: return showBasicInfoList;
     case LibraryWindow::UnitList: return showUnitList;
-    case LibraryWindow::JCBasicInfo: return {};   // frmJCBasicInfo
-    case LibraryWindow::JCZLList: return {};      // frmJCZLList
+    case LibraryWindow::JCBasicInfo: return showJCBasicInfo;
+    case LibraryWindow::JCZLList: return showJCZLList;
     case LibraryWindow::HSXM: return showFrmHSXM; // frmHSXM
     }
     return {};

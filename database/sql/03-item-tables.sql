@@ -21,3 +21,6 @@ CREATE TABLE tblSubType (
     fItemClassId INTEGER
 );
 CREATE UNIQUE INDEX ux_tblSubType ON tblSubType (fItemId);
+-- Entry codes are unique within their type, compared without regard to
+-- letter case, also when two desktops save the same code at once.
+CREATE UNIQUE INDEX ux_tblSubType_code ON tblSubType (fItemClassId, lower(fNumber));

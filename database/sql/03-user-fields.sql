@@ -56,5 +56,6 @@ INSERT INTO tblMaxBillNo (fTypeId, fPreLetter, fBillNo, fLength, fDefaultBillNam
 
 -- Class names and class-table names are unique over both kinds of class,
 -- whatever the letter case (a table name is one identifier to the server).
+-- Basic-data types have no table: their empty fItemTable is no name.
 CREATE UNIQUE INDEX ux_tblItemClass_name ON tblItemClass (lower(fItemName));
-CREATE UNIQUE INDEX ux_tblItemClass_table ON tblItemClass (lower(fItemTable));
+CREATE UNIQUE INDEX ux_tblItemClass_table ON tblItemClass (lower(fItemTable)) WHERE fItemTable <> '';

@@ -5,10 +5,13 @@
 #include "common/entryclasses.h"
 #include "common/usersettings.h"
 #include "components/voucher/clsvoucher.h"
+#include "components/voucher/frmvoucherfind.h"
 #include "components/voucher/mdlmain.h"
 #include "database/testing/fixture.h"
 #include "platform/ui/messagebox.h"
 
+#include <QApplication>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -133,4 +136,30 @@ TEST_F(ClsVoucherTest, CommandsWithoutTheirWindowAreReportedUnbuilt)
     EXPECT_EQ(state().gInterId, 0);
     EXPECT_EQ(state().gVoucherLoading, 0);
     EXPECT_EQ(state().gViewOnly, 0);
+}
+
+TEST_F(ClsVoucherTest, TheRightKeyInEitherParameterOpensTheWindow)
+{
+    voucher::clsVoucher v;
+    QStringList opened;
+    auto closeNextModal = [&] {
+        QTimer::singleShot(0, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            opened << (m ? m->windowTitle() : QString());
+            if (m)
+                m->close();
+        });
+    };
+    closeNextModal();
+    EXPECT_EQ(v.voucherTemplateFun(kKey1), 0);
+    // Before any init: the find window opens, and its first database access
+    // fails with the connection message.
+    closeNextModal();
+    EXPECT_EQ(v.voucherFindFun("x", kKey2), 0);
+    EXPECT_EQ(opened, QStringList({"模式凭证", "凭证查找"}));
+    ASSERT_FALSE(hook.messages().isEmpty());
+    EXPECT_EQ(hook.messages().first().icon, ui::Icon::Critical);
+    EXPECT_EQ(state().gViewOnly, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(voucher::findWindowLoaded());
 }
