@@ -9,14 +9,6 @@
 
 namespace qz::voucher {
 
-namespace {
-
-// The entry methods whose dialogs (the voucher-word and currency dialogs) are
-// not built yet; their commands stay disabled.
-const char* const kUnbuiltMethods[] = {"voucherKeyFun", "moneyRateFun"};
-
-} // namespace
-
 clsBasicInfo::~clsBasicInfo()
 {
     // The instance's end drops the library's connection object.
@@ -71,14 +63,14 @@ int clsBasicInfo::kmShowFun(const QString& strSerialNo1, const QString& strSeria
     return 0;
 }
 
-int clsBasicInfo::voucherKeyFun(const QString&)
+int clsBasicInfo::voucherKeyFun(const QString& strSerialNo)
 {
-    return 0;
+    return ::qz::voucher::voucherKeyFun(strSerialNo);
 }
 
-int clsBasicInfo::moneyRateFun(const QString&)
+int clsBasicInfo::moneyRateFun(const QString& strSerialNo)
 {
-    return 0;
+    return ::qz::voucher::moneyRateFun(strSerialNo);
 }
 
 int clsBasicInfo::moneyRateShowFun(const QString& strSerialNo)
@@ -99,12 +91,7 @@ int clsBasicInfo::expFun(const QString& strSerialNo)
 void registerBasicInfoClass()
 {
     entry::registerClass<entry::voucher::clsBasicInfo>([] { return std::make_unique<clsBasicInfo>(); });
-    entry::registerWindowQuery<entry::voucher::clsBasicInfo>([](const QString& method) {
-        for (const char* m : kUnbuiltMethods)
-            if (method == QLatin1String(m))
-                return false;
-        return true;
-    });
+    entry::registerWindowQuery<entry::voucher::clsBasicInfo>({}); // every entry method has its window
 }
 
 } // namespace qz::voucher

@@ -22,7 +22,8 @@ public:
     // The account management window.
     int kmShowFun(const QString& strSerialNo1, const QString& strSerialNo2) override;
     // The master-data windows of currencies, voucher words and explanations:
-    // not in this build yet (registerBasicInfoClass marks them so).
+    // the two compact dialogs, the two management windows, the explanation
+    // library.
     int voucherKeyFun(const QString& strSerialNo) override;
     int moneyRateFun(const QString& strSerialNo) override;
     int moneyRateShowFun(const QString& strSerialNo) override;
@@ -44,8 +45,8 @@ private:
     QString fItemId_;
 };
 
-// Registers clsBasicInfo with the programs' registry and tells which of its
-// entry methods have no window in this build yet.
+// Registers clsBasicInfo with the programs' registry; every entry method
+// has its window.
 void registerBasicInfoClass();
 
 } // namespace qz::voucher

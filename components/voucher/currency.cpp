@@ -84,6 +84,14 @@ MasterAnswer checkCurrencyInput(const CurrencyInput& in)
     return {};
 }
 
+QStringList currencyListCells(const CurrencyRow& r)
+{
+    auto yesNo = [](int flag) {
+        return flag == 1 ? QStringLiteral("是") : flag == 0 ? QStringLiteral("否") : QString();
+    };
+    return {QString::number(r.id), r.code, r.name, r.rate.toString(), r.scale, yesNo(r.fixedRate), yesNo(r.locked)};
+}
+
 QVector<CurrencyRow> readCurrencies(db::Connection& conn)
 {
     const db::Recordset rs = conn.query(QStringLiteral("SELECT %1 FROM tblCurrency ORDER BY fItemId").arg(kColumns));

@@ -7,6 +7,7 @@
 #include "platform/decimal/decimal.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <optional>
 
@@ -54,6 +55,9 @@ MasterAnswer checkCurrencyInput(const CurrencyInput& in);
 
 // Every currency in id order.
 QVector<CurrencyRow> readCurrencies(db::Connection& conn);
+// A currency's row in the lists: id, code, name, rate, decimals, then the
+// fixed rate and the disabled flag as "是" or "否".
+QStringList currencyListCells(const CurrencyRow& r);
 // One currency; nullopt when no row has the id.
 std::optional<CurrencyRow> readCurrency(db::Connection& conn, qint32 id);
 

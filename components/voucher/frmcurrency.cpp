@@ -15,11 +15,6 @@ namespace {
 // The rows below the first: the base currency is never changed here.
 constexpr int kFirstChangeable = 2;
 
-QString yesNo(int flag)
-{
-    return flag == 1 ? QStringLiteral("是") : flag == 0 ? QStringLiteral("否") : QString();
-}
-
 } // namespace
 
 FrmCurrency::FrmCurrency(QWidget* parent)
@@ -38,20 +33,12 @@ FrmCurrency::FrmCurrency(QWidget* parent)
 
 bool FrmCurrency::getListInfo()
 {
-    QVector<CurrencyRow> rows;
-    MasterAnswer a;
-    runMasterRoutine(this, [&](db::Connection& c) {
-        rows = readCurrencies(c);
-        return MasterAnswer{};
-    }, &a);
-    if (a.outcome == MasterAnswer::NoConnection)
-        return false; // the list keeps what it showed
-    resetTree();
-    vsf1->setRows(1);
-    for (const CurrencyRow& r : rows)
-        addRow({QString::number(r.id), r.code, r.name, r.rate.toString(), r.scale, yesNo(r.fixedRate),
-                yesNo(r.locked)});
-    return a.done();
+    return loadMasterList(this, readCurrencies, [this](const QVector<CurrencyRow>& rows) {
+        resetTree();
+        vsf1->setRows(1);
+        for (const CurrencyRow& r : rows)
+            addRow(currencyListCells(r));
+    });
 }
 
 void FrmCurrency::menuNew()

@@ -30,27 +30,20 @@ FrmVoucherKeyShow::FrmVoucherKeyShow(QWidget* parent)
 
 bool FrmVoucherKeyShow::getListInfo()
 {
-    QVector<VoucherKeyRow> rows;
-    MasterAnswer a;
-    runMasterRoutine(this, [&](db::Connection& c) {
-        rows = readVoucherKeys(c);
-        return MasterAnswer{};
-    }, &a);
-    if (a.outcome == MasterAnswer::NoConnection)
-        return false;
-    resetTree();
-    vsf1->setRows(1);
-    for (const VoucherKeyRow& k : rows) {
-        QStringList cells{QString::number(k.id), k.name};
-        for (const QString& r : k.ranges)
-            cells << r;
-        cells << (k.deleted != 0 ? QStringLiteral("是") : QStringLiteral("否"))
-              << (k.standard == 1 ? QStringLiteral("是") : QStringLiteral("否"));
-        const int row = addRow(cells);
-        if (k.deleted != 0)
-            vsf1->setRowForeColor(row, QColor(175, 0, 0));
-    }
-    return a.done();
+    return loadMasterList(this, readVoucherKeys, [this](const QVector<VoucherKeyRow>& rows) {
+        resetTree();
+        vsf1->setRows(1);
+        for (const VoucherKeyRow& k : rows) {
+            QStringList cells{QString::number(k.id), k.name};
+            for (const QString& r : k.ranges)
+                cells << r;
+            cells << (k.deleted != 0 ? QStringLiteral("是") : QStringLiteral("否"))
+                  << (k.standard == 1 ? QStringLiteral("是") : QStringLiteral("否"));
+            const int row = addRow(cells);
+            if (k.deleted != 0)
+                vsf1->setRowForeColor(row, QColor(175, 0, 0));
+        }
+    });
 }
 
 void FrmVoucherKeyShow::menuNew()

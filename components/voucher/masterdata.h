@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <utility>
 
 class QLineEdit;
 class QWidget;
@@ -37,6 +38,25 @@ struct MasterAnswer {
 // error is shown with the library's title. True when work answered Done.
 bool runMasterRoutine(QWidget* parent, const std::function<MasterAnswer(db::Connection&)>& work,
                       MasterAnswer* answer = nullptr);
+
+// A list's load: read(conn) answers the rows, read on the library's
+// connection; then refill(rows) fills the list, with no rows after an error
+// (its description shown). When the connection cannot be opened the list
+// keeps what it showed. True when the rows were read.
+template <class Read, class Refill>
+bool loadMasterList(QWidget* parent, Read read, Refill refill)
+{
+    decltype(read(std::declval<db::Connection&>())) rows{};
+    MasterAnswer a;
+    runMasterRoutine(parent, [&](db::Connection& c) {
+        rows = read(c);
+        return MasterAnswer{};
+    }, &a);
+    if (a.outcome == MasterAnswer::NoConnection)
+        return false;
+    refill(rows);
+    return a.done();
+}
 
 // runMasterRoutine on the row a list window handed over in gEditItemId.
 bool runOnEditItem(QWidget* parent, const std::function<MasterAnswer(db::Connection&, qint32)>& work);

@@ -3,6 +3,8 @@
 #include "common/callerkeys.h"
 #include "components/voucher/frmcurrency.h"
 #include "components/voucher/frmexp.h"
+#include "components/voucher/frmmoneyrate.h"
+#include "components/voucher/frmvoucherkey.h"
 #include "components/voucher/frmvoucherkeyshow.h"
 
 namespace qz::voucher {
@@ -27,6 +29,20 @@ int voucherKeyShowFun(const QString& strSerialNo, QWidget* parent)
 {
     if (keyMatches(strSerialNo))
         showVoucherKeyWindow(parent);
+    return 0;
+}
+
+int moneyRateFun(const QString& strSerialNo, QWidget* parent)
+{
+    if (keyMatches(strSerialNo))
+        showMoneyRateDialog(parent);
+    return 0;
+}
+
+int voucherKeyFun(const QString& strSerialNo, QWidget* parent)
+{
+    if (keyMatches(strSerialNo))
+        showVoucherKeyDialog(parent);
     return 0;
 }
 

@@ -15,6 +15,10 @@ namespace qz::voucher {
 int moneyRateShowFun(const QString& strSerialNo, QWidget* parent = nullptr);
 // The voucher-word management window "凭证字管理".
 int voucherKeyShowFun(const QString& strSerialNo, QWidget* parent = nullptr);
+// The currency dialog "币别管理" (the compact form of the management window).
+int moneyRateFun(const QString& strSerialNo, QWidget* parent = nullptr);
+// The voucher-word dialog "凭证字".
+int voucherKeyFun(const QString& strSerialNo, QWidget* parent = nullptr);
 // The explanation library "财务摘要库".
 int expFun(const QString& strSerialNo, QWidget* parent = nullptr);
 

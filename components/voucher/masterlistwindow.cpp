@@ -107,21 +107,12 @@ void MasterListWindow::selectRow(int row)
 
 qint32 MasterListWindow::idOfRow(int row) const
 {
-    return vsf1->text(row, 0).trimmed().toInt();
+    return listRowId(*vsf1, row);
 }
 
 void MasterListWindow::setColumns(std::initializer_list<ListColumn> columns)
 {
-    vsf1->setCols(int(columns.size()));
-    vsf1->setRows(1);
-    int c = 0;
-    for (const ListColumn& col : columns) {
-        vsf1->setText(0, c, QString::fromUtf8(col.header));
-        vsf1->setColWidth(c, col.width);
-        vsf1->setColAlignment(c, col.align);
-        ++c;
-    }
-    vsf1->setColHidden(0, true);
+    setListColumns(*vsf1, columns);
 }
 
 void MasterListWindow::loadWindow(const QString& noun)
@@ -148,11 +139,7 @@ QAction* MasterListWindow::addCommand(const QString& caption, const QKeySequence
 
 int MasterListWindow::addRow(const QStringList& cells)
 {
-    const int row = vsf1->rows();
-    vsf1->setRows(row + 1);
-    for (int c = 0; c < cells.size(); ++c)
-        vsf1->setText(row, c, cells[c]);
-    return row;
+    return addListRow(*vsf1, cells);
 }
 
 void MasterListWindow::resetTree()
@@ -165,51 +152,28 @@ void MasterListWindow::resetTree()
 
 bool MasterListWindow::hasChosenRow(int firstRow) const
 {
-    if (vsf1->rows() <= vsf1->fixedRows())
-        return false;
-    return vsf1->row() >= std::max(firstRow, vsf1->fixedRows());
+    return hasChosenListRow(*vsf1, firstRow);
+}
+
+MasterRows MasterListWindow::rows()
+{
+    return {this, vsf1, [this] { getListInfo(); }};
 }
 
 bool MasterListWindow::rowCommand(const QString& right, int firstRow, const QString& question,
                                   const std::function<bool()>& op, const QString& doneText)
 {
-    if (!isHaveRight(right, this))
-        return false;
-    if (!hasChosenRow(firstRow))
-        return false;
-    if (!question.isEmpty() && !ui::ask(this, state().gTitle, question))
-        return false;
-    const int noted = vsf1->row();
-    state().gEditItemId = idOfRow(noted);
-    const bool ok = op();
-    if (ok) {
-        if (!doneText.isEmpty())
-            ui::info(this, state().gTitle, doneText);
-        getListInfo();
-        if (vsf1->rows() >= noted + 1)
-            vsf1->setRow(noted);
-    }
-    state().gEditItemId = 0;
-    return ok;
+    return rows().rowCommand(right, firstRow, question, op, doneText);
 }
 
 void MasterListWindow::newRow(const QString& right, const std::function<void()>& openEditor)
 {
-    if (!isHaveRight(right, this))
-        return;
-    state().gEditItemId = 0;
-    openEditor();
+    rows().newRow(right, openEditor);
 }
 
 void MasterListWindow::editRow(const QString& right, int firstRow, const std::function<void()>& openEditor)
 {
-    if (!isHaveRight(right, this))
-        return;
-    if (!hasChosenRow(firstRow))
-        return;
-    state().gEditItemId = idOfRow(vsf1->row());
-    openEditor();
-    state().gEditItemId = 0;
+    rows().editRow(right, firstRow, openEditor);
 }
 
 void MasterListWindow::exportList()

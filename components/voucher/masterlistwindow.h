@@ -7,6 +7,7 @@
 // guards its commands share, exports the grid and lays it out for the
 // preview and the printer with the page line "第 n 页  共 m 页".
 #include "components/voucher/masterdata.h"
+#include "components/voucher/masterrows.h"
 #include "platform/report/gridprint.h"
 #include "platform/ui/listgrid.h"
 
@@ -81,11 +82,7 @@ public:
     void showMaximizedModal();
 
 protected:
-    struct ListColumn {
-        const char* header;
-        int width; // twips
-        ui::Align align = ui::Align::General;
-    };
+    using ListColumn = voucher::ListColumn;
     // The grid's header row and columns; column 0 (the id) hidden.
     void setColumns(std::initializer_list<ListColumn> columns);
     // The window's load: the five commands captioned "新增", "修改", "删除",
@@ -118,6 +115,7 @@ protected:
     void editRow(const QString& right, int firstRow, const std::function<void()>& openEditor);
 
 private:
+    MasterRows rows();
     QString title_;
 };
 

@@ -515,7 +515,7 @@ TEST_F(AccountWindowsTest, CardSaveRefreshesTheOpenWindows)
     EXPECT_EQ(column(w.vsf1, 1), QStringList({"1002.01", "1002.02", "1002.03"}));
 }
 
-TEST(VoucherBasicInfoRegistration, MasterListWindowsAreOpenedAndTheDialogsNotBuiltStayUnavailable)
+TEST(VoucherBasicInfoRegistration, EveryEntryMethodHasItsWindow)
 {
     auto& r = common::ComponentRegistry::global();
     const QString id = QString::fromUtf8(common::classid::kVoucherBasicInfo);
@@ -524,10 +524,8 @@ TEST(VoucherBasicInfoRegistration, MasterListWindowsAreOpenedAndTheDialogsNotBui
     EXPECT_TRUE(entry::present<entry::voucher::clsBasicInfo>());
     EXPECT_TRUE(entry::windowBuilt(id, "kmFun"));
     EXPECT_TRUE(entry::windowBuilt(id, "kmShowFun"));
-    for (const char* m : {"moneyRateShowFun", "voucherKeyShowFun", "expFun"})
+    for (const char* m : {"moneyRateShowFun", "voucherKeyShowFun", "expFun", "moneyRateFun", "voucherKeyFun"})
         EXPECT_TRUE(entry::windowBuilt(id, QString::fromUtf8(m))) << m;
-    for (const char* m : {"moneyRateFun", "voucherKeyFun"})
-        EXPECT_FALSE(entry::windowBuilt(id, QString::fromUtf8(m))) << m;
     auto b = entry::create<entry::voucher::clsBasicInfo>("标题");
     ASSERT_TRUE(b);
     EXPECT_TRUE(dynamic_cast<voucher::clsBasicInfo*>(b.get()));

@@ -3,6 +3,8 @@
 #include "common/callerkeys.h"
 #include "components/voucher/frmcurrency.h"
 #include "components/voucher/frmexp.h"
+#include "components/voucher/frmmoneyrate.h"
+#include "components/voucher/frmvoucherkey.h"
 #include "components/voucher/frmvoucherkeyshow.h"
 #include "components/voucher/masterentries.h"
 #include "components/voucher/tests/masterfixture.h"
@@ -40,6 +42,10 @@ TEST_F(MasterEntryTest, WindowsShowForTheLibraryKeyOnly)
         EXPECT_EQ(shows<FrmVoucherKeyShow>(&voucherKeyShowFun, key, &answer), expected);
         EXPECT_EQ(answer, 0);
         EXPECT_EQ(shows<FrmExp>(&expFun, key, &answer), expected);
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(shows<FrmMoneyRate>(&moneyRateFun, key, &answer), expected);
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(shows<FrmVoucherKey>(&voucherKeyFun, key, &answer), expected);
         EXPECT_EQ(answer, 0);
     }
     // The entry methods leave the pick mode as they found it.

@@ -1,0 +1,14 @@
+#include "components/voucher/voucherform.h"
+
+#include "components/voucher/vouchergrid.h"
+
+namespace qz::voucher {
+
+void cEnabled(VoucherForm& form, bool on)
+{
+    form.grid.setReadOnly(!on);
+    form.header.editingEnabled = on;
+    form.header.numberBoxEnabled = on && form.settings.typedNumbers;
+}
+
+} // namespace qz::voucher
