@@ -1,0 +1,85 @@
+// The period close and reopen window: its two modes, the procedure's text
+// shown with the information icon, and the gap check before a close.
+#include "components/voucher/frmmessage.h"
+#include "components/voucher/frmvoucherclosestock.h"
+#include "components/voucher/tests/periodendfixture.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+using namespace qz;
+using namespace qz::testing;
+
+namespace {
+
+class CloseStockTest : public PeriodEndTest {
+protected:
+    QString current() { return sql("SELECT fValue FROM tblSystemInfo WHERE fTypeId = 53") + "." +
+                               sql("SELECT fValue FROM tblSystemInfo WHERE fTypeId = 54"); }
+};
+
+TEST_F(CloseStockTest, TheTwoModes)
+{
+    voucher::FrmVoucherCloseStock close(true);
+    EXPECT_EQ(close.windowTitle(), "期末结账");
+    EXPECT_TRUE(close.opt[0]->isChecked());
+    EXPECT_FALSE(close.Check1->isHidden());
+    EXPECT_FALSE(close.Check1->isChecked());
+    EXPECT_TRUE(close.fraMode->isHidden());
+    voucher::FrmVoucherCloseStock reopen(false);
+    EXPECT_EQ(reopen.windowTitle(), "期末反结账");
+    EXPECT_TRUE(reopen.opt[1]->isChecked());
+    EXPECT_FALSE(reopen.opt[0]->isEnabled());
+    EXPECT_TRUE(reopen.Check1->isHidden());
+}
+
+TEST_F(CloseStockTest, SuccessAndRefusalShowTheProceduresTextWithTheInformationIcon)
+{
+    const qint64 open = simple({1, 0});
+    struct Step {
+        bool close;
+        QString text;
+        QString period;
+    } steps[] = {
+        {true, "当前期间存在未过账的凭证,结账不成功!", "2009.1"},
+        {false, "当前期间是账套启用期间,不能反结账", "2009.1"},
+    };
+    for (const Step& k : steps) {
+        voucher::FrmVoucherCloseStock w(k.close);
+        EXPECT_TRUE(w.cmdXPOK_Click());
+        EXPECT_EQ(hook.lastText(), k.text);
+        EXPECT_EQ(hook.last()->icon, ui::Icon::Information);
+        EXPECT_EQ(current(), k.period);
+    }
+    c.execute("UPDATE tblVoucher SET fCancellation = 1 WHERE fInterId = ?", {open});
+    voucher::FrmVoucherCloseStock w(true);
+    EXPECT_TRUE(w.cmdXPOK_Click());
+    EXPECT_EQ(hook.lastText(), "结账成功");
+    EXPECT_EQ(current(), "2009.2");
+    EXPECT_TRUE(voucher::reopenPeriod());
+    EXPECT_EQ(hook.lastText(), "反结账成功");
+    EXPECT_EQ(hook.last()->icon, ui::Icon::Information);
+    EXPECT_EQ(current(), "2009.1");
+}
+
+TEST_F(CloseStockTest, ATickedGapCheckListsTheGapsAndStopsTheClose)
+{
+    simple({1, 1, 1});
+    simple({3, 1, 1});
+    voucher::ResultTextHook results;
+    voucher::FrmVoucherCloseStock w(true);
+    w.Check1->setChecked(true);
+    EXPECT_FALSE(w.cmdXPOK_Click());
+    EXPECT_EQ(results.texts(), QStringList{"凭证字： 记 ,凭证号 2丢失"});
+    EXPECT_TRUE(hook.messages().isEmpty());
+    EXPECT_EQ(current(), "2009.1");
+    w.Check1->setChecked(false);
+    EXPECT_TRUE(w.cmdXPOK_Click());
+    EXPECT_EQ(hook.lastText(), "结账成功");
+    EXPECT_EQ(current(), "2009.2");
+}
+
+} // namespace
