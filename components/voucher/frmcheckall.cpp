@@ -1,27 +1,21 @@
 #include "components/voucher/frmcheckall.h"
 
 #include "components/voucher/mdlmain.h"
-#include "platform/ui/dialogs.h"
 #include "platform/ui/messagebox.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace qz::voucher {
 
 FrmCheckAll::FrmCheckAll(int year, int period, StatusPanel status, QWidget* parent)
-    : QDialog(parent), year_(year), period_(period), status_(std::move(status))
+    : RunWindow(QStringLiteral("成批审核/反审核凭证"), QStringLiteral("审核/反审核"), parent), year_(year), period_(period),
+      status_(std::move(status))
 {
-    ui::fixedDialog(this);
-    setWindowTitle(QStringLiteral("成批审核/反审核凭证"));
-    auto* tabs = new QTabWidget(this);
-    auto* page = new QWidget(tabs);
-    tabs->addTab(page, QStringLiteral("审核/反审核"));
+    QWidget* page = this->page();
     auto* frame = new QGroupBox(page);
     opt[0] = new QRadioButton(QStringLiteral("审核未审核的凭证"), frame);
     opt[1] = new QRadioButton(QStringLiteral("反审核已经审核的凭证"), frame);
@@ -35,43 +29,22 @@ FrmCheckAll::FrmCheckAll(int year, int period, StatusPanel status, QWidget* pare
     pageLayout->addWidget(frame);
     cmdXPOK = new QPushButton(QStringLiteral("确定(&Q)"), this);
     cmdXPClose = new QPushButton(QStringLiteral("关闭(&X)"), this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tabs);
-    layout->addLayout(ui::buttonRow({cmdXPOK, cmdXPClose}));
+    addButtons({cmdXPOK, cmdXPClose});
     connect(cmdXPOK, &QPushButton::clicked, this, [this] { cmdXPOK_Click(); });
     connect(cmdXPClose, &QPushButton::clicked, this, &QDialog::close);
-    setFixedSize(sizeHint());
 }
 
 void FrmCheckAll::cmdXPOK_Click()
 {
-    if (running_)
+    if (running())
         return;
     if (!opt[0]->isChecked() && !opt[1]->isChecked()) {
         ui::msgBox(this, state().gTitle, ui::Icon::Warning, QStringLiteral("请进行选择！"));
         return;
     }
-    running_ = true;
-    cmdXPOK->setEnabled(false);
-    cmdXPClose->setEnabled(false);
+    setRunning(true);
     operateVoucher(opt[0]->isChecked(), year_, period_, status_, this);
-    running_ = false;
-    cmdXPOK->setEnabled(true);
-    cmdXPClose->setEnabled(true);
-}
-
-void FrmCheckAll::closeEvent(QCloseEvent* e)
-{
-    if (running_)
-        e->ignore();
-    else
-        QDialog::closeEvent(e);
-}
-
-void FrmCheckAll::reject()
-{
-    if (!running_)
-        QDialog::reject();
+    setRunning(false);
 }
 
 void showCheckAll(int year, int period, const StatusPanel& status, QWidget* parent)

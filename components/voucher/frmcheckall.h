@@ -3,15 +3,14 @@
 // "确定(&Q)" runs over the whole current period; the window stays open for
 // further runs until "关闭(&X)".
 #include "components/voucher/batchaudit.h"
-
-#include <QDialog>
+#include "components/voucher/runwindow.h"
 
 class QPushButton;
 class QRadioButton;
 
 namespace qz::voucher {
 
-class FrmCheckAll : public QDialog {
+class FrmCheckAll : public RunWindow {
     Q_OBJECT
 public:
     // year, period: the library's current period (gCurrentYear,
@@ -25,15 +24,10 @@ public:
     // "确定(&Q)": "请进行选择！" without a choice, else one run.
     void cmdXPOK_Click();
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
-    void reject() override;
-
 private:
     int year_;
     int period_;
     StatusPanel status_;
-    bool running_ = false;
 };
 
 // The voucher list's "成批审核/取消审核": the window, modally.

@@ -3,14 +3,12 @@
 #include "components/voucher/mdlmain.h"
 #include "components/voucher/voucherposting.h"
 #include "platform/db/procedures.h"
-#include "platform/ui/dialogs.h"
 #include "platform/ui/messagebox.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace qz::voucher {
@@ -31,22 +29,10 @@ std::optional<QString> runPeriodEnd(bool close, QWidget* parent)
     return text;
 }
 
-bool reopenPeriod(QWidget* parent)
+FrmVoucherCloseStock::FrmVoucherCloseStock(bool close, QWidget* parent)
+    : RunWindow(close ? QStringLiteral("期末结账") : QStringLiteral("期末反结账"), QStringLiteral("期末结账参数"), parent)
 {
-    const std::optional<QString> text = runPeriodEnd(false, parent);
-    if (!text)
-        return false;
-    ui::msgBox(parent, state().gTitle, ui::Icon::Information, *text);
-    return true;
-}
-
-FrmVoucherCloseStock::FrmVoucherCloseStock(bool close, QWidget* parent) : QDialog(parent)
-{
-    ui::fixedDialog(this);
-    setWindowTitle(close ? QStringLiteral("期末结账") : QStringLiteral("期末反结账"));
-    auto* tabs = new QTabWidget(this);
-    auto* page = new QWidget(tabs);
-    tabs->addTab(page, QStringLiteral("期末结账参数"));
+    QWidget* page = this->page();
     auto* pageLayout = new QVBoxLayout(page);
     Check1 = new QCheckBox(QStringLiteral("结账时检查凭证断号"), page);
     pageLayout->addWidget(Check1);
@@ -68,29 +54,20 @@ FrmVoucherCloseStock::FrmVoucherCloseStock(bool close, QWidget* parent) : QDialo
     }
     cmdXPOK = new QPushButton(QStringLiteral("开始(&S)"), this);
     cmdXPClose = new QPushButton(QStringLiteral("关闭(&E)"), this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tabs);
-    layout->addLayout(ui::buttonRow({cmdXPOK, cmdXPClose}));
+    addButtons({cmdXPOK, cmdXPClose});
     connect(cmdXPOK, &QPushButton::clicked, this, [this] { cmdXPOK_Click(); });
     connect(cmdXPClose, &QPushButton::clicked, this, &QDialog::close);
-    setFixedSize(sizeHint());
 }
 
 bool FrmVoucherCloseStock::cmdXPOK_Click()
 {
     const bool close = opt[0]->isChecked();
-    if (close && Check1->isChecked()) {
-        cmdXPOK->setEnabled(false);
-        const bool goOn = noVoucherGapsBeforeClose(this);
-        cmdXPOK->setEnabled(true);
-        if (!goOn)
-            return false;
-    }
-    cmdXPOK->setEnabled(false);
-    cmdXPClose->setEnabled(false);
-    const std::optional<QString> text = runPeriodEnd(close, this);
-    cmdXPOK->setEnabled(true);
-    cmdXPClose->setEnabled(true);
+    if (running())
+        return false;
+    setRunning(true);
+    const bool goOn = !close || !Check1->isChecked() || noVoucherGapsBeforeClose(this);
+    const std::optional<QString> text = goOn ? runPeriodEnd(close, this) : std::nullopt;
+    setRunning(false);
     if (!text)
         return false;
     ui::msgBox(this, state().gTitle, ui::Icon::Information, *text);

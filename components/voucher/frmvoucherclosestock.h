@@ -4,7 +4,8 @@
 // answers (information icon), success or refusal alike, then closes.
 // In close mode a ticked "结账时检查凭证断号" runs the number-gap check first;
 // gaps found are listed and stop the close.
-#include <QDialog>
+#include "components/voucher/runwindow.h"
+
 #include <optional>
 
 class QCheckBox;
@@ -19,11 +20,7 @@ namespace qz::voucher {
 // database error (its message shown).
 std::optional<QString> runPeriodEnd(bool close, QWidget* parent = nullptr);
 
-// The reopen as the finance client's own command runs it: the procedure, then
-// its text with the information icon. True when a text was shown.
-bool reopenPeriod(QWidget* parent = nullptr);
-
-class FrmVoucherCloseStock : public QDialog {
+class FrmVoucherCloseStock : public RunWindow {
     Q_OBJECT
 public:
     // close true: the close mode; false: the reopen mode.

@@ -1,30 +1,23 @@
 #include "components/voucher/frmvoucherpost.h"
 
 #include "components/voucher/frmmessage.h"
-#include "platform/ui/dialogs.h"
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace qz::voucher {
 
-FrmVoucherPost::FrmVoucherPost(QWidget* parent) : QDialog(parent)
+FrmVoucherPost::FrmVoucherPost(QWidget* parent)
+    : RunWindow(QStringLiteral("凭证过账"), QStringLiteral("凭证过账参数"), parent)
 {
-    ui::fixedDialog(this);
-    setWindowTitle(QStringLiteral("凭证过账"));
-    auto* tabs = new QTabWidget(this);
-    auto* page = new QWidget(tabs);
-    tabs->addTab(page, QStringLiteral("凭证过账参数"));
+    QWidget* page = this->page();
     auto* pageLayout = new QVBoxLayout(page);
 
     const char* captions[] = {"停止过账", "继续过账", "停止过账", "继续过账", "全部未过账凭证", "指定日期之前的凭证"};
@@ -71,13 +64,10 @@ FrmVoucherPost::FrmVoucherPost(QWidget* parent) : QDialog(parent)
 
     cmdXPOK = new QPushButton(QStringLiteral("开始过账(&G)"), this);
     cmdXPClose = new QPushButton(QStringLiteral("关闭(&E)"), this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tabs);
-    layout->addLayout(ui::buttonRow({cmdXPOK, cmdXPClose}));
+    addButtons({cmdXPOK, cmdXPClose});
     connect(cmdXPOK, &QPushButton::clicked, this, [this] { cmdXPOK_Click(); });
     connect(cmdXPClose, &QPushButton::clicked, this, &QDialog::close);
     connect(cmdCheck, &QPushButton::clicked, this, [this] { cmdCheck_Click(); });
-    setFixedSize(sizeHint());
 }
 
 PostingOptions FrmVoucherPost::options() const
@@ -90,18 +80,11 @@ PostingOptions FrmVoucherPost::options() const
     return o;
 }
 
-void FrmVoucherPost::setRunning(bool running)
-{
-    running_ = running;
-    cmdXPOK->setEnabled(!running);
-    cmdXPClose->setEnabled(!running);
-    cmdCheck->setEnabled(!running);
-}
-
 bool FrmVoucherPost::cmdXPOK_Click()
 {
-    if (running_)
+    if (running())
         return false;
+    cmdCheck->setEnabled(false);
     setRunning(true);
     pb1->setValue(0);
     const auto progress = [this](int done, int total) {
@@ -112,6 +95,7 @@ bool FrmVoucherPost::cmdXPOK_Click()
     };
     const std::optional<PostingRun> run = runPosting(options(), progress, this);
     setRunning(false);
+    cmdCheck->setEnabled(true);
     if (run)
         showResultText(run->text(), this);
     pb1->setVisible(false);
@@ -120,23 +104,9 @@ bool FrmVoucherPost::cmdXPOK_Click()
 
 void FrmVoucherPost::cmdCheck_Click()
 {
-    if (running_)
+    if (running())
         return;
     checkVoucherGaps(this);
-}
-
-void FrmVoucherPost::closeEvent(QCloseEvent* e)
-{
-    if (running_)
-        e->ignore();
-    else
-        QDialog::closeEvent(e);
-}
-
-void FrmVoucherPost::reject()
-{
-    if (!running_)
-        QDialog::reject();
 }
 
 void showVoucherPost(QWidget* parent)

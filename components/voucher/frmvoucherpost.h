@@ -2,9 +2,8 @@
 // The posting window "凭证过账": the gap rule, the error rule and the range of
 // a posting run, the gap check "断号检查", and a progress bar while a run is
 // under way. It stays open after a run, options unchanged, until closed.
+#include "components/voucher/runwindow.h"
 #include "components/voucher/voucherposting.h"
-
-#include <QDialog>
 
 class QDateEdit;
 class QProgressBar;
@@ -13,7 +12,7 @@ class QRadioButton;
 
 namespace qz::voucher {
 
-class FrmVoucherPost : public QDialog {
+class FrmVoucherPost : public RunWindow {
     Q_OBJECT
 public:
     explicit FrmVoucherPost(QWidget* parent = nullptr);
@@ -32,14 +31,6 @@ public:
     // came to its summary.
     bool cmdXPOK_Click();
     void cmdCheck_Click();
-
-protected:
-    void closeEvent(QCloseEvent* e) override;
-    void reject() override;
-
-private:
-    void setRunning(bool running);
-    bool running_ = false;
 };
 
 // clsVoucher's voucherPostFun: the posting window, modally.

@@ -59,7 +59,8 @@ TEST_F(CloseStockTest, SuccessAndRefusalShowTheProceduresTextWithTheInformationI
     EXPECT_TRUE(w.cmdXPOK_Click());
     EXPECT_EQ(hook.lastText(), "结账成功");
     EXPECT_EQ(current(), "2009.2");
-    EXPECT_TRUE(voucher::reopenPeriod());
+    voucher::FrmVoucherCloseStock reopen(false);
+    EXPECT_TRUE(reopen.cmdXPOK_Click());
     EXPECT_EQ(hook.lastText(), "反结账成功");
     EXPECT_EQ(hook.last()->icon, ui::Icon::Information);
     EXPECT_EQ(current(), "2009.1");
