@@ -234,3 +234,29 @@ TEST_F(CashFlowTest, AnUnknownItemCodeIsRefusedAndEmptied)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CashFlowTest, ASaveThatFailsKeepsTheStoredAssignment)
+{
+    const qint64 id = cashVoucher();
+    {
+        FrmCashFlow w(id);
+        fillRow(w, 1, 0, kFlowA, "100");
+        EXPECT_TRUE(w.cmdXPOK_Click());
+    }
+    const QString before = stored(id);
+    FrmCashFlow w(id);
+    w.fps1->setRowCount(0);
+    fillRow(w, 1, 0, kFlowA, "70");
+    fillRow(w, 2, 0, kFlowA, "30");
+    c.execute("ALTER TABLE tblVoucherEntry RENAME TO tblVoucherEntryGone"); // the marking fails
+    hook.clear();
+    EXPECT_TRUE(w.cmdXPOK_Click()); // the window closes all the same
+    c.execute("ALTER TABLE tblVoucherEntryGone RENAME TO tblVoucherEntry");
+    ASSERT_EQ(hook.messages().size(), 1);
+    EXPECT_EQ(hook.last()->icon, ui::Icon::Critical);
+    EXPECT_EQ(stored(id), before);
+}
+
+} // namespace

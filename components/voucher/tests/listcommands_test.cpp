@@ -232,3 +232,25 @@ TEST_F(ListCommandsTest, BatchDeleteOfVouchersAlreadyGoneSaysSo)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ListCommandsTest, ABatchDeleteThatFailsHalfwayLeavesEverything)
+{
+    const qint64 a = simple({4, 0});
+    const qint64 b = simple({5, 0});
+    c.execute("INSERT INTO tblAdjustRateHistory (fYear, fPeriod, fInterId, fEntryId) VALUES (2009, 1, ?, 1)", {a});
+    // The history table is gone: the delete fails after the numbers were freed.
+    c.execute("ALTER TABLE tblAdjustRateHistory RENAME TO tblAdjustRateHistoryGone");
+    EXPECT_FALSE(voucher::deleteBill({a, b}, nullptr));
+    c.execute("ALTER TABLE tblAdjustRateHistoryGone RENAME TO tblAdjustRateHistory");
+    ASSERT_EQ(hook.messages().size(), 1);
+    EXPECT_EQ(hook.last()->icon, ui::Icon::None);
+    EXPECT_EQ(hook.last()->title, "");
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM tblVoucher"), "2");
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM tblVoucherEntry"), "4");
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM tblVoucherDelNum"), "0");
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM tblAdjustRateHistory"), "1");
+}
+
+} // namespace
