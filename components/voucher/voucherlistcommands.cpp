@@ -39,6 +39,11 @@ QVector<qint64> ListSelection::markedVouchers() const
     return out;
 }
 
+ListPick ListSelection::pick() const
+{
+    return {currentVoucher(), markedVouchers(), rows() < 3 || isTotalsRow(currentRow)};
+}
+
 namespace {
 
 qint64 loginUser()
@@ -85,10 +90,10 @@ bool ask(QWidget* parent, const QString& text)
 
 // A one-voucher command: picks the current voucher, asks (when question is
 // given), calls, shows the success text.
-bool currentVoucherCommand(const ListSelection& sel, const QString& question, bool (*call)(qint64, QWidget*),
+bool currentVoucherCommand(const ListPick& sel, const QString& question, bool (*call)(qint64, QWidget*),
                            const QString& success, QWidget* parent)
 {
-    const std::optional<qint64> id = sel.currentVoucher();
+    const std::optional<qint64> id = sel.current;
     if (!id)
         return false;
     if (!question.isEmpty() && !ask(parent, question))
@@ -221,7 +226,7 @@ bool deleteBill(const QVector<qint64>& ids, QWidget* parent)
     return true;
 }
 
-bool runListCommand(ListCommand command, const ListSelection& sel, QWidget* parent)
+bool runListCommand(ListCommand command, const ListPick& sel, QWidget* parent)
 {
     switch (command) {
     case ListCommand::Check:
@@ -232,7 +237,7 @@ bool runListCommand(ListCommand command, const ListSelection& sel, QWidget* pare
         return currentVoucherCommand(sel, QStringLiteral("确定要作废当前的凭证吗?"), cancelVoucher,
                                      QStringLiteral("作废成功!"), parent);
     case ListCommand::UnCancel:
-        if (sel.markedVouchers().isEmpty())
+        if (sel.marked.isEmpty())
             return false;
         return currentVoucherCommand(sel, QStringLiteral("确定要反作废当前的凭证吗?"), unCancelVoucherFun,
                                      QStringLiteral("反作废成功!"), parent);
@@ -242,24 +247,22 @@ bool runListCommand(ListCommand command, const ListSelection& sel, QWidget* pare
         return currentVoucherCommand(sel, QString(), unPostVoucher, QStringLiteral("反过账成功!"), parent);
     case ListCommand::PostAll:
     case ListCommand::UnPostAll: {
-        const QVector<qint64> ids = sel.markedVouchers();
-        if (ids.isEmpty())
+        if (sel.marked.isEmpty())
             return false;
-        return postAllFun(ids, command == ListCommand::PostAll, parent);
+        return postAllFun(sel.marked, command == ListCommand::PostAll, parent);
     }
     case ListCommand::DeleteOne:
         return currentVoucherCommand(sel, QStringLiteral("确定要删除所选定的单据吗?"), delSingleVoucher,
                                      QStringLiteral("删除成功!"), parent);
     case ListCommand::DeleteMarked: {
         // Nothing on an empty list or from the totals row.
-        if (sel.rows() < 3 || sel.isTotalsRow(sel.currentRow))
+        if (sel.totalsOrEmpty)
             return false;
         if (!ask(parent, QStringLiteral("确定要删除所选定的凭证吗?")))
             return false;
-        const QVector<qint64> ids = sel.markedVouchers();
-        if (ids.isEmpty())
+        if (sel.marked.isEmpty())
             return false;
-        if (!deleteBill(ids, parent))
+        if (!deleteBill(sel.marked, parent))
             return false;
         info(parent, QStringLiteral("凭证删除成功!"));
         return true;

@@ -16,7 +16,16 @@ class QWidget;
 
 namespace qz::voucher {
 
-// What a command sees of the list grid: column 0 of every row (row 0 the
+// What a command takes from the list: the voucher of the current row, the
+// marked vouchers, and whether the current row is the totals row or the list
+// holds no voucher.
+struct ListPick {
+    std::optional<qint64> current; // none on the headings, the totals row or an empty list
+    QVector<qint64> marked;        // top to bottom, each voucher once
+    bool totalsOrEmpty = false;
+};
+
+// The list grid as the commands read it: column 0 of every row (row 0 the
 // headings; the last row the totals row whenever the list holds vouchers),
 // the current row and the marked rows.
 struct ListSelection {
@@ -32,6 +41,7 @@ struct ListSelection {
     std::optional<qint64> currentVoucher() const;
     // The vouchers of the marked voucher rows, top to bottom, each once.
     QVector<qint64> markedVouchers() const;
+    ListPick pick() const;
 };
 
 enum class ListCommand {
@@ -49,7 +59,7 @@ enum class ListCommand {
 
 // Runs one command on the library's connection; true when it succeeded and
 // the list is to be refilled.
-bool runListCommand(ListCommand command, const ListSelection& selection, QWidget* parent = nullptr);
+bool runListCommand(ListCommand command, const ListPick& pick, QWidget* parent = nullptr);
 
 // The calls behind the commands, each answering true when the procedure
 // answered 1 (the success text is the command's to show).

@@ -17,7 +17,7 @@ namespace {
 class ListCommandsTest : public PeriodEndTest {
 protected:
     // A list holding these vouchers (one row each), the totals row below.
-    static ListSelection list(const QVector<qint64>& ids, int current, const QVector<int>& marked = {})
+    static voucher::ListPick list(const QVector<qint64>& ids, int current, const QVector<int>& marked = {})
     {
         ListSelection s;
         s.ids << "fInterId";
@@ -27,7 +27,7 @@ protected:
             s.ids << QString();
         s.currentRow = current;
         s.markedRows = marked;
-        return s;
+        return s.pick();
     }
     QString flags(qint64 id)
     {
@@ -106,7 +106,7 @@ TEST_F(ListCommandsTest, NothingHappensOffTheVoucherRows)
     for (ListCommand command : {ListCommand::Check, ListCommand::UnCheck, ListCommand::Cancel, ListCommand::UnCancel,
                                 ListCommand::Post, ListCommand::UnPost, ListCommand::DeleteOne,
                                 ListCommand::DeleteMarked, ListCommand::PostAll, ListCommand::UnPostAll}) {
-        for (const ListSelection& s : {list({id}, 0, {}), list({id}, 2, {}), list({}, 0, {0})}) {
+        for (const voucher::ListPick& s : {list({id}, 0, {}), list({id}, 2, {}), list({}, 0, {0})}) {
             EXPECT_FALSE(voucher::runListCommand(command, s, nullptr));
         }
     }
@@ -142,7 +142,7 @@ TEST_F(ListCommandsTest, BatchPostSummarisesTheRefusalsAndPostsAVoucherOnManyRow
     const qint64 d = simple({3, 1});
     voucher::ResultTextHook results;
     // a over four rows, all marked.
-    ListSelection s = list({a, a, a, a, b, d}, 1, {1, 2, 3, 4, 5, 6});
+    const voucher::ListPick s = list({a, a, a, a, b, d}, 1, {1, 2, 3, 4, 5, 6});
     EXPECT_TRUE(voucher::runListCommand(ListCommand::PostAll, s, nullptr));
     ASSERT_EQ(results.texts().size(), 1);
     EXPECT_EQ(results.texts().at(0), "共处理3张凭证,其中有2张正常过账\n\n记 - 2凭证未审核,不能过账!");
