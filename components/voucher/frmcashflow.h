@@ -6,15 +6,12 @@
 // the line's amount before another line is selected or the assignment saved.
 // "确定(&S)" saves; "取消(&E)" stores nothing.
 #include "components/voucher/cashflow.h"
+#include "components/voucher/itempicker.h"
 
 #include <QDialog>
-#include <memory>
 
 class QPushButton;
 
-namespace qz::entry::basicinfo {
-class clsBasicInfo;
-}
 namespace qz::ui {
 class EntryGrid;
 class ListGrid;
@@ -70,7 +67,7 @@ private:
     int line_ = 0; // the selected upper-grid row; 0 none
     bool moving_ = false;
     QString refusedCode_;
-    std::unique_ptr<entry::basicinfo::clsBasicInfo> itemPicker_;
+    ItemCellPicker itemPicker_;
 };
 
 // The voucher window's "现金流量项目" and the voucher list's "现金流量": the
