@@ -3,6 +3,8 @@
 #include "common/callerkeys.h"
 #include "common/entryclasses.h"
 #include "common/usersettings.h"
+#include "components/voucher/frmvoucherclosestock.h"
+#include "components/voucher/frmvoucherpost.h"
 #include "components/voucher/mdlmain.h"
 
 namespace qz::voucher {
@@ -29,7 +31,10 @@ struct Windows {
 
 const Windows& windows()
 {
-    static const Windows w{};
+    static const Windows w{
+        .voucherPost = [] { showVoucherPost(); },
+        .closeStock = [](bool reopen) { showCloseStock(!reopen); },
+    };
     return w;
 }
 

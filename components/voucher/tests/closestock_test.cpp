@@ -1,10 +1,16 @@
 // The period close and reopen window: its two modes, the procedure's text
 // shown with the information icon, and the gap check before a close.
+#include "common/callerkeys.h"
+#include "common/components.h"
+#include "common/entryclasses.h"
+#include "components/voucher/clsvoucher.h"
 #include "components/voucher/frmmessage.h"
 #include "components/voucher/frmvoucherclosestock.h"
 #include "components/voucher/tests/periodendfixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTimer>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -81,6 +87,39 @@ TEST_F(CloseStockTest, ATickedGapCheckListsTheGapsAndStopsTheClose)
     EXPECT_TRUE(w.cmdXPOK_Click());
     EXPECT_EQ(hook.lastText(), "结账成功");
     EXPECT_EQ(current(), "2009.2");
+}
+
+} // namespace
+
+namespace {
+
+// The entry class opens the posting window and the close window in both
+// modes when its keys match.
+TEST_F(CloseStockTest, TheEntryClassOpensTheWindows)
+{
+    voucher::registerVoucherClass();
+    const QString id = QString::fromLatin1(common::classid::kVoucher);
+    for (const char* method : {"voucherPostFun", "ZWcloseStockFun", "ZWunUncloseStockFun"})
+        EXPECT_TRUE(entry::windowBuilt(id, method)) << method;
+    voucher::clsVoucher v;
+    v.init(cs, "凭证", "7", "/opt/qz");
+    const QString key = QString::fromLatin1(callerkeys::kVoucher1);
+    QStringList opened;
+    const auto closeNext = [&] {
+        QTimer::singleShot(0, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                opened << w->windowTitle();
+                w->close();
+            }
+        });
+    };
+    closeNext();
+    EXPECT_EQ(v.voucherPostFun(key, ""), 0);
+    closeNext();
+    EXPECT_EQ(v.ZWcloseStockFun(key, ""), 0);
+    closeNext();
+    EXPECT_EQ(v.ZWunUncloseStockFun("", QString::fromLatin1(callerkeys::kVoucher2)), 0);
+    EXPECT_EQ(opened, (QStringList{"凭证过账", "期末结账", "期末反结账"}));
 }
 
 } // namespace
