@@ -344,10 +344,13 @@ void FrmCashFlow::fps1_LeaveCell(int col, int row, int newCol, int newRow, bool&
         g.setText(newCol, newRow, g.storedCode(newCol, newRow));
 }
 
-void showCashFlow(qint64 voucherId, QWidget* parent)
+void showCashFlow(QWidget* parent)
 {
+    const qint64 voucherId = state().gInterId;
+    state().gInterId = 0;
     FrmCashFlow w(voucherId, parent);
     w.exec();
+    state().gInterId = 0;
 }
 
 } // namespace qz::voucher

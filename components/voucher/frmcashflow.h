@@ -71,8 +71,9 @@ private:
 };
 
 // The voucher window's "现金流量项目" and the voucher list's "现金流量": the
-// window for a voucher, modally. Template vouchers are not vouchers: their
-// editor does not open it.
-void showCashFlow(qint64 voucherId, QWidget* parent = nullptr);
+// window, modally, for the voucher the caller put into gInterId; gInterId is
+// 0 again afterwards. Template vouchers are not vouchers: their editor does
+// not open it.
+void showCashFlow(QWidget* parent = nullptr);
 
 } // namespace qz::voucher

@@ -47,9 +47,9 @@ void FrmCheckAll::cmdXPOK_Click()
     setRunning(false);
 }
 
-void showCheckAll(int year, int period, const StatusPanel& status, QWidget* parent)
+void showCheckAll(const StatusPanel& status, QWidget* parent)
 {
-    FrmCheckAll w(year, period, status, parent);
+    FrmCheckAll w(state().gCurrentYear, state().gCurrentPeriod, status, parent);
     w.exec();
 }
 

@@ -30,7 +30,8 @@ private:
     StatusPanel status_;
 };
 
-// The voucher list's "成批审核/取消审核": the window, modally.
-void showCheckAll(int year, int period, const StatusPanel& status, QWidget* parent = nullptr);
+// The voucher list's "成批审核/取消审核": the window, modally, over the current
+// period as the library last loaded it (gCurrentYear, gCurrentPeriod).
+void showCheckAll(const StatusPanel& status, QWidget* parent = nullptr);
 
 } // namespace qz::voucher

@@ -2,12 +2,15 @@
 // refresh, the window's sum check, saving, cancelling and the keying of rows
 // by account and currency.
 #include "components/voucher/frmcashflow.h"
+#include "components/voucher/mdlmain.h"
 #include "components/voucher/tests/periodendfixture.h"
 #include "platform/db/procedures.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/listgrid.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace qz;
@@ -257,6 +260,27 @@ TEST_F(CashFlowTest, ASaveThatFailsKeepsTheStoredAssignment)
     ASSERT_EQ(hook.messages().size(), 1);
     EXPECT_EQ(hook.last()->icon, ui::Icon::Critical);
     EXPECT_EQ(stored(id), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CashFlowTest, TheOpenerHandsTheVoucherOverThroughgInterId)
+{
+    const qint64 id = cashVoucher();
+    voucher::state().gInterId = qint32(id);
+    int lines = -1;
+    QTimer::singleShot(0, [&] {
+        if (auto* w = qobject_cast<FrmCashFlow*>(QApplication::activeModalWidget())) {
+            lines = w->vsf1->rows() - 1;
+            EXPECT_EQ(voucher::state().gInterId, 0);
+            w->cmdXPClose->click();
+        }
+    });
+    voucher::showCashFlow();
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(voucher::state().gInterId, 0);
 }
 
 } // namespace
