@@ -8,6 +8,7 @@
 #include "platform/ui/messagebox.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace qz::voucher {
 

@@ -22,6 +22,8 @@
 #include "platform/db/procedures.h"
 #include "platform/decimal/decimal.h"
 
+#include <algorithm>
+
 namespace qz::database {
 
 namespace {
