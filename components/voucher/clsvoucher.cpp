@@ -5,6 +5,8 @@
 #include "common/usersettings.h"
 #include "components/voucher/frmvoucherfind.h"
 #include "components/voucher/frmvouchertemplate.h"
+#include "components/voucher/frmvoucherclosestock.h"
+#include "components/voucher/frmvoucherpost.h"
 #include "components/voucher/mdlmain.h"
 
 namespace qz::voucher {
@@ -33,6 +35,8 @@ const Windows& windows()
 {
     static const Windows w{
         .voucherFind = &showVoucherFind,
+        .voucherPost = [] { showVoucherPost(); },
+        .closeStock = [](bool reopen) { showCloseStock(!reopen); },
         .voucherTemplate = &showVoucherTemplate,
     };
     return w;

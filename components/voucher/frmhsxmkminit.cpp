@@ -1,8 +1,5 @@
 #include "components/voucher/frmhsxmkminit.h"
 
-#include "common/basicinfoentry.h"
-#include "common/callerkeys.h"
-#include "common/entryclasses.h"
 #include "components/voucher/checkitemnumber.h"
 #include "components/voucher/initcolumns.h"
 #include "components/voucher/mdlmain.h"
@@ -212,21 +209,7 @@ void FrmHSXMKMInit::chooseItem(int col, int row)
     const qint64 cls = classOf(col);
     if (cls <= 0 || readOnly_ || row < 1 || row > fps1->rowCount())
         return;
-    ModuleState& st = state();
-    if (!itemPicker_) {
-        itemPicker_ = entry::create<entry::basicinfo::clsBasicInfo>(st.gTitle, this);
-        if (!itemPicker_)
-            return; // the library is not present; the registry has said so
-    }
-    itemPicker_->init(st.gTitle, st.gLoginUserId, st.gAppPath);
-    itemPicker_->mainInterface(short(cls), QStringLiteral("fNumber"), QString(), st.gConnectionString, 1,
-                               QString::fromLatin1(callerkeys::kBasicInfoItems), {}, {});
-    const QString number = itemPicker_->fNumber();
-    if (number.isEmpty())
-        return;
-    fps1->setStoredId(col, row, itemPicker_->fItemId());
-    fps1->setStoredCode(col, row, number);
-    fps1->setText(col, row, number);
+    itemPicker_.pick(*fps1, col, row, short(cls), this);
 }
 
 void FrmHSXMKMInit::PowerButton1_Click()

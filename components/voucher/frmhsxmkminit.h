@@ -10,6 +10,7 @@
 // and after the initialisation. The window reads and writes through
 // hsxminit.h.
 #include "components/voucher/hsxminit.h"
+#include "components/voucher/itempicker.h"
 
 #include <QDialog>
 #include <functional>
@@ -17,9 +18,6 @@
 
 class QPushButton;
 
-namespace qz::entry::basicinfo {
-class clsBasicInfo;
-}
 namespace qz::ui {
 class EntryGrid;
 }
@@ -71,7 +69,7 @@ private:
     TotalsTarget totals_;
     bool readOnly_ = false;
     int quantityDecimals_ = 0;
-    std::unique_ptr<entry::basicinfo::clsBasicInfo> itemPicker_;
+    ItemCellPicker itemPicker_;
 };
 
 } // namespace qz::voucher

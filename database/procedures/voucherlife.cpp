@@ -17,11 +17,24 @@
 // Each call runs in one write transaction (Connection::call): the voucher's
 // row is locked before its state is read, so a test and its change are one
 // step against every other desktop.
+#include "database/procedures/voucherlife.h"
+
 #include "database/procedures/procargs.h"
 #include "database/procedures/voucherstate.h"
 #include "platform/db/procedures.h"
 
 namespace qz::database {
+
+void removeVoucher(db::Connection& conn, const VoucherHeader& v)
+{
+    // A voucher without a year, period, word or number has no number to free.
+    if (v.year && v.period && v.key && v.number)
+        conn.execute(QStringLiteral("INSERT INTO tblVoucherDelNum (fYear, fPeriod, fKey, fNum) VALUES (?, ?, ?, ?)"),
+                     {*v.year, *v.period, *v.key, *v.number});
+    conn.execute(QStringLiteral("DELETE FROM tblVoucher WHERE fInterId = ?"), {v.interId});
+    conn.execute(QStringLiteral("DELETE FROM tblVoucherEntry WHERE fInterId = ?"), {v.interId});
+    conn.execute(QStringLiteral("DELETE FROM tblAdjustRateHistory WHERE fInterId = ?"), {v.interId});
+}
 
 namespace {
 
@@ -136,13 +149,7 @@ db::ProcResult delSingleVoucher(db::Connection& conn, const QVariantList& in)
         return answer(out, false, QStringLiteral("当前凭证已经作废,删除不成功!"));
     if (v->isPosted())
         return answer(out, false, QStringLiteral("当前凭证已经过账,删除不成功!"));
-    // A voucher without a year, period, word or number has no number to free.
-    if (v->year && v->period && v->key && v->number)
-        conn.execute(QStringLiteral("INSERT INTO tblVoucherDelNum (fYear, fPeriod, fKey, fNum) VALUES (?, ?, ?, ?)"),
-                     {*v->year, *v->period, *v->key, *v->number});
-    conn.execute(QStringLiteral("DELETE FROM tblVoucher WHERE fInterId = ?"), {v->interId});
-    conn.execute(QStringLiteral("DELETE FROM tblVoucherEntry WHERE fInterId = ?"), {v->interId});
-    conn.execute(QStringLiteral("DELETE FROM tblAdjustRateHistory WHERE fInterId = ?"), {v->interId});
+    removeVoucher(conn, *v);
     return answer(out, true, QString());
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+// Removing a voucher, as the delete-one procedure and the voucher list's
+// batch delete both do it.
+#include "database/procedures/voucherstate.h"
+
+namespace qz::database {
+
+// Frees the voucher's number (a tblVoucherDelNum row, when it has a year,
+// period, word and number) and deletes its header, its lines and its
+// exchange-adjustment rows. Runs inside the caller's write transaction, which
+// holds the numbering lock (tblVoucherNum) and the voucher's row lock.
+void removeVoucher(db::Connection& conn, const VoucherHeader& v);
+
+} // namespace qz::database
