@@ -12,7 +12,7 @@ namespace qz::database {
 
 namespace {
 
-constexpr int kSchemaVersion = 7;
+constexpr int kSchemaVersion = 8;
 
 QString readResource(const QString& path)
 {
