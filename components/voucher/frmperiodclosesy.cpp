@@ -31,6 +31,19 @@ void fillWordCombo(QComboBox* combo, const WordChoices& choices)
     combo->setCurrentIndex(choices.preselect);
 }
 
+bool runGeneratingProcedure(QWidget* window, const QComboBox* word,
+                            const std::function<GeneratedAnswer(db::Connection&)>& run)
+{
+    GeneratedAnswer answer;
+    {
+        auto s = state().scope(window);
+        if (!s || !s.run([&](db::Connection& c) { answer = run(c); }))
+            return false;
+    }
+    ui::info(window, state().gTitle, generatedMessage(answer, word->currentText()));
+    return answer.generated();
+}
+
 FrmPeriodCloseSY::FrmPeriodCloseSY(QWidget* parent) : QDialog(parent)
 {
     ui::fixedDialog(this);
@@ -115,20 +128,10 @@ void FrmPeriodCloseSY::GWizNav_Cancel()
 
 bool FrmPeriodCloseSY::periodEndAdjustRate()
 {
-    GeneratedAnswer answer;
-    {
-        auto s = state().scope(this);
-        if (!s)
-            return false;
-        const bool ran = s.run([&](db::Connection& c) {
-            answer = runProfitTransfer(c, state().gLoginUserId.toLongLong(), txt1->text().trimmed(),
-                                       PC0->currentData().toLongLong());
-        });
-        if (!ran)
-            return false;
-    }
-    ui::info(this, state().gTitle, generatedMessage(answer, PC0->currentText()));
-    return answer.generated();
+    return runGeneratingProcedure(this, PC0, [&](db::Connection& c) {
+        return runProfitTransfer(c, state().gLoginUserId.toLongLong(), txt1->text().trimmed(),
+                                 PC0->currentData().toLongLong());
+    });
 }
 
 void openPeriodCloseSY(QWidget* parent)

@@ -4,7 +4,10 @@
 // profit-and-loss account is transferred. "完成" checks that every account
 // has its target, runs the transfer (sp_WQ_periodEndSY), shows its answer
 // and closes; "取消" closes.
+#include "platform/db/connection.h"
+
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -18,11 +21,19 @@ class Wizard;
 namespace qz::voucher {
 
 struct WordChoices;
+struct GeneratedAnswer;
 
 // The voucher-word combo of both period-end wizards: the names shown, the
 // ids as item data, the drop-down as tall as the words (at most 8 rows), the
 // default word chosen.
 void fillWordCombo(QComboBox* combo, const WordChoices& choices);
+
+// The run of both wizards: run on the library's connection, then its answer
+// with the information icon (generatedMessage, with the word of the combo);
+// true when the voucher was generated. A failed open or a database error
+// shows its own message and answers false.
+bool runGeneratingProcedure(QWidget* window, const QComboBox* word,
+                            const std::function<GeneratedAnswer(db::Connection&)>& run);
 
 class FrmPeriodCloseSY : public QDialog {
     Q_OBJECT

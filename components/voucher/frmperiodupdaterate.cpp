@@ -204,20 +204,10 @@ bool FrmPeriodUpdateRate::periodEndAdjustRate()
     QVector<NewRate> rates;
     for (int r = 1; r <= fps1->rowCount(); ++r)
         rates.append({fps1->storedId(kCode, r).toInt(), fps1->value(kNewRate, r)});
-    GeneratedAnswer answer;
-    {
-        auto s = state().scope(this);
-        if (!s)
-            return false;
-        const bool ran = s.run([&](db::Connection& c) {
-            answer = runAdjustRate(c, rates, accountId_, txt1->text().trimmed(), state().gLoginUserId.toLongLong(),
-                                   PC0->currentData().toLongLong());
-        });
-        if (!ran)
-            return false;
-    }
-    ui::info(this, state().gTitle, generatedMessage(answer, PC0->currentText()));
-    return answer.generated();
+    return runGeneratingProcedure(this, PC0, [&](db::Connection& c) {
+        return runAdjustRate(c, rates, accountId_, txt1->text().trimmed(), state().gLoginUserId.toLongLong(),
+                             PC0->currentData().toLongLong());
+    });
 }
 
 void openPeriodUpdateRate(QWidget* parent)

@@ -57,6 +57,13 @@ Decimal onSide(int side, const Decimal& v)
     return side == -1 ? -v : v;
 }
 
+// The key, the side and the end-balance parts of the period's balance rows
+// (tblAccountBal b joined to its account a), as both procedures read them.
+const QString kBalanceRows = QStringLiteral(
+    "SELECT b.fAccountId, b.fCurrencyId, b.fDetailId, a.fDC, b.fBegBal, b.fInAmount, b.fOutAmount, b.fBegBalYB, "
+    "b.fInAmountYB, b.fOutAmountYB, %1 FROM tblAccountBal b JOIN tblAccount a ON a.fItemId = b.fAccountId %2 "
+    "WHERE b.fYear = ? AND b.fPeriod = ? AND %3 ORDER BY a.fNumber, b.fAccountId, b.fCurrencyId, b.fDetailId");
+
 // ---- profit-and-loss transfer ----
 
 struct TransferRow {
@@ -74,13 +81,11 @@ struct TransferRow {
 QVector<TransferRow> transferRows(db::Connection& conn, int year, int period)
 {
     const db::Recordset rs = conn.query(
-        QStringLiteral("SELECT b.fAccountId, b.fCurrencyId, b.fDetailId, a.fDC, b.fBegBal, b.fInAmount, b.fOutAmount, "
-                       "b.fBegBalYB, b.fInAmountYB, b.fOutAmountYB, q.fBeginQty, q.fInQty, q.fOutQty "
-                       "FROM tblAccountBal b JOIN tblAccount a ON a.fItemId = b.fAccountId "
-                       "LEFT JOIN tblQtyBalance q ON q.fYear = b.fYear AND q.fPeriod = b.fPeriod "
-                       "AND q.fAccountId = b.fAccountId AND q.fCurrencyId = b.fCurrencyId AND q.fDetailId = b.fDetailId "
-                       "WHERE b.fYear = ? AND b.fPeriod = ? AND a.fGroupId >= 500 AND a.fGroupId <= 599 "
-                       "AND a.fDetail = 1 ORDER BY a.fNumber, b.fAccountId, b.fCurrencyId, b.fDetailId"),
+        kBalanceRows.arg(QStringLiteral("q.fBeginQty, q.fInQty, q.fOutQty"),
+                         QStringLiteral("LEFT JOIN tblQtyBalance q ON q.fYear = b.fYear AND q.fPeriod = b.fPeriod "
+                                        "AND q.fAccountId = b.fAccountId AND q.fCurrencyId = b.fCurrencyId "
+                                        "AND q.fDetailId = b.fDetailId"),
+                         QStringLiteral("a.fGroupId >= 500 AND a.fGroupId <= 599 AND a.fDetail = 1")),
         {year, period});
     QVector<TransferRow> rows;
     rows.reserve(rs.count());
@@ -222,13 +227,10 @@ struct AdjustRow {
 QVector<AdjustRow> adjustRows(db::Connection& conn, int year, int period)
 {
     const db::Recordset rs = conn.query(
-        QStringLiteral("SELECT b.fAccountId, b.fCurrencyId, b.fDetailId, a.fDC, b.fBegBal, b.fInAmount, b.fOutAmount, "
-                       "b.fBegBalYB, b.fInAmountYB, b.fOutAmountYB, t.fRate, c.fExchangeRate "
-                       "FROM tblAccountBal b JOIN tblAccount a ON a.fItemId = b.fAccountId "
-                       "JOIN tblAdjustRateCurrencyTemp t ON t.fCurrencyId = b.fCurrencyId "
-                       "LEFT JOIN tblCurrency c ON c.fItemId = b.fCurrencyId "
-                       "WHERE b.fYear = ? AND b.fPeriod = ? AND b.fCurrencyId <> 1 AND a.fAdjustRate = 1 "
-                       "ORDER BY a.fNumber, b.fAccountId, b.fCurrencyId, b.fDetailId"),
+        kBalanceRows.arg(QStringLiteral("t.fRate, c.fExchangeRate"),
+                         QStringLiteral("JOIN tblAdjustRateCurrencyTemp t ON t.fCurrencyId = b.fCurrencyId "
+                                        "LEFT JOIN tblCurrency c ON c.fItemId = b.fCurrencyId"),
+                         QStringLiteral("b.fCurrencyId <> 1 AND a.fAdjustRate = 1")),
         {year, period});
     QVector<AdjustRow> rows;
     qint64 entry = 1;
