@@ -40,25 +40,6 @@ QDate lastDayOfPeriod(db::Connection& conn, int year, int period)
     return rs.toDate(0, QStringLiteral("fEndDate")).addDays(-1);
 }
 
-TakenVoucherNumber writeGeneratedHeader(db::Connection& conn, int year, int period, qint64 word, qint64 userId,
-                                        int jzType)
-{
-    const QDate date = lastDayOfPeriod(conn, year, period);
-    TakenVoucherNumber t = takeVoucherNumber(conn, date, word, 0);
-    if (t.returnValue != 1)
-        return t;
-    // The number of a generated voucher is never typed, whatever setting 66
-    // says: a freed number leaves the word's counter alone.
-    t.isUpdate = 0;
-    const QVariant d = date.isValid() ? QVariant(date) : QVariant();
-    conn.execute(QStringLiteral("INSERT INTO tblVoucher (fInterId, fDate, fDate1, fYear, fPeriod, fKey, fNum, fSequence, "
-                                "fOperator, fChecker, fPoster, fFJNum, fModule, fPosted, fCancellation, fDeleted, "
-                                "fChecked, fHX, fStatus, fReference, fJZType) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', ?)"),
-                 {t.voucherId(), d, d, year, period, word, t.number, t.sequence, userId, jzType});
-    return t;
-}
-
 void writeGeneratedLine(db::Connection& conn, qint64 interId, const QString& exp, const GeneratedLine& l)
 {
     conn.execute(QStringLiteral("INSERT INTO tblVoucherEntry (fInterId, fEntryId, fOrderId, fExp, fAccountId, "
@@ -69,12 +50,6 @@ void writeGeneratedLine(db::Connection& conn, qint64 interId, const QString& exp
                   QVariant::fromValue(l.qty), l.detailId});
 }
 
-void finishGeneratedVoucher(db::Connection& conn, const TakenVoucherNumber& taken)
-{
-    raiseVoucherCounters(conn, taken);
-    removeFreedNumber(conn, taken.year, taken.period, taken.word, taken.number);
-}
-
 db::ProcResult generatedAnswer(bool done, const QString& text)
 {
     db::ProcResult r;
@@ -83,27 +58,46 @@ db::ProcResult generatedAnswer(bool done, const QString& text)
     return r;
 }
 
-std::optional<QString> runVoucherPart(db::Connection& conn, const std::function<std::optional<QString>()>& part)
+db::ProcResult generateVoucher(db::Connection& conn, const GeneratedVoucher& v,
+                               const std::function<void(qint64 interId)>& writeLines)
 {
     const QString sp = QStringLiteral("qz_generated_voucher");
     conn.execute(QStringLiteral("SAVEPOINT ") + sp);
-    auto takeBack = [&] {
-        conn.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
-        conn.execute(QStringLiteral("RELEASE SAVEPOINT ") + sp);
-    };
-    std::optional<QString> refusal;
+    QString refusal;
+    qint64 number = 0;
     try {
-        refusal = part();
+        const QDate date = lastDayOfPeriod(conn, v.year, v.period);
+        TakenVoucherNumber t = takeVoucherNumber(conn, date, v.word, 0);
+        if (t.returnValue != 1) {
+            refusal = t.refusal;
+        } else {
+            // The number of a generated voucher is never typed, whatever
+            // setting 66 says: a freed number leaves the word's counter alone.
+            t.isUpdate = 0;
+            const QVariant d = date.isValid() ? QVariant(date) : QVariant();
+            conn.execute(
+                QStringLiteral("INSERT INTO tblVoucher (fInterId, fDate, fDate1, fYear, fPeriod, fKey, fNum, fSequence, "
+                               "fOperator, fChecker, fPoster, fFJNum, fModule, fPosted, fCancellation, fDeleted, "
+                               "fChecked, fHX, fStatus, fReference, fJZType) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', ?)"),
+                {t.voucherId(), d, d, v.year, v.period, v.word, t.number, t.sequence, v.userId, v.jzType});
+            writeLines(t.voucherId());
+            raiseVoucherCounters(conn, t);
+            removeFreedNumber(conn, t.year, t.period, t.word, t.number);
+            number = t.number;
+        }
     } catch (const db::DbError&) {
         refusal = QStringLiteral("未生成凭证");
     } catch (const std::overflow_error&) {
         refusal = QStringLiteral("未生成凭证");
     }
-    if (refusal)
-        takeBack();
-    else
+    if (!refusal.isEmpty()) {
+        conn.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
         conn.execute(QStringLiteral("RELEASE SAVEPOINT ") + sp);
-    return refusal;
+        return generatedAnswer(false, refusal);
+    }
+    conn.execute(QStringLiteral("RELEASE SAVEPOINT ") + sp);
+    return generatedAnswer(true, QString::number(number) + QStringLiteral("凭证"));
 }
 
 } // namespace qz::database

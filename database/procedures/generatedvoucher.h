@@ -6,9 +6,9 @@
 // voucher, and carry their contra line as line 1.
 //
 // Their voucher part runs under its own savepoint inside the procedure's
-// transaction (runVoucherPart): a statement that fails, or a voucher that
-// turns out to have no line, takes back the header, the lines, the counters
-// and the freed number, and leaves what the procedure wrote before it.
+// transaction (generateVoucher): a statement that fails takes back the
+// header, the lines, the counters and the freed number, and leaves what the
+// procedure wrote before it.
 #include "database/procedures/vouchernumbers.h"
 #include "platform/db/connection.h"
 #include "platform/decimal/decimal.h"
@@ -56,29 +56,33 @@ std::optional<qint64> settingAccountId(const std::optional<QString>& value);
 // fEndDate of its tblPeriod row; an invalid date without the row.
 QDate lastDayOfPeriod(db::Connection& conn, int year, int period);
 
-// Takes number, sequence and id for a voucher of word `word` dated the last
-// day of the current period (year, period) and writes its header, entered by
-// `userId` with the origin `jzType`. Answers the numbering routine's answer;
-// on a refusal (returnValue -1) nothing is written.
-TakenVoucherNumber writeGeneratedHeader(db::Connection& conn, int year, int period, qint64 word, qint64 userId,
-                                        int jzType);
+// The voucher to generate: the current period, the word, the user who
+// enters it and its origin.
+struct GeneratedVoucher {
+    int year = 0;
+    int period = 0;
+    qint64 word = 0;
+    qint64 userId = 0;
+    int jzType = 0;
+};
+
+// Writes a generated voucher under a savepoint of the procedure's
+// transaction: takes number, sequence and id (the numbering routine, for a
+// voucher dated the last day of the period), writes the header, lets
+// writeLines write the lines and whatever else belongs to the voucher (it
+// gets the new voucher's id), raises the counters and takes the number out of
+// the freed numbers. Answers 1 with the number followed by "凭证". A refusal
+// of the numbering routine answers -1 with its text; a statement that fails,
+// or an amount too large, answers -1 with "未生成凭证"; either takes the
+// voucher part back and leaves what the procedure wrote before it.
+db::ProcResult generateVoucher(db::Connection& conn, const GeneratedVoucher& v,
+                               const std::function<void(qint64 interId)>& writeLines);
 
 // Writes one line of voucher interId with the explanation exp.
 void writeGeneratedLine(db::Connection& conn, qint64 interId, const QString& exp, const GeneratedLine& line);
 
-// Raises the counters for the voucher just written and takes its number out
-// of the freed numbers.
-void finishGeneratedVoucher(db::Connection& conn, const TakenVoucherNumber& taken);
-
 // The answer of a generating procedure: 1 with the voucher number followed by
 // "凭证", or -1 with the refusal.
 db::ProcResult generatedAnswer(bool done, const QString& text);
-inline QString generatedText(qint64 number) { return QString::number(number) + QStringLiteral("凭证"); }
-
-// Runs part under a savepoint of the procedure's transaction. part answers
-// nullopt when the voucher is written, or a refusal that takes it back. A
-// statement that fails, or an amount too large, takes it back too and
-// answers "未生成凭证".
-std::optional<QString> runVoucherPart(db::Connection& conn, const std::function<std::optional<QString>()>& part);
 
 } // namespace qz::database

@@ -18,7 +18,7 @@
 // Both take the numbering lock and the balance writers' lock first (in the
 // order the period close takes them), so no voucher is saved, posted or
 // unposted while they read the period, and two runs never overlap. The
-// voucher part runs under its own savepoint (runVoucherPart).
+// voucher part runs under its own savepoint (generateVoucher).
 #include "database/procedures/generatedvoucher.h"
 #include "database/procedures/procargs.h"
 #include "database/procedures/voucherstate.h"
@@ -43,6 +43,26 @@ bool unpostedVoucherIn(db::Connection& conn, int year, int period)
                                       "AND COALESCE(fPosted, 0) = 0 AND COALESCE(fCancellation, 0) = 0 LIMIT 1"),
                        {year, period})
                 .isEmpty();
+}
+
+// The current period once the two opening checks pass: the finance
+// initialisation is finished (setting 50) and every voucher of the current
+// period is posted or cancelled; otherwise the refusal for the first that
+// fails.
+struct OpenPeriod {
+    int year = 0;
+    int period = 0;
+    std::optional<QString> refusal;
+};
+OpenPeriod openPeriod(db::Connection& conn, const QString& notInitialised, const QString& unposted)
+{
+    const FinancePeriodSettings s = readFinancePeriodSettings(conn);
+    if (!s.initialised())
+        return {0, 0, notInitialised};
+    OpenPeriod p{s.currentYear.value_or(0), s.currentPeriod.value_or(0), std::nullopt};
+    if (unpostedVoucherIn(conn, p.year, p.period))
+        p.refusal = unposted;
+    return p;
 }
 
 QString textArg(const QVariant& v, int maxLength)
@@ -163,13 +183,12 @@ db::ProcResult periodEndSY(db::Connection& conn, const QVariantList& in)
     const qint64 word = intArg(in.value(2), QStringLiteral("@fVoucherKey")).value_or(0);
 
     lockPeriodEndWriters(conn);
-    const FinancePeriodSettings s = readFinancePeriodSettings(conn);
-    if (!s.initialised())
-        return generatedAnswer(false, QStringLiteral("当前账套未结束初始化,不能进行结转损益"));
-    const int year = s.currentYear.value_or(0);
-    const int period = s.currentPeriod.value_or(0);
-    if (unpostedVoucherIn(conn, year, period))
-        return generatedAnswer(false, QStringLiteral("当前期间有未过账的凭证,不能进行结转损益"));
+    const OpenPeriod open = openPeriod(conn, QStringLiteral("当前账套未结束初始化,不能进行结转损益"),
+                                       QStringLiteral("当前期间有未过账的凭证,不能进行结转损益"));
+    if (open.refusal)
+        return generatedAnswer(false, *open.refusal);
+    const int year = open.year;
+    const int period = open.period;
     // Without an existing profit account no contra line could be written.
     const std::optional<qint64> profitId = settingAccountId(readSetting(conn, sysinfo::kProfitAccount));
     const std::optional<ChartAccount> profit = profitId ? readChartAccount(conn, *profitId) : std::nullopt;
@@ -185,25 +204,15 @@ db::ProcResult periodEndSY(db::Connection& conn, const QVariantList& in)
 
     refreshProfitAndLoss(conn, year, period);
 
-    qint64 number = 0;
-    const std::optional<QString> refusal = runVoucherPart(conn, [&]() -> std::optional<QString> {
-        const QVector<GeneratedLine> lines = transferLines(rows, *profit);
-        // Balances left in the transaction currency alone move nothing: no
-        // voucher without lines.
-        if (lines.isEmpty())
-            return nothingToDo;
-        const TakenVoucherNumber t = writeGeneratedHeader(conn, year, period, word, userId, kJZProfitAndLoss);
-        if (t.returnValue != 1)
-            return t.refusal;
+    // Balances left in the transaction currency alone move nothing: no
+    // voucher without lines.
+    const QVector<GeneratedLine> lines = transferLines(rows, *profit);
+    if (lines.isEmpty())
+        return generatedAnswer(false, nothingToDo);
+    return generateVoucher(conn, {year, period, word, userId, kJZProfitAndLoss}, [&](qint64 interId) {
         for (const GeneratedLine& l : lines)
-            writeGeneratedLine(conn, t.voucherId(), exp, l);
-        finishGeneratedVoucher(conn, t);
-        number = t.number;
-        return std::nullopt;
+            writeGeneratedLine(conn, interId, exp, l);
     });
-    if (refusal)
-        return generatedAnswer(false, *refusal);
-    return generatedAnswer(true, generatedText(number));
 }
 
 // ---- exchange-rate adjustment ----
@@ -274,13 +283,12 @@ db::ProcResult adjustRate(db::Connection& conn, const QVariantList& in)
 
     lockPeriodEndWriters(conn);
     conn.lockTable(QStringLiteral("tblCurrency"));
-    const FinancePeriodSettings s = readFinancePeriodSettings(conn);
-    if (!s.initialised())
-        return generatedAnswer(false, QStringLiteral("当前系统尚未结束初始化,不能进行期末调汇"));
-    const int year = s.currentYear.value_or(0);
-    const int period = s.currentPeriod.value_or(0);
-    if (unpostedVoucherIn(conn, year, period))
-        return generatedAnswer(false, QStringLiteral("当前存在未过账的凭证,不能进行期末调汇"));
+    const OpenPeriod open = openPeriod(conn, QStringLiteral("当前系统尚未结束初始化,不能进行期末调汇"),
+                                       QStringLiteral("当前存在未过账的凭证,不能进行期末调汇"));
+    if (open.refusal)
+        return generatedAnswer(false, *open.refusal);
+    const int year = open.year;
+    const int period = open.period;
     const QString nothingToDo = QStringLiteral("无需进行期末调汇");
     if (conn.query(QStringLiteral("SELECT 1 AS x FROM tblAccount WHERE fAdjustRate = 1 LIMIT 1")).isEmpty())
         return generatedAnswer(false, nothingToDo);
@@ -293,11 +301,7 @@ db::ProcResult adjustRate(db::Connection& conn, const QVariantList& in)
     if (!gainLoss || !gainLoss->detail)
         return generatedAnswer(false, QStringLiteral("汇兑损益科目不存在,请重新选择!"));
 
-    qint64 number = 0;
-    const std::optional<QString> refusal = runVoucherPart(conn, [&]() -> std::optional<QString> {
-        const TakenVoucherNumber t = writeGeneratedHeader(conn, year, period, word, userId, kJZAdjustRate);
-        if (t.returnValue != 1)
-            return t.refusal;
+    return generateVoucher(conn, {year, period, word, userId, kJZAdjustRate}, [&](qint64 interId) {
         Decimal sj, sd;
         for (const AdjustRow& w : rows) {
             GeneratedLine l;
@@ -311,7 +315,7 @@ db::ProcResult adjustRate(db::Connection& conn, const QVariantList& in)
             l.credit = w.side == -1 ? w.end - w.newEnd : Decimal();
             sj += l.debit;
             sd += l.credit;
-            writeGeneratedLine(conn, t.voucherId(), exp, l);
+            writeGeneratedLine(conn, interId, exp, l);
         }
         // The contra line's amounts are base-currency amounts at rate 1; it
         // stays when it is 0.
@@ -321,19 +325,13 @@ db::ProcResult adjustRate(db::Connection& conn, const QVariantList& in)
         contra.debit = gainLoss->side == 1 ? sd - sj : Decimal();
         contra.credit = gainLoss->side == -1 ? sj - sd : Decimal();
         contra.fc = contra.debit.isZero() ? contra.credit : contra.debit;
-        writeGeneratedLine(conn, t.voucherId(), exp, contra);
+        writeGeneratedLine(conn, interId, exp, contra);
         for (const AdjustRow& w : rows)
-            writeAdjustHistory(conn, year, period, t.voucherId(), w);
+            writeAdjustHistory(conn, year, period, interId, w);
         conn.execute(QStringLiteral("UPDATE tblCurrency SET fExchangeRate = (SELECT t.fRate FROM "
                                     "tblAdjustRateCurrencyTemp t WHERE t.fCurrencyId = tblCurrency.fItemId) "
                                     "WHERE fItemId IN (SELECT fCurrencyId FROM tblAdjustRateCurrencyTemp)"));
-        finishGeneratedVoucher(conn, t);
-        number = t.number;
-        return std::nullopt;
     });
-    if (refusal)
-        return generatedAnswer(false, *refusal);
-    return generatedAnswer(true, generatedText(number));
 }
 
 // An amount too large for the figures is no voucher, as a failed statement.
