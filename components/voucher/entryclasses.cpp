@@ -3,12 +3,14 @@
 #include "common/entryclasses.h"
 #include "components/voucher/clsbasicinfo.h"
 #include "components/voucher/clsinit.h"
+#include "components/voucher/clsvoucher.h"
 
 namespace qz::voucher {
 
 void registerEntryClasses()
 {
     registerBasicInfoClass();
+    registerVoucherClass();
     entry::registerClass<entry::voucher::clsInit>([] { return std::make_unique<clsInit>(); });
 }
 

@@ -24,6 +24,7 @@
 // when it has one; rights from isHaveRight at the moment of a command.
 #include "common/dbsession.h"
 #include "common/haveright.h"
+#include "components/voucher/voucherglobals.h"
 
 #include <QString>
 #include <functional>
@@ -46,7 +47,7 @@ enum KMFormType : short {
     kKMDialogFromManagement = 3, // the account dialog opened from it
 };
 
-class ModuleState : public common::ComponentSession {
+class ModuleState : public common::ComponentSession, public VoucherGlobals {
 public:
     // ---- login context (init) ----
     QString gConnectionString;
@@ -118,6 +119,14 @@ public:
         return common::ScopedSession(gConn, gConnectionString, gTitle, parent);
     }
     bool holdsConnection() const { return gConn.isOpen(); }
+    // The session itself, for the shared routines that take one (the grid
+    // widths), with the login context of init.
+    common::DbSession& session()
+    {
+        gConn.connectionString = gConnectionString;
+        gConn.title = gTitle;
+        return gConn;
+    }
     db::Connection& conn() override { return gConn.conn(); }
     QString title() const override { return gTitle; }
     QString loginUserId() const override { return gLoginUserId; }
