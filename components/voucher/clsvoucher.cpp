@@ -3,6 +3,8 @@
 #include "common/callerkeys.h"
 #include "common/entryclasses.h"
 #include "common/usersettings.h"
+#include "components/voucher/frmperiodclosesy.h"
+#include "components/voucher/frmperiodupdaterate.h"
 #include "components/voucher/mdlmain.h"
 
 namespace qz::voucher {
@@ -20,8 +22,8 @@ struct Windows {
     ShowWindow voucherFind = nullptr;      // frmVoucherFind, leading to frmVoucherResult
     ShowWindow voucherPost = nullptr;      // frmVoucherPost
     ShowCloseStock closeStock = nullptr;   // frmVoucherCloseStock
-    ShowWindow periodUpdateRate = nullptr; // frmPeriodUpdateRate
-    ShowWindow periodCloseSY = nullptr;    // frmPeriodCloseSY
+    ShowWindow periodUpdateRate = openPeriodUpdateRate; // frmPeriodUpdateRate
+    ShowWindow periodCloseSY = openPeriodCloseSY;       // frmPeriodCloseSY
     ShowWindow voucherTemplate = nullptr;  // frmVoucherTemplate
     ShowWindow msVoucherList = nullptr;    // frmMSVoucherList
     ShowWindow autoVoucher = nullptr;      // frmAutoVoucher

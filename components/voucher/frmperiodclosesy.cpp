@@ -8,6 +8,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/wizard.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -134,9 +135,9 @@ bool FrmPeriodCloseSY::periodEndAdjustRate()
     });
 }
 
-void openPeriodCloseSY(QWidget* parent)
+void openPeriodCloseSY()
 {
-    FrmPeriodCloseSY w(parent);
+    FrmPeriodCloseSY w(QApplication::activeWindow());
     w.exec();
 }
 

@@ -58,7 +58,7 @@ public:
     bool periodEndAdjustRate();
 };
 
-// Shows the wizard modally over parent.
-void openPeriodCloseSY(QWidget* parent);
+// Shows the wizard modally over the active window.
+void openPeriodCloseSY();
 
 } // namespace qz::voucher

@@ -14,6 +14,7 @@
 #include "platform/ui/wizard.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -210,9 +211,9 @@ bool FrmPeriodUpdateRate::periodEndAdjustRate()
     });
 }
 
-void openPeriodUpdateRate(QWidget* parent)
+void openPeriodUpdateRate()
 {
-    FrmPeriodUpdateRate w(parent);
+    FrmPeriodUpdateRate w(QApplication::activeWindow());
     w.exec();
 }
 

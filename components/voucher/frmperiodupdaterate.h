@@ -60,7 +60,7 @@ private:
     qint32 accountId_ = 0;
 };
 
-// Shows the wizard modally over parent.
-void openPeriodUpdateRate(QWidget* parent);
+// Shows the wizard modally over the active window.
+void openPeriodUpdateRate();
 
 } // namespace qz::voucher

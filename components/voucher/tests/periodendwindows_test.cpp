@@ -1,6 +1,9 @@
 // The period-end wizards: the profit-and-loss transfer "结转损益" and the
 // exchange-rate adjustment "期末调汇". Loading, the finish checks with their
 // messages, the run with its answer, and what each leaves in the set.
+#include "common/callerkeys.h"
+#include "common/entryclasses.h"
+#include "components/voucher/clsvoucher.h"
 #include "components/voucher/frmperiodclosesy.h"
 #include "components/voucher/frmperiodupdaterate.h"
 #include "components/voucher/frmvoucherkeynew.h"
@@ -15,7 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace qz;
@@ -230,4 +235,38 @@ TEST_F(PeriodEndWindowTest, AdjustmentWizardWritesRatesAndAccountAndRunsTheAdjus
     EXPECT_EQ(value("SELECT fJZType FROM tblVoucher"), "5");
     EXPECT_EQ(value("SELECT COUNT(*) FROM tblAdjustRateHistory"), "1");
     EXPECT_EQ(Decimal::parse(value("SELECT fExchangeRate FROM tblCurrency WHERE fItemId = 2")).value().toString(), "6.85");
+}
+
+// ---- the entry class ----
+
+TEST_F(PeriodEndWindowTest, EntryMethodsOpenTheWizardsModally)
+{
+    voucher::registerVoucherClass();
+    const QString id = QString::fromLatin1(common::classid::kVoucher);
+    EXPECT_TRUE(entry::windowBuilt(id, "ZWPeriodCloseSYFun"));
+    EXPECT_TRUE(entry::windowBuilt(id, "ZWPeriodUpdateRatefun"));
+    const QString k1 = QString::fromLatin1(callerkeys::kVoucher1);
+    const QString k2 = QString::fromLatin1(callerkeys::kVoucher2);
+    clsVoucher v;
+    v.init(cs, "凭证", "1", "/opt/qz");
+    // Each opens its wizard modally; "取消" closes it without effect.
+    const struct {
+        std::function<int()> call;
+        const char* caption;
+    } cases[] = {{[&] { return v.ZWPeriodCloseSYFun(k1, k2); }, "结转损益"},
+                 {[&] { return v.ZWPeriodUpdateRatefun(k1, k2); }, "期末调汇"}};
+    for (const auto& k : cases) {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                shown = w->windowTitle();
+                if (auto* bar = w->findChild<ui::Wizard*>())
+                    bar->cancelButton()->click();
+            }
+        });
+        EXPECT_EQ(k.call(), 0);
+        EXPECT_EQ(shown, k.caption);
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) FROM tblVoucher"), "0");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM tblSystemInfo WHERE fTypeId = 56"), "0");
 }
