@@ -43,6 +43,11 @@ void setWindowQuery(const QString& classId, WindowQuery query)
         windowQueries().remove(classId.toLower());
 }
 
+WindowQuery windowQuery(const QString& classId)
+{
+    return windowQueries().value(classId.toLower());
+}
+
 bool windowBuilt(const QString& classId, const QString& method)
 {
     const auto it = windowQueries().constFind(classId.toLower());

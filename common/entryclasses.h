@@ -88,6 +88,7 @@ void registerClass(std::function<std::unique_ptr<Interface>()> factory)
 // The programs show a command disabled while its answer is false.
 using WindowQuery = std::function<bool(const QString& method)>;
 void setWindowQuery(const QString& classId, WindowQuery query);
+WindowQuery windowQuery(const QString& classId); // empty when none is registered
 bool windowBuilt(const QString& classId, const QString& method);
 
 template <class Interface>

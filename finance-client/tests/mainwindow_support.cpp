@@ -191,8 +191,12 @@ QStringList allClassIds()
 RecordingComponents::RecordingComponents()
 {
     auto& reg = common::ComponentRegistry::global();
-    for (const QString& id : allClassIds())
+    for (const QString& id : allClassIds()) {
         previous_.insert(id, reg.factory(id));
+        // The stand-ins have every window: each command reaches its method.
+        previousQueries_.insert(id, entry::windowQuery(id));
+        entry::setWindowQuery(id, {});
+    }
     add<ev::clsVoucher, Voucher>(this);
     add<ev::clsBasicInfo, VoucherBasicInfo>(this);
     add<ev::clsInit, VoucherInit>(this);
@@ -212,6 +216,8 @@ RecordingComponents::~RecordingComponents()
         else
             reg.remove(it.key());
     }
+    for (auto it = previousQueries_.cbegin(); it != previousQueries_.cend(); ++it)
+        entry::setWindowQuery(it.key(), it.value());
 }
 
 NoComponents::NoComponents()

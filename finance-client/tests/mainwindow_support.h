@@ -2,6 +2,7 @@
 // Shared set-up of the main-window tests: an account set, a logged-in user,
 // and component classes that record how the main window calls them.
 #include "common/components.h"
+#include "common/entryclasses.h"
 #include "database/testing/fixture.h"
 #include "finance-client/app.h"
 
@@ -35,6 +36,7 @@ public:
 
 private:
     QMap<QString, common::ComponentFactory> previous_;
+    QMap<QString, entry::WindowQuery> previousQueries_;
 };
 
 // Takes away every registration of the program's class ids for the life of
