@@ -7,6 +7,8 @@
 #include "components/voucher/frmvouchertemplate.h"
 #include "components/voucher/frmvoucherclosestock.h"
 #include "components/voucher/frmvoucherpost.h"
+#include "components/voucher/frmperiodclosesy.h"
+#include "components/voucher/frmperiodupdaterate.h"
 #include "components/voucher/mdlmain.h"
 
 namespace qz::voucher {
@@ -37,6 +39,8 @@ const Windows& windows()
         .voucherFind = &showVoucherFind,
         .voucherPost = [] { showVoucherPost(); },
         .closeStock = [](bool reopen) { showCloseStock(!reopen); },
+        .periodUpdateRate = &openPeriodUpdateRate,
+        .periodCloseSY = &openPeriodCloseSY,
         .voucherTemplate = &showVoucherTemplate,
     };
     return w;
