@@ -3,8 +3,11 @@
 #include "common/gridwidths.h"
 #include "common/inifile.h"
 #include "components/voucher/clsvoucher.h"
+#include "components/voucher/frmcashflow.h"
+#include "components/voucher/frmcheckall.h"
 #include "components/voucher/frmvoucherfind.h"
 #include "components/voucher/mdlmain.h"
+#include "components/voucher/voucherlistcommands.h"
 #include "platform/ui/listgrid.h"
 
 #include <QAction>
@@ -36,20 +39,49 @@ struct ListCommandRow {
     const char* caption; // menu item, or toolbar key for the toolbar-only ones
     ListCommand run;
 };
+// A life-cycle command on what the list picked; the list is refilled after
+// success, its current and first visible rows put back.
+void runLife(FrmVoucherResult& list, VoucherListCommand command)
+{
+    ListPick pick;
+    if (const qint32 id = list.currentVoucherId())
+        pick.current = id;
+    for (qint32 id : list.markedVoucherIds())
+        pick.marked << id;
+    const int rows = list.vsf1->rows();
+    pick.totalsOrEmpty = rows < 3 || list.vsf1->row() == rows - 1;
+    list.noteRows();
+    if (runListCommand(command, pick, &list))
+        list.refresh();
+}
+
 const ListCommandRow kListCommands[] = {
     {"成批打印凭证", nullptr},
-    {"删除单张凭证", nullptr},
-    {"删除成批凭证", nullptr},
-    {"作废", nullptr},
-    {"过账", nullptr},
-    {"反过账", nullptr},
-    {"全部过账", nullptr},
-    {"全部反过账", nullptr},
-    {"反作废", nullptr},
-    {"审核凭证", nullptr},
-    {"反审核凭证", nullptr},
-    {"成批审核/取消审核", nullptr},
-    {"现金流量", nullptr}, // the toolbar's "流量": gInterId for the cash-flow window, 0 after
+    {"删除单张凭证", [](FrmVoucherResult& l) { runLife(l, VoucherListCommand::DeleteOne); }},
+    {"删除成批凭证", [](FrmVoucherResult& l) { runLife(l, VoucherListCommand::DeleteMarked); }},
+    {"作废", [](FrmVoucherResult& l) { runLife(l, VoucherListCommand::Cancel); }},
+    {"过账", [](FrmVoucherResult& l) { runLife(l, VoucherListCommand::Post); }},
+    {"反过账", [](FrmVoucherResult& l) { runLife(l, VoucherListCommand::UnPost); }},
+    {"全部过账", [](FrmVoucherResult& l) { runLife(l, VoucherListCommand::PostAll); }},
+    {"全部反过账", [](FrmVoucherResult& l) { runLife(l, VoucherListCommand::UnPostAll); }},
+    {"反作废", [](FrmVoucherResult& l) { runLife(l, VoucherListCommand::UnCancel); }},
+    {"审核凭证", [](FrmVoucherResult& l) { runLife(l, VoucherListCommand::Check); }},
+    {"反审核凭证", [](FrmVoucherResult& l) { runLife(l, VoucherListCommand::UnCheck); }},
+    {"成批审核/取消审核",
+     [](FrmVoucherResult& l) {
+         l.noteRows();
+         showCheckAll({[&l] { return l.statusText(); }, [&l](const QString& t) { l.setStatusText(t); }}, &l);
+         l.refresh();
+     }},
+    {"现金流量", // the toolbar's "流量": gInterId for the cash-flow window, 0 after
+     [](FrmVoucherResult& l) {
+         const qint32 id = l.currentVoucherId();
+         if (!id)
+             return;
+         state().gInterId = id;
+         showCashFlow(&l);
+         state().gInterId = 0;
+     }},
 };
 
 ListCommand listCommand(const QString& caption)

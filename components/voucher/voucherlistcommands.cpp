@@ -227,35 +227,35 @@ bool deleteBill(const QVector<qint64>& ids, QWidget* parent)
     return true;
 }
 
-bool runListCommand(ListCommand command, const ListPick& sel, QWidget* parent)
+bool runListCommand(VoucherListCommand command, const ListPick& sel, QWidget* parent)
 {
     switch (command) {
-    case ListCommand::Check:
+    case VoucherListCommand::Check:
         return currentVoucherCommand(sel, QString(), checkBill, QStringLiteral("审核成功!"), parent);
-    case ListCommand::UnCheck:
+    case VoucherListCommand::UnCheck:
         return currentVoucherCommand(sel, QString(), unCheckBill, QStringLiteral("反审核成功!"), parent);
-    case ListCommand::Cancel:
+    case VoucherListCommand::Cancel:
         return currentVoucherCommand(sel, QStringLiteral("确定要作废当前的凭证吗?"), cancelVoucher,
                                      QStringLiteral("作废成功!"), parent);
-    case ListCommand::UnCancel:
+    case VoucherListCommand::UnCancel:
         if (sel.marked.isEmpty())
             return false;
         return currentVoucherCommand(sel, QStringLiteral("确定要反作废当前的凭证吗?"), unCancelVoucherFun,
                                      QStringLiteral("反作废成功!"), parent);
-    case ListCommand::Post:
+    case VoucherListCommand::Post:
         return currentVoucherCommand(sel, QString(), postVoucher, QStringLiteral("过账成功!"), parent);
-    case ListCommand::UnPost:
+    case VoucherListCommand::UnPost:
         return currentVoucherCommand(sel, QString(), unPostVoucher, QStringLiteral("反过账成功!"), parent);
-    case ListCommand::PostAll:
-    case ListCommand::UnPostAll: {
+    case VoucherListCommand::PostAll:
+    case VoucherListCommand::UnPostAll: {
         if (sel.marked.isEmpty())
             return false;
-        return postAllFun(sel.marked, command == ListCommand::PostAll, parent);
+        return postAllFun(sel.marked, command == VoucherListCommand::PostAll, parent);
     }
-    case ListCommand::DeleteOne:
+    case VoucherListCommand::DeleteOne:
         return currentVoucherCommand(sel, QStringLiteral("确定要删除所选定的单据吗?"), delSingleVoucher,
                                      QStringLiteral("删除成功!"), parent);
-    case ListCommand::DeleteMarked: {
+    case VoucherListCommand::DeleteMarked: {
         // Nothing on an empty list or from the totals row.
         if (sel.totalsOrEmpty)
             return false;

@@ -44,7 +44,7 @@ struct ListSelection {
     ListPick pick() const;
 };
 
-enum class ListCommand {
+enum class VoucherListCommand {
     Check,        // "审核凭证"
     UnCheck,      // "反审核凭证"
     Cancel,       // "作废"
@@ -59,7 +59,7 @@ enum class ListCommand {
 
 // Runs one command on the library's connection; true when it succeeded and
 // the list is to be refilled.
-bool runListCommand(ListCommand command, const ListPick& pick, QWidget* parent = nullptr);
+bool runListCommand(VoucherListCommand command, const ListPick& pick, QWidget* parent = nullptr);
 
 // The calls behind the commands, each answering true when the procedure
 // answered 1 (the success text is the command's to show).

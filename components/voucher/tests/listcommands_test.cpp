@@ -9,7 +9,7 @@
 
 using namespace qz;
 using namespace qz::testing;
-using voucher::ListCommand;
+using voucher::VoucherListCommand;
 using voucher::ListSelection;
 
 namespace {
@@ -58,32 +58,32 @@ TEST(ListSelection, PicksOnlyVoucherRowsAndEachVoucherOnce)
 TEST_F(ListCommandsTest, EachOneVoucherCommandShowsItsSuccessTextOrTheRefusalUnchanged)
 {
     struct Case {
-        ListCommand command;
+        VoucherListCommand command;
         VHead head;
         bool done;
         QString text;
         ui::Icon icon;
         QString after; // fStatus/fCancellation/fPosted, or "NULL" when deleted
     } cases[] = {
-        {ListCommand::Check, {1, 0}, true, "审核成功!", ui::Icon::Information, "1/0/0"},
-        {ListCommand::Check, {1, 1}, false, "凭证已经审核,审核不成功!", ui::Icon::Warning, "1/0/0"},
-        {ListCommand::Check, {1, 0, 0, 0, 1, QDate(2008, 12, 5)}, true, "审核成功!", ui::Icon::Information, "1/0/0"},
-        {ListCommand::UnCheck, {1, 1}, true, "反审核成功!", ui::Icon::Information, "0/0/0"},
-        {ListCommand::UnCheck, {1, 1, 1}, false, "凭证已经过账,反审核不成功!", ui::Icon::Warning, "1/0/1"},
-        {ListCommand::Cancel, {1, 0}, true, "作废成功!", ui::Icon::Information, "0/1/0"},
-        {ListCommand::Cancel, {5, 1}, false, "记-5的凭证已经审核,作废不成功!", ui::Icon::Warning, "1/0/0"},
-        {ListCommand::Cancel, {1, 0, 0, 0, 1, QDate(2008, 12, 5)}, false, "不能作废以前期间的凭证!!", ui::Icon::Warning,
+        {VoucherListCommand::Check, {1, 0}, true, "审核成功!", ui::Icon::Information, "1/0/0"},
+        {VoucherListCommand::Check, {1, 1}, false, "凭证已经审核,审核不成功!", ui::Icon::Warning, "1/0/0"},
+        {VoucherListCommand::Check, {1, 0, 0, 0, 1, QDate(2008, 12, 5)}, true, "审核成功!", ui::Icon::Information, "1/0/0"},
+        {VoucherListCommand::UnCheck, {1, 1}, true, "反审核成功!", ui::Icon::Information, "0/0/0"},
+        {VoucherListCommand::UnCheck, {1, 1, 1}, false, "凭证已经过账,反审核不成功!", ui::Icon::Warning, "1/0/1"},
+        {VoucherListCommand::Cancel, {1, 0}, true, "作废成功!", ui::Icon::Information, "0/1/0"},
+        {VoucherListCommand::Cancel, {5, 1}, false, "记-5的凭证已经审核,作废不成功!", ui::Icon::Warning, "1/0/0"},
+        {VoucherListCommand::Cancel, {1, 0, 0, 0, 1, QDate(2008, 12, 5)}, false, "不能作废以前期间的凭证!!", ui::Icon::Warning,
          "0/0/0"},
-        {ListCommand::UnCancel, {1, 0, 0, 1}, true, "反作废成功!", ui::Icon::Information, "0/0/0"},
-        {ListCommand::Post, {1, 1}, true, "过账成功!", ui::Icon::Information, "1/0/1"},
-        {ListCommand::UnPost, {1, 1, 1}, true, "反过账成功!", ui::Icon::Information, "1/0/0"},
-        {ListCommand::DeleteOne, {1, 0}, true, "删除成功!", ui::Icon::Information, "NULL"},
-        {ListCommand::DeleteOne, {1, 1}, false, "当前凭证已经审核,删除不成功!", ui::Icon::Information, "1/0/0"},
+        {VoucherListCommand::UnCancel, {1, 0, 0, 1}, true, "反作废成功!", ui::Icon::Information, "0/0/0"},
+        {VoucherListCommand::Post, {1, 1}, true, "过账成功!", ui::Icon::Information, "1/0/1"},
+        {VoucherListCommand::UnPost, {1, 1, 1}, true, "反过账成功!", ui::Icon::Information, "1/0/0"},
+        {VoucherListCommand::DeleteOne, {1, 0}, true, "删除成功!", ui::Icon::Information, "NULL"},
+        {VoucherListCommand::DeleteOne, {1, 1}, false, "当前凭证已经审核,删除不成功!", ui::Icon::Information, "1/0/0"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text.toStdString());
         const qint64 id = simple(k.head);
-        if (k.command == ListCommand::UnPost) { // posted through the procedure, so that the balances agree
+        if (k.command == VoucherListCommand::UnPost) { // posted through the procedure, so that the balances agree
             c.execute("UPDATE tblVoucher SET fPosted = 0 WHERE fInterId = ?", {id});
             c.call("sp_WQ_VoucherPost", {id, 7});
         }
@@ -103,9 +103,9 @@ TEST_F(ListCommandsTest, EachOneVoucherCommandShowsItsSuccessTextOrTheRefusalUnc
 TEST_F(ListCommandsTest, NothingHappensOffTheVoucherRows)
 {
     const qint64 id = simple({1, 0});
-    for (ListCommand command : {ListCommand::Check, ListCommand::UnCheck, ListCommand::Cancel, ListCommand::UnCancel,
-                                ListCommand::Post, ListCommand::UnPost, ListCommand::DeleteOne,
-                                ListCommand::DeleteMarked, ListCommand::PostAll, ListCommand::UnPostAll}) {
+    for (VoucherListCommand command : {VoucherListCommand::Check, VoucherListCommand::UnCheck, VoucherListCommand::Cancel, VoucherListCommand::UnCancel,
+                                VoucherListCommand::Post, VoucherListCommand::UnPost, VoucherListCommand::DeleteOne,
+                                VoucherListCommand::DeleteMarked, VoucherListCommand::PostAll, VoucherListCommand::UnPostAll}) {
         for (const voucher::ListPick& s : {list({id}, 0, {}), list({id}, 2, {}), list({}, 0, {0})}) {
             EXPECT_FALSE(voucher::runListCommand(command, s, nullptr));
         }
@@ -116,7 +116,7 @@ TEST_F(ListCommandsTest, NothingHappensOffTheVoucherRows)
     hook.clear();
     // Uncancel needs a marked voucher row besides the current one.
     c.execute("UPDATE tblVoucher SET fCancellation = 1 WHERE fInterId = ?", {id});
-    EXPECT_FALSE(voucher::runListCommand(ListCommand::UnCancel, list({id}, 1, {}), nullptr));
+    EXPECT_FALSE(voucher::runListCommand(VoucherListCommand::UnCancel, list({id}, 1, {}), nullptr));
     EXPECT_TRUE(hook.messages().isEmpty());
     EXPECT_EQ(flags(id), "0/1/0");
 }
@@ -124,7 +124,7 @@ TEST_F(ListCommandsTest, NothingHappensOffTheVoucherRows)
 TEST_F(ListCommandsTest, ANoToTheQuestionChangesNothing)
 {
     const qint64 id = simple({1, 0});
-    for (ListCommand command : {ListCommand::Cancel, ListCommand::DeleteOne, ListCommand::DeleteMarked}) {
+    for (VoucherListCommand command : {VoucherListCommand::Cancel, VoucherListCommand::DeleteOne, VoucherListCommand::DeleteMarked}) {
         hook.clear();
         hook.script(ui::Answer::No);
         EXPECT_FALSE(voucher::runListCommand(command, list({id}, 1, {1}), nullptr));
@@ -143,7 +143,7 @@ TEST_F(ListCommandsTest, BatchPostSummarisesTheRefusalsAndPostsAVoucherOnManyRow
     voucher::ResultTextHook results;
     // a over four rows, all marked.
     const voucher::ListPick s = list({a, a, a, a, b, d}, 1, {1, 2, 3, 4, 5, 6});
-    EXPECT_TRUE(voucher::runListCommand(ListCommand::PostAll, s, nullptr));
+    EXPECT_TRUE(voucher::runListCommand(VoucherListCommand::PostAll, s, nullptr));
     ASSERT_EQ(results.texts().size(), 1);
     EXPECT_EQ(results.texts().at(0), "共处理3张凭证,其中有2张正常过账\n\n记 - 2凭证未审核,不能过账!");
     EXPECT_EQ(sql("SELECT SUM(fPosted) FROM tblVoucher"), "2");
@@ -152,11 +152,11 @@ TEST_F(ListCommandsTest, BatchPostSummarisesTheRefusalsAndPostsAVoucherOnManyRow
     // A second run lists only its own refusals; all done is a plain message.
     results.clear();
     c.execute("UPDATE tblVoucher SET fStatus = 1 WHERE fInterId = ?", {b});
-    EXPECT_TRUE(voucher::runListCommand(ListCommand::PostAll, list({a, a, a, a, b, d}, 1, {5}), nullptr));
+    EXPECT_TRUE(voucher::runListCommand(VoucherListCommand::PostAll, list({a, a, a, a, b, d}, 1, {5}), nullptr));
     EXPECT_EQ(hook.lastText(), "共过账了1张凭证!");
     EXPECT_TRUE(results.texts().isEmpty());
     hook.clear();
-    EXPECT_TRUE(voucher::runListCommand(ListCommand::UnPostAll, s, nullptr));
+    EXPECT_TRUE(voucher::runListCommand(VoucherListCommand::UnPostAll, s, nullptr));
     EXPECT_EQ(hook.lastText(), "共反过账了3张凭证!");
     EXPECT_EQ(sql("SELECT SUM(fPosted) FROM tblVoucher"), "0");
 }
@@ -167,7 +167,7 @@ TEST_F(ListCommandsTest, BatchUnpostNamesWhatItCouldNotUnpost)
     const qint64 b = simple({2, 1});
     c.call("sp_WQ_VoucherPost", {a, 7});
     voucher::ResultTextHook results;
-    EXPECT_TRUE(voucher::runListCommand(ListCommand::UnPostAll, list({a, b}, 1, {1, 2}), nullptr));
+    EXPECT_TRUE(voucher::runListCommand(VoucherListCommand::UnPostAll, list({a, b}, 1, {1, 2}), nullptr));
     ASSERT_EQ(results.texts().size(), 1);
     EXPECT_TRUE(results.texts().at(0).startsWith("共处理2张凭证,其中有1张正常反过账\n\n")) << results.texts().at(0).toStdString();
 }
@@ -190,7 +190,7 @@ TEST_F(ListCommandsTest, BatchDeleteRefusesAllWhenOneFailsAndNamesIt)
         const qint64 good = simple({1, 0});
         const qint64 bad = simple(k.bad);
         hook.clear();
-        EXPECT_FALSE(voucher::runListCommand(ListCommand::DeleteMarked, list({good, bad}, 1, {1, 2}), nullptr));
+        EXPECT_FALSE(voucher::runListCommand(VoucherListCommand::DeleteMarked, list({good, bad}, 1, {1, 2}), nullptr));
         EXPECT_EQ(hook.lastText(), k.text);
         EXPECT_EQ(hook.last()->icon, ui::Icon::Warning);
         EXPECT_EQ(sql("SELECT COUNT(*) FROM tblVoucher WHERE fInterId IN (?, ?)", {good, bad}), "2");
@@ -207,7 +207,7 @@ TEST_F(ListCommandsTest, BatchDeleteFreesTheNumbersAndRemovesLinesAndAdjustmentH
     const qint64 keep = simple({6, 0});
     for (qint64 id : {a, b, keep})
         c.execute("INSERT INTO tblAdjustRateHistory (fYear, fPeriod, fInterId, fEntryId) VALUES (2009, 1, ?, 1)", {id});
-    EXPECT_TRUE(voucher::runListCommand(ListCommand::DeleteMarked, list({a, b, keep}, 2, {1, 2}), nullptr));
+    EXPECT_TRUE(voucher::runListCommand(VoucherListCommand::DeleteMarked, list({a, b, keep}, 2, {1, 2}), nullptr));
     EXPECT_EQ(hook.texts(), (QStringList{"确定要删除所选定的凭证吗?", "凭证删除成功!"}));
     EXPECT_EQ(sql("SELECT COUNT(*) FROM tblVoucher"), "1");
     EXPECT_EQ(sql("SELECT COUNT(*) FROM tblVoucherEntry WHERE fInterId <> ?", {keep}), "0");

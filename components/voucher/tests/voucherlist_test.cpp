@@ -294,8 +294,8 @@ TEST_F(VoucherListTest, ModifyAndCopyHandTheCurrentVoucherOver)
     EXPECT_EQ(state().gOpenFromList, 1);
 
     // The life-cycle commands wait for their routines.
-    EXPECT_FALSE(list->menuItem("审核凭证")->isEnabled());
-    EXPECT_FALSE(list->button("CashFlow")->isEnabled());
+    EXPECT_TRUE(list->menuItem("审核凭证")->isEnabled());
+    EXPECT_TRUE(list->button("CashFlow")->isEnabled());
     EXPECT_TRUE(list->button("Refresh")->isEnabled());
 }
 
