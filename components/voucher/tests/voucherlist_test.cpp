@@ -293,7 +293,7 @@ TEST_F(VoucherListTest, ModifyAndCopyHandTheCurrentVoucherOver)
     EXPECT_EQ(state().gInterId, 0);
     EXPECT_EQ(state().gOpenFromList, 1);
 
-    // The life-cycle commands wait for their routines.
+    // The life-cycle and cash-flow commands have their routines.
     EXPECT_TRUE(list->menuItem("审核凭证")->isEnabled());
     EXPECT_TRUE(list->button("CashFlow")->isEnabled());
     EXPECT_TRUE(list->button("Refresh")->isEnabled());
