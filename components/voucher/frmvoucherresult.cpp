@@ -156,6 +156,7 @@ void FrmVoucherResult::buildMenus()
         if (shortcut)
             a->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
         a->setVisible(!hidden);
+        a->setProperty("qzHasRoutine", bool(run)); // a hidden item reads as disabled
         if (run)
             connect(a, &QAction::triggered, this, std::move(run));
         else
@@ -222,7 +223,7 @@ void FrmVoucherResult::buildMenus()
         a->setObjectName(QString::fromLatin1(b.key));
         a->setVisible(b.shown);
         QAction* item = b.menuItem ? menuItems_.value(QString::fromUtf8(b.menuItem)) : nullptr;
-        if (item && item->isEnabled())
+        if (item && item->property("qzHasRoutine").toBool())
             connect(a, &QAction::triggered, item, &QAction::trigger);
         else
             a->setEnabled(false);
