@@ -38,6 +38,9 @@ std::unique_ptr<QProcess> startChild(const ManagerEnv& env, const ChildRun& run)
 {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    // The child runs its one case whichever share of the cases this run has.
+    e.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    e.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     e.insert(QStringLiteral("QZ_CHILD_ACTION"), run.action);
     e.insert(QStringLiteral("QZ_CHILD_CODE"), run.code);
     e.insert(QStringLiteral("QZ_CHILD_TARGET"), run.dbNameOrFile);
