@@ -21,30 +21,7 @@ using namespace qz::finance::testing;
 
 namespace {
 
-class InitMenuTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        cs = fixture::createAccountSet(server);
-        login(cs, 1);
-        previous_ = common::ComponentRegistry::global().factory(common::classid::kVoucherInit);
-        voucher::registerEntryClasses();
-    }
-    void TearDown() override
-    {
-        auto& reg = common::ComponentRegistry::global();
-        if (previous_)
-            reg.add(common::classid::kVoucherInit, previous_);
-        else
-            reg.remove(common::classid::kVoucherInit);
-    }
-
-    fixture::TempServer server;
-    QString cs;
-
-private:
-    common::ComponentFactory previous_;
-};
+using InitMenuTest = RealVoucherLibraryTest;
 
 TEST_F(InitMenuTest, MenuOpensTheOpeningBalancesAndEndsTheInitialisation)
 {

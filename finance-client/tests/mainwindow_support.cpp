@@ -1,5 +1,6 @@
 #include "mainwindow_support.h"
 
+#include "components/voucher/entryclasses.h"
 #include "database/systeminfo.h"
 
 #include "common/basicinfoentry.h"
@@ -218,6 +219,28 @@ RecordingComponents::~RecordingComponents()
     }
     for (auto it = previousQueries_.cbegin(); it != previousQueries_.cend(); ++it)
         entry::setWindowQuery(it.key(), it.value());
+}
+
+void RealVoucherLibraryTest::SetUp()
+{
+    cs = fixture::createAccountSet(server);
+    login(cs, 1);
+    auto& reg = common::ComponentRegistry::global();
+    namespace c = common::classid;
+    for (const QString& id : {QString(c::kVoucher), QString(c::kVoucherBasicInfo), QString(c::kVoucherInit)})
+        previous_.insert(id, reg.factory(id));
+    voucher::registerEntryClasses();
+}
+
+void RealVoucherLibraryTest::TearDown()
+{
+    auto& reg = common::ComponentRegistry::global();
+    for (auto it = previous_.cbegin(); it != previous_.cend(); ++it) {
+        if (it.value())
+            reg.add(it.key(), it.value());
+        else
+            reg.remove(it.key());
+    }
 }
 
 NoComponents::NoComponents()

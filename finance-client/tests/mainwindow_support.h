@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QVariantList>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace qz::finance::testing {
 
@@ -60,5 +61,20 @@ void exec(const QString& connectionString, const QString& sql, const QVariantLis
 // no real one is registered, a stand-in with the same refusals and effect on
 // the current period is registered for the tests.
 void ensureUnCloseProcedure();
+
+// A test on a fresh account set, logged in as user 1, with the voucher
+// library's real classes registered; the registrations before it are put
+// back afterwards.
+class RealVoucherLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    fixture::TempServer server;
+    QString cs;
+
+private:
+    QMap<QString, common::ComponentFactory> previous_;
+};
 
 } // namespace qz::finance::testing

@@ -21,30 +21,7 @@ using namespace qz::finance::testing;
 
 namespace {
 
-class VoucherMenuTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        cs = fixture::createAccountSet(server);
-        login(cs, 1);
-        previous_ = common::ComponentRegistry::global().factory(common::classid::kVoucher);
-        voucher::registerEntryClasses();
-    }
-    void TearDown() override
-    {
-        auto& reg = common::ComponentRegistry::global();
-        if (previous_)
-            reg.add(common::classid::kVoucher, previous_);
-        else
-            reg.remove(common::classid::kVoucher);
-    }
-
-    fixture::TempServer server;
-    QString cs;
-
-private:
-    common::ComponentFactory previous_;
-};
+using VoucherMenuTest = RealVoucherLibraryTest;
 
 TEST_F(VoucherMenuTest, VoucherManagementOpensTheFindWindow)
 {
