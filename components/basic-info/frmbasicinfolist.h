@@ -55,6 +55,15 @@ public:
     // Lists the items meeting a condition.
     bool findInfo(const common::ItemFilter& condition);
 
+    // After a save of the item card: lists again what the grid shows (the
+    // last condition while the search decides the grid, else the group last
+    // clicked in the tree) and keeps the current row and the first visible
+    // row when the grid still has them.
+    void relistAfterItemSave();
+    // After a new group: refills the tree (not the grid) and selects the node
+    // at the position of the node selected before, when there is one.
+    void refreshTreeAfterGroupSave();
+
     // The search panel's buttons and list.
     void search();       // "搜索(&F)"
     void clearSearch();  // "清空(&C)"
@@ -128,6 +137,7 @@ private:
     QString selectedGroupId() const;
 
     QVector<SearchField> searchFields_;   // parallel to cmbList
+    common::ItemFilter lastCondition_;     // the condition last listed
     QVector<QTreeWidgetItem*> nodes_;     // in the order they were added
 };
 

@@ -4,6 +4,7 @@
 // printout.
 #include "common/callerkeys.h"
 #include "components/basic-info/entryclasses.h"
+#include "components/basic-info/frmbasicinfo.h"
 #include "components/basic-info/frmbasicinfolist.h"
 #include "components/basic-info/itemclasses.h"
 #include "components/basic-info/itemfields.h"
@@ -73,7 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        frmBasicInfoList::itemCardOpener() = nullptr;
+        frmBasicInfoList::itemCardOpener() = basicinfo::showBasicInfoCard;
         frmBasicInfoList::groupCardOpener() = nullptr;
         ItemClassFixture::TearDown();
     }
@@ -219,14 +220,15 @@ TEST_F(ItemListTest, TreeAndGroupListing)
     EXPECT_EQ(state().gCurrentGroupId, 0);
     EXPECT_EQ(state().frmItem.txtParamSQL, "0");
 
-    // The menus carry the class name; the cards not in this build leave their commands off.
+    // The menus carry the class name; the item card opens from the list, the
+    // group card not in this build leaves its commands off.
     EXPECT_EQ(w->MenuParentEdit->title(), "工程类别(&P)");
     EXPECT_EQ(w->MenuParentEditNew->text(), "新增工程类别");
     EXPECT_EQ(w->MenuEdit->title(), "工程管理(&E)");
     EXPECT_EQ(w->MenuUnLockDetail->text(), "反禁用工程");
-    EXPECT_FALSE(w->MenuEditNew->isEnabled());
-    EXPECT_FALSE(w->MenuEditUpdate->isEnabled());
-    EXPECT_FALSE(w->button("New")->isEnabled());
+    EXPECT_TRUE(w->MenuEditNew->isEnabled());
+    EXPECT_TRUE(w->MenuEditUpdate->isEnabled());
+    EXPECT_TRUE(w->button("New")->isEnabled());
     EXPECT_FALSE(w->MenuParentEditNew->isEnabled());
     EXPECT_TRUE(w->MenuEditDelete->isEnabled());
     EXPECT_EQ(w->windowTitle(), "工程");
