@@ -9,6 +9,7 @@
 #include "platform/ui/messagebox.h"
 
 #include <QAbstractItemView>
+#include <algorithm>
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -91,8 +92,16 @@ ValueList::ValueList(QWidget* parent) : QComboBox(parent)
 void ValueList::hidePopup()
 {
     QComboBox::hidePopup();
-    if (onClose)
+    if (onClose && !quiet_)
         onClose();
+}
+
+void ValueList::hideQuietly()
+{
+    quiet_ = true;
+    QComboBox::hidePopup();
+    hide();
+    quiet_ = false;
 }
 
 bool ValueList::eventFilter(QObject* watched, QEvent* event)
@@ -330,7 +339,7 @@ bool frmBasicInfo::getBasicInfo()
 
 void frmBasicInfo::hideList()
 {
-    listInfo->hide();
+    listInfo->hideQuietly();
 }
 
 bool frmBasicInfo::isShowList(int col, int row)
@@ -342,6 +351,7 @@ bool frmBasicInfo::isShowList(int col, int row)
         return false;
     }
     const QString stored = fps1->tag(ColValue, row);
+    hideList();
     listInfo->clear();
     const itemcard::CardField f = fieldOf(*fps1, row);
     QVector<itemcard::Choice> rows;
@@ -371,7 +381,8 @@ bool frmBasicInfo::isShowList(int col, int row)
     listInfo->show();
     listInfo->raise();
     listInfo->setFocus();
-    listInfo->setMaxVisibleItems(std::min<int>(int(rows.size()), 5) > 0 ? std::min<int>(int(rows.size()), 5) : 1);
+    listInfo->setMaxVisibleItems(std::clamp(int(rows.size()), 1, 5));
+    listRow_ = row;
     if (isVisible())
         listInfo->showPopup();
     return true;
@@ -416,6 +427,9 @@ void frmBasicInfo::fps1_LeaveCell(int col, int row, int newCol, int newRow)
 
 void frmBasicInfo::fps1_Click(int col, int row)
 {
+    // Moving onto the cell opened its list already.
+    if (listInfo->isVisible() && listRow_ == row && col == ColValue)
+        return;
     if (isReference(row))
         isShowList(col, row);
     else

@@ -35,9 +35,14 @@ public:
     std::function<void()> onClose;          // the drop-down closed
     std::function<void()> onMismatch;       // typed text that begins no row's code
     void hidePopup() override;
+    // Hides the list without the close event (the card moves it away).
+    void hideQuietly();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool quiet_ = false;
 };
 
 class frmBasicInfo : public QDialog {
@@ -97,6 +102,7 @@ private:
     bool groupMode_ = false;
     qint32 unitGroupId_ = 0;
     QString listOldText_;
+    int listRow_ = 0; // the row the value list was last opened for
 };
 
 // The item list's opener of the card: shows it modally over the list.
