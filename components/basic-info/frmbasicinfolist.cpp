@@ -393,14 +393,8 @@ void frmBasicInfoList::relistAfterItemSave()
 void frmBasicInfoList::refreshTreeAfterGroupSave()
 {
     const int position = int(nodes_.indexOf(tv1->currentItem()));
-    try {
-        getListInfo(0);
-    } catch (const db::DbError& e) {
-        ui::critical(this, title(), e.text());
-        return;
-    }
-    if (position >= 0 && position < nodes_.size())
-        tv1->setCurrentItem(nodes_[position]);
+    if (refillTree())
+        selectNodeAt(position);
 }
 
 void frmBasicInfoList::search()
@@ -646,13 +640,25 @@ void frmBasicInfoList::deleteGroup()
         return;
     }
     const int position = int(nodes_.indexOf(tv1->currentItem()));
+    if (!refillTree())
+        return;
+    ui::info(this, title(), QStringLiteral("删除成功!"));
+    selectNodeAt(position);
+}
+
+bool frmBasicInfoList::refillTree()
+{
     try {
         getListInfo(0);
     } catch (const db::DbError& e) {
         ui::critical(this, title(), e.text());
-        return;
+        return false;
     }
-    ui::info(this, title(), QStringLiteral("删除成功!"));
+    return true;
+}
+
+void frmBasicInfoList::selectNodeAt(int position)
+{
     if (position >= 0 && position < nodes_.size())
         tv1->setCurrentItem(nodes_[position]);
 }

@@ -133,6 +133,10 @@ private:
     QString title() const;
     bool picker() const;
     bool rightHeld(const char* digits);
+    // Refills the tree (getListInfo(0)); an error is shown and answered false.
+    bool refillTree();
+    // Selects the node at a position of the tree's node list, when it has one.
+    void selectNodeAt(int position);
     // The selected group's id; empty for the root or no selection.
     QString selectedGroupId() const;
 

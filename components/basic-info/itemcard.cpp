@@ -1,5 +1,6 @@
 #include "components/basic-info/itemcard.h"
 
+#include "components/basic-info/classtable.h"
 #include "components/basic-info/itemclasses.h"
 #include "components/basic-info/itemfields.h"
 
@@ -116,23 +117,13 @@ std::optional<QVector<LoadedValue>> readItem(db::Connection& c, const QString& t
     if (!numeric)
         return std::nullopt;
 
-    // The class table when it is a plain name of a table of the set with an
-    // fitemid column; else the item's own row, which holds code and name.
+    // The class table; without one the item's own row, which holds code and name.
     QString from = QStringLiteral("tblItem");
     QSet<QString> columns; // lower case
-    const QString t = table.trimmed();
-    if (!t.isEmpty()) {
-        if (!isPlainName(t))
-            throw db::DbError(db::kCommandFailed, QStringLiteral("类别表名 '%1' 无效。").arg(t));
-        if (c.tableExists(t)) {
-            for (const db::ColumnDef& col : c.columns(t))
-                columns.insert(col.name.toLower());
-            if (columns.contains(QStringLiteral("fitemid")))
-                from = t;
-        }
-    }
-    if (from == QLatin1String("tblItem")) {
-        columns.clear();
+    if (const std::optional<ClassTable> own = checkedClassTable(c, table)) {
+        from = own->name;
+        columns = own->columns;
+    } else {
         for (const db::ColumnDef& col : c.columns(from))
             columns.insert(col.name.toLower());
     }
