@@ -528,4 +528,57 @@ TEST_F(ItemCardTest, TheListOpensTheCardForNewAndChange)
     EXPECT_EQ(seen, QStringList({"工程新增", "工程修改"}));
 }
 
+TEST_F(ItemCardTest, MoreThanTwentyReferencesLoadInOneQuery)
+{
+    // Four references already; eighteen more make 22, each under an alias of its own.
+    for (int i = 1; i <= 18; ++i)
+        addField(QString("客户%1").arg(i), QString("FRef%1").arg(i), basicinfo::kFieldText, i % 2 ? 1 : 200,
+                 i % 2 ? 0 : 1);
+    conn.execute("UPDATE tblSelfGC SET FRef17 = 501, FRef18 = 601 WHERE fitemid = 2001");
+    auto w = openItem("2001", {"2001"});
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.texts().join("|").toStdString();
+    ASSERT_EQ(w->fps1->rowCount(), 27);
+    EXPECT_EQ(w->fps1->text(V, 25), "");
+    EXPECT_EQ(w->fps1->text(frmBasicInfo::ColRefId, 25), "0");
+    EXPECT_EQ(w->fps1->text(V, 26), "甲公司");
+    EXPECT_EQ(w->fps1->text(V, 27), "华东");
+    EXPECT_EQ(w->fps1->tag(V, 27), "D01");
+
+    // Enter in the list on the last row stays there, shows the name and reopens the list.
+    w->fps1->setActiveCell(V, 27);
+    ASSERT_TRUE(w->isShowList(V, 27));
+    w->listInfo->setEditText("d01");
+    w->listInfo_KeyDown(Qt::Key_Enter);
+    EXPECT_EQ(w->fps1->activeRow(), 27);
+    EXPECT_EQ(w->fps1->text(V, 27), "华东");
+    EXPECT_TRUE(w->listInfo->isVisibleTo(w.get()));
+    EXPECT_EQ(w->listInfo->currentText(), "D01");
+}
+
+TEST_F(ItemCardTest, AClassWithoutFieldsOfItsOwnKeepsCodeAndName)
+{
+    // The customers come with no field rows and no class table.
+    state().frmItem.txtFItemClassId = "1";
+    state().frmItem.txtTable = "";
+    state().gRightArea = "Y1";
+    state().gItemClassName = "客户";
+    state().gNewAfterSave = false;
+    auto w = openNew();
+    EXPECT_EQ(values(*w, frmBasicInfo::ColCaption), QStringList({"代码", "名称"}));
+    EXPECT_EQ(values(*w, frmBasicInfo::ColIsNull), QStringList({"1", "1"}));
+    w->fps1->setText(V, 1, "C01.01");
+    w->fps1->setText(V, 2, "乙公司");
+    w->MenuSave_Click(); // an item is no parent
+    EXPECT_EQ(hook.texts(), QStringList({"C01结点不存在!"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) AS n FROM tblItem WHERE fItemClassId = 1 AND fNumber = 'C01.01'"), 0);
+    EXPECT_EQ(state().frmItem.txtIsUpdate, "0");
+    hook.clear();
+    w->fps1->setText(V, 1, "C.02");
+    w->MenuSave_Click();
+    EXPECT_EQ(hook.texts(), QStringList({"数据保存成功!"}));
+
+    auto again = openItem(state().frmItem.txtFinterid, {state().frmItem.txtFinterid});
+    EXPECT_EQ(values(*again), QStringList({"C.02", "乙公司"}));
+}
+
 } // namespace
