@@ -78,13 +78,13 @@ ValueList::ValueList(QWidget* parent) : QComboBox(parent)
     lineEdit()->installEventFilter(this);
     installEventFilter(this);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& typed) {
-        if (typed.isEmpty())
-            return;
-        for (int i = 0; i < count(); ++i)
-            if (itemText(i).startsWith(typed, Qt::CaseInsensitive))
-                return;
-        if (onMismatch)
+        bool matches = typed.isEmpty();
+        for (int i = 0; i < count() && !matches; ++i)
+            matches = itemText(i).startsWith(typed, Qt::CaseInsensitive);
+        if (!matches && onMismatch)
             onMismatch();
+        else if (matches && onEdited)
+            onEdited();
     });
     hide();
 }
@@ -177,6 +177,12 @@ frmBasicInfo::frmBasicInfo(frmBasicInfoList* list, QWidget* parent) : QDialog(pa
     listInfo->onKeyDown = [this](int key) { listInfo_KeyDown(key); };
     listInfo->onClose = [this] { listInfo_Close(); };
     listInfo->onMismatch = [this] { listInfo_Mismatch(); };
+    // What is typed into the list reaches the cell under it, as a closing
+    // drop-down brings it there: a click elsewhere looks it up.
+    listInfo->onEdited = [this] {
+        listOldText_ = listInfo->currentText();
+        listInfo_Close();
+    };
 
     connect(fps1, &ui::EntryGrid::leaveCell, this, [this](int col, int row, int newCol, int newRow, bool& cancel) {
         // In group mode the rows below the name are hidden: the cursor stays out of them.
@@ -339,6 +345,11 @@ bool frmBasicInfo::getBasicInfo()
 
 void frmBasicInfo::hideList()
 {
+    // Hiding the focused list would pass the focus on as a Tab, which moves
+    // the grid's cursor: the grid takes the focus back first.
+    QWidget* focused = focusWidget(); // the window's, also while it is not active
+    if (focused && (focused == listInfo || listInfo->isAncestorOf(focused)))
+        fps1->view()->setFocus();
     listInfo->hideQuietly();
 }
 

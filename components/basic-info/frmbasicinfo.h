@@ -34,6 +34,7 @@ public:
     std::function<void(int key)> onKeyDown; // a key goes down in the list's text
     std::function<void()> onClose;          // the drop-down closed
     std::function<void()> onMismatch;       // typed text that begins no row's code
+    std::function<void()> onEdited;         // typed text taken
     void hidePopup() override;
     // Hides the list without the close event (the card moves it away).
     void hideQuietly();

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -345,6 +346,8 @@ TEST_F(ItemCardTest, TheUnitFieldOffersTheUnitsOfTheChosenGroup)
 TEST_F(ItemCardTest, EnterInTheListTakesItsCodeAndMovesDown)
 {
     auto w = openNew();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     w->fps1->setActiveCell(V, RCust);
     ASSERT_TRUE(w->isShowList(V, RCust));
     w->listInfo->setEditText("C01");
@@ -355,12 +358,19 @@ TEST_F(ItemCardTest, EnterInTheListTakesItsCodeAndMovesDown)
     EXPECT_TRUE(w->listInfo->isVisibleTo(w.get()));
     EXPECT_EQ(offered(*w), QStringList({"D01"}));
 
-    // Typed text that begins no code goes back to the text before it.
-    w->listInfo->setEditText("D0");
-    w->listInfo_KeyDown(Qt::Key_1);
-    w->listInfo->setEditText("X");
-    w->listInfo_Mismatch();
-    EXPECT_EQ(w->listInfo->currentText(), "D0");
+    // Typing reaches the cell under the list; text that begins no code goes
+    // back to the text before it.
+    QTest::keyClicks(w->listInfo->lineEdit(), "d01");
+    EXPECT_EQ(w->listInfo->currentText(), "d01");
+    EXPECT_EQ(w->fps1->text(V, RArea), "d01");
+    QTest::keyClicks(w->listInfo->lineEdit(), "x");
+    EXPECT_EQ(w->listInfo->currentText(), "d01");
+    EXPECT_EQ(w->fps1->text(V, RArea), "d01");
+    // Leaving the cell looks the typed code up.
+    w->fps1_LeaveCell(V, RArea, V, RQty);
+    EXPECT_EQ(w->fps1->text(V, RArea), "华东");
+    EXPECT_EQ(w->fps1->text(frmBasicInfo::ColRefId, RArea), "601");
+    EXPECT_TRUE(hook.messages().isEmpty());
 }
 
 TEST_F(ItemCardTest, SavesANewItemAndThenChangesItWithSaveAndNewOff)
@@ -579,6 +589,37 @@ TEST_F(ItemCardTest, AClassWithoutFieldsOfItsOwnKeepsCodeAndName)
 
     auto again = openItem(state().frmItem.txtFinterid, {state().frmItem.txtFinterid});
     EXPECT_EQ(values(*again), QStringList({"C.02", "乙公司"}));
+}
+
+TEST_F(ItemCardTest, ClickingThroughALoadedItemKeepsItsReferences)
+{
+    // A shown card driven by the mouse: the list over a reference cell opens
+    // its drop-down; closing it brings the code to the cell, and leaving the
+    // cell turns the code back into the name.
+    auto w = openItem("2001", {"2001"});
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QWidget* vp = w->fps1->view()->viewport();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, w->fps1->cellRect(V, RCust).center());
+    EXPECT_EQ(w->fps1->activeRow(), int(RCust));
+    ASSERT_TRUE(w->listInfo->isVisible());
+    EXPECT_EQ(w->listInfo->currentText(), "C01");
+    w->listInfo->hidePopup(); // the drop-down closes (Escape, a click elsewhere)
+    EXPECT_EQ(w->fps1->text(V, RCust), "C01");
+    QTest::mouseClick(vp, Qt::LeftButton, {}, w->fps1->cellRect(V, RQty).center());
+    EXPECT_EQ(w->fps1->activeRow(), int(RQty));
+    EXPECT_EQ(w->fps1->text(V, RCust), "甲公司");
+    EXPECT_EQ(w->fps1->text(frmBasicInfo::ColRefId, RCust), "501");
+    EXPECT_FALSE(w->listInfo->isVisible());
+
+    // Saving with the list open over a reference cell keeps the reference.
+    QTest::mouseClick(vp, Qt::LeftButton, {}, w->fps1->cellRect(V, RArea).center());
+    ASSERT_TRUE(w->listInfo->isVisible());
+    state().gNewAfterSave = false;
+    w->MenuSave_Click();
+    EXPECT_EQ(hook.texts(), QStringList({"数据修改成功!"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) AS n FROM tblSelfGC WHERE fitemid = 2001 AND FCust = 501 AND FArea = 601"), 1);
+    EXPECT_EQ(w->fps1->text(V, RArea), "华东");
 }
 
 } // namespace

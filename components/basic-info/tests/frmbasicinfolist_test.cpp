@@ -4,7 +4,6 @@
 // printout.
 #include "common/callerkeys.h"
 #include "components/basic-info/entryclasses.h"
-#include "components/basic-info/frmbasicinfo.h"
 #include "components/basic-info/frmbasicinfolist.h"
 #include "components/basic-info/itemclasses.h"
 #include "components/basic-info/itemfields.h"
@@ -72,10 +71,13 @@ protected:
         f.txtIsReturn = "0";
         f.txtStatus = "0";
     }
+    // The cards' openers as the library sets them; tests that stub them get them back.
+    const frmBasicInfoList::CardOpener itemCard_ = frmBasicInfoList::itemCardOpener();
+    const frmBasicInfoList::CardOpener groupCard_ = frmBasicInfoList::groupCardOpener();
     void TearDown() override
     {
-        frmBasicInfoList::itemCardOpener() = basicinfo::showBasicInfoCard;
-        frmBasicInfoList::groupCardOpener() = nullptr;
+        frmBasicInfoList::itemCardOpener() = itemCard_;
+        frmBasicInfoList::groupCardOpener() = groupCard_;
         ItemClassFixture::TearDown();
     }
 
