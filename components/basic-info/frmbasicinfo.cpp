@@ -404,7 +404,13 @@ void frmBasicInfo::fps1_LeaveCell(int col, int row, int newCol, int newRow)
     if (col != ColValue || newCol != ColValue)
         return;
     const QString typed = fps1->text(ColValue, row).trimmed();
-    if (isReference(row) && !typed.isEmpty()) {
+    if (isReference(row) && typed.isEmpty()) {
+        // An emptied reference cell drops the reference it held.
+        fps1->setTag(ColValue, row, QString());
+        fps1->setText(ColRefId, row, QString());
+        if (fieldOf(*fps1, row).isUnitGroup())
+            unitGroupId_ = 0;
+    } else if (isReference(row)) {
         const itemcard::CardField f = fieldOf(*fps1, row);
         std::optional<itemcard::Choice> found;
         try {

@@ -311,6 +311,12 @@ TEST_F(ItemCardTest, TheLookUpTakesAnyCodeOfTheClassAndEmptiesAnUnknownOne)
     EXPECT_EQ(w->listInfo->currentText(), "C01");
     EXPECT_FALSE(w->isShowList(V, RName));
     EXPECT_FALSE(w->isShowList(frmBasicInfo::ColCaption, RCust));
+    // Emptying the cell drops the reference.
+    w->fps1->setText(V, RCust, " ");
+    w->fps1_LeaveCell(V, RCust, V, RArea);
+    EXPECT_EQ(w->fps1->tag(V, RCust), "");
+    EXPECT_EQ(w->fps1->text(frmBasicInfo::ColRefId, RCust), "");
+    EXPECT_TRUE(hook.messages().isEmpty());
 }
 
 TEST_F(ItemCardTest, TheUnitFieldOffersTheUnitsOfTheChosenGroup)
@@ -620,6 +626,33 @@ TEST_F(ItemCardTest, ClickingThroughALoadedItemKeepsItsReferences)
     EXPECT_EQ(hook.texts(), QStringList({"数据修改成功!"}));
     EXPECT_EQ(rows("SELECT COUNT(*) AS n FROM tblSelfGC WHERE fitemid = 2001 AND FCust = 501 AND FArea = 601"), 1);
     EXPECT_EQ(w->fps1->text(V, RArea), "华东");
+}
+
+TEST_F(ItemCardTest, RefusedAndFailedSavesChangeNothing)
+{
+    // Without the right "04" a copy of an item is not saved, and nothing is said.
+    auto w = openItem("2002", {"2002"});
+    state().gLoginUserId = "99";
+    w->toolbarClicked("Copy");
+    w->fps1->setText(V, RCode, "06");
+    w->MenuSave_Click();
+    EXPECT_TRUE(hook.messages().isEmpty());
+    EXPECT_EQ(rows("SELECT COUNT(*) AS n FROM tblItem WHERE fNumber = '06'"), 0);
+    EXPECT_EQ(state().frmItem.txtIsUpdate, "0");
+    EXPECT_EQ(w->fps1->text(V, RCode), "06");
+
+    // A change of an item another desktop deleted meanwhile: a read error, no success.
+    state().gLoginUserId = "1";
+    auto c = openItem("2003", {"2003"});
+    conn.execute("DELETE FROM tblItem WHERE fItemId = 2003");
+    conn.execute("DELETE FROM tblSelfGC WHERE fitemid = 2003");
+    c->fps1->setText(V, RName, "管子");
+    c->MenuSave_Click();
+    EXPECT_EQ(hook.texts(), QStringList({"数据读取错误！"}));
+    EXPECT_EQ(hook.last()->icon, Icon::Critical);
+    EXPECT_EQ(rows("SELECT COUNT(*) AS n FROM tblItem WHERE fItemId = 2003"), 0);
+    EXPECT_EQ(state().frmItem.txtIsUpdate, "1");
+    EXPECT_EQ(c->fps1->text(V, RName), "管子");
 }
 
 } // namespace
