@@ -286,6 +286,9 @@ TEST_F(ItemSaveTest, BadValuesAreRefusedBeforeAnyWrite)
         EXPECT_EQ(o.kind, Kind::Refused) << c.column.toStdString();
         EXPECT_EQ(o.message, c.message);
     }
+    ItemInput ref = card("01", "华东");
+    field(ref, "fDept").referenceId = "99999999999";
+    EXPECT_EQ(save(ref).message, "部门输入错误!");
     EXPECT_EQ(counter(), before);
     EXPECT_EQ(items(), 0);
     EXPECT_EQ(classRows(), 0);
