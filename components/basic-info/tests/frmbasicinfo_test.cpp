@@ -542,6 +542,15 @@ TEST_F(ItemCardTest, TheListOpensTheCardForNewAndChange)
     closeCard();
     list.editItem();
     EXPECT_EQ(seen, QStringList({"工程新增", "工程修改"}));
+
+    // In tree mode a save lists the group last clicked again.
+    list.treeClicked(list.node("D1001"));
+    ASSERT_EQ(list.vsf1->rows(), 2);
+    auto w = openNew(&list);
+    fill(*w, "01.002", "新泵", "备");
+    w->MenuSave_Click();
+    ASSERT_EQ(list.vsf1->rows(), 3);
+    EXPECT_EQ(list.vsf1->text(2, 1), "01.002");
 }
 
 TEST_F(ItemCardTest, MoreThanTwentyReferencesLoadInOneQuery)
