@@ -34,21 +34,14 @@ constexpr int V = frmBasicInfo::ColValue;
 // Rows of the card of class 100.
 enum Row { RCode = 1, RName, RCust, RArea, RQty, RStart, RUnitGroup, RUnit, RNote };
 
-class ItemCardTest : public classtest::ItemClassFixture {
+class ItemCardTest : public classtest::ProjectClassFixture {
 protected:
     void SetUp() override
     {
-        ItemClassFixture::SetUp();
-        ASSERT_EQ(basicinfo::createItemClass(conn, {kClass, "工程", "tblSelfGC"}),
-                  basicinfo::CreateClassResult::Created);
-        conn.execute("INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (200, '地区', NULL, 1)");
-        addField("客户", "FCust", basicinfo::kFieldText, 1, 0);
-        addField("地区", "FArea", basicinfo::kFieldText, 200, 1);
-        addField("数量", "FQty", basicinfo::kFieldNumber, 0, 0, "2", "100", "0", "7");
-        addField("开工", "FStart", basicinfo::kFieldDate);
+        ProjectClassFixture::SetUp();
         addField("单位组", "fUnitParentId", basicinfo::kFieldText, 7, 0);
         addField("单位", "FUnit", basicinfo::kFieldText, 7, 0);
-        addField("备注", "FNote", basicinfo::kFieldText, 0, 0, {}, {}, {}, {}, 1);
+        addField("备注", "FNote", basicinfo::kFieldText, 0, 0, {}, {}, {}, 1);
 
         item(500, 1, "C", "客户组", 0, 0);
         item(501, 1, "C01", "甲公司", 500, 1, 2);
@@ -70,38 +63,9 @@ protected:
         item(2003, kClass, "03", "管", 0, 1);
         conn.execute("INSERT INTO tblSelfGC (fitemid, fnumber, fname, FNote) VALUES (2003, '03', '管', '丙')");
 
-        state().gRightArea = "Y100";
-        state().gItemClassName = "工程";
-        basicinfo::FrmItem& f = state().frmItem;
-        f.txtFItemClassId = "100";
-        f.txtFName = "工程";
-        f.txtTable = "tblSelfGC";
-        f.txtIsReturn = "0";
-        f.txtStatus = "0";
-        f.txtIsUpdate = "0";
+        state().frmItem.txtIsUpdate = "0";
     }
 
-    void addField(const QString& caption, const QString& name, int type, int valueClass = 0, int itemType = 0,
-                  const QString& dec = {}, const QString& max = {}, const QString& min = {},
-                  const QString& def = {}, int isNull = 0)
-    {
-        basicinfo::NewField f;
-        f.classId = QString::number(kClass);
-        f.classTable = "tblSelfGC";
-        f.caption = caption;
-        f.fieldName = name;
-        f.type = type;
-        f.numberDec = dec;
-        f.maxNumber = max;
-        f.minNumber = min;
-        f.defaultValue = def;
-        f.isNull = isNull;
-        if (valueClass) {
-            f.valueClassId = valueClass;
-            f.valueItemType = itemType;
-        }
-        basicinfo::addItemField(conn, f);
-    }
     void item(int id, int cls, const QString& number, const QString& name, int parent, int detail, int depth = 1,
               const QString& fullName = {})
     {
