@@ -19,16 +19,21 @@ bool menuAddAmount(VoucherForm& form)
     if (last < 2 || (col != kColDebit && col != kColCredit) || row < 1)
         return false;
 
-    Decimal debit, credit;
-    for (int r = 1; r <= last; ++r) {
-        debit += vg.signedAmount(kColDebit, r);
-        credit += vg.signedAmount(kColCredit, r);
-    }
-    if (debit == credit)
+    Decimal x;
+    try {
+        Decimal debit, credit;
+        for (int r = 1; r <= last; ++r) {
+            debit += vg.signedAmount(kColDebit, r);
+            credit += vg.signedAmount(kColCredit, r);
+        }
+        if (debit == credit)
+            return false;
+        // What the cursor's column lacks against the other.
+        x = col == kColDebit ? credit - debit : debit - credit;
+    } catch (const DecimalOverflow& e) {
+        ui::warn(form.window, state().gTitle, QString::fromUtf8(e.what()));
         return false;
-
-    // What the cursor's column lacks against the other.
-    const Decimal x = col == kColDebit ? credit - debit : debit - credit;
+    }
     g.setValue(col, row, x.isNegative() ? -x : x);
     markAmountSign(g, col, row, x.isNegative());
     vg.setSumCell(col);
