@@ -653,3 +653,26 @@ TEST_F(FormCommandsTest, ItemsTypedWhileTheCursorStaysOnLineOneAreSaved)
                      {kCustomerA, kSales}),
               "2");
 }
+
+TEST_F(FormCommandsTest, AnUnknownItemCodeBeingTypedIsRefusedThenTheLineLacksItsItem)
+{
+    typeLine(1, "1122", "100", "");
+    typeItems({"01", "102"});
+    lines->setVoucherInfo(1, 2);
+    typeLine(2, "6001", "", "100");
+    lines->setVoucherInfo(2, 1);
+    grid->setActiveCell(kColDebit, 1);
+    // The first item is overtyped with a code that does not exist; the cell
+    // still keeps the item it had.
+    items->setActiveCell(kSubColItem, 1);
+    items->setText(kSubColItem, 1, "999");
+    EXPECT_FALSE(save(FormFocus::ItemGrid));
+    EXPECT_EQ(hook.texts(), (QStringList{"数据录入错误!", "第1行需录入核算项目"}));
+    EXPECT_EQ(hook.messages().at(0).icon, ui::Icon::Critical);
+    EXPECT_EQ(hook.messages().at(1).icon, ui::Icon::Warning);
+    EXPECT_EQ(items->text(kSubColItem, 1), "");
+    EXPECT_EQ(items->text(kSubColItem, 2), "销售部");
+    EXPECT_EQ(grid->activeRow(), 1);
+    EXPECT_EQ(status, (QStringList{kSavingStatus, kReadyStatus}));
+    EXPECT_EQ(vouchers(), 0);
+}
