@@ -7,6 +7,8 @@
 #include "components/voucher/mdlmain.h"
 #include "components/voucher/newvoucher.h"
 #include "components/voucher/voucheraudit.h"
+#include "components/voucher/voucherformcommands.h"
+#include "components/voucher/voucherformsave.h"
 #include "components/voucher/vouchercolumns.h"
 #include "components/voucher/voucherlines.h"
 #include "components/voucher/voucherload.h"
@@ -305,10 +307,10 @@ void FrmVoucher::buildMenus()
     addItem(MenuView, "MenuDetailInfo", "查看明细账", "", false, nullptr);
     addItem(MenuView, "MenuViewBill", "查看单据", "", false, nullptr);
     MenuView->addSeparator()->setVisible(false);
-    addItem(MenuView, "MenuFirst", "第一张凭证", "", false, nullptr);
-    addItem(MenuView, "MenuMoveFirst", "上一张凭证", "", false, nullptr);
-    addItem(MenuView, "MenuMoveNext", "下一张凭证", "", false, nullptr);
-    addItem(MenuView, "MenuEnd", "最后一张凭证", "", false, nullptr);
+    addItem(MenuView, "MenuFirst", "第一张凭证", "", false, &F::menuFirst);
+    addItem(MenuView, "MenuMoveFirst", "上一张凭证", "", false, &F::menuMoveFirst);
+    addItem(MenuView, "MenuMoveNext", "下一张凭证", "", false, &F::menuMoveNext);
+    addItem(MenuView, "MenuEnd", "最后一张凭证", "", false, &F::menuEnd);
     MenuView->addSeparator()->setVisible(false);
     addItem(MenuView, "MenuViewSetup", "选项", "Ctrl+S", true, &F::menuViewSetup);
 }
@@ -474,6 +476,9 @@ bool FrmVoucher::initForm(bool isChange)
     }
 
     if (stored) {
+        // A move from a new or copied voucher shows a stored one again.
+        if (isChange)
+            h.caption = QStringLiteral("凭证-修改");
         showStoredVoucher(f, v, st.gCopyVoucher == 1);
         // The navigation buttons: shown, and set for the position in the list.
         for (const char* key : {"First", "Back", "Next", "End"})
@@ -610,13 +615,13 @@ void FrmVoucher::toolbar2ButtonClick(const QString& key)
         {QStringLiteral("Foreign"), &FrmVoucher::menuViewForeignMoneyAmount},
         {QStringLiteral("CashFlow"), &FrmVoucher::menuMoneyFlow},
         {QStringLiteral("Exit"), &FrmVoucher::menuFileExit},
+        {QStringLiteral("First"), &FrmVoucher::menuFirst},
+        {QStringLiteral("Back"), &FrmVoucher::menuMoveFirst},
+        {QStringLiteral("Next"), &FrmVoucher::menuMoveNext},
+        {QStringLiteral("End"), &FrmVoucher::menuEnd},
     };
-    static const QMap<QString, int> moves = {
-        {QStringLiteral("First"), 0}, {QStringLiteral("Back"), 1}, {QStringLiteral("Next"), 2}, {QStringLiteral("End"), 3}};
     if (const auto c = commands.find(key); c != commands.end())
         (this->*c.value())();
-    else if (const auto m = moves.find(key); m != moves.end())
-        menuMove(m.value());
 }
 
 void FrmVoucher::menuVoucherNew()
@@ -629,6 +634,26 @@ void FrmVoucher::menuVoucherNew()
 
 void FrmVoucher::menuVoucherUpdate()
 {
+    readHeader();
+    SaveCommandWindow window;
+    window.focus = focusPlace();
+    window.setStatus = [this](const QString& text) { setStatusText(text); };
+    qz::voucher::menuVoucherUpdate(*form_, *lines_, window);
+    showHeader();
+}
+
+FormFocus FrmVoucher::focusPlace() const
+{
+    const QWidget* f = QApplication::focusWidget();
+    if (!f || !inside(f))
+        return FormFocus::None;
+    for (const QObject* o = f; o; o = o->parent()) {
+        if (o == fps1)
+            return FormFocus::EntryGrid;
+        if (o == fps3)
+            return FormFocus::ItemGrid;
+    }
+    return FormFocus::Other;
 }
 
 void FrmVoucher::menuCalculate()
@@ -639,12 +664,7 @@ void FrmVoucher::menuCalculate()
 void FrmVoucher::menuMoneyFlow()
 {
     readHeader();
-    const QString id = form_->header.interId.trimmed();
-    if (id.isEmpty())
-        return;
-    state().gInterId = id.toInt();
-    showCashFlow(this);
-    state().gInterId = 0;
+    qz::voucher::menuMoneyFlow(*form_);
 }
 
 void FrmVoucher::menuVoucherCheck()
@@ -682,18 +702,22 @@ void FrmVoucher::keyPressEvent(QKeyEvent* e)
 
 void FrmVoucher::menuInsertEntry()
 {
+    qz::voucher::menuInsertEntry(*form_, *lines_);
 }
 
 void FrmVoucher::menuDeleteEntry()
 {
+    qz::voucher::menuDeleteEntry(*form_, *lines_);
 }
 
 void FrmVoucher::menuAddAmount()
 {
+    qz::voucher::menuAddAmount(*form_);
 }
 
 void FrmVoucher::menuViewForeignMoneyAmount()
 {
+    button(QStringLiteral("Foreign"))->setChecked(toggleForeignColumns(*form_));
 }
 
 void FrmVoucher::menuViewSetup()
@@ -701,8 +725,13 @@ void FrmVoucher::menuViewSetup()
     showVoucherSetup(this);
 }
 
-void FrmVoucher::menuMove(int)
+void FrmVoucher::menuMove(int move)
 {
+    const NavigationButtons b = moveToVoucher(*form_, VoucherMove(move), [this] { initForm(true); });
+    button(QStringLiteral("First"))->setEnabled(b.first);
+    button(QStringLiteral("Back"))->setEnabled(b.back);
+    button(QStringLiteral("Next"))->setEnabled(b.next);
+    button(QStringLiteral("End"))->setEnabled(b.end);
 }
 
 void FrmVoucher::menuFileExit()

@@ -13,6 +13,7 @@
 // header boxes (readHeader), afterwards it shows the state again
 // (showHeader).
 #include "components/voucher/voucherform.h"
+#include "components/voucher/voucherformsave.h"
 
 #include <QDialog>
 #include <QMap>
@@ -116,7 +117,12 @@ public:
     void menuAddAmount();
     void menuViewForeignMoneyAmount();
     void menuViewSetup();
-    void menuMove(int move); // a VoucherMove
+    // The moves through the voucher list's ids: "第一张凭证" (toolbar
+    // "First"), "上一张凭证" ("Back"), "下一张凭证" ("Next"), "最后一张凭证" ("End").
+    void menuFirst() { menuMove(0); }
+    void menuMoveFirst() { menuMove(1); }
+    void menuMoveNext() { menuMove(2); }
+    void menuEnd() { menuMove(3); }
     void menuFileExit();
 
 protected:
@@ -131,6 +137,8 @@ private:
     QAction* addItem(QMenu* menu, const char* name, const char* caption, const char* shortcut, bool shown,
                      void (FrmVoucher::*command)());
     void showNavigation(bool first, bool back, bool next, bool end);
+    void menuMove(int move); // a VoucherMove
+    FormFocus focusPlace() const;
     void applyViewOnly();
     void setStatusFont();
     void applyDecimals();

@@ -1,17 +1,23 @@
 // The voucher window driven headless: a new voucher, a stored voucher with
 // its red amounts, locks, items and audit state, the copy, the read-only
 // view, the word change and the number boxes.
+#include "common/callerkeys.h"
+#include "components/voucher/clsvoucher.h"
 #include "components/voucher/frmvoucher.h"
+#include "components/voucher/frmvoucherfind.h"
+#include "components/voucher/frmvoucherresult.h"
 #include "components/voucher/mdlmain.h"
 #include "components/voucher/vouchercolumns.h"
 #include "components/voucher/voucherlines.h"
 #include "components/voucher/vouchersave.h"
 #include "components/voucher/tests/voucherfixture.h"
 #include "platform/ui/entrygrid.h"
+#include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/totalsstrip.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -19,6 +25,8 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
+#include <QStatusBar>
 #include <QToolBar>
 
 using namespace qz;
@@ -41,6 +49,10 @@ protected:
     }
     void TearDown() override
     {
+        if (resultWindowLoaded())
+            delete resultWindow();
+        unloadFindWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         closeDB();
         state() = ModuleState();
     }
@@ -435,6 +447,220 @@ TEST_F(FrmVoucherTest, AFailedConnectionOpensTheWindowWithItsCaptionOnly)
     EXPECT_EQ(w.pc0->count(), 0);
     ASSERT_EQ(hook.messages().size(), 1);
     EXPECT_EQ(hook.last()->icon, ui::Icon::Critical);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrmVoucherTest, TheMovesStepThroughTheListsVouchers)
+{
+    QStringList ids;
+    for (int day = 1; day <= 3; ++day)
+        ids << QString::number(saveSimple({2009, 1, day}, Decimal(10 * day)));
+    ModuleState& st = state();
+    st.gInterIds = ids;
+    auto w = openStored(ids[0].toLongLong(), 1, 3);
+    const auto states = [&] {
+        return QString("%1%2%3%4")
+            .arg(w->button("First")->isEnabled())
+            .arg(w->button("Back")->isEnabled())
+            .arg(w->button("Next")->isEnabled())
+            .arg(w->button("End")->isEnabled());
+    };
+    EXPECT_EQ(states(), "0011");
+    w->fps1->setText(kColExp, 1, "未保存的修改"); // dropped without a question
+    w->toolbar2ButtonClick("Next");
+    EXPECT_EQ(w->txtFInterId->text(), ids[1]);
+    EXPECT_EQ(w->fps1->text(kColDebit, 1), "20.00");
+    EXPECT_EQ(states(), "1111");
+    w->toolbar2ButtonClick("End");
+    EXPECT_EQ(w->txtFInterId->text(), ids[2]);
+    EXPECT_EQ(states(), "1100");
+    w->toolbar2ButtonClick("First");
+    EXPECT_EQ(w->txtFInterId->text(), ids[0]);
+    EXPECT_EQ(w->fps1->text(kColExp, 1), "摘要");
+    EXPECT_EQ(states(), "0011");
+    EXPECT_EQ(st.gInterIndex, 1);
+    // From a new voucher a move shows a stored voucher again.
+    w->toolbar2ButtonClick("New");
+    w->toolbar2ButtonClick("Next");
+    EXPECT_EQ(w->windowTitle(), "凭证-修改");
+    EXPECT_EQ(w->txtFInterId->text(), ids[1]);
+    EXPECT_FALSE(w->pc0->isEnabled());
+    EXPECT_TRUE(hook.messages().isEmpty());
+}
+
+TEST_F(FrmVoucherTest, SavingFromTheWindowInsertsThenUpdates)
+{
+    const qint64 id = saveSimple();
+    state().gCopyVoucher = 1;
+    auto w = openStored(id);
+    w->toolbar2ButtonClick("Save");
+    EXPECT_EQ(hook.texts(), QStringList({"凭证保存成功!"}));
+    EXPECT_EQ(w->windowTitle(), "凭证-修改");
+    const QString copied = w->txtFInterId->text();
+    EXPECT_FALSE(copied.isEmpty());
+    EXPECT_NE(copied, QString::number(id));
+    EXPECT_EQ(w->txt0->text(), "2");
+    EXPECT_EQ(w->statusText(), "就绪：");
+    EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM tblVoucher"), "2");
+
+    hook.clear();
+    w->menuItem("MenuVoucherUpdate")->trigger();
+    EXPECT_EQ(hook.texts(), QStringList({"凭证修改成功!"}));
+    EXPECT_EQ(w->txtFInterId->text(), copied);
+    EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM tblVoucher"), "2");
+}
+
+TEST_F(FrmVoucherTest, WithSaveNewTheWindowShowsABlankVoucherAfterTheMessage)
+{
+    const qint64 id = saveSimple();
+    state().gCopyVoucher = 1;
+    auto w = openStored(id);
+    state().gSaveNew = 1;
+    QString idAtMessage;
+    hook.onMessage([&](const ui::RecordedMessage&) { idAtMessage = w->form().header.interId; });
+    w->toolbar2ButtonClick("Save");
+    EXPECT_EQ(hook.texts(), QStringList({"凭证保存成功!"}));
+    EXPECT_FALSE(idAtMessage.isEmpty()); // the message came first, for the saved voucher
+    EXPECT_EQ(w->windowTitle(), "记账凭证-新增");
+    EXPECT_TRUE(w->txtFInterId->text().isEmpty());
+    EXPECT_EQ(w->fps1->lastDataRow(), 0);
+    EXPECT_EQ(w->txt0->text(), "3");
+    EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM tblVoucher"), "2");
+}
+
+TEST_F(FrmVoucherTest, AuditAndUnauditSwitchTheWindow)
+{
+    FrmVoucher fresh;
+    fresh.toolbar2ButtonClick("Check");
+    EXPECT_EQ(hook.texts(), QStringList({"请先保存凭证"}));
+    hook.clear();
+
+    const qint64 id = saveSimple();
+    auto w = openStored(id);
+    w->toolbar2ButtonClick("Check");
+    EXPECT_EQ(hook.texts(), QStringList({"审核成功"}));
+    EXPECT_FALSE(w->ImgCheck->isHidden());
+    EXPECT_TRUE(w->fps1->isReadOnly());
+    EXPECT_EQ(w->txt1_[4]->text(), w->txt1_[0]->text());
+    EXPECT_FALSE(w->menuItem("MenuInsertEntry")->isEnabled());
+    EXPECT_EQ(w->stb1->font().pointSize(), 10);
+
+    w->menuItem("MenuVoucherUnCheck")->trigger();
+    EXPECT_EQ(hook.lastText(), "反审核成功");
+    EXPECT_TRUE(w->ImgCheck->isHidden());
+    EXPECT_TRUE(w->txt1_[4]->text().isEmpty());
+    EXPECT_FALSE(w->fps1->isReadOnly());
+    EXPECT_TRUE(w->menuItem("MenuDeleteEntry")->isEnabled());
+    EXPECT_EQ(scalar(c, "SELECT fStatus FROM tblVoucher WHERE fInterId = ?", {id}), "0");
+}
+
+TEST_F(FrmVoucherTest, TheForeignButtonShowsAndHidesTheColumnsTwice)
+{
+    FrmVoucher w;
+    QAction* foreign = w.button("Foreign");
+    ASSERT_TRUE(w.fps1->isColumnHidden(kColCurrency));
+    w.toolbar2ButtonClick("Foreign");
+    EXPECT_TRUE(foreign->isChecked());
+    for (int col = kColCurrency; col <= kColQty; ++col) {
+        EXPECT_FALSE(w.fps1->isColumnHidden(col)) << col;
+        EXPECT_FALSE(w.fps2->isColumnHidden(col)) << col;
+    }
+    w.toolbar2ButtonClick("Foreign");
+    EXPECT_FALSE(foreign->isChecked());
+    EXPECT_TRUE(w.fps1->isColumnHidden(kColQty));
+    EXPECT_TRUE(w.fps2->isColumnHidden(kColCurrency));
+}
+
+TEST_F(FrmVoucherTest, InsertDeleteAndBalanceDifferenceWorkOnTheWindowsGrid)
+{
+    const qint64 id = saveSimple();
+    auto w = openStored(id);
+    ui::EntryGrid& g = *w->fps1;
+    g.setActiveCell(kColExp, 2);
+    w->menuItem("MenuInsertEntry")->trigger();
+    EXPECT_EQ(hook.lastText(), "确定要新增吗?");
+    EXPECT_TRUE(g.text(kColAccount, 2).isEmpty());
+    EXPECT_EQ(g.text(kColAccount, 3), "6001--主营业务收入");
+    g.setActiveCell(kColExp, 2);
+    w->menuItem("MenuDeleteEntry")->trigger();
+    EXPECT_EQ(hook.lastText(), "确定要删除吗?");
+    EXPECT_EQ(g.text(kColAccount, 2), "6001--主营业务收入");
+
+    g.setText(kColCredit, 2, "60");
+    g.setActiveCell(kColCredit, 3);
+    w->menuItem("MenuAddAmount")->trigger();
+    EXPECT_EQ(g.text(kColCredit, 3), "40.00");
+}
+
+// The voucher list of nine vouchers opens the 5th for modifying; "Next"
+// shows the 6th; closing refreshes the list and puts its rows back.
+TEST_F(FrmVoucherTest, TheListOpensTheWindowAndIsRefreshedWhenItCloses)
+{
+    QStringList ids;
+    for (int day = 1; day <= 9; ++day)
+        ids << QString::number(saveSimple({2009, 1, day}, Decimal(day)));
+    FrmVoucherFind* f = findWindow();
+    FrmVoucherResult* list = resultWindow();
+    ASSERT_EQ(f->find(*list->vsf1, list->txt, f->buildSeekSQL(), f->buildMainSQL(), f->buildOrderSQL(), list), -1);
+    ASSERT_EQ(list->vsf1->rows(), 20); // headings, 18 lines, totals
+    const int row = 10;                // the second line of the 5th voucher
+    ASSERT_EQ(list->vsf1->text(row, 0), ids[4]);
+    list->vsf1->setRow(row);
+    list->vsf1->setTopRow(6);
+    const int top = list->vsf1->topRow();
+
+    QString shown, afterNext, title;
+    c.execute("UPDATE tblVoucherEntry SET fExp = '改过' WHERE fInterId = ?", {ids[8].toLongLong()});
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<FrmVoucher*>(QApplication::activeModalWidget());
+        if (!w)
+            return;
+        title = w->windowTitle();
+        shown = w->txtFInterId->text();
+        w->toolbar2ButtonClick("Next");
+        afterNext = w->txtFInterId->text();
+        w->toolbar2ButtonClick("Exit");
+    });
+    list->modifyVoucher();
+    EXPECT_EQ(title, "凭证-修改");
+    EXPECT_EQ(shown, ids[4]);
+    EXPECT_EQ(afterNext, ids[5]);
+    EXPECT_EQ(state().gInterId, 0);
+    // Refreshed: the changed explanation is listed; the rows are where they were.
+    bool refreshed = false;
+    for (int r = 1; r < list->vsf1->rows(); ++r)
+        for (int col = 1; col < list->vsf1->cols(); ++col)
+            refreshed |= list->vsf1->text(r, 0) == ids[8] && list->vsf1->text(r, col) == "改过";
+    EXPECT_TRUE(refreshed);
+    EXPECT_EQ(list->vsf1->row(), row);
+    EXPECT_EQ(list->vsf1->topRow(), top);
+}
+
+TEST_F(FrmVoucherTest, TheEntryClassOpensANewVoucherAndTheReadOnlyView)
+{
+    const qint64 id = saveSimple();
+    clsVoucher v;
+    v.init(cs, QStringLiteral("凭证"), QStringLiteral("1"), QString());
+    QStringList seen;
+    const auto inspectNext = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* w = qobject_cast<FrmVoucher*>(QApplication::activeModalWidget());
+            if (!w)
+                return;
+            seen << w->windowTitle() + "|" + w->txtFInterId->text() + "|" + w->txt0->text();
+            w->close();
+        });
+    };
+    inspectNext();
+    v.getVoucherInfo(qint32(id));
+    inspectNext();
+    v.voucherFun(QString::fromLatin1(callerkeys::kVoucher1), QString());
+    EXPECT_EQ(seen, QStringList({"凭证-查看|" + QString::number(id) + "|1", "凭证-新增||2"}));
+    EXPECT_EQ(state().gViewOnly, 0);
+    EXPECT_EQ(state().gInterId, 0);
 }
 
 } // namespace
