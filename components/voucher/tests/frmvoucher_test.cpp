@@ -664,3 +664,41 @@ TEST_F(FrmVoucherTest, TheEntryClassOpensANewVoucherAndTheReadOnlyView)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrmVoucherTest, ShortcutsOfHiddenItemsDoNothingAndCtrlXCloses)
+{
+    FrmVoucher w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.txt1->setFocus();
+    // "查看外币/数量" is hidden: Ctrl+T leaves the columns as they are.
+    QTest::keyClick(w.txt1, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(w.fps1->isColumnHidden(kColCurrency));
+    EXPECT_FALSE(w.button("Foreign")->isChecked());
+    // F8 saves (here refused: line 1 has no explanation); Ctrl+S opens the options.
+    QTest::keyClick(w.txt1, Qt::Key_F8);
+    EXPECT_EQ(hook.texts(), QStringList({"请录入凭证摘要!"}));
+    QString options;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* m = QApplication::activeModalWidget(); m && m != &w) {
+            options = m->windowTitle();
+            m->close();
+        }
+    });
+    QTest::keyClick(w.txt1, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(options, "凭证设置选项");
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.txt1->setFocus();
+    // Ctrl+X in a text box closes the window rather than cutting.
+    w.txt1->setText("12");
+    w.txt1->selectAll();
+    QTest::keyClick(w.txt1, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(w.txt1->text(), "12");
+    EXPECT_FALSE(w.isVisible());
+}
+
+} // namespace
