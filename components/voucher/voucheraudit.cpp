@@ -42,9 +42,9 @@ bool auditCommand(VoucherForm& form, bool audit)
         return false;
     ui::info(form.window, state().gTitle, audit ? QStringLiteral("审核成功") : QStringLiteral("反审核成功"));
     cEnabled(form, !audit);
-    form.header.auditStamp = audit;
-    // The checker field names the logged-in user, or nobody after an unaudit.
+    // The checker box names the logged-in user after an audit, nobody after an unaudit.
     form.header.auditor = audit ? form.settings.userName : QString();
+    form.header.auditStamp = audit;
     return true;
 }
 

@@ -40,17 +40,26 @@ bool menuAddAmount(VoucherForm& form)
     return true;
 }
 
+namespace {
+
+// Insert and delete work on an editable grid's cursor line, once the user
+// said Yes to `question`.
+bool confirmLineCommand(VoucherForm& form, const QString& question)
+{
+    if (form.grid.isReadOnly() || form.grid.grid().activeRow() < 1)
+        return false;
+    return ui::ask(form.window, state().gTitle, question);
+}
+
+} // namespace
+
 bool menuInsertEntry(VoucherForm& form, VoucherLines& lines)
 {
+    if (!confirmLineCommand(form, QStringLiteral("确定要新增吗?")))
+        return false;
     VoucherGrid& vg = form.grid;
     ui::EntryGrid& g = vg.grid();
-    if (vg.isReadOnly())
-        return false;
     const int col = g.activeCol(), row = g.activeRow();
-    if (row < 1)
-        return false;
-    if (!ui::ask(form.window, state().gTitle, QStringLiteral("确定要新增吗?")))
-        return false;
 
     // The cell being typed in is finished first; its answer does not matter.
     bool cancel = false;
@@ -67,15 +76,11 @@ bool menuInsertEntry(VoucherForm& form, VoucherLines& lines)
 
 bool menuDeleteEntry(VoucherForm& form, VoucherLines& lines)
 {
+    if (!confirmLineCommand(form, QStringLiteral("确定要删除吗?")))
+        return false;
     VoucherGrid& vg = form.grid;
     ui::EntryGrid& g = vg.grid();
-    if (vg.isReadOnly())
-        return false;
     const int col = g.activeCol(), row = g.activeRow();
-    if (row < 1)
-        return false;
-    if (!ui::ask(form.window, state().gTitle, QStringLiteral("确定要删除吗?")))
-        return false;
 
     ItemSubGrid& sub = lines.subGrid();
     // The sub-grid's content belongs to the line it shows; when that is not

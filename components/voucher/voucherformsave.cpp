@@ -110,8 +110,10 @@ bool menuVoucherUpdate(VoucherForm& form, VoucherLines& lines, const SaveCommand
 
     if (window.focus == FormFocus::EntryGrid) {
         // The cell being typed in is finished as if the cursor went to line 1.
-        bool cancel = false;
-        form.grid.leaveCell(g.activeCol(), g.activeRow(), kColExp, 1, cancel);
+        if (g.activeRow() >= 1 && g.activeCol() >= 0) {
+            bool cancel = false;
+            form.grid.leaveCell(g.activeCol(), g.activeRow(), kColExp, 1, cancel);
+        }
         g.setActiveCell(kColExp, 1);
         if (lines.refused())
             return false;

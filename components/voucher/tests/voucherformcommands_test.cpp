@@ -9,6 +9,7 @@
 #include "components/voucher/voucherformsave.h"
 #include "components/voucher/voucherlines.h"
 #include "components/voucher/tests/voucherfixture.h"
+#include "components/voucher/tests/voucherwidgets.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/totalsstrip.h"
@@ -16,7 +17,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
-#include <QVBoxLayout>
 
 using namespace qz;
 using namespace qz::voucher;
@@ -40,17 +40,13 @@ public: // the cases of the tables change the form through these
         state() = ModuleState();
         state().init(cs, QStringLiteral("记账凭证"), QStringLiteral("1"), QString());
 
-        window.resize(1000, 600);
-        auto* lay = new QVBoxLayout(&window);
-        grid = new ui::EntryGrid(&window);
-        totals = new ui::TotalsStrip(&window);
-        items = new ui::EntryGrid(&window);
-        method = new QComboBox(&window);
-        number = new QLineEdit(&window);
-        for (QWidget* w : {static_cast<QWidget*>(grid), static_cast<QWidget*>(totals), static_cast<QWidget*>(items),
-                           static_cast<QWidget*>(method), static_cast<QWidget*>(number)})
-            lay->addWidget(w);
-        lines = std::make_unique<VoucherLines>(*grid, *totals, *items, *method, *number);
+        VoucherWidgets w = makeVoucherWidgets(window);
+        grid = w.grid;
+        totals = w.totals;
+        items = w.items;
+        method = w.method;
+        number = w.number;
+        lines = std::move(w.lines);
         form = std::make_unique<VoucherForm>(VoucherForm{lines->voucherGrid(), *items, {}, {}, &window});
         form->settings.year = 2009;
         form->settings.period = 1;
@@ -328,7 +324,7 @@ TEST_F(FormCommandsTest, DeletingALineDropsItsItemsAndTotalsAgain)
 
 // ---------------------------------------------------------------- moving and columns
 
-TEST(VoucherNavigation, MovesThroughTheListAndSetsTheButtons)
+TEST_F(FormCommandsTest, NavigationMovesThroughTheListAndSetsTheButtons)
 {
     struct Case {
         const char* name;
@@ -346,18 +342,7 @@ TEST(VoucherNavigation, MovesThroughTheListAndSetsTheButtons)
         {"next beyond the last", 3, 3, VoucherMove::Next, 0, {true, true, false, false}},
         {"previous before the first", 1, 3, VoucherMove::Previous, 0, {false, false, true, true}},
     };
-    ui::EntryGrid grid, items;
-    ui::TotalsStrip totals;
-    struct NoLines : VoucherLineResolver {
-        bool checkNumber(short, const QString&, int, int, int) override { return false; }
-        void getExpInfo(int) override {}
-        void getAccountInfo(int) override {}
-        void getCurrencyInfo(int) override {}
-        void getMeasureUnitInfo(int) override {}
-        bool checkEntryQtyAmount(int, int) override { return true; }
-    } resolver;
-    VoucherGrid vg(grid, totals, resolver);
-    VoucherForm form{vg, items, {}, {}, nullptr};
+    VoucherForm& form = *this->form;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         state() = ModuleState();
@@ -375,7 +360,6 @@ TEST(VoucherNavigation, MovesThroughTheListAndSetsTheButtons)
         EXPECT_EQ(form.header.interId, QString::number(100 + expected));
         EXPECT_EQ(reloaded, k.newIndex ? QStringList{QString::number(100 + k.newIndex)} : QStringList());
     }
-    state() = ModuleState();
 }
 
 TEST_F(FormCommandsTest, ForeignColumnsToggleInBothGrids)
@@ -668,4 +652,27 @@ TEST_F(FormCommandsTest, ItemsTypedWhileTheCursorStaysOnLineOneAreSaved)
                      "WHERE e.fEntryId = 1 AND v.fItemId IN (?, ?)",
                      {kCustomerA, kSales}),
               "2");
+}
+
+TEST_F(FormCommandsTest, AnUnknownItemCodeBeingTypedIsRefusedThenTheLineLacksItsItem)
+{
+    typeLine(1, "1122", "100", "");
+    typeItems({"01", "102"});
+    lines->setVoucherInfo(1, 2);
+    typeLine(2, "6001", "", "100");
+    lines->setVoucherInfo(2, 1);
+    grid->setActiveCell(kColDebit, 1);
+    // The first item is overtyped with a code that does not exist; the cell
+    // still keeps the item it had.
+    items->setActiveCell(kSubColItem, 1);
+    items->setText(kSubColItem, 1, "999");
+    EXPECT_FALSE(save(FormFocus::ItemGrid));
+    EXPECT_EQ(hook.texts(), (QStringList{"数据录入错误!", "第1行需录入核算项目"}));
+    EXPECT_EQ(hook.messages().at(0).icon, ui::Icon::Critical);
+    EXPECT_EQ(hook.messages().at(1).icon, ui::Icon::Warning);
+    EXPECT_EQ(items->text(kSubColItem, 1), "");
+    EXPECT_EQ(items->text(kSubColItem, 2), "销售部");
+    EXPECT_EQ(grid->activeRow(), 1);
+    EXPECT_EQ(status, (QStringList{kSavingStatus, kReadyStatus}));
+    EXPECT_EQ(vouchers(), 0);
 }
