@@ -521,6 +521,8 @@ bool FrmVoucher::initForm(bool isChange)
     if (stored && st.gCopyVoucher == 1) {
         h.wordListEnabled = true;
         h.auditStamp = false;
+        // The copy's lines have no cash-flow items yet.
+        h.cashFlowAssigned = false;
         h.caption = QStringLiteral("记账凭证-新增");
         h.interId.clear();
         if (h.wordId != 0 && pc0->findData(QString::number(h.wordId)) >= 0)

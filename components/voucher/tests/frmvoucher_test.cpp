@@ -288,8 +288,10 @@ TEST_F(FrmVoucherTest, AnAuditedVoucherIsLockedAndItsCopyIsANewEditableVoucher)
 {
     const qint64 id = saveSimple();
     c.execute("UPDATE tblVoucher SET fStatus = 1, fChecker = 1 WHERE fInterId = ?", {id});
+    c.execute("UPDATE tblVoucherEntry SET fCashFlow = 1 WHERE fInterId = ?", {id});
 
     auto audited = openStored(id);
+    EXPECT_FALSE(audited->Label7->isHidden());
     EXPECT_FALSE(audited->ImgCheck->isHidden());
     EXPECT_TRUE(audited->fps1->isReadOnly());
     EXPECT_FALSE(audited->menuItem("MenuInsertEntry")->isEnabled());
@@ -302,6 +304,7 @@ TEST_F(FrmVoucherTest, AnAuditedVoucherIsLockedAndItsCopyIsANewEditableVoucher)
     EXPECT_EQ(state().gCopyVoucher, 0);
     EXPECT_EQ(copy->windowTitle(), "记账凭证-新增");
     EXPECT_TRUE(copy->ImgCheck->isHidden());
+    EXPECT_TRUE(copy->Label7->isHidden()); // the copy's lines have no cash flow yet
     EXPECT_FALSE(copy->fps1->isReadOnly());
     EXPECT_TRUE(copy->menuItem("MenuInsertEntry")->isEnabled());
     EXPECT_TRUE(copy->pc0->isEnabled());
@@ -413,8 +416,11 @@ TEST_F(FrmVoucherTest, ANewVoucherAfterAStoredOneIsBlankAndEditable)
 {
     const qint64 id = saveSimple();
     c.execute("UPDATE tblVoucher SET fStatus = 1, fChecker = 1 WHERE fInterId = ?", {id});
+    c.execute("UPDATE tblVoucherEntry SET fCashFlow = 1 WHERE fInterId = ?", {id});
     auto w = openStored(id);
+    ASSERT_FALSE(w->Label7->isHidden());
     w->toolbar2ButtonClick("New");
+    EXPECT_TRUE(w->Label7->isHidden());
     EXPECT_EQ(w->windowTitle(), "记账凭证-新增");
     EXPECT_TRUE(w->txtFInterId->text().isEmpty());
     EXPECT_TRUE(w->ImgCheck->isHidden());
