@@ -699,7 +699,9 @@ TEST_F(FrmVoucherTest, ShortcutsOfHiddenItemsDoNothingAndCtrlXCloses)
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.txt1->setFocus();
-    // Ctrl+X in a text box closes the window rather than cutting.
+    // Escape does not drop the voucher; Ctrl+X in a text box closes the window rather than cutting.
+    QTest::keyClick(w.txt1, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
     w.txt1->setText("12");
     w.txt1->selectAll();
     QTest::keyClick(w.txt1, Qt::Key_X, Qt::ControlModifier);
