@@ -331,7 +331,7 @@ bool frmBasicInfo::getBasicInfo()
     navSeparator->setVisible(true);
     const int at = int(ids.indexOf(g.frmItem.txtFinterid));
     if (at >= 0)
-        g.gListIndex = short(at);
+        g.gListIndex = at;
     if (g.gListIndex <= 0) {
         button(QStringLiteral("First"))->setEnabled(false);
         button(QStringLiteral("Back"))->setEnabled(false);
@@ -527,7 +527,7 @@ void frmBasicInfo::navigate(int position)
     ModuleState& g = state();
     if (position < 0 || position >= g.gListItemIds.size())
         return;
-    g.gListIndex = short(position);
+    g.gListIndex = position;
     g.frmItem.txtFinterid = g.gListItemIds.at(position);
     getBasicInfo();
 }

@@ -62,7 +62,7 @@ public:
     // ---- shared by the item list and the item card ----
     qint32 gCurrentGroupId = 0; // group last clicked in the list, 0 the root
     QStringList gListItemIds;   // ids of the listed rows, in grid order
-    short gListIndex = 0;       // position of the card's item in gListItemIds
+    int gListIndex = 0;         // position of the card's item in gListItemIds
 
     // Mode of the basic-data type dialog: 0 new, 1 update.
     short gTypeEditMode = 0;

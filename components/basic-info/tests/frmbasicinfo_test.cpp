@@ -209,6 +209,17 @@ TEST_F(ItemCardTest, LoadsTheItemWithItsReferencesAndSetsTheNavigation)
     // A list of one item: all four are off.
     auto one = openItem("2003", {"2003"});
     EXPECT_EQ(navState(*one), "0000");
+
+    // A position past 32,767 in a long list moves like any other.
+    QStringList many(40000, QStringLiteral("2001"));
+    many[33000] = "2002";
+    many[33001] = "2003";
+    auto far = openItem("2002", many);
+    EXPECT_EQ(state().gListIndex, 33000);
+    EXPECT_EQ(navState(*far), "1111");
+    far->toolbarClicked("Next");
+    EXPECT_EQ(state().gListIndex, 33001);
+    EXPECT_EQ(far->fps1->text(V, RCode), "03");
 }
 
 TEST_F(ItemCardTest, AMissingItemIsAReadError)
