@@ -2,6 +2,7 @@
 
 #include "common/haveright.h"
 #include "common/maxnum.h"
+#include "components/basic-info/classtable.h"
 #include "components/basic-info/fieldtext.h"
 #include "components/basic-info/itemclasses.h"
 #include "components/basic-info/itemtree.h"
@@ -58,21 +59,11 @@ void checkLength(const QString& caption, const QString& text, const db::ColumnTy
 }
 
 // The class table the item's fields go to: empty when the class keeps no
-// fields of its own (no table named, or a table the set does not have, or
-// one without the key column fitemid). A name that is not plain is refused.
+// fields of its own. A name that is not plain is refused.
 QString classTable(db::Connection& c, const QString& name)
 {
-    const QString t = name.trimmed();
-    if (t.isEmpty())
-        return {};
-    if (!isPlainName(t))
-        throw db::DbError(db::kCommandFailed, QStringLiteral("类别表名 '%1' 无效。").arg(t));
-    if (!c.tableExists(t))
-        return {};
-    for (const db::ColumnDef& col : c.columns(t))
-        if (col.name.compare(QLatin1String("fitemid"), Qt::CaseInsensitive) == 0)
-            return t;
-    return {};
+    const std::optional<ClassTable> t = checkedClassTable(c, name);
+    return t ? t->name : QString();
 }
 
 // One field's value as its column takes it: a reference's id, a day, a
