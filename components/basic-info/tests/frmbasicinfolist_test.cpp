@@ -71,10 +71,13 @@ protected:
         f.txtIsReturn = "0";
         f.txtStatus = "0";
     }
+    // The cards' openers as the library sets them; tests that stub them get them back.
+    const frmBasicInfoList::CardOpener itemCard_ = frmBasicInfoList::itemCardOpener();
+    const frmBasicInfoList::CardOpener groupCard_ = frmBasicInfoList::groupCardOpener();
     void TearDown() override
     {
-        frmBasicInfoList::itemCardOpener() = nullptr;
-        frmBasicInfoList::groupCardOpener() = nullptr;
+        frmBasicInfoList::itemCardOpener() = itemCard_;
+        frmBasicInfoList::groupCardOpener() = groupCard_;
         ItemClassFixture::TearDown();
     }
 
@@ -227,7 +230,8 @@ TEST_F(ItemListTest, TreeAndGroupListing)
     EXPECT_FALSE(w->MenuEditNew->isEnabled());
     EXPECT_FALSE(w->MenuEditUpdate->isEnabled());
     EXPECT_FALSE(w->button("New")->isEnabled());
-    EXPECT_FALSE(w->MenuParentEditNew->isEnabled());
+    EXPECT_TRUE(w->MenuParentEditNew->isEnabled()); // the group card is built
+    EXPECT_TRUE(w->MenuParentEditUpdate->isEnabled());
     EXPECT_TRUE(w->MenuEditDelete->isEnabled());
     EXPECT_EQ(w->windowTitle(), "工程");
 }

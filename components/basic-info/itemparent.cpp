@@ -1,0 +1,187 @@
+#include "components/basic-info/itemparent.h"
+
+#include "common/maxnum.h"
+#include "components/basic-info/classrow.h"
+#include "components/basic-info/units.h"
+
+namespace qz::basicinfo::itemparent {
+
+namespace {
+
+// Length of a text as SQL's substr counts it: in characters.
+int sqlLength(const QString& s)
+{
+    return int(s.toUcs4().size());
+}
+
+// Letter case folded as the servers' lower() folds it (ASCII letters only),
+// so C++ and SQL agree on which codes are the same.
+QString foldCase(const QString& s)
+{
+    QString out = s;
+    for (QChar& ch : out)
+        if (ch.unicode() >= 'A' && ch.unicode() <= 'Z')
+            ch = QChar(ch.unicode() + ('a' - 'A'));
+    return out;
+}
+
+bool codeTaken(db::Connection& c, int classId, const QString& code, qint32 exceptId)
+{
+    const db::Recordset rs = c.query(QStringLiteral("SELECT COUNT(*) AS n FROM tblItem WHERE fItemClassId = ? "
+                                                    "AND lower(fNumber) = lower(?) AND fItemId <> ?"),
+                                     {classId, code, exceptId});
+    return rs.toInt(0, QStringLiteral("n")) > 0;
+}
+
+// Where a code sits in the tree: its parent group, depth, full-name prefix
+// and short code.
+struct Placement {
+    qint32 parentId = 0;
+    int depth = 1;
+    QString namePrefix;
+    QString shortNumber;
+};
+
+// The placement of code in the class; none when the code has a "." and no
+// other group of the class (than exceptId) has the code before the last ".".
+std::optional<Placement> place(db::Connection& c, int classId, const QString& code, qint32 exceptId)
+{
+    const qsizetype dot = code.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return Placement{0, 1, QString(), code};
+    const db::Recordset rs =
+        c.query(QStringLiteral("SELECT fItemId, fNumber, fFullName, fDepth FROM tblItem WHERE fItemClassId = ? "
+                               "AND fIsDetail = 0 AND lower(fNumber) = lower(?) AND fItemId <> ?"),
+                {classId, code.left(dot), exceptId});
+    if (rs.isEmpty())
+        return std::nullopt;
+    Placement p;
+    p.parentId = rs.toInt(0, QStringLiteral("fItemId"));
+    p.depth = rs.toInt(0, QStringLiteral("fDepth")) + 1;
+    const QString full = rs.text(0, QStringLiteral("fFullName"));
+    if (!full.isEmpty())
+        p.namePrefix = full + QLatin1Char('_');
+    p.shortNumber = code.mid(rs.text(0, QStringLiteral("fNumber")).size() + 1);
+    return p;
+}
+
+QString parentCode(const QString& code)
+{
+    return code.left(code.lastIndexOf(QLatin1Char('.')));
+}
+
+// The condition "the row is the group of code old or below it", for the
+// columns named by col, with its parameters.
+QString subtree(const QString& col)
+{
+    return QStringLiteral("(%1 = ? OR substr(%1, 1, ?) = ?)").arg(col);
+}
+QVariantList subtreeParams(const QString& old)
+{
+    return {old, sqlLength(old) + 1, old + QLatin1Char('.')};
+}
+
+// Some row of the class outside the group's subtree already has a code that
+// one of the subtree's rows would get.
+bool rebasedCodeTaken(db::Connection& c, int classId, const QString& oldCode, const QString& newCode)
+{
+    QVariantList params{classId, classId};
+    params << subtreeParams(oldCode) << subtreeParams(oldCode) << newCode << sqlLength(oldCode) + 1;
+    const db::Recordset rs =
+        c.query(QStringLiteral("SELECT COUNT(*) AS n FROM tblItem s, tblItem o "
+                               "WHERE s.fItemClassId = ? AND o.fItemClassId = ? AND %1 AND NOT %2 "
+                               "AND lower(o.fNumber) = lower(? || substr(s.fNumber, ?))")
+                    .arg(subtree(QStringLiteral("s.fNumber")), subtree(QStringLiteral("o.fNumber"))),
+                params);
+    return rs.toInt(0, QStringLiteral("n")) > 0;
+}
+
+} // namespace
+
+std::optional<GroupText> readGroup(db::Connection& c, qint32 groupId)
+{
+    const db::Recordset rs = c.query(QStringLiteral("SELECT fNumber, fName FROM tblItem WHERE fItemId = ?"), {groupId});
+    if (rs.isEmpty())
+        return std::nullopt;
+    return GroupText{rs.text(0, QStringLiteral("fNumber")).trimmed(), rs.text(0, QStringLiteral("fName")).trimmed()};
+}
+
+SaveResult insertGroup(db::Connection& c, int classId, const QString& code, const QString& name)
+{
+    if (codeTaken(c, classId, code, 0))
+        return {Outcome::CodeUsed};
+    // The id is taken before the parent test and stays taken on a refusal.
+    const qint64 id = common::getMaxNum(c, QStringLiteral("tblItem"), 1);
+    try {
+        db::Transaction tx(c);
+        c.lockTable(QStringLiteral("tblItem"));
+        if (codeTaken(c, classId, code, 0)) // another desktop saved it meanwhile
+            return {Outcome::CodeUsed};
+        const std::optional<Placement> p = place(c, classId, code, 0);
+        if (!p)
+            return {Outcome::ParentMissing, parentCode(code)};
+        c.execute(QStringLiteral("INSERT INTO tblItem (fItemId, fNumber, fName, fItemClassId, fParentId, fIsDetail, "
+                                 "fDepth, fFullName, fShortNumber) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?)"),
+                  {id, code, name, classId, p->parentId, p->depth, p->namePrefix + name, p->shortNumber});
+        tx.commit();
+    } catch (const db::DbError&) {
+        // A writer that holds no lock on tblItem (an item card) saved the
+        // same code: the unique index on codes refused the row.
+        if (codeTaken(c, classId, code, 0))
+            return {Outcome::CodeUsed};
+        throw;
+    }
+    return {Outcome::Saved, QString(), qint32(id)};
+}
+
+SaveResult updateGroup(db::Connection& c, int classId, qint32 groupId, const QString& code, const QString& name)
+{
+    db::Transaction tx(c);
+    c.lockTable(QStringLiteral("tblItem"));
+    if (codeTaken(c, classId, code, groupId))
+        return {Outcome::CodeUsed};
+
+    const db::Recordset me =
+        c.query(QStringLiteral("SELECT fNumber, fDepth, fFullName FROM tblItem WHERE fItemId = ?"), {groupId});
+    if (me.isEmpty())
+        return {Outcome::GroupGone};
+    const QString oldCode = me.text(0, QStringLiteral("fNumber"));
+    const int oldDepth = me.toInt(0, QStringLiteral("fDepth"));
+    const QString oldFull = me.text(0, QStringLiteral("fFullName"));
+
+    // A group cannot move below itself: that would make a cycle.
+    if (foldCase(code).startsWith(foldCase(oldCode) + QLatin1Char('.')))
+        return {Outcome::UnderItself};
+    const std::optional<Placement> p = place(c, classId, code, groupId);
+    if (!p)
+        return {Outcome::ParentMissing, parentCode(code)};
+    if (rebasedCodeTaken(c, classId, oldCode, code))
+        return {Outcome::CodeUsed};
+    const std::optional<ItemClassRow> cls = readItemClassRow(c, classId);
+    const QString table = units::checkedTable(c, cls ? cls->fItemTable.trimmed() : QString());
+
+    // The rows are chosen by the old code, so the codes change last; the
+    // class table before tblItem.
+    const QString rows = QStringLiteral(" WHERE fItemClassId = ? AND ") + subtree(QStringLiteral("fNumber"));
+    QVariantList classRows{classId};
+    classRows << subtreeParams(oldCode);
+    const int rest = sqlLength(oldCode) + 1;
+    if (p->depth != oldDepth)
+        c.execute(QStringLiteral("UPDATE tblItem SET fDepth = fDepth + ?") + rows,
+                  QVariantList{p->depth - oldDepth} + classRows);
+    const QString newFull = p->namePrefix + name;
+    c.execute(QStringLiteral("UPDATE tblItem SET fFullName = ? || substr(COALESCE(fFullName, ''), ?)") + rows,
+              QVariantList{newFull, sqlLength(oldFull) + 1} + classRows);
+    c.execute(QStringLiteral("UPDATE %1 SET fnumber = ? || substr(fnumber, ?) WHERE ").arg(table) +
+                  subtree(QStringLiteral("fnumber")),
+              QVariantList{code, rest} + subtreeParams(oldCode));
+    c.execute(QStringLiteral("UPDATE tblItem SET fNumber = ? || substr(fNumber, ?)") + rows,
+              QVariantList{code, rest} + classRows);
+    c.execute(QStringLiteral("UPDATE tblItem SET fNumber = ?, fName = ?, fParentId = ?, fDepth = ?, fFullName = ?, "
+                             "fShortNumber = ? WHERE fItemId = ?"),
+              {code, name, p->parentId, p->depth, newFull, code.mid(code.lastIndexOf(QLatin1Char('.')) + 1), groupId});
+    tx.commit();
+    return {};
+}
+
+} // namespace qz::basicinfo::itemparent
