@@ -70,6 +70,14 @@ QString parentCode(const QString& code)
     return code.left(code.lastIndexOf(QLatin1Char('.')));
 }
 
+SaveResult refusal(Outcome o, const QString& parent = QString())
+{
+    SaveResult r;
+    r.outcome = o;
+    r.parentCode = parent;
+    return r;
+}
+
 // The condition "the row is the group of code old or below it", for the
 // columns named by col, with its parameters.
 QString subtree(const QString& col)
@@ -109,17 +117,17 @@ std::optional<GroupText> readGroup(db::Connection& c, qint32 groupId)
 SaveResult insertGroup(db::Connection& c, int classId, const QString& code, const QString& name)
 {
     if (codeTaken(c, classId, code, 0))
-        return {Outcome::CodeUsed};
+        return refusal(Outcome::CodeUsed);
     // The id is taken before the parent test and stays taken on a refusal.
     const qint64 id = common::getMaxNum(c, QStringLiteral("tblItem"), 1);
     try {
         db::Transaction tx(c);
         c.lockTable(QStringLiteral("tblItem"));
         if (codeTaken(c, classId, code, 0)) // another desktop saved it meanwhile
-            return {Outcome::CodeUsed};
+            return refusal(Outcome::CodeUsed);
         const std::optional<Placement> p = place(c, classId, code, 0);
         if (!p)
-            return {Outcome::ParentMissing, parentCode(code)};
+            return refusal(Outcome::ParentMissing, parentCode(code));
         c.execute(QStringLiteral("INSERT INTO tblItem (fItemId, fNumber, fName, fItemClassId, fParentId, fIsDetail, "
                                  "fDepth, fFullName, fShortNumber) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?)"),
                   {id, code, name, classId, p->parentId, p->depth, p->namePrefix + name, p->shortNumber});
@@ -128,10 +136,12 @@ SaveResult insertGroup(db::Connection& c, int classId, const QString& code, cons
         // A writer that holds no lock on tblItem (an item card) saved the
         // same code: the unique index on codes refused the row.
         if (codeTaken(c, classId, code, 0))
-            return {Outcome::CodeUsed};
+            return refusal(Outcome::CodeUsed);
         throw;
     }
-    return {Outcome::Saved, QString(), qint32(id)};
+    SaveResult saved;
+    saved.id = qint32(id);
+    return saved;
 }
 
 SaveResult updateGroup(db::Connection& c, int classId, qint32 groupId, const QString& code, const QString& name)
@@ -139,24 +149,24 @@ SaveResult updateGroup(db::Connection& c, int classId, qint32 groupId, const QSt
     db::Transaction tx(c);
     c.lockTable(QStringLiteral("tblItem"));
     if (codeTaken(c, classId, code, groupId))
-        return {Outcome::CodeUsed};
+        return refusal(Outcome::CodeUsed);
 
     const db::Recordset me =
         c.query(QStringLiteral("SELECT fNumber, fDepth, fFullName FROM tblItem WHERE fItemId = ?"), {groupId});
     if (me.isEmpty())
-        return {Outcome::GroupGone};
+        return refusal(Outcome::GroupGone);
     const QString oldCode = me.text(0, QStringLiteral("fNumber"));
     const int oldDepth = me.toInt(0, QStringLiteral("fDepth"));
     const QString oldFull = me.text(0, QStringLiteral("fFullName"));
 
     // A group cannot move below itself: that would make a cycle.
     if (foldCase(code).startsWith(foldCase(oldCode) + QLatin1Char('.')))
-        return {Outcome::UnderItself};
+        return refusal(Outcome::UnderItself);
     const std::optional<Placement> p = place(c, classId, code, groupId);
     if (!p)
-        return {Outcome::ParentMissing, parentCode(code)};
+        return refusal(Outcome::ParentMissing, parentCode(code));
     if (rebasedCodeTaken(c, classId, oldCode, code))
-        return {Outcome::CodeUsed};
+        return refusal(Outcome::CodeUsed);
     const std::optional<ItemClassRow> cls = readItemClassRow(c, classId);
     const QString table = units::checkedTable(c, cls ? cls->fItemTable.trimmed() : QString());
 
