@@ -1,5 +1,6 @@
 #include "components/basic-info/itemlist.h"
 
+#include "components/basic-info/fieldtext.h"
 #include "components/basic-info/itemclasses.h"
 #include "components/basic-info/itemfields.h"
 #include "platform/decimal/decimal.h"
@@ -69,19 +70,6 @@ QString valueText(const QVariant& v, int type)
                                        : d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     return db::Recordset::toText(v);
-}
-
-std::optional<QDate> parseDate(const QString& text)
-{
-    for (const char* f : {"yyyy-M-d", "yyyy/M/d", "yyyy.M.d", "yyyyMMdd", "yyyy-M-d H:m:s", "yyyy/M/d H:m:s"}) {
-        const QDateTime d = QDateTime::fromString(text, QString::fromLatin1(f));
-        if (d.isValid())
-            return d.date();
-        const QDate day = QDate::fromString(text, QString::fromLatin1(f));
-        if (day.isValid())
-            return day;
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -242,7 +230,7 @@ std::optional<ItemFilter> searchFilter(const QString& key, int fieldType, const 
     const QString t = text.trimmed();
     switch (fieldType) {
     case kFieldDate: {
-        const std::optional<QDate> day = t.isEmpty() ? QDate(1900, 1, 1) : parseDate(t);
+        const std::optional<QDate> day = t.isEmpty() ? QDate(1900, 1, 1) : parseFieldDate(t);
         if (!day) {
             if (error)
                 *error = QStringLiteral("“%1”不是有效的日期!").arg(t);
