@@ -2,6 +2,7 @@
 
 #include "common/maxnum.h"
 #include "components/basic-info/classrow.h"
+#include "components/basic-info/itemtree.h"
 #include "components/basic-info/units.h"
 
 namespace qz::basicinfo::itemparent {
@@ -25,49 +26,20 @@ QString foldCase(const QString& s)
     return out;
 }
 
-bool codeTaken(db::Connection& c, int classId, const QString& code, qint32 exceptId)
+// The tree columns of code and name: none when the code has a "." and no
+// group of the class has the code before it (*missing then holds that code).
+std::optional<itemtree::TreeColumns> place(db::Connection& c, int classId, const QString& code, const QString& name,
+                                           QString* missing)
 {
-    const db::Recordset rs = c.query(QStringLiteral("SELECT COUNT(*) AS n FROM tblItem WHERE fItemClassId = ? "
-                                                    "AND lower(fNumber) = lower(?) AND fItemId <> ?"),
-                                     {classId, code, exceptId});
-    return rs.toInt(0, QStringLiteral("n")) > 0;
-}
-
-// Where a code sits in the tree: its parent group, depth, full-name prefix
-// and short code.
-struct Placement {
-    qint32 parentId = 0;
-    int depth = 1;
-    QString namePrefix;
-    QString shortNumber;
-};
-
-// The placement of code in the class; none when the code has a "." and no
-// other group of the class (than exceptId) has the code before the last ".".
-std::optional<Placement> place(db::Connection& c, int classId, const QString& code, qint32 exceptId)
-{
-    const qsizetype dot = code.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return Placement{0, 1, QString(), code};
-    const db::Recordset rs =
-        c.query(QStringLiteral("SELECT fItemId, fNumber, fFullName, fDepth FROM tblItem WHERE fItemClassId = ? "
-                               "AND fIsDetail = 0 AND lower(fNumber) = lower(?) AND fItemId <> ?"),
-                {classId, code.left(dot), exceptId});
-    if (rs.isEmpty())
+    const std::optional<QString> parent = itemtree::parentCode(code);
+    if (!parent)
+        return itemtree::treeColumns(code, name, nullptr);
+    const std::optional<itemtree::ParentGroup> group = itemtree::findGroup(c, classId, *parent);
+    if (!group) {
+        *missing = *parent;
         return std::nullopt;
-    Placement p;
-    p.parentId = rs.toInt(0, QStringLiteral("fItemId"));
-    p.depth = rs.toInt(0, QStringLiteral("fDepth")) + 1;
-    const QString full = rs.text(0, QStringLiteral("fFullName"));
-    if (!full.isEmpty())
-        p.namePrefix = full + QLatin1Char('_');
-    p.shortNumber = code.mid(rs.text(0, QStringLiteral("fNumber")).size() + 1);
-    return p;
-}
-
-QString parentCode(const QString& code)
-{
-    return code.left(code.lastIndexOf(QLatin1Char('.')));
+    }
+    return itemtree::treeColumns(code, name, &*group);
 }
 
 SaveResult refusal(Outcome o, const QString& parent = QString())
@@ -116,26 +88,27 @@ std::optional<GroupText> readGroup(db::Connection& c, qint32 groupId)
 
 SaveResult insertGroup(db::Connection& c, int classId, const QString& code, const QString& name)
 {
-    if (codeTaken(c, classId, code, 0))
+    if (itemtree::codeTaken(c, classId, code, 0))
         return refusal(Outcome::CodeUsed);
     // The id is taken before the parent test and stays taken on a refusal.
     const qint64 id = common::getMaxNum(c, QStringLiteral("tblItem"), 1);
     try {
         db::Transaction tx(c);
         c.lockTable(QStringLiteral("tblItem"));
-        if (codeTaken(c, classId, code, 0)) // another desktop saved it meanwhile
+        if (itemtree::codeTaken(c, classId, code, 0)) // another desktop saved it meanwhile
             return refusal(Outcome::CodeUsed);
-        const std::optional<Placement> p = place(c, classId, code, 0);
-        if (!p)
-            return refusal(Outcome::ParentMissing, parentCode(code));
+        QString missing;
+        const std::optional<itemtree::TreeColumns> t = place(c, classId, code, name, &missing);
+        if (!t)
+            return refusal(Outcome::ParentMissing, missing);
         c.execute(QStringLiteral("INSERT INTO tblItem (fItemId, fNumber, fName, fItemClassId, fParentId, fIsDetail, "
                                  "fDepth, fFullName, fShortNumber) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?)"),
-                  {id, code, name, classId, p->parentId, p->depth, p->namePrefix + name, p->shortNumber});
+                  {id, code, name, classId, t->fParentId, t->fDepth, t->fFullName, t->fShortNumber});
         tx.commit();
     } catch (const db::DbError&) {
         // A writer that holds no lock on tblItem (an item card) saved the
         // same code: the unique index on codes refused the row.
-        if (codeTaken(c, classId, code, 0))
+        if (itemtree::codeTaken(c, classId, code, 0))
             return refusal(Outcome::CodeUsed);
         throw;
     }
@@ -148,7 +121,7 @@ SaveResult updateGroup(db::Connection& c, int classId, qint32 groupId, const QSt
 {
     db::Transaction tx(c);
     c.lockTable(QStringLiteral("tblItem"));
-    if (codeTaken(c, classId, code, groupId))
+    if (itemtree::codeTaken(c, classId, code, groupId))
         return refusal(Outcome::CodeUsed);
 
     const db::Recordset me =
@@ -162,9 +135,11 @@ SaveResult updateGroup(db::Connection& c, int classId, qint32 groupId, const QSt
     // A group cannot move below itself: that would make a cycle.
     if (foldCase(code).startsWith(foldCase(oldCode) + QLatin1Char('.')))
         return refusal(Outcome::UnderItself);
-    const std::optional<Placement> p = place(c, classId, code, groupId);
+    // With that ruled out, the parent found is never the group itself.
+    QString missing;
+    const std::optional<itemtree::TreeColumns> p = place(c, classId, code, name, &missing);
     if (!p)
-        return refusal(Outcome::ParentMissing, parentCode(code));
+        return refusal(Outcome::ParentMissing, missing);
     if (rebasedCodeTaken(c, classId, oldCode, code))
         return refusal(Outcome::CodeUsed);
     const std::optional<ItemClassRow> cls = readItemClassRow(c, classId);
@@ -176,10 +151,10 @@ SaveResult updateGroup(db::Connection& c, int classId, qint32 groupId, const QSt
     QVariantList classRows{classId};
     classRows << subtreeParams(oldCode);
     const int rest = sqlLength(oldCode) + 1;
-    if (p->depth != oldDepth)
+    if (p->fDepth != oldDepth)
         c.execute(QStringLiteral("UPDATE tblItem SET fDepth = fDepth + ?") + rows,
-                  QVariantList{p->depth - oldDepth} + classRows);
-    const QString newFull = p->namePrefix + name;
+                  QVariantList{p->fDepth - oldDepth} + classRows);
+    const QString& newFull = p->fFullName;
     c.execute(QStringLiteral("UPDATE tblItem SET fFullName = ? || substr(COALESCE(fFullName, ''), ?)") + rows,
               QVariantList{newFull, sqlLength(oldFull) + 1} + classRows);
     c.execute(QStringLiteral("UPDATE %1 SET fnumber = ? || substr(fnumber, ?) WHERE ").arg(table) +
@@ -189,7 +164,7 @@ SaveResult updateGroup(db::Connection& c, int classId, qint32 groupId, const QSt
               QVariantList{code, rest} + classRows);
     c.execute(QStringLiteral("UPDATE tblItem SET fNumber = ?, fName = ?, fParentId = ?, fDepth = ?, fFullName = ?, "
                              "fShortNumber = ? WHERE fItemId = ?"),
-              {code, name, p->parentId, p->depth, newFull, code.mid(code.lastIndexOf(QLatin1Char('.')) + 1), groupId});
+              {code, name, p->fParentId, p->fDepth, newFull, code.mid(code.lastIndexOf(QLatin1Char('.')) + 1), groupId});
     tx.commit();
     return {};
 }
