@@ -124,7 +124,8 @@ bool frmParent::readFields(QString& code, QString& name)
     return true;
 }
 
-bool frmParent::insert()
+// Both saves: the fields' tests, the write, and the message of a refusal.
+bool frmParent::save(const SaveFn& write)
 {
     QString code, name;
     if (!readFields(code, name))
@@ -132,29 +133,7 @@ bool frmParent::insert()
     itemparent::SaveResult r;
     try {
         Scope s;
-        r = itemparent::insertGroup(s.conn(), state().frmItem.txtFItemClassId.toInt(), code, name);
-    } catch (const db::DbError& e) {
-        ui::critical(this, title(), e.text());
-        return false;
-    }
-    switch (r.outcome) {
-    case itemparent::Outcome::Saved: return true;
-    case itemparent::Outcome::ParentMissing:
-        ui::critical(this, title(), r.parentCode + QStringLiteral("结点不存在!"));
-        return false;
-    default: ui::critical(this, title(), QStringLiteral("代码已经存在,保存不成功!")); return false;
-    }
-}
-
-bool frmParent::update()
-{
-    QString code, name;
-    if (!readFields(code, name))
-        return false;
-    itemparent::SaveResult r;
-    try {
-        Scope s;
-        r = itemparent::updateGroup(s.conn(), state().frmItem.txtFItemClassId.toInt(), groupId_, code, name);
+        r = write(s.conn(), state().frmItem.txtFItemClassId.toInt(), code, name);
     } catch (const db::DbError& e) {
         ui::critical(this, title(), e.text());
         return false;
@@ -170,8 +149,22 @@ bool frmParent::update()
     case itemparent::Outcome::GroupGone: ui::critical(this, title(), QStringLiteral("数据读取错误!")); return false;
     case itemparent::Outcome::CodeUsed: break;
     }
-    ui::warn(this, title(), QStringLiteral("代码已经存在,保存不成功!"));
+    // A code in use is an error for a new group, a warning for a change.
+    ui::msgBox(this, title(), isUpdate_ ? ui::Icon::Warning : ui::Icon::Critical,
+               QStringLiteral("代码已经存在,保存不成功!"));
     return false;
+}
+
+bool frmParent::insert()
+{
+    return save(itemparent::insertGroup);
+}
+
+bool frmParent::update()
+{
+    return save([this](db::Connection& c, int classId, const QString& code, const QString& name) {
+        return itemparent::updateGroup(c, classId, groupId_, code, name);
+    });
 }
 
 void frmParent::operate()

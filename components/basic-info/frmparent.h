@@ -4,7 +4,10 @@
 // Reads the hand-over of frmItem: the class (txtFItemClassId, txtFName), the
 // mode (txtIsUpdate "0" new, anything else edit) and the group (txtFinterid).
 // After each save the item list rebuilds its tree and the window stays open.
+#include "components/basic-info/itemparent.h"
+
 #include <QDialog>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -33,6 +36,9 @@ private:
     // The trimmed code and name, written back to the fields; false after the
     // message for an empty one.
     bool readFields(QString& code, QString& name);
+    using SaveFn = std::function<itemparent::SaveResult(db::Connection&, int classId, const QString& code,
+                                                         const QString& name)>;
+    bool save(const SaveFn& write);
     void refreshList();
     bool isUpdate_ = false;
     qint32 groupId_ = 0;
