@@ -196,6 +196,16 @@ TEST_F(ItemParentTest, MovingAGroupRebasesItsRows)
     EXPECT_EQ(classCode(3), "02.01.001");
     EXPECT_EQ(rowOf(6), "011.01|杂项_杂件|2|5|01");
     EXPECT_EQ(classCode(6), "011.01");
+
+    // Pattern characters in codes are plain text.
+    row(20, "A_%", "甲", "甲", 0, 1);
+    row(21, "A_%.1", "乙", "甲_乙", 20, 2, 1);
+    row(22, "AB%", "丙", "丙", 0, 1);
+    row(23, "AB%.1", "丁", "丙_丁", 22, 2, 1);
+    ASSERT_EQ(update(20, "B'_", "甲").outcome, Outcome::Saved);
+    EXPECT_EQ(rowOf(21), "B'_.1|甲_乙|2|20|1");
+    EXPECT_EQ(classCode(21), "B'_.1");
+    EXPECT_EQ(rowOf(23), "AB%.1|丙_丁|2|22|1");
 }
 
 TEST_F(ItemParentTest, MovingDownAndBackShiftsDepths)
