@@ -76,6 +76,17 @@ bool rebasedCodeTaken(db::Connection& c, int classId, const QString& oldCode, co
     return rs.toInt(0, QStringLiteral("n")) > 0;
 }
 
+// The class's own table; empty for a class that keeps no table (customers,
+// departments ...). A class without a row in tblItemClass, or whose table is
+// not a table of the account set, fails the save.
+QString classTable(db::Connection& c, int classId)
+{
+    const std::optional<ItemClassRow> cls = readItemClassRow(c, classId);
+    if (cls && cls->fItemTable.trimmed().isEmpty())
+        return {};
+    return units::checkedTable(c, cls ? cls->fItemTable.trimmed() : QString());
+}
+
 } // namespace
 
 std::optional<GroupText> readGroup(db::Connection& c, qint32 groupId)
@@ -120,6 +131,11 @@ SaveResult insertGroup(db::Connection& c, int classId, const QString& code, cons
 SaveResult updateGroup(db::Connection& c, int classId, qint32 groupId, const QString& code, const QString& name)
 {
     db::Transaction tx(c);
+    // The class table before tblItem, in the order the item card writes
+    // them, so that a group change and an item save never deadlock.
+    const QString table = classTable(c, classId);
+    if (!table.isEmpty())
+        c.lockTable(table);
     c.lockTable(QStringLiteral("tblItem"));
     if (itemtree::codeTaken(c, classId, code, groupId))
         return refusal(Outcome::CodeUsed);
@@ -142,8 +158,6 @@ SaveResult updateGroup(db::Connection& c, int classId, qint32 groupId, const QSt
         return refusal(Outcome::ParentMissing, missing);
     if (rebasedCodeTaken(c, classId, oldCode, code))
         return refusal(Outcome::CodeUsed);
-    const std::optional<ItemClassRow> cls = readItemClassRow(c, classId);
-    const QString table = units::checkedTable(c, cls ? cls->fItemTable.trimmed() : QString());
 
     // The rows are chosen by the old code, so the codes change last; the
     // class table before tblItem.
@@ -157,9 +171,10 @@ SaveResult updateGroup(db::Connection& c, int classId, qint32 groupId, const QSt
     const QString& newFull = p->fFullName;
     c.execute(QStringLiteral("UPDATE tblItem SET fFullName = ? || substr(COALESCE(fFullName, ''), ?)") + rows,
               QVariantList{newFull, sqlLength(oldFull) + 1} + classRows);
-    c.execute(QStringLiteral("UPDATE %1 SET fnumber = ? || substr(fnumber, ?) WHERE ").arg(table) +
-                  subtree(QStringLiteral("fnumber")),
-              QVariantList{code, rest} + subtreeParams(oldCode));
+    if (!table.isEmpty())
+        c.execute(QStringLiteral("UPDATE %1 SET fnumber = ? || substr(fnumber, ?) WHERE ").arg(table) +
+                      subtree(QStringLiteral("fnumber")),
+                  QVariantList{code, rest} + subtreeParams(oldCode));
     c.execute(QStringLiteral("UPDATE tblItem SET fNumber = ? || substr(fNumber, ?)") + rows,
               QVariantList{code, rest} + classRows);
     c.execute(QStringLiteral("UPDATE tblItem SET fNumber = ?, fName = ?, fParentId = ?, fDepth = ?, fFullName = ?, "

@@ -46,8 +46,8 @@ struct SaveResult {
 SaveResult insertGroup(db::Connection& c, int classId, const QString& code, const QString& name);
 
 // Saves the group's new code and name (trimmed, non-empty) and re-bases its
-// rows, all in one transaction that holds tblItem against other writers
-// while it tests and writes.
+// rows, all in one transaction that holds the class table (when the class
+// has one) and tblItem against other writers while it tests and writes.
 SaveResult updateGroup(db::Connection& c, int classId, qint32 groupId, const QString& code, const QString& name);
 
 } // namespace qz::basicinfo::itemparent

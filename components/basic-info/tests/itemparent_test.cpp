@@ -227,6 +227,20 @@ TEST_F(ItemParentTest, MovingDownAndBackShiftsDepths)
     EXPECT_EQ(classCode(7), "05.01.001");
 }
 
+// Customers keep no table of their own: only tblItem moves.
+TEST_F(ItemParentTest, AClassWithoutItsOwnTable)
+{
+    row(30, "01", "华东", "华东", 0, 1, 0, 1);
+    row(31, "01.01", "上海", "华东_上海", 30, 2, 0, 1);
+    conn.execute("INSERT INTO tblItem (fItemId, fNumber, fName, fFullName, fShortNumber, fItemClassId, fParentId, "
+                 "fIsDetail, fDepth) VALUES (32, '01.01.001', '甲公司', '华东_上海_甲公司', '001', 1, 31, 1, 3)");
+    ASSERT_EQ(basicinfo::itemparent::updateGroup(conn, 1, 30, "02", "东部").outcome, Outcome::Saved);
+    EXPECT_EQ(rowOf(32), "02.01.001|东部_上海_甲公司|3|31|001");
+    const auto r = basicinfo::itemparent::insertGroup(conn, 1, "02.02", "南京");
+    ASSERT_EQ(r.outcome, Outcome::Saved);
+    EXPECT_EQ(rowOf(r.id), "02.02|东部_南京|2|30|02");
+}
+
 TEST_F(ItemParentTest, ANewNameRenewsTheFullNamesBelow)
 {
     example();
