@@ -42,6 +42,8 @@ bool auditCommand(VoucherForm& form, bool audit)
         return false;
     ui::info(form.window, state().gTitle, audit ? QStringLiteral("审核成功") : QStringLiteral("反审核成功"));
     cEnabled(form, !audit);
+    // The checker box names the logged-in user after an audit, nobody after an unaudit.
+    form.header.auditor = audit ? form.settings.userName : QString();
     form.header.auditStamp = audit;
     return true;
 }

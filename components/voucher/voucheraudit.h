@@ -29,8 +29,9 @@ bool unCheckVoucher(const VoucherForm& form);
 
 // The form's commands "审核" (and the toolbar's "Check") and "反审核". An
 // unsaved voucher is refused with "请先保存凭证". After an audit: "审核成功",
-// the grid read-only, the editing controls disabled, the audit stamp shown;
-// after an unaudit: "反审核成功", editable again, the stamp hidden. A refusal
+// the grid read-only, the editing controls disabled, the logged-in user's
+// name in the checker box, the audit stamp shown; after an unaudit:
+// "反审核成功", editable again, the checker box empty, the stamp hidden. A refusal
 // changes nothing. True when the voucher was audited or unaudited.
 bool menuVoucherCheck(VoucherForm& form);
 bool menuVoucherUnCheck(VoucherForm& form);

@@ -241,6 +241,7 @@ TEST_F(VoucherFormTest, AuditAndUnauditSwitchTheForm)
     EXPECT_TRUE(form->header.auditStamp);
     EXPECT_FALSE(form->header.editingEnabled);
     EXPECT_TRUE(vg->isReadOnly());
+    EXPECT_EQ(form->header.auditor, "张会计");
     EXPECT_FALSE(state().holdsConnection());
 
     hook.clear();
@@ -250,6 +251,7 @@ TEST_F(VoucherFormTest, AuditAndUnauditSwitchTheForm)
     EXPECT_FALSE(form->header.auditStamp);
     EXPECT_TRUE(form->header.editingEnabled);
     EXPECT_FALSE(vg->isReadOnly());
+    EXPECT_EQ(form->header.auditor, "");
 
     // The routines alone show nothing on success; a machine-made voucher is
     // audited like any other.

@@ -15,6 +15,7 @@
 #include "components/voucher/vouchersave.h"
 #include "components/voucher/tests/masterfixture.h"
 #include "components/voucher/tests/voucherfixture.h"
+#include "components/voucher/tests/voucherwidgets.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/totalsstrip.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 using namespace qz;
 using namespace qz::voucher;
@@ -106,19 +106,13 @@ protected:
         state() = ModuleState();
         state().init(cs, QStringLiteral("记账凭证"), QStringLiteral("1"), QStringLiteral("/opt/qz"));
 
-        window.resize(1000, 600);
-        auto* lay = new QVBoxLayout(&window);
-        grid = new ui::EntryGrid(&window);
-        totals = new ui::TotalsStrip(&window);
-        items = new ui::EntryGrid(&window);
-        method = new QComboBox(&window);
-        number = new QLineEdit(&window);
-        for (QWidget* w : {static_cast<QWidget*>(grid), static_cast<QWidget*>(totals), static_cast<QWidget*>(items),
-                           static_cast<QWidget*>(method), static_cast<QWidget*>(number)})
-            lay->addWidget(w);
-        method->addItem(QStringLiteral("支票"), QStringLiteral("31"));
-        method->addItem(QStringLiteral("电汇"), QStringLiteral("32"));
-        lines = std::make_unique<VoucherLines>(*grid, *totals, *items, *method, *number);
+        VoucherWidgets w = makeVoucherWidgets(window);
+        grid = w.grid;
+        totals = w.totals;
+        items = w.items;
+        method = w.method;
+        number = w.number;
+        lines = std::move(w.lines);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         grid->setFocus();
