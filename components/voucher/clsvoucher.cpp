@@ -3,6 +3,7 @@
 #include "common/callerkeys.h"
 #include "common/entryclasses.h"
 #include "common/usersettings.h"
+#include "components/voucher/frmvoucher.h"
 #include "components/voucher/frmvoucherfind.h"
 #include "components/voucher/frmvouchertemplate.h"
 #include "components/voucher/frmvoucherclosestock.h"
@@ -36,6 +37,7 @@ struct Windows {
 const Windows& windows()
 {
     static const Windows w{
+        .voucher = [] { showVoucher(); },
         .voucherFind = &showVoucherFind,
         .voucherPost = [] { showVoucherPost(); },
         .closeStock = [](bool reopen) { showCloseStock(!reopen); },

@@ -43,6 +43,7 @@ void startNewVoucher(VoucherForm& form, const QDate& today)
     VoucherFormHeader& h = form.header;
     h.machineMade = false;
     h.auditStamp = false;
+    h.cashFlowAssigned = false;
 
     ui::EntryGrid& g = form.grid.grid();
     for (int row = 1; row <= g.rowCount(); ++row) {

@@ -1,10 +1,11 @@
 #pragma once
 // The voucher form's new voucher: the toolbar's "New", and the save command
 // after a save while gSaveNew is 1. Clears the three grids and the
-// signature boxes, unlocks every entry cell, dates the voucher and proposes
-// the next number and sequence of the selected word (sp_WQ_getVoucherNum).
-// Nothing is saved or deleted; the word, the attachment count, the
-// settlement boxes and the grids' row counts stay as they were.
+// signature boxes, hides the audit stamp and the cash-flow mark, unlocks
+// every entry cell, dates the voucher and proposes the next number and
+// sequence of the selected word (sp_WQ_getVoucherNum). Nothing is saved or
+// deleted; the word, the attachment count, the settlement boxes and the
+// grids' row counts stay as they were.
 #include "components/voucher/voucherform.h"
 #include "platform/db/connection.h"
 

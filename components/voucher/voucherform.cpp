@@ -8,6 +8,7 @@ void cEnabled(VoucherForm& form, bool on)
 {
     form.grid.setReadOnly(!on);
     form.header.editingEnabled = on;
+    form.header.wordListEnabled = on;
     form.header.numberBoxEnabled = on && form.settings.typedNumbers;
 }
 

@@ -36,6 +36,8 @@ struct VoucherFormHeader {
     bool machineMade = false;      // the shown voucher was made by the system (fJZType not 0)
     bool copyMode = false;         // the voucher list opened the form to copy a voucher
     bool editingEnabled = true;    // cEnabled: word, reference, dates, number boxes, menu entries
+    bool wordListEnabled = true;   // pc(0): follows cEnabled; the word of a stored voucher stays fixed
+    bool cashFlowAssigned = false; // Label7 "已经指定流量": a line has its cash-flow items
     bool numberBoxEnabled = false; // txt(0): only while editing and typed numbers are allowed
 };
 
@@ -47,6 +49,9 @@ struct VoucherFormSettings {
     bool newVoucherToday = false; // setting 57 is 1
     bool typedNumbers = false;    // setting 66 is 1
     QString userName;             // tblUser.fUserName of the logged-in user
+    int quantityDecimals = 0;     // setting 63
+    int priceDecimals = 0;        // setting 64
+    short copyExplanation = 0;    // setting 67: a new line takes the explanation of the line above
 };
 
 // The parts of the open voucher form.

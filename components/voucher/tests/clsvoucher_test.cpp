@@ -120,22 +120,16 @@ TEST_F(ClsVoucherTest, KeysMatchOnEitherParameter)
     EXPECT_FALSE(voucher::clsVoucher::keyMatches(kKey2));
 }
 
-TEST_F(ClsVoucherTest, CommandsWithoutTheirWindowAreReportedUnbuilt)
+TEST_F(ClsVoucherTest, TheVoucherWindowIsReportedBuilt)
 {
     voucher::registerVoucherClass();
     EXPECT_TRUE(entry::present<entry::voucher::clsVoucher>());
     const QString id = QString::fromLatin1(common::classid::kVoucher);
     EXPECT_TRUE(entry::windowBuilt(id, "init"));
     EXPECT_FALSE(entry::windowBuilt(id, "noSuchMethod"));
-    // The voucher window is not built here: neither its entry nor the ledger's
-    // drill-down opens anything, and the drill-down leaves the hand-over alone.
-    EXPECT_FALSE(entry::windowBuilt(id, "voucherFun"));
-    EXPECT_FALSE(entry::windowBuilt(id, "getVoucherInfo"));
-    voucher::clsVoucher v;
-    EXPECT_EQ(v.getVoucherInfo(42), 0);
-    EXPECT_EQ(state().gInterId, 0);
-    EXPECT_EQ(state().gVoucherLoading, 0);
-    EXPECT_EQ(state().gViewOnly, 0);
+    // Voucher entry and the ledgers' drill-down open the voucher window.
+    EXPECT_TRUE(entry::windowBuilt(id, "voucherFun"));
+    EXPECT_TRUE(entry::windowBuilt(id, "getVoucherInfo"));
 }
 
 TEST_F(ClsVoucherTest, TheRightKeyInEitherParameterOpensTheWindow)

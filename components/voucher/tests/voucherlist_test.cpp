@@ -17,6 +17,7 @@
 #include "platform/ui/messagebox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -248,6 +249,13 @@ TEST_F(VoucherListTest, TheListOpensWithTheWidthsOfItsLastClosing)
 
 TEST_F(VoucherListTest, ModifyAndCopyHandTheCurrentVoucherOver)
 {
+    // The voucher window opens modally for each hand-over: close it at once.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* m = QApplication::activeModalWidget(); m && m->objectName() == "frmVoucher")
+            m->close();
+    });
+    closer.start(0);
     voucher::FrmVoucherResult* list = filledList();
     ASSERT_EQ(list->vsf1->rows(), 6); // headings, 2 + 2 lines, totals
     EXPECT_EQ(list->lblTitle->text().left(17), "共计:2张凭证,4条分录(取数时间");
@@ -260,7 +268,7 @@ TEST_F(VoucherListTest, ModifyAndCopyHandTheCurrentVoucherOver)
     EXPECT_EQ(state().gInterIndex, 2);
     EXPECT_EQ(state().gListRow, 4);
     EXPECT_EQ(state().gOpenFromList, 1);
-    EXPECT_EQ(state().gVoucherLoading, 1);
+    EXPECT_EQ(state().gVoucherLoading, 0); // the voucher window took the voucher
     EXPECT_EQ(state().gInterId, 0); // back at rest after the voucher window
     EXPECT_EQ(list->currentVoucherId(), second);
 
