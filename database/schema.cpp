@@ -1,6 +1,7 @@
 #include "database/schema.h"
 
 #include "platform/db/backup.h"
+#include "platform/db/dblog.h"
 #include "platform/db/identifiers.h"
 #include "platform/os/os.h"
 
@@ -75,6 +76,32 @@ bool isCreateTable(const QString& stmt)
     return re.match(stmt).hasMatch();
 }
 
+// Unique indexes that state a rule on codes rather than a key: codes unique
+// within an item class or a basic-data type. Sets made before a rule came in
+// may hold codes that repeat; restoring their backups (or backups of sets
+// restored from them) keeps every row and goes without that index, whose
+// rule the saves still test, rather than refusing the whole set.
+bool rowsBreakCodeRule(db::Connection& conn, const QString& stmt)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*CREATE\\s+UNIQUE\\s+INDEX\\s+(ux_tblItem_code|ux_tblSubType_code)\\s+ON\\s+([A-Za-z_][A-Za-z0-9_]*)"
+                       "\\s*\\(([^;]*)\\)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(stmt);
+    if (!m.hasMatch())
+        return false;
+    const QStringList exprs = m.captured(3).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QStringList notNull;
+    for (const QString& e : exprs)
+        notNull << e.trimmed() + QStringLiteral(" IS NOT NULL");
+    const bool breaks = !conn.query(QStringLiteral("SELECT 1 AS x FROM %1 WHERE %2 GROUP BY %3 HAVING COUNT(*) > 1 LIMIT 1")
+                                        .arg(m.captured(2), notNull.join(QStringLiteral(" AND ")), m.captured(3)))
+                             .isEmpty();
+    if (breaks)
+        qCWarning(db::lcDb) << "restored rows repeat codes; index left out:" << m.captured(1);
+    return breaks;
+}
+
 enum class DdlPart { All, Tables, Rest };
 
 // The schema's statements; a restore makes the tables first and their
@@ -84,8 +111,11 @@ void applyDdl(db::Connection& conn, DdlPart part = DdlPart::All)
     if (part != DdlPart::Rest)
         conn.execute(conn.backend().ddl(QStringLiteral("CREATE TABLE qz_schema (fVersion INTEGER NOT NULL)")));
     for (const QString& stmt : accountSetSchema().ddl)
-        if (part == DdlPart::All || (part == DdlPart::Tables) == isCreateTable(stmt))
+        if (part == DdlPart::All || (part == DdlPart::Tables) == isCreateTable(stmt)) {
+            if (part == DdlPart::Rest && rowsBreakCodeRule(conn, stmt))
+                continue;
             conn.execute(conn.backend().ddl(stmt));
+        }
 }
 
 } // namespace

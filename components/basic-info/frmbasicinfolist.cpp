@@ -1,5 +1,6 @@
 #include "components/basic-info/frmbasicinfolist.h"
 
+#include "components/basic-info/frmbasicinfo.h"
 #include "components/basic-info/frmprint.h"
 #include "components/basic-info/itemlist.h"
 #include "components/basic-info/mdlmain.h"
@@ -47,7 +48,7 @@ int classId()
 
 frmBasicInfoList::CardOpener& frmBasicInfoList::itemCardOpener()
 {
-    static CardOpener opener;
+    static CardOpener opener = showBasicInfoCard;
     return opener;
 }
 
@@ -369,8 +370,31 @@ bool frmBasicInfoList::findInfo(const ItemFilter& condition)
     itemlist::ListRequest r;
     r.kind = itemlist::ListRequest::Kind::Condition;
     r.condition = condition;
+    lastCondition_ = condition;
     r.picker = picker();
     return fillGrid(*vsf1, r, [this](const QString& t) { listError(t); });
+}
+
+void frmBasicInfoList::relistAfterItemSave()
+{
+    const ModuleState& g = state();
+    const int row = vsf1->row();
+    const int top = vsf1->topRow();
+    if (g.frmItem.txtStatus != QLatin1String("0"))
+        findInfo(ItemFilter(lastCondition_));
+    else if (!g.frmItem.txtParamSQL.isEmpty())
+        findInfo(QString::number(g.gCurrentGroupId));
+    if (row >= 1 && row < vsf1->rows()) {
+        vsf1->setRow(row);
+        vsf1->setTopRow(top);
+    }
+}
+
+void frmBasicInfoList::refreshTreeAfterGroupSave()
+{
+    const int position = int(nodes_.indexOf(tv1->currentItem()));
+    if (refillTree())
+        selectNodeAt(position);
 }
 
 void frmBasicInfoList::search()
@@ -616,13 +640,25 @@ void frmBasicInfoList::deleteGroup()
         return;
     }
     const int position = int(nodes_.indexOf(tv1->currentItem()));
+    if (!refillTree())
+        return;
+    ui::info(this, title(), QStringLiteral("删除成功!"));
+    selectNodeAt(position);
+}
+
+bool frmBasicInfoList::refillTree()
+{
     try {
         getListInfo(0);
     } catch (const db::DbError& e) {
         ui::critical(this, title(), e.text());
-        return;
+        return false;
     }
-    ui::info(this, title(), QStringLiteral("删除成功!"));
+    return true;
+}
+
+void frmBasicInfoList::selectNodeAt(int position)
+{
     if (position >= 0 && position < nodes_.size())
         tv1->setCurrentItem(nodes_[position]);
 }

@@ -55,6 +55,15 @@ public:
     // Lists the items meeting a condition.
     bool findInfo(const common::ItemFilter& condition);
 
+    // After a save of the item card: lists again what the grid shows (the
+    // last condition while the search decides the grid, else the group last
+    // clicked in the tree) and keeps the current row and the first visible
+    // row when the grid still has them.
+    void relistAfterItemSave();
+    // After a new group: refills the tree (not the grid) and selects the node
+    // at the position of the node selected before, when there is one.
+    void refreshTreeAfterGroupSave();
+
     // The search panel's buttons and list.
     void search();       // "搜索(&F)"
     void clearSearch();  // "清空(&C)"
@@ -124,10 +133,15 @@ private:
     QString title() const;
     bool picker() const;
     bool rightHeld(const char* digits);
+    // Refills the tree (getListInfo(0)); an error is shown and answered false.
+    bool refillTree();
+    // Selects the node at a position of the tree's node list, when it has one.
+    void selectNodeAt(int position);
     // The selected group's id; empty for the root or no selection.
     QString selectedGroupId() const;
 
     QVector<SearchField> searchFields_;   // parallel to cmbList
+    common::ItemFilter lastCondition_;     // the condition last listed
     QVector<QTreeWidgetItem*> nodes_;     // in the order they were added
 };
 

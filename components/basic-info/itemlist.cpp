@@ -1,6 +1,7 @@
 #include "components/basic-info/itemlist.h"
 
 #include "components/basic-info/fieldtext.h"
+#include "components/basic-info/classtable.h"
 #include "components/basic-info/itemclasses.h"
 #include "components/basic-info/itemfields.h"
 #include "platform/decimal/decimal.h"
@@ -103,22 +104,11 @@ common::FilterColumns ClassListModel::filterColumns() const
 ClassListModel listModel(db::Connection& c, int classId, const QString& table)
 {
     ClassListModel m;
-    QSet<QString> tableColumns; // lower case
-    const QString t = table.trimmed();
-    if (!t.isEmpty()) {
-        if (!isPlainName(t))
-            throw db::DbError(db::kCommandFailed, QStringLiteral("类别表名 '%1' 无效。").arg(t));
-        if (c.tableExists(t)) {
-            for (const db::ColumnDef& col : c.columns(t))
-                tableColumns.insert(col.name.toLower());
-            if (tableColumns.contains(QStringLiteral("fitemid")))
-                m.table = t;
-            else
-                tableColumns.clear();
-        }
-    }
+    const std::optional<ClassTable> own = checkedClassTable(c, table);
+    if (own)
+        m.table = own->name;
     auto classColumn = [&](const QString& name) {
-        return isPlainName(name) && tableColumns.contains(name.toLower()) ? QStringLiteral("b.") + name : QString();
+        return own && isPlainName(name) && own->has(name) ? QStringLiteral("b.") + name : QString();
     };
 
     const db::Recordset rs = c.query(QStringLiteral("SELECT fname, fFieldName, fFieldType, fValueItemID, fItemType"

@@ -86,7 +86,7 @@ QVariant columnValue(const FieldValue& f, const db::ColumnType& type)
         if (id.isEmpty())
             return 0;
         bool ok = false;
-        const qint64 v = id.toLongLong(&ok);
+        const qint32 v = id.toInt(&ok); // an id of tblItem or tblSubType
         if (!ok)
             throw BadValue{refused(wrong)};
         return v;
@@ -112,7 +112,12 @@ QVariant columnValue(const FieldValue& f, const db::ColumnType& type)
             places = qBound(0, type.scale, int(Decimal::kScale));
         else if (f.type == kFieldNumber && f.decimals >= 0)
             places = qMin(f.decimals, int(Decimal::kScale));
-        Decimal d = v->rounded(places);
+        Decimal d;
+        try {
+            d = v->rounded(places);
+        } catch (const DecimalOverflow&) {
+            throw BadValue{refused(wrong)};
+        }
         // The column keeps precision - scale digits before the point
         // (NUMERIC(18,6): 12).
         const int whole = type.precision > 0 ? type.precision - type.scale : 18 - Decimal::kScale;

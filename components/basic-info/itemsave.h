@@ -72,7 +72,8 @@ struct SaveOutcome {
 };
 
 // The name question: answers true to go on (Yes). Called with the name
-// followed by "名称已经存在,是否继续!", never inside a transaction.
+// followed by "名称已经存在,是否继续!", never inside a transaction. A save
+// handed no question goes on as after Yes.
 using NameQuestion = std::function<bool(const QString& question)>;
 
 // The card's required-value test: the index of the first shown row (in group

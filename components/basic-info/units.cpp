@@ -1,6 +1,7 @@
 #include "components/basic-info/units.h"
 
 #include "common/maxnum.h"
+#include "components/basic-info/itemtree.h"
 #include "platform/db/dberror.h"
 
 #include <QRegularExpression>
@@ -49,13 +50,7 @@ int countRefs(db::Connection& c, const QString& table, const QStringList& column
     return rs.isEmpty() ? 0 : rs.toInt(0, "n");
 }
 
-bool codeTaken(db::Connection& c, int classId, const QString& code, qint32 exceptId)
-{
-    const db::Recordset rs = c.query(QStringLiteral("SELECT COUNT(*) AS n FROM tblItem WHERE fItemClassId = ? "
-                                                    "AND lower(fNumber) = lower(?) AND fItemId <> ?"),
-                                     {classId, code, exceptId});
-    return rs.toInt(0, "n") > 0;
-}
+using itemtree::codeTaken;
 
 } // namespace
 

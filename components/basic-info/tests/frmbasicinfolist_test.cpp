@@ -36,19 +36,11 @@ namespace {
 
 constexpr int kClass = 100;
 
-class ItemListTest : public classtest::ItemClassFixture {
+class ItemListTest : public classtest::ProjectClassFixture {
 protected:
     void SetUp() override
     {
-        ItemClassFixture::SetUp();
-        ASSERT_EQ(basicinfo::createItemClass(conn, {kClass, "工程", "tblSelfGC"}),
-                  basicinfo::CreateClassResult::Created);
-        conn.execute("INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (200, '地区', NULL, 1)");
-        addField("客户", "FCust", basicinfo::kFieldText, 1, 0);
-        addField("地区", "FArea", basicinfo::kFieldText, 200, 1);
-        addField("数量", "FQty", basicinfo::kFieldNumber);
-        addField("开工", "FStart", basicinfo::kFieldDate);
-
+        ProjectClassFixture::SetUp();
         item(501, 1, "C01", "甲公司", 0, 1);
         conn.execute("INSERT INTO tblSubType (fItemId, fNumber, fName, fItemClassId) VALUES (601, 'D01', '华东', 200)");
         item(1001, kClass, "01", "一组", 0, 0);
@@ -61,15 +53,6 @@ protected:
         classRow(2003, "0007", "管'%_", QVariant(), QVariant(), QVariant(), QVariant());
         item(2004, kClass, "02", "a%b", 0, 1, 1, 0);
         classRow(2004, "02", "a%b", QVariant(), QVariant(), "3", QVariant());
-
-        state().gRightArea = "Y100";
-        state().gItemClassName = "工程";
-        basicinfo::FrmItem& f = state().frmItem;
-        f.txtFItemClassId = "100";
-        f.txtFName = "工程";
-        f.txtTable = "tblSelfGC";
-        f.txtIsReturn = "0";
-        f.txtStatus = "0";
     }
     // The cards' openers as the library sets them; tests that stub them get them back.
     const frmBasicInfoList::CardOpener itemCard_ = frmBasicInfoList::itemCardOpener();
@@ -81,21 +64,6 @@ protected:
         ItemClassFixture::TearDown();
     }
 
-    void addField(const QString& caption, const QString& name, int type, int valueClass = 0, int itemType = 0)
-    {
-        basicinfo::NewField f;
-        f.classId = QString::number(kClass);
-        f.classTable = "tblSelfGC";
-        f.caption = caption;
-        f.fieldName = name;
-        f.type = type;
-        f.numberDec = "2";
-        if (valueClass) {
-            f.valueClassId = valueClass;
-            f.valueItemType = itemType;
-        }
-        basicinfo::addItemField(conn, f);
-    }
     void item(int id, int cls, const QString& number, const QString& name, int parent, int detail, int depth = 1,
               const QVariant& lock = 0)
     {
@@ -222,14 +190,15 @@ TEST_F(ItemListTest, TreeAndGroupListing)
     EXPECT_EQ(state().gCurrentGroupId, 0);
     EXPECT_EQ(state().frmItem.txtParamSQL, "0");
 
-    // The menus carry the class name; the cards not in this build leave their commands off.
+    // The menus carry the class name; the item card and the group card open
+    // from the list.
     EXPECT_EQ(w->MenuParentEdit->title(), "工程类别(&P)");
     EXPECT_EQ(w->MenuParentEditNew->text(), "新增工程类别");
     EXPECT_EQ(w->MenuEdit->title(), "工程管理(&E)");
     EXPECT_EQ(w->MenuUnLockDetail->text(), "反禁用工程");
-    EXPECT_FALSE(w->MenuEditNew->isEnabled());
-    EXPECT_FALSE(w->MenuEditUpdate->isEnabled());
-    EXPECT_FALSE(w->button("New")->isEnabled());
+    EXPECT_TRUE(w->MenuEditNew->isEnabled());
+    EXPECT_TRUE(w->MenuEditUpdate->isEnabled());
+    EXPECT_TRUE(w->button("New")->isEnabled());
     EXPECT_TRUE(w->MenuParentEditNew->isEnabled()); // the group card is built
     EXPECT_TRUE(w->MenuParentEditUpdate->isEnabled());
     EXPECT_TRUE(w->MenuEditDelete->isEnabled());

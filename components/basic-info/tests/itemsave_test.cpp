@@ -10,6 +10,7 @@
 #include "itemclass_fixture.h"
 
 #include <QDate>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace qz;
@@ -116,6 +117,17 @@ protected:
             if (asked)
                 *asked << q;
             return answerYes;
+        });
+    }
+    // Saves in while another desktop acts during the card's name question
+    // (between the tests and the write).
+    SaveOutcome saveMeanwhile(const ItemInput& in, const std::function<void(db::Connection& other)>& meanwhile)
+    {
+        db::Connection other;
+        other.open(cs);
+        return itemsave::save(saver, in, [&](const QString&) {
+            meanwhile(other);
+            return true;
         });
     }
     qint32 saveNew(const QString& code, const QString& name)
@@ -274,6 +286,9 @@ TEST_F(ItemSaveTest, BadValuesAreRefusedBeforeAnyWrite)
         EXPECT_EQ(o.kind, Kind::Refused) << c.column.toStdString();
         EXPECT_EQ(o.message, c.message);
     }
+    ItemInput ref = card("01", "华东");
+    field(ref, "fDept").referenceId = "99999999999";
+    EXPECT_EQ(save(ref).message, "部门输入错误!");
     EXPECT_EQ(counter(), before);
     EXPECT_EQ(items(), 0);
     EXPECT_EQ(classRows(), 0);
@@ -386,6 +401,19 @@ TEST_F(ItemSaveTest, SecondSaveOfTheSameCardChangesTheItem)
     EXPECT_EQ(classRow(first.newItemId).toDecimal(0, "fQty"), Decimal(3));
 }
 
+TEST_F(ItemSaveTest, ChangeOfAnItemWithoutItsClassRowWritesTheRow)
+{
+    const qint32 id = saveNew("01", "华东");
+    conn.execute("DELETE FROM tblSelf20 WHERE fitemid = ?", {id});
+    ItemInput in = card("01", "华东", Mode::Change, id);
+    field(in, "fNote").value = "补上";
+    ASSERT_EQ(save(in).kind, Kind::Saved);
+    const db::Recordset c = classRow(id);
+    ASSERT_EQ(c.count(), 1);
+    EXPECT_EQ(c.text(0, "fNote"), "补上");
+    EXPECT_EQ(c.toDate(0, "fDay"), QDate(1900, 1, 1));
+}
+
 TEST_F(ItemSaveTest, CodeChangeMovesTheItem)
 {
     const qint32 g1 = saveGroup("01", "East");
@@ -434,11 +462,8 @@ TEST_F(ItemSaveTest, DisabledWhileTheCardAsks)
 {
     const qint32 id = saveNew("01", "华东");
     saveNew("02", "华南");
-    db::Connection other;
-    other.open(cs);
-    const SaveOutcome o = itemsave::save(saver, card("01", "华南", Mode::Change, id), [&](const QString&) {
+    const SaveOutcome o = saveMeanwhile(card("01", "华南", Mode::Change, id), [&](db::Connection& other) {
         other.execute("UPDATE tblItem SET fIsLock = 1 WHERE fItemId = ?", {id});
-        return true;
     });
     EXPECT_EQ(o.message, "该项目已经禁用!不能修改");
     EXPECT_EQ(item(id).text(0, "fName"), "华东");
@@ -535,12 +560,9 @@ TEST_F(ItemSaveTest, ChangeOfADeletedItem)
 {
     const qint32 id = saveNew("01", "华东");
     saveNew("02", "华南");
-    db::Connection other;
-    other.open(cs);
-    const SaveOutcome o = itemsave::save(saver, card("01", "华南", Mode::Change, id), [&](const QString&) {
+    const SaveOutcome o = saveMeanwhile(card("01", "华南", Mode::Change, id), [&](db::Connection& other) {
         other.execute("DELETE FROM tblSelf20 WHERE fitemid = ?", {id});
         other.execute("DELETE FROM tblItem WHERE fItemId = ?", {id});
-        return true;
     });
     EXPECT_EQ(o.kind, Kind::Failed);
     EXPECT_EQ(o.message, "数据读取错误！");
@@ -559,12 +581,9 @@ TEST_F(ItemSaveTest, ChangeOfADeletedItem)
 TEST_F(ItemSaveTest, SameCodeFromTwoDesktopsAtOnce)
 {
     saveNew("01", "华东");
-    db::Connection other;
-    other.open(cs);
     // The other desktop saves code 02 while this one asks its name question.
-    const SaveOutcome o = itemsave::save(saver, card("02", "华东"), [&](const QString&) {
+    const SaveOutcome o = saveMeanwhile(card("02", "华东"), [&](db::Connection& other) {
         EXPECT_EQ(itemsave::insertItem(other, card("02", "华西"), {}).kind, Kind::Saved);
-        return true;
     });
     EXPECT_EQ(o.kind, Kind::Refused);
     EXPECT_EQ(o.message, "代码已经存在,保存不成功!");
@@ -576,9 +595,8 @@ TEST_F(ItemSaveTest, SameCodeFromTwoDesktopsAtOnce)
 
     // A change to a code another desktop takes meanwhile.
     const qint32 id = qint32(idOf("01"));
-    const SaveOutcome c = itemsave::save(saver, card("Q9", "华西", Mode::Change, id), [&](const QString&) {
+    const SaveOutcome c = saveMeanwhile(card("Q9", "华西", Mode::Change, id), [&](db::Connection& other) {
         EXPECT_EQ(itemsave::insertItem(other, card("q9", "华北"), {}).kind, Kind::Saved);
-        return true;
     });
     EXPECT_EQ(c.message, "代码已经存在,保存不成功!");
     EXPECT_EQ(item(id).text(0, "fNumber"), "01");
