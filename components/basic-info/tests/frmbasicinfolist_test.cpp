@@ -190,8 +190,8 @@ TEST_F(ItemListTest, TreeAndGroupListing)
     EXPECT_EQ(state().gCurrentGroupId, 0);
     EXPECT_EQ(state().frmItem.txtParamSQL, "0");
 
-    // The menus carry the class name; the item card opens from the list, the
-    // group card not in this build leaves its commands off.
+    // The menus carry the class name; the item card and the group card open
+    // from the list.
     EXPECT_EQ(w->MenuParentEdit->title(), "工程类别(&P)");
     EXPECT_EQ(w->MenuParentEditNew->text(), "新增工程类别");
     EXPECT_EQ(w->MenuEdit->title(), "工程管理(&E)");
@@ -199,7 +199,8 @@ TEST_F(ItemListTest, TreeAndGroupListing)
     EXPECT_TRUE(w->MenuEditNew->isEnabled());
     EXPECT_TRUE(w->MenuEditUpdate->isEnabled());
     EXPECT_TRUE(w->button("New")->isEnabled());
-    EXPECT_FALSE(w->MenuParentEditNew->isEnabled());
+    EXPECT_TRUE(w->MenuParentEditNew->isEnabled()); // the group card is built
+    EXPECT_TRUE(w->MenuParentEditUpdate->isEnabled());
     EXPECT_TRUE(w->MenuEditDelete->isEnabled());
     EXPECT_EQ(w->windowTitle(), "工程");
 }
