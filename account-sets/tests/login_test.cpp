@@ -98,7 +98,7 @@ TEST(ManagerPassword, ChecksInOrderAndStoresATrimmedDigest)
         {"wrong", "a", "a", "旧密码错误！"},
         {"", "  pass  ", "  pass  ", nullptr},
         {"pass", "", "", nullptr}, // back to empty
-        {"", "x1", "x1", nullptr},
+        {"", "x1口令", "x1口令", nullptr},
     };
     for (const auto& c : cases) {
         hook.clear();
@@ -112,12 +112,12 @@ TEST(ManagerPassword, ChecksInOrderAndStoresATrimmedDigest)
         }
     }
     const QString stored = common::userValue("QzCW", "TT", "AA");
-    EXPECT_FALSE(stored.contains("x1")); // a digest, never the password
-    EXPECT_FALSE(acceptLogin(nullptr, "srv", "admin", " x1"));
-    EXPECT_TRUE(acceptLogin(nullptr, "srv", "admin", "x1"));
+    EXPECT_FALSE(stored.contains("x1口令")); // a digest, never the password
+    EXPECT_FALSE(acceptLogin(nullptr, "srv", "admin", " x1口令"));
+    EXPECT_TRUE(acceptLogin(nullptr, "srv", "admin", "x1口令"));
 
     // Blanks around a new password are cut: it must be typed without them.
-    ASSERT_TRUE(savePassword(nullptr, "x1", " y2 ", " y2 "));
+    ASSERT_TRUE(savePassword(nullptr, "x1口令", " y2 ", " y2 "));
     EXPECT_FALSE(acceptLogin(nullptr, "srv", "admin", " y2 "));
     EXPECT_TRUE(acceptLogin(nullptr, "srv", "admin", "y2"));
 
