@@ -8,7 +8,7 @@
 //   qz-bench-posting      the embedded store; PostgreSQL too when QZ_PG_SERVER,
 //                         QZ_PG_USER and QZ_PG_PASSWORD name a server
 //                         (as for the tests)
-#include "components/voucher/vouchersave.h"
+#include "components/voucher/entry/vouchersave.h"
 #include "database/schema.h"
 #include "database/systeminfo.h"
 #include "database/testing/fixture.h"

@@ -9,7 +9,7 @@
 //   qz-bench-vouchers     the embedded store; PostgreSQL too when QZ_PG_SERVER,
 //                         QZ_PG_USER and QZ_PG_PASSWORD name a server
 //                         (as for the tests)
-#include "components/voucher/vouchersave.h"
+#include "components/voucher/entry/vouchersave.h"
 #include "database/schema.h"
 #include "database/testing/fixture.h"
 #include "platform/db/session.h"

@@ -2,9 +2,9 @@
 
 #include "common/callerkeys.h"
 #include "common/entryclasses.h"
-#include "components/voucher/frmkm.h"
-#include "components/voucher/frmkmshow.h"
-#include "components/voucher/masterentries.h"
+#include "components/voucher/chart/frmkm.h"
+#include "components/voucher/chart/frmkmshow.h"
+#include "components/voucher/masters/masterentries.h"
 #include "components/voucher/mdlmain.h"
 
 namespace qz::voucher {

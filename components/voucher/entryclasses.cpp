@@ -2,7 +2,7 @@
 
 #include "common/entryclasses.h"
 #include "components/voucher/clsbasicinfo.h"
-#include "components/voucher/clsinit.h"
+#include "components/voucher/opening/clsinit.h"
 #include "components/voucher/clsvoucher.h"
 
 namespace qz::voucher {

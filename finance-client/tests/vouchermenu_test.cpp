@@ -4,7 +4,7 @@
 
 #include "common/components.h"
 #include "components/voucher/entryclasses.h"
-#include "components/voucher/frmvoucherfind.h"
+#include "components/voucher/management/frmvoucherfind.h"
 #include "components/voucher/mdlmain.h"
 #include "finance-client/frmmain.h"
 #include "platform/ui/messagebox.h"

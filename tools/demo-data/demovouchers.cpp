@@ -1,7 +1,7 @@
 #include "tools/demo-data/demovouchers.h"
 
 #include "common/maxnum.h"
-#include "components/voucher/vouchersave.h"
+#include "components/voucher/entry/vouchersave.h"
 #include "database/systeminfo.h"
 
 namespace qz::demodata {

@@ -4,7 +4,7 @@
 // save, one transaction), spread over the periods of the current year from
 // the current one on. The ledger benchmarks use 250,000 of them over 200
 // accounts.
-#include "components/voucher/voucherdraft.h"
+#include "components/voucher/entry/voucherdraft.h"
 #include "platform/db/connection.h"
 
 #include <QDate>

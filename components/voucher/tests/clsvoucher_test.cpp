@@ -5,7 +5,7 @@
 #include "common/entryclasses.h"
 #include "common/usersettings.h"
 #include "components/voucher/clsvoucher.h"
-#include "components/voucher/frmvoucherfind.h"
+#include "components/voucher/management/frmvoucherfind.h"
 #include "components/voucher/mdlmain.h"
 #include "database/testing/fixture.h"
 #include "platform/ui/messagebox.h"

@@ -2,7 +2,7 @@
 // A small enabled account set for the voucher tests: start 2009 period 1
 // with natural months, a few accounts, items of classes 1, 5 and 11, the
 // template's words 记 (1) and 转 (2), and helpers to build drafts.
-#include "components/voucher/voucherdraft.h"
+#include "components/voucher/entry/voucherdraft.h"
 #include "database/systeminfo.h"
 #include "database/testing/fixture.h"
 

@@ -3,7 +3,7 @@
 // commands without the window: a window holding the entry grid, the totals
 // strip, the item sub-grid and the two settlement boxes (methods 31 支票 and
 // 32 电汇), with the form's VoucherLines over them.
-#include "components/voucher/voucherlines.h"
+#include "components/voucher/entry/voucherlines.h"
 
 #include <memory>
 

@@ -1,0 +1,15 @@
+#include "components/voucher/entry/voucherform.h"
+
+#include "components/voucher/entry/vouchergrid.h"
+
+namespace qz::voucher {
+
+void cEnabled(VoucherForm& form, bool on)
+{
+    form.grid.setReadOnly(!on);
+    form.header.editingEnabled = on;
+    form.header.wordListEnabled = on;
+    form.header.numberBoxEnabled = on && form.settings.typedNumbers;
+}
+
+} // namespace qz::voucher

@@ -1,0 +1,54 @@
+#pragma once
+// The voucher form's save command "保存凭证" (F8, toolbar "Save") as a plain
+// routine on the form state: the header tests, the check of line 1, the
+// cell being edited finished, the walk over the lines, checkEntry, then the
+// new save or the save of the edited voucher, the success message, a new
+// voucher when gSaveNew is 1, and the cursor's cell showing its code again.
+// Every refusal shows its text (warning icon, the title init stored), puts
+// the cursor on the cell at fault and leaves the stored data as it was.
+#include "components/voucher/entry/voucherform.h"
+
+#include <QString>
+#include <functional>
+
+namespace qz::voucher {
+
+class VoucherLines;
+
+// The status bar's first panel during and after a save.
+inline const QString kSavingStatus = QStringLiteral("正在保存凭证,请稍候...");
+inline const QString kReadyStatus = QStringLiteral("就绪：");
+
+// Where the window's focus is when a command runs.
+enum class FormFocus {
+    None,      // no control of the window has it
+    EntryGrid, // fps1
+    ItemGrid,  // fps3
+    Other,     // another control
+};
+
+// What only the window knows, handed to the save command.
+struct SaveCommandWindow {
+    FormFocus focus = FormFocus::None;
+    // Writes the status bar's first panel; may be empty.
+    std::function<void(const QString&)> setStatus;
+};
+
+// MenuVoucherUpdate_Click. True when the voucher was saved (new or edited);
+// the header then holds its id, number and sequence and the caption
+// "凭证-修改", or, when gSaveNew is 1, a new blank voucher. After a failed
+// new save the voucher-id box is empty again.
+bool menuVoucherUpdate(VoucherForm& form, VoucherLines& lines, const SaveCommandWindow& window);
+
+// checkEntry: writes the item sub-grid's items into the cursor's line, then
+// checks the unit, quantity, unit price, currency and items of every line
+// with an account. A refusal shows "第n行..." and puts the cursor on that
+// line, keeping its column. True when every line passes.
+bool checkEntry(VoucherForm& form, VoucherLines& lines);
+
+// setActiveControl: the cell under the cursor of the focused grid shows its
+// code again (a code column of the entry grid, the item column of the item
+// grid); nothing for any other focus.
+void setActiveControl(VoucherForm& form, VoucherLines& lines, FormFocus focus);
+
+} // namespace qz::voucher

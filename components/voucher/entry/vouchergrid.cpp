@@ -1,0 +1,407 @@
+#include "components/voucher/entry/vouchergrid.h"
+
+#include "components/voucher/entry/daxie.h"
+#include "components/voucher/mdlmain.h"
+#include "components/voucher/entry/voucheramounts.h"
+#include "platform/ui/entrygrid.h"
+#include "platform/ui/listgrid.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/totalsstrip.h"
+
+#include <QTableView>
+
+namespace qz::voucher {
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kBlack(0, 0, 0);
+const QColor kLockedBack(244, 244, 217);
+
+const QString kNegative = QStringLiteral("-1");
+
+// Typing limits of the number cells: 99,999,999.99.
+const Decimal kMaxAmount = Decimal::fromUnits(99999999990000LL);
+// The totals hold sums of many lines.
+const Decimal kMaxTotal = Decimal::fromUnits(9000000000000000000LL);
+
+bool isAmountColumn(int col)
+{
+    return col == kColDebit || col == kColCredit;
+}
+
+bool isZeroText(const QString& text)
+{
+    const auto v = Decimal::parse(text.trimmed());
+    return !v || v->isZero();
+}
+
+} // namespace
+
+void markAmountSign(ui::EntryGrid& grid, int col, int row, bool negative)
+{
+    grid.setStoredCode(col, row, negative ? kNegative : QStringLiteral("0"));
+    grid.setTextColor(col, row, negative ? kRed : kBlack);
+}
+
+VoucherGrid::VoucherGrid(ui::EntryGrid& grid, ui::TotalsStrip& totals, VoucherLineResolver& lines, QObject* parent)
+    : QObject(parent), grid_(grid), totals_(totals), lines_(lines)
+{
+    setUp();
+    connect(&grid_, &ui::EntryGrid::editChange, this, &VoucherGrid::editChange);
+    connect(&grid_, &ui::EntryGrid::comboDropDown, this, &VoucherGrid::comboDropDown);
+    connect(&grid_, &ui::EntryGrid::keyDown, this, &VoucherGrid::keyDown);
+    connect(&grid_, &ui::EntryGrid::keyPress, this, &VoucherGrid::keyPress);
+    connect(&grid_, &ui::EntryGrid::leaveCell, this, &VoucherGrid::leaveCell);
+    connect(&grid_, &ui::EntryGrid::gotFocus, this, &VoucherGrid::gotFocus);
+}
+
+void VoucherGrid::setUp()
+{
+    using ui::CellType;
+    grid_.setColumnCount(kVoucherGridColumns);
+    grid_.setRowCount(kVoucherGridRows);
+    grid_.setHeaderRowHeight(kVoucherHeaderHeight);
+    grid_.setDefaultRowHeight(kVoucherRowHeight);
+    grid_.setLockColor(kLockedBack);
+
+    struct Design {
+        int col;
+        const char* caption;
+        double width; // characters; 0: the grid's default
+    };
+    static const Design kShown[] = {
+        {kColRowHeader, "", 2.37}, {kColExp, "摘要", 17.5},     {kColAccount, "科目", 27.25},
+        {kColCurrency, "币别", 0}, {kColRate, "汇率", 0},       {kColAmountFor, "原币金额", 0},
+        {kColUnit, "单位", 0},     {kColPrice, "单价", 0},      {kColQty, "数量", 0},
+        {kColDebit, "借方", 13.75}, {kColCredit, "贷方", 14.83},
+    };
+    for (const Design& d : kShown) {
+        if (d.col != kColRowHeader)
+            grid_.setHeaderText(d.col, QString::fromUtf8(d.caption));
+        if (d.width > 0)
+            grid_.setColumnWidthChars(d.col, d.width);
+    }
+
+    grid_.setColumnType(kColExp, CellType::dropDown());
+    grid_.setColumnType(kColAccount, CellType::dropDown());
+    grid_.setColumnType(kColRate, CellType::number(8, 0, kMaxAmount));
+    grid_.setColumnType(kColAmountFor, CellType::number(2, -kMaxAmount, kMaxAmount));
+    grid_.setColumnType(kColPrice, CellType::number(2, 0, kMaxAmount));
+    grid_.setColumnType(kColQty, CellType::number(2, -kMaxAmount, kMaxAmount));
+    // Absolute values: the sign is the cell's marker, flipped with "-".
+    grid_.setColumnType(kColDebit, CellType::number(2, 0, kMaxAmount));
+    grid_.setColumnType(kColCredit, CellType::number(2, 0, kMaxAmount));
+    grid_.setColumnTag(kColAccount, QString::number(kLookupAccount));
+    grid_.setColumnTag(kColCurrency, QString::number(kLookupCurrency));
+    grid_.setColumnTag(kColUnit, QString::number(kLookupUnit));
+    // Resolving an account shows columns 3 to 8; the rest stay hidden.
+    for (int c = kColCurrency; c <= kVoucherGridColumns; ++c)
+        grid_.setColumnHidden(c, !isAmountColumn(c));
+
+    totals_.follow(&grid_);
+    totals_.setColumnType(kColDebit, CellType::number(2, 0, kMaxTotal));
+    totals_.setColumnType(kColCredit, CellType::number(2, 0, kMaxTotal));
+}
+
+void VoucherGrid::setPriceDecimals(int places)
+{
+    grid_.setColumnType(kColPrice, ui::CellType::number(places, 0, kMaxAmount));
+}
+
+void VoucherGrid::setQuantityDecimals(int places)
+{
+    grid_.setColumnType(kColQty, ui::CellType::number(places, -kMaxAmount, kMaxAmount));
+}
+
+void VoucherGrid::setReadOnly(bool on)
+{
+    grid_.setReadOnly(on);
+}
+
+bool VoucherGrid::isReadOnly() const
+{
+    return grid_.isReadOnly();
+}
+
+short VoucherGrid::lookupKind(int col) const
+{
+    return grid_.columnTag(col).toShort();
+}
+
+void VoucherGrid::showStoredCode(int col, int row)
+{
+    grid_.setText(col, row, grid_.storedCode(col, row));
+}
+
+Decimal VoucherGrid::signedAmount(int col, int row) const
+{
+    const Decimal v = grid_.value(col, row);
+    return grid_.storedCode(col, row) == kNegative ? -v : v;
+}
+
+void VoucherGrid::showError(const std::exception& e)
+{
+    ui::critical(&grid_, state().gTitle, QString::fromUtf8(e.what()));
+}
+
+// ---------------------------------------------------------------- typing
+
+void VoucherGrid::editChange(int col, int row)
+{
+    if (state().gVoucherLoading == 1)
+        return;
+    switch (col) {
+    case kColRate:
+    case kColAmountFor:
+    case kColPrice:
+    case kColQty:
+        setDataRelation(col, row);
+        break;
+    case kColDebit:
+    case kColCredit:
+        setDataRelation(col, row);
+        setSumCell(col);
+        break;
+    default:
+        break;
+    }
+}
+
+void VoucherGrid::setDataRelation(int col, int row)
+{
+    LineAmounts line;
+    line.unitGroup = grid_.text(kColUnitGroup, row);
+    line.currencyId = grid_.storedId(kColCurrency, row);
+    line.side = grid_.text(kColDC, row);
+    line.rate = AmountCell::of(grid_.text(kColRate, row));
+    line.amountFor = AmountCell::of(grid_.text(kColAmountFor, row));
+    line.price = AmountCell::of(grid_.text(kColPrice, row));
+    line.qty = AmountCell::of(grid_.text(kColQty, row));
+    line.debit = AmountCell::of(grid_.text(kColDebit, row));
+    line.credit = AmountCell::of(grid_.text(kColCredit, row));
+    for (const AmountWrite& w : deriveAmounts(col, line))
+        grid_.setText(w.col, row, w.text);
+}
+
+void VoucherGrid::setSumCell(int col)
+{
+    Decimal sum;
+    for (int r = 1; r <= grid_.lastDataRow(); ++r) {
+        if (!grid_.text(col, r).trimmed().isEmpty())
+            sum += signedAmount(col, r);
+    }
+    totals_.setText(col, 1, (sum.isNegative() ? -sum : sum).toString(2));
+    markAmountSign(totals_, col, 1, sum.isNegative());
+
+    // The capital numerals while the voucher balances with a non-zero total.
+    const QString debit = totals_.text(kColDebit, 1);
+    const QString debitMark = totals_.storedCode(kColDebit, 1);
+    const auto d = Decimal::parse(debit);
+    const auto c = Decimal::parse(totals_.text(kColCredit, 1));
+    if (debitMark == totals_.storedCode(kColCredit, 1) && d && c && !d->isZero() && d->equalCents(*c)) {
+        totals_.setText(kColExp, 1, QStringLiteral("合计：") + daxie(debit, &grid_));
+        totals_.setTextColor(kColExp, 1, debitMark == kNegative ? kRed : kBlack);
+    } else {
+        totals_.setText(kColExp, 1, QString());
+    }
+}
+
+// ---------------------------------------------------------------- pickers and keys
+
+void VoucherGrid::comboDropDown(int col, int)
+{
+    try {
+        if (col == kColExp)
+            lines_.getExpInfo(col);
+        else if (col == kColAccount)
+            lines_.getAccountInfo(col);
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+void VoucherGrid::keyDown(int& key, Qt::KeyboardModifiers)
+{
+    if (key != Qt::Key_F7)
+        return;
+    const int col = grid_.activeCol();
+    try {
+        switch (col) {
+        case kColExp: lines_.getExpInfo(col); break;
+        case kColAccount: lines_.getAccountInfo(col); break;
+        case kColCurrency: lines_.getCurrencyInfo(col); break;
+        case kColUnit: lines_.getMeasureUnitInfo(grid_.activeRow()); break;
+        default: break;
+        }
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+void VoucherGrid::keyPress(int& ch)
+{
+    const int col = grid_.activeCol(), row = grid_.activeRow();
+    if (!isAmountColumn(col))
+        return;
+    if (ch == '-') {
+        flipSign(col, row, ch);
+        return;
+    }
+    if (ch == ' ') {
+        swapAmounts(col, row);
+        return;
+    }
+    // One amount per line: nothing is typed beside the other amount.
+    const int other = col == kColDebit ? kColCredit : kColDebit;
+    if (!isZeroText(grid_.text(other, row)))
+        ch = 0;
+}
+
+// Space: the two amounts change places (their sign markers stay with the
+// cells), the cursor goes to the other amount and both totals follow.
+void VoucherGrid::swapAmounts(int col, int row)
+{
+    const QString debit = grid_.text(kColDebit, row);
+    grid_.setText(kColDebit, row, grid_.text(kColCredit, row));
+    grid_.setText(kColCredit, row, debit);
+    grid_.setActiveCell(col == kColDebit ? kColCredit : kColDebit, row);
+    setSumCell(kColDebit);
+    setSumCell(kColCredit);
+}
+
+// "-": a non-zero amount changes sign; on an empty or zero amount the key is dropped.
+void VoucherGrid::flipSign(int col, int row, int& ch)
+{
+    const QString text = grid_.text(col, row);
+    if (isZeroText(text)) {
+        ch = 0;
+        return;
+    }
+    const QString mark = grid_.storedCode(col, row);
+    if (mark == kNegative || mark.isEmpty() || mark == QLatin1String("0")) {
+        markAmountSign(grid_, col, row, mark != kNegative);
+        grid_.setText(col, row, text);
+        grid_.view()->viewport()->update();
+    }
+    setSumCell(col);
+}
+
+// ---------------------------------------------------------------- leaving a cell
+
+void VoucherGrid::clearAccountDependents(int row)
+{
+    grid_.setText(kColCurrency, row, QString());
+    grid_.setStoredCode(kColCurrency, row, QString());
+    for (int c = kColRate; c <= kColQty; ++c)
+        grid_.setText(c, row, QString());
+}
+
+void VoucherGrid::copyPreviousExplanation(int row)
+{
+    const QString above = grid_.text(kColExp, row - 1);
+    if (!above.trimmed().isEmpty() && grid_.text(kColExp, row).trimmed().isEmpty())
+        grid_.setText(kColExp, row, above);
+}
+
+void VoucherGrid::leaveCell(int col, int row, int newCol, int newRow, bool& cancel)
+{
+    // The focus goes to another control: nothing is resolved now.
+    if (newCol == -1 || newRow == -1)
+        return;
+    // An empty row always follows the row entered.
+    if (newRow >= grid_.rowCount() - 1)
+        grid_.insertRows(grid_.rowCount() + 1);
+    if (grid_.isReadOnly())
+        return;
+    if (grid_.rowCount() == newRow + 10) {
+        grid_.insertRows(grid_.rowCount() + 1);
+        grid_.setRowHeight(grid_.rowCount(), kVoucherAddedRowHeight);
+    }
+    // A line is entered only when every line above it has an account.
+    for (int r = 1; r < newRow; ++r) {
+        if (grid_.text(kColAccount, r).trimmed().isEmpty()) {
+            cancel = true;
+            if (lookupKind(col) != 0)
+                showStoredCode(col, row);
+            return;
+        }
+    }
+    if (newRow > 1 && state().gCopyPrevExp == 1)
+        copyPreviousExplanation(newRow);
+
+    if (grid_.text(col, row).trimmed().isEmpty()) {
+        grid_.clearCell(col, row);
+        if (isAmountColumn(col))
+            grid_.setTextColor(col, row, kBlack); // no marker, no red
+        if (col == kColAccount)
+            clearAccountDependents(row);
+    }
+    // The same refused text a second time is kept without a message.
+    if (!rejected_.isEmpty() && rejected_.compare(grid_.text(col, row), Qt::CaseInsensitive) == 0) {
+        rejected_.clear();
+        cancel = true;
+        return;
+    }
+    // In a code cell the user edits the code.
+    if (lookupKind(newCol) != 0)
+        showStoredCode(newCol, newRow);
+
+    try {
+        resolveLeftCell(col, row, newCol, newRow, cancel);
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+void VoucherGrid::resolveLeftCell(int col, int row, int newCol, int newRow, bool& cancel)
+{
+    const short kind = lookupKind(col);
+    if (kind == 0) {
+        if (row != newRow && !lines_.checkEntryQtyAmount(row, newRow))
+            cancel = true;
+        // An explanation may be any text; a library code becomes its text.
+        if (col == kColExp)
+            lines_.checkNumber(kLookupExplanation, grid_.text(col, row), col, row, newCol);
+        return;
+    }
+    const QString text = grid_.text(col, row);
+    if (!text.isEmpty() && !lines_.checkNumber(kind, text, col, row, newCol)) {
+        grid_.setStoredId(col, row, QString());
+        grid_.setStoredCode(col, row, QString());
+        rejected_ = text;
+        if (col == kColAccount)
+            clearAccountDependents(row);
+        ui::warn(&grid_, state().gTitle, grid_.text(col, 0) + QStringLiteral("录入错误!"));
+        cancel = true;
+        return;
+    }
+    if (row != newRow && !lines_.checkEntryQtyAmount(row, newRow))
+        cancel = true;
+}
+
+void VoucherGrid::gotFocus()
+{
+    const int col = grid_.activeCol(), row = grid_.activeRow();
+    // A code typed before the focus went elsewhere has no stored code yet:
+    // it stays, to be resolved when the cursor leaves the cell.
+    if (lookupKind(col) != 0 && !grid_.storedCode(col, row).isEmpty())
+        showStoredCode(col, row);
+}
+
+// ---------------------------------------------------------------- closing
+
+void VoucherGrid::formUnload()
+{
+    if (state().gOpenFromList != 1 || !list_)
+        return;
+    list_->find();
+    ui::ListGrid& list = list_->listGrid();
+    const int row = list_->notedRow(), top = list_->notedTopRow();
+    if (row < list.rows())
+        list.setRow(row);
+    if (top < list.rows() - 1)
+        list.setTopRow(top);
+}
+
+} // namespace qz::voucher

@@ -1,0 +1,120 @@
+#pragma once
+// The voucher form's entry grid: one voucher line per row, the totals strip
+// under it, and what happens while the user types lines.
+//
+// VoucherGrid sets up an entry grid and a totals strip that the window lays
+// out (columns, captions, number cells, lookup kinds, hidden columns, row
+// heights) and answers their events: the arithmetic while a cell is typed
+// in (setDataRelation, setSumCell), the pickers behind F7 and the drop-down
+// buttons, the keys of the amount columns, the leave handling that resolves
+// typed codes and guards the rows, and the form's closing. Resolving codes,
+// the pickers and the row checks are the VoucherLineResolver's; the grid only
+// calls them at the right moments.
+//
+// Amounts: the debit and credit cells hold absolute values; a cell whose
+// stored code is "-1" holds a negative amount and is drawn red. The totals
+// strip holds the two column totals the same way, and in column 1 the total
+// in capital numerals ("合计：" + daxie) while the voucher balances.
+//
+// Row heights: the form's design gives them in the spreadsheet's row units,
+// which are points here (1 unit = 20 twips): rows 33 (660 twips), the header
+// row 35 (700 twips), a row added while typing 32.9 (658 twips).
+#include "components/voucher/entry/vouchercolumns.h"
+#include "components/voucher/entry/vouchergridlinks.h"
+#include "platform/decimal/decimal.h"
+
+#include <QObject>
+#include <QString>
+#include <exception>
+
+namespace qz::ui {
+class EntryGrid;
+class TotalsStrip;
+}
+
+namespace qz::voucher {
+
+inline constexpr int kVoucherGridRows = 10;       // rows at the start
+inline constexpr int kVoucherRowHeight = 660;     // twips
+inline constexpr int kVoucherHeaderHeight = 700;  // twips
+inline constexpr int kVoucherAddedRowHeight = 658; // twips
+
+// Marks an amount cell negative (stored code "-1", red text) or positive
+// (stored code "0", black text).
+void markAmountSign(ui::EntryGrid& grid, int col, int row, bool negative);
+
+class VoucherGrid : public QObject {
+    Q_OBJECT
+public:
+    // Sets both grids up and answers their events from now on. The grids and
+    // the resolver must outlive this object.
+    VoucherGrid(ui::EntryGrid& grid, ui::TotalsStrip& totals, VoucherLineResolver& lines,
+                QObject* parent = nullptr);
+
+    ui::EntryGrid& grid() const { return grid_; }
+    ui::TotalsStrip& totals() const { return totals_; }
+
+    // The voucher list to refresh when the form closes (nullptr: none).
+    void setVoucherList(VoucherListLink* list) { list_ = list; }
+    // Decimals of the price and quantity cells (the account set's options).
+    void setPriceDecimals(int places);
+    void setQuantityDecimals(int places);
+    // A read-only grid takes no typing; its leave handling only adds rows.
+    void setReadOnly(bool on);
+    bool isReadOnly() const;
+
+    // The form's rejected text: the last code that was refused, shared with
+    // the item sub-grid. Leaving a cell that holds it once more is refused
+    // silently and clears it.
+    const QString& rejectedText() const { return rejected_; }
+    void setRejectedText(const QString& text) { rejected_ = text; }
+
+    // ---- events of the grid (connected by the constructor) ----
+    // Every change of a cell's text while it is typed in.
+    void editChange(int col, int row);
+    // The drop-down button of the explanation or account cell.
+    void comboDropDown(int col, int row);
+    // F7 opens the picker of the active column.
+    void keyDown(int& key, Qt::KeyboardModifiers shift);
+    // The amount columns' keys: one amount per line, space swaps the two
+    // amounts, "-" flips the sign. ch = 0 drops the key.
+    void keyPress(int& ch);
+    // Before the cursor moves from (col, row) to (newCol, newRow); -1: the
+    // focus leaves the grid. The save and insert-line commands call it too.
+    void leaveCell(int col, int row, int newCol, int newRow, bool& cancel);
+    void gotFocus();
+
+    // The form closes: a form opened from the voucher list refreshes it and
+    // puts back the rows the list noted.
+    void formUnload();
+
+    // Derives the other amounts of a line from the cell (col, row) just changed.
+    void setDataRelation(int col, int row);
+    // Totals the debit (9) or credit (10) column into the totals strip and
+    // writes or empties the capital-numeral line.
+    void setSumCell(int col);
+
+    // A debit or credit amount with its sign; an empty cell is 0.
+    Decimal signedAmount(int col, int row) const;
+
+private:
+    void setUp();
+    // The lookup kind of a column (0: none).
+    short lookupKind(int col) const;
+    void showStoredCode(int col, int row);
+    // Empties the currency text and code and the texts of columns 4 to 8.
+    void clearAccountDependents(int row);
+    void copyPreviousExplanation(int row);
+    void resolveLeftCell(int col, int row, int newCol, int newRow, bool& cancel);
+    void swapAmounts(int col, int row);
+    void flipSign(int col, int row, int& ch);
+    void showError(const std::exception& e);
+
+    ui::EntryGrid& grid_;
+    ui::TotalsStrip& totals_;
+    VoucherLineResolver& lines_;
+    VoucherListLink* list_ = nullptr;
+    QString rejected_;
+};
+
+} // namespace qz::voucher

@@ -1,0 +1,350 @@
+// The find window, its saved schemes and the voucher list, driven headless:
+// defaults, the condition grid, schemes, the frozen-column setting, the
+// hand-over to the voucher window and the finance client's command.
+#include "common/callerkeys.h"
+#include "common/entryclasses.h"
+#include "common/inifile.h"
+#include "components/voucher/clsvoucher.h"
+#include "components/voucher/entryclasses.h"
+#include "components/voucher/management/findschemes.h"
+#include "components/voucher/management/frmvoucherfind.h"
+#include "components/voucher/management/frmvoucherresult.h"
+#include "components/voucher/mdlmain.h"
+#include "components/voucher/tests/voucherfixture.h"
+#include "components/voucher/entry/vouchersave.h"
+#include "platform/ui/entrygrid.h"
+#include "platform/ui/listgrid.h"
+#include "platform/ui/messagebox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace qz;
+using namespace qz::testing;
+using voucher::state;
+
+namespace {
+
+class VoucherListTest : public VoucherSetTest {
+protected:
+    ui::MessageHook hook;
+    qint64 first = 0, second = 0;
+
+    void SetUp() override
+    {
+        VoucherSetTest::SetUp();
+        c.execute("UPDATE tblSystemInfo SET fValue = '2009' WHERE fTypeId = 53");
+        c.execute("UPDATE tblSystemInfo SET fValue = '1' WHERE fTypeId = 54");
+        voucher::VoucherDraft a = simpleDraft(QDate(2009, 1, 5), Decimal(100));
+        voucher::VoucherDraft b = simpleDraft(QDate(2009, 1, 9), Decimal(30));
+        EXPECT_TRUE(voucher::saveNewVoucher(c, a).saved());
+        EXPECT_TRUE(voucher::saveNewVoucher(c, b).saved());
+        first = a.interId;
+        second = b.interId;
+        state() = voucher::ModuleState();
+        voucher::clsVoucher v;
+        v.init(cs, "凭证", "1", "/opt/qz");
+    }
+    void TearDown() override
+    {
+        if (voucher::resultWindowLoaded())
+            delete voucher::resultWindow();
+        voucher::unloadFindWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        voucher::closeDB();
+    }
+    // The list filled by the find window's OK, as the command leaves it before showing it.
+    voucher::FrmVoucherResult* filledList()
+    {
+        voucher::FrmVoucherFind* f = voucher::findWindow();
+        voucher::FrmVoucherResult* list = voucher::resultWindow();
+        EXPECT_EQ(f->find(*list->vsf1, list->txt, f->buildSeekSQL(), f->buildMainSQL(), f->buildOrderSQL(), list), -1);
+        return list;
+    }
+    int titleIndex(voucher::FrmVoucherFind* f, const QString& title) { return f->fieldIndex(title); }
+};
+
+} // namespace
+
+TEST_F(VoucherListTest, TheFindWindowLoadsWithItsDefaultsAndTheDefaultScheme)
+{
+    voucher::FrmVoucherFind* f = voucher::findWindow();
+    EXPECT_EQ(f->windowTitle(), "凭证查找");
+    EXPECT_EQ(f->PC[1]->currentText(), "本期");
+    EXPECT_EQ(f->PC[2]->currentText(), "全部");
+    EXPECT_EQ(f->PC[3]->currentText(), "正常");
+    EXPECT_EQ(f->PC[4]->currentText(), "全部");
+    EXPECT_EQ(f->PC[0]->currentText(), "全部凭证");
+    EXPECT_EQ(f->PC[0]->count(), 5); // all, then the four origin types
+    EXPECT_FALSE(f->Check1->isChecked());
+    EXPECT_EQ(state().gCurrentYear, 2009);
+    EXPECT_EQ(state().gCurrentPeriod, 1);
+    ASSERT_EQ(f->lv->count(), 1);
+    EXPECT_EQ(f->lv->item(0)->text(), "默认方案");
+    EXPECT_EQ(scalar(c, "SELECT fIsDefault FROM tblProject WHERE fInterId = ?", {f->defaultProjectId()}), "1");
+    EXPECT_EQ(scalar(c, "SELECT fMaxNum FROM tblMaxNum WHERE lower(fTableName) = 'tblproject'"),
+              QString::number(f->defaultProjectId()));
+
+    // A second load lists the same scheme and creates none.
+    voucher::unloadFindWindow();
+    EXPECT_EQ(voucher::findWindow()->lv->count(), 1);
+    EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM tblProject"), "1");
+}
+
+TEST_F(VoucherListTest, ChoosingAFieldGivesTheRowItsOperatorsAndValueCell)
+{
+    voucher::FrmVoucherFind* f = voucher::findWindow();
+    ui::EntryGrid* g = f->fps1;
+    const int debit = titleIndex(f, "借方金额");
+    ASSERT_GT(debit, 0);
+    g->setComboIndex(2, 1, debit);
+    f->fps1_ComboCloseUp(2, 1, debit);
+    EXPECT_EQ(g->text(3, 1), "fJF");
+    EXPECT_EQ(g->text(4, 1), "1");
+    EXPECT_EQ(g->cellType(5, 1).items, voucher::operatorTexts(1));
+    EXPECT_EQ(Decimal::parse(g->text(7, 1)), Decimal(0));
+    g->setComboIndex(5, 1, 0);
+    f->fps1_ComboCloseUp(5, 1, 0);
+    EXPECT_EQ(g->text(5, 1), "大于");
+    EXPECT_EQ(g->text(6, 1), ">");
+
+    // Moving down to row 3 while row 2 lacks its field and and/or is refused.
+    bool cancel = false;
+    f->fps1_LeaveCell(7, 1, 2, 2, cancel);
+    EXPECT_FALSE(cancel);
+    f->fps1_LeaveCell(2, 2, 2, 3, cancel);
+    EXPECT_TRUE(cancel);
+
+    // "无" leaves the row without operator: it does not count.
+    g->setComboIndex(2, 1, 0);
+    f->fps1_ComboCloseUp(2, 1, 0);
+    EXPECT_EQ(g->text(5, 1), "");
+    EXPECT_TRUE(f->buildSeekSQL().isEmpty());
+
+    // F7 outside the value column, or on a plain field, opens nothing.
+    f->chooseFindValue(5);
+    f->chooseFindValue(7);
+    EXPECT_TRUE(hook.messages().isEmpty());
+}
+
+TEST_F(VoucherListTest, SchemesAreSavedLoadedAndDeleted)
+{
+    voucher::FrmVoucherFind* f = voucher::findWindow();
+    ui::EntryGrid* g = f->fps1;
+    auto choose = [&](int row, const QString& title, int op, const QString& value) {
+        const int i = titleIndex(f, title);
+        g->setComboIndex(2, row, i);
+        f->fps1_ComboCloseUp(2, row, i);
+        g->setComboIndex(5, row, op);
+        f->fps1_ComboCloseUp(5, row, op);
+        g->setText(7, row, value);
+    };
+    choose(1, "摘要", 1, "甲");
+    g->setText(1, 3, "或");
+    choose(3, "借方金额", 0, "10");
+
+    // An empty name saves nothing.
+    f->askSchemeName = [] { return std::optional<QString>(QString()); };
+    EXPECT_FALSE(f->saveProject(0));
+    EXPECT_EQ(hook.lastText(), "请输入方案名称!");
+    EXPECT_EQ(hook.last()->icon, ui::Icon::None);
+    EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM tblProject"), "1");
+
+    f->askSchemeName = [] { return std::optional<QString>(QString("本月收入")); };
+    EXPECT_TRUE(f->saveProject(0));
+    EXPECT_TRUE(f->saveProject(0)); // the same name again: a second scheme
+    EXPECT_EQ(hook.lastText(), "方案保存成功!");
+    ASSERT_EQ(f->lv->count(), 3);
+    EXPECT_EQ(f->lv->item(0)->text(), "默认方案");
+    const qint32 id = f->lv->item(1)->data(Qt::UserRole).toString().mid(1).toInt();
+    EXPECT_NE(id, f->lv->item(2)->data(Qt::UserRole).toString().mid(1).toInt());
+    EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM tblProjectEntry WHERE fInterId = ?", {id}), "3"); // row 2 included
+    EXPECT_EQ(scalar(c, "SELECT f5col FROM tblProjectEntry WHERE fInterId = ? AND fLine = 1", {id}), "包含");
+
+    // Clear, then load: rows 1 and 3 back, the rest empty, the filter as before.
+    const voucher::SeekFilter before = f->buildSeekSQL();
+    f->clearCell();
+    EXPECT_TRUE(f->buildSeekSQL().isEmpty());
+    f->lv->setCurrentRow(1);
+    f->lv_DblClick();
+    EXPECT_EQ(g->text(2, 1), "摘要");
+    EXPECT_EQ(Decimal::parse(g->text(7, 3)), Decimal(10));
+    EXPECT_EQ(g->text(2, 2), "");
+    EXPECT_EQ(g->text(2, 4), "");
+    const voucher::SeekFilter after = f->buildSeekSQL();
+    ASSERT_EQ(after.terms.size(), before.terms.size());
+    EXPECT_EQ(after.terms[1].join, voucher::SeekTerm::Join::Or);
+    EXPECT_EQ(after.terms[1].value, before.terms[1].value);
+
+    // The default scheme cannot be deleted; Cancel deletes nothing; OK does.
+    hook.clear();
+    f->lv->setCurrentRow(0);
+    f->Pic1_Click(1);
+    EXPECT_EQ(hook.texts(), QStringList({"默认方案不能删除!"}));
+    hook.clear();
+    f->lv->setCurrentRow(1);
+    hook.script(ui::Answer::Cancel);
+    f->Pic1_Click(1);
+    EXPECT_EQ(f->lv->count(), 3);
+    hook.script(ui::Answer::Ok);
+    f->Pic1_Click(1);
+    EXPECT_EQ(hook.lastText(), "删除成功!");
+    EXPECT_EQ(f->lv->count(), 2);
+    EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM tblProjectEntry WHERE fInterId = ?", {id}), "0");
+}
+
+TEST_F(VoucherListTest, FrozenColumnsFromTheSettingUntilTheFirstRefresh)
+{
+    common::SetIniS("LockCols", "Lock100", "2");
+    voucher::FrmVoucherResult* list = filledList();
+    EXPECT_EQ(list->vsf1->frozenCols(), 7);
+    list->firstActivate();
+    EXPECT_EQ(list->vsf1->frozenCols(), 4);
+    list->refresh();
+    EXPECT_EQ(list->vsf1->frozenCols(), 7);
+    list->close();
+    EXPECT_EQ(common::GetIniS("LockCols", "Lock100", "0"), "2");
+    EXPECT_TRUE(hook.messages().isEmpty());
+}
+
+TEST_F(VoucherListTest, AFrozenColumnTextThatIsNoNumberIsKeptUnused)
+{
+    common::SetIniS("LockCols", "Lock100", "x");
+    voucher::FrmVoucherResult* list = filledList();
+    list->firstActivate();
+    EXPECT_EQ(list->vsf1->frozenCols(), 7);
+    state().gOpenFromList = 1;
+    list->close();
+    EXPECT_EQ(state().gOpenFromList, 0);
+    EXPECT_EQ(common::GetIniS("LockCols", "Lock100", "0"), "x");
+    EXPECT_FALSE(voucher::findWindowLoaded()); // closing the list unloads the find window
+}
+
+TEST_F(VoucherListTest, TheListOpensWithTheWidthsOfItsLastClosing)
+{
+    voucher::FrmVoucherResult* list = filledList();
+    list->firstActivate();
+    const int preset = list->vsf1->colWidth(6);
+    list->vsf1->setColWidth(6, preset + 777);
+    list->close();
+    delete list;
+
+    EXPECT_EQ(scalar(c, "SELECT fWidth FROM t_WQ_tableInfo WHERE fTableName = 'frmVoucherResult100C' AND fType = 1 "
+                        "AND fSequence = 6"),
+              QString::number(preset + 777));
+    list = filledList();
+    list->firstActivate();
+    EXPECT_EQ(list->vsf1->colWidth(6), preset + 777);
+    list->menuItem("恢复预设列宽")->trigger();
+    EXPECT_EQ(list->vsf1->colWidth(6), preset);
+    EXPECT_TRUE(hook.messages().isEmpty());
+}
+
+TEST_F(VoucherListTest, ModifyAndCopyHandTheCurrentVoucherOver)
+{
+    // The voucher window opens modally for each hand-over: close it at once.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* m = QApplication::activeModalWidget(); m && m->objectName() == "frmVoucher")
+            m->close();
+    });
+    closer.start(0);
+    voucher::FrmVoucherResult* list = filledList();
+    ASSERT_EQ(list->vsf1->rows(), 6); // headings, 2 + 2 lines, totals
+    EXPECT_EQ(list->lblTitle->text().left(17), "共计:2张凭证,4条分录(取数时间");
+    EXPECT_EQ(state().gInterCount, 2);
+
+    list->vsf1->setRow(4);
+    EXPECT_EQ(list->statusText(), "2 / 2");
+    list->modifyVoucher();
+    EXPECT_EQ(state().gInterIds, QStringList({QString::number(first), QString::number(second)}));
+    EXPECT_EQ(state().gInterIndex, 2);
+    EXPECT_EQ(state().gListRow, 4);
+    EXPECT_EQ(state().gOpenFromList, 1);
+    EXPECT_EQ(state().gVoucherLoading, 0); // the voucher window took the voucher
+    EXPECT_EQ(state().gInterId, 0); // back at rest after the voucher window
+    EXPECT_EQ(list->currentVoucherId(), second);
+
+    state().gVoucherLoading = 0;
+    list->vsf1->setRow(1);
+    list->copyVoucher();
+    EXPECT_EQ(state().gInterIndex, 1);
+    EXPECT_EQ(state().gCopyVoucher, 0);
+    EXPECT_EQ(state().gInterId, 0);
+
+    // The totals row hands nothing over, and copy still ends at 0.
+    state().gInterIndex = 0;
+    state().gVoucherLoading = 0;
+    list->vsf1->setRow(5);
+    EXPECT_EQ(list->statusText(), "提示：");
+    list->copyVoucher();
+    list->modifyVoucher();
+    EXPECT_EQ(state().gCopyVoucher, 0);
+    EXPECT_EQ(state().gInterIndex, 0);
+    EXPECT_EQ(state().gVoucherLoading, 0);
+    EXPECT_EQ(list->currentVoucherId(), 0);
+
+    // Marked rows: each voucher once, top to bottom, the totals row left out.
+    list->vsf1->selectRows(2, 5);
+    EXPECT_EQ(list->markedVoucherIds(), QVector<qint32>({qint32(first), qint32(second)}));
+
+    // New voucher: no voucher, opened from the list.
+    state().gInterId = 9;
+    list->newVoucher();
+    EXPECT_EQ(state().gInterId, 0);
+    EXPECT_EQ(state().gOpenFromList, 1);
+
+    // The life-cycle and cash-flow commands have their routines.
+    EXPECT_TRUE(list->menuItem("审核凭证")->isEnabled());
+    EXPECT_TRUE(list->button("CashFlow")->isEnabled());
+    EXPECT_TRUE(list->button("Refresh")->isEnabled());
+}
+
+TEST_F(VoucherListTest, TheFinanceCommandOpensTheFindWindowAndOkShowsTheList)
+{
+    voucher::registerEntryClasses();
+    EXPECT_TRUE(entry::windowBuilt(common::classid::kVoucher, "voucherFindFun"));
+    std::unique_ptr<entry::voucher::clsVoucher> v = entry::create<entry::voucher::clsVoucher>("凭证");
+    ASSERT_TRUE(v);
+    v->init(cs, "凭证", "1", "/opt/qz");
+
+    bool findShown = false, listShown = false, findHiddenByClose = false;
+    int rowsAfterRefresh = 0;
+    QTimer::singleShot(0, [&] {
+        voucher::FrmVoucherFind* f = voucher::findWindow();
+        findShown = f->isVisible();
+        // Only the second voucher: a condition on the date.
+        const int i = f->fieldIndex("日期");
+        f->fps1->setComboIndex(2, 1, i);
+        f->fps1_ComboCloseUp(2, 1, i);
+        f->fps1->setComboIndex(5, 1, 2); // 大于
+        f->fps1_ComboCloseUp(5, 1, 2);
+        f->fps1->setText(7, 1, "2009-01-06");
+        QTimer::singleShot(0, [&, f] {
+            voucher::FrmVoucherResult* list = voucher::resultWindow();
+            listShown = list->isVisible();
+            // Close in the find window while the list is open only hides it.
+            f->show();
+            f->cmdXPClose_Click();
+            findHiddenByClose = voucher::findWindowLoaded() && !f->isVisible();
+            list->refresh();
+            rowsAfterRefresh = list->vsf1->rows();
+            list->close();
+        });
+        f->cmdXPOK_Click();
+    });
+    EXPECT_EQ(v->voucherFindFun(QString::fromLatin1(callerkeys::kVoucher1), QString()), 0);
+    EXPECT_TRUE(findShown);
+    EXPECT_TRUE(listShown);
+    EXPECT_TRUE(findHiddenByClose);
+    EXPECT_EQ(rowsAfterRefresh, 4); // headings, two lines, totals
+    EXPECT_FALSE(voucher::resultWindowLoaded());
+    EXPECT_FALSE(voucher::findWindowLoaded());
+}
