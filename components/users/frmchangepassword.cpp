@@ -1,6 +1,6 @@
 #include "components/users/frmchangepassword.h"
 
-#include "components/users/userstore.h"
+#include "components/users/runwrite.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/entertab.h"
 #include "platform/ui/messagebox.h"
@@ -43,21 +43,14 @@ bool frmChangePassword::changePassword()
         txt[1]->setFocus();
         return false;
     }
-    common::ScopedSession s = ctx_.open(this);
-    if (!s)
-        return false;
-    Outcome o = Outcome::Done;
-    if (!s.run([&](db::Connection& c) {
-            o = changeOwnPassword(c, ctx_.loginUserId, txt[0]->text(), txt[1]->text());
-        }))
-        return false;
-    s.close();
-    if (o == Outcome::Done)
-        return true;
-    ui::critical(this, ctx_.title, outcomeText(o));
-    if (o == Outcome::WrongOldPassword)
-        txt[0]->setFocus();
-    return false;
+    return runWrite(
+        ctx_, this,
+        [this](db::Connection& c) { return changeOwnPassword(c, ctx_.loginUserId, txt[0]->text(), txt[1]->text()); },
+        [this](Outcome o) {
+            ui::critical(this, ctx_.title, outcomeText(o));
+            if (o == Outcome::WrongOldPassword)
+                txt[0]->setFocus();
+        });
 }
 
 void frmChangePassword::confirm()

@@ -2,6 +2,7 @@
 
 #include "components/users/cardlists.h"
 #include "components/users/frmuser.h"
+#include "components/users/runwrite.h"
 #include "components/users/userstore.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/entertab.h"
@@ -134,42 +135,41 @@ void frmInsertUser::removeGroup()
     moveSelected(lst[0], lst[1], true);
 }
 
-bool frmInsertUser::insertUser()
+UserInput frmInsertUser::input() const
 {
-    common::ScopedSession s = opener_.context().open(this);
-    if (!s)
-        return false;
     UserInput in;
     in.name = txt[0]->text();
     in.password = txt[1]->text();
-    in.memory = txtMemory->toPlainText();
-    in.groups = memberIds();
-    Outcome o = Outcome::Done;
-    if (!s.run([&](db::Connection& c) { o = users::insertUser(c, opener_.context().loginUserId, in); }))
-        return false;
-    s.close();
-    return !showRefusal(this, opener_.context().title, o, txt[0]);
-}
-
-bool frmInsertUser::updateUser()
-{
-    common::ScopedSession s = opener_.context().open(this);
-    if (!s)
-        return false;
-    UserInput in;
-    in.name = txt[0]->text();
-    in.password = txt[1]->text();
-    // Nothing typed in the password fields keeps the stored password.
+    // Nothing typed in the password fields keeps a changed user's password.
     in.keepPassword = txt[1]->text().isEmpty() && txt[2]->text().isEmpty();
     in.memory = txtMemory->toPlainText();
     in.disabled = Check1->isChecked();
     in.groups = memberIds();
+    return in;
+}
+
+bool frmInsertUser::write(const std::function<Outcome(db::Connection&, const QString&, const UserInput&)>& save)
+{
+    const common::ProgramContext& ctx = opener_.context();
+    const UserInput in = input();
+    return runWrite(
+        ctx, this, [&](db::Connection& c) { return save(c, ctx.loginUserId, in); },
+        [this, &ctx](Outcome o) { showRefusal(this, ctx.title, o, txt[0]); });
+}
+
+bool frmInsertUser::insertUser()
+{
+    return write([](db::Connection& c, const QString& login, const UserInput& in) {
+        return users::insertUser(c, login, in);
+    });
+}
+
+bool frmInsertUser::updateUser()
+{
     const qint64 id = opener_.fUserId.toLongLong();
-    Outcome o = Outcome::Done;
-    if (!s.run([&](db::Connection& c) { o = users::updateUser(c, opener_.context().loginUserId, id, in); }))
-        return false;
-    s.close();
-    return !showRefusal(this, opener_.context().title, o, txt[0]);
+    return write([id](db::Connection& c, const QString& login, const UserInput& in) {
+        return users::updateUser(c, login, id, in);
+    });
 }
 
 bool frmInsertUser::save()

@@ -3,8 +3,11 @@
 // his name, password (typed twice), description, disabled flag and groups.
 // The mode follows the opener's field fUserId: empty, a new user; an id,
 // that user. After each save it reloads the opener's lists.
+#include "components/users/userstore.h"
+
 #include <QDialog>
 #include <QVector>
+#include <functional>
 
 class QCheckBox;
 class QLineEdit;
@@ -16,7 +19,6 @@ class QTabWidget;
 namespace qz::users {
 
 class frmUser;
-struct CardLists;
 
 class frmInsertUser : public QDialog {
     Q_OBJECT
@@ -50,6 +52,8 @@ public:
 
 private:
     void fillLists(const CardLists& l);
+    UserInput input() const;
+    bool write(const std::function<Outcome(db::Connection&, const QString&, const UserInput&)>& save);
     QVector<qint64> memberIds() const;
 
     frmUser& opener_;

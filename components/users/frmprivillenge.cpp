@@ -1,6 +1,7 @@
 #include "components/users/frmprivillenge.h"
 
 #include "components/users/frmuser.h"
+#include "components/users/runwrite.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/twips.h"
@@ -166,18 +167,10 @@ bool RightsWindow::savePrivillenge()
     shownIds = ids.join(QLatin1Char(','));
     if (grants.isEmpty())
         return false;
-    common::ScopedSession s = opener_.context().open(this);
-    if (!s)
-        return false;
-    Outcome o = Outcome::Done;
-    if (!s.run([&](db::Connection& c) { o = saveGrants(c, opener_.context().loginUserId, who_, subjectId(), grants); }))
-        return false;
-    s.close();
-    if (o != Outcome::Done) {
-        ui::warn(this, opener_.context().title, outcomeText(o));
-        return false;
-    }
-    return true;
+    const common::ProgramContext& ctx = opener_.context();
+    return runWrite(
+        ctx, this, [&](db::Connection& c) { return saveGrants(c, ctx.loginUserId, who_, subjectId(), grants); },
+        [this, &ctx](Outcome o) { ui::warn(this, ctx.title, outcomeText(o)); });
 }
 
 void RightsWindow::toolbarClick(const QString& key)

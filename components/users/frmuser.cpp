@@ -3,6 +3,7 @@
 #include "components/users/frminsertuser.h"
 #include "components/users/frmprivillenge.h"
 #include "components/users/frmusergroup.h"
+#include "components/users/runwrite.h"
 #include "components/users/userstore.h"
 #include "components/users/windows.h"
 #include "platform/ui/listgrid.h"
@@ -151,19 +152,9 @@ bool frmUser::getUserList()
 
 bool frmUser::clearPassword()
 {
-    common::ScopedSession s = ctx_.open(this);
-    if (!s)
-        return false;
-    Outcome o = Outcome::Done;
-    if (!s.run([&](db::Connection& c) { o = users::clearPassword(c, ctx_.loginUserId, clearUserId); },
-               ui::Icon::Warning))
-        return false;
-    s.close();
-    if (o != Outcome::Done) {
-        warn(outcomeText(o));
-        return false;
-    }
-    return true;
+    return runWrite(
+        ctx_, this, [this](db::Connection& c) { return users::clearPassword(c, ctx_.loginUserId, clearUserId); },
+        [this](Outcome o) { warn(outcomeText(o)); }, ui::Icon::Warning);
 }
 
 void frmUser::mnuClearPassword()
@@ -241,17 +232,10 @@ void frmUser::deleteUser()
     }
     if (!ui::ask(this, ctx_.title, QStringLiteral("确定要删除吗？")))
         return;
-    common::ScopedSession s = ctx_.open(this);
-    if (!s)
+    if (!runWrite(
+            ctx_, this, [&](db::Connection& c) { return users::deleteUser(c, ctx_.loginUserId, id.toLongLong()); },
+            [this](Outcome o) { warn(outcomeText(o)); }))
         return;
-    Outcome o = Outcome::Done;
-    if (!s.run([&](db::Connection& c) { o = users::deleteUser(c, ctx_.loginUserId, id.toLongLong()); }))
-        return;
-    s.close();
-    if (o != Outcome::Done) {
-        warn(outcomeText(o));
-        return;
-    }
     ui::info(this, ctx_.title, QStringLiteral("删除用户成功！"));
     getUserList();
 }
@@ -290,17 +274,10 @@ void frmUser::deleteUserGroup()
         return; // the built-in groups stay
     if (!ui::ask(this, ctx_.title, QStringLiteral("确定要删除吗？")))
         return;
-    common::ScopedSession s = ctx_.open(this);
-    if (!s)
+    if (!runWrite(
+            ctx_, this, [&](db::Connection& c) { return users::deleteGroup(c, ctx_.loginUserId, id); },
+            [this](Outcome o) { warn(outcomeText(o)); }))
         return;
-    Outcome o = Outcome::Done;
-    if (!s.run([&](db::Connection& c) { o = users::deleteGroup(c, ctx_.loginUserId, id); }))
-        return;
-    s.close();
-    if (o != Outcome::Done) {
-        warn(outcomeText(o));
-        return;
-    }
     ui::info(this, ctx_.title, QStringLiteral("删除用户组成功！"));
     getUserList();
 }

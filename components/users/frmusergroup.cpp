@@ -2,6 +2,7 @@
 
 #include "components/users/cardlists.h"
 #include "components/users/frmuser.h"
+#include "components/users/runwrite.h"
 #include "components/users/userstore.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/entertab.h"
@@ -106,31 +107,28 @@ void frmUserGroup::removeUser()
     moveSelected(lst[0], lst[1], false);
 }
 
+bool frmUserGroup::write(const std::function<Outcome(db::Connection&, const QString&, const GroupInput&)>& save)
+{
+    const common::ProgramContext& ctx = opener_.context();
+    const GroupInput in{txt[0]->text(), txt[1]->text(), listIds(lst[0])};
+    return runWrite(
+        ctx, this, [&](db::Connection& c) { return save(c, ctx.loginUserId, in); },
+        [this, &ctx](Outcome o) { showRefusal(this, ctx.title, o, txt[0]); });
+}
+
 bool frmUserGroup::insertUserGroup()
 {
-    common::ScopedSession s = opener_.context().open(this);
-    if (!s)
-        return false;
-    const GroupInput in{txt[0]->text(), txt[1]->text(), listIds(lst[0])};
-    Outcome o = Outcome::Done;
-    if (!s.run([&](db::Connection& c) { o = insertGroup(c, opener_.context().loginUserId, in); }))
-        return false;
-    s.close();
-    return !showRefusal(this, opener_.context().title, o, txt[0]);
+    return write([](db::Connection& c, const QString& login, const GroupInput& in) {
+        return insertGroup(c, login, in);
+    });
 }
 
 bool frmUserGroup::updateUserGroup()
 {
-    common::ScopedSession s = opener_.context().open(this);
-    if (!s)
-        return false;
-    const GroupInput in{txt[0]->text(), txt[1]->text(), listIds(lst[0])};
     const qint64 id = opener_.fUserId.toLongLong();
-    Outcome o = Outcome::Done;
-    if (!s.run([&](db::Connection& c) { o = updateGroup(c, opener_.context().loginUserId, id, in); }))
-        return false;
-    s.close();
-    return !showRefusal(this, opener_.context().title, o, txt[0]);
+    return write([id](db::Connection& c, const QString& login, const GroupInput& in) {
+        return updateGroup(c, login, id, in);
+    });
 }
 
 bool frmUserGroup::save()

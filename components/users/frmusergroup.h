@@ -3,8 +3,11 @@
 // with its name, description and members. The mode follows the opener's
 // field fUserId (a group id here). For the built-in groups 1 and 2 it saves
 // the members only. After each save it reloads the opener's lists.
+#include "components/users/userstore.h"
+
 #include <QDialog>
 #include <QVector>
+#include <functional>
 
 class QLineEdit;
 class QListWidget;
@@ -40,6 +43,7 @@ public:
     bool updateUserGroup();
 
 private:
+    bool write(const std::function<Outcome(db::Connection&, const QString&, const GroupInput&)>& save);
 
     frmUser& opener_;
 };

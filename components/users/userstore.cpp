@@ -95,6 +95,25 @@ QVector<QVariantList> groupMemberships(qint64 groupId, const QVector<qint64>& us
     return rows;
 }
 
+// Every row of table (the groups, for a user's card; the users, for a
+// group's) by id, as a member when tblUserGroupRelation pairs it with the
+// card's id in cardColumn, else as a choice. The names are fixed ones.
+void splitByMembership(db::Connection& c, const QString& table, const QString& idColumn, const QString& nameColumn,
+                       const QString& cardColumn, qint64 cardId, CardLists* lists)
+{
+    const db::Recordset rs =
+        c.query(QStringLiteral("SELECT t.%2 AS fId, t.%3 AS fName, "
+                               "CASE WHEN EXISTS (SELECT 1 FROM tblUserGroupRelation r WHERE r.%4 = ? "
+                               "AND r.%2 = t.%2) THEN 1 ELSE 0 END AS fMember "
+                               "FROM %1 t ORDER BY t.%2")
+                    .arg(table, idColumn, nameColumn, cardColumn),
+                {cardId});
+    for (int r = 0; r < rs.count(); ++r) {
+        const ListEntry e{rs.text(r, "fName"), rs.toInt64(r, "fId")};
+        (rs.toInt(r, "fMember") == 1 ? lists->members : lists->choices).append(e);
+    }
+}
+
 QString grantTable(Grantee who)
 {
     return who == Grantee::User ? QStringLiteral("tblUserPrivillenge") : QStringLiteral("tblGroupPrivillenge");
@@ -221,16 +240,8 @@ StoredUser readUser(db::Connection& c, qint64 userId, CardLists* lists)
         u.memory = me.text(0, "fMemory");
         u.disabled = me.toInt64(0, "fDeleted") == 1;
     }
-    const db::Recordset rs = c.query(
-        QStringLiteral("SELECT g.fGroupId AS fGroupId, g.fGroupName AS fGroupName, "
-                       "CASE WHEN EXISTS (SELECT 1 FROM tblUserGroupRelation r WHERE r.fUserId = ? "
-                       "AND r.fGroupId = g.fGroupId) THEN 1 ELSE 0 END AS fMember "
-                       "FROM tblUserGroup g ORDER BY g.fGroupId"),
-        {userId});
-    for (int r = 0; r < rs.count(); ++r) {
-        const ListEntry e{rs.text(r, "fGroupName"), rs.toInt64(r, "fGroupId")};
-        (rs.toInt(r, "fMember") == 1 ? lists->members : lists->choices).append(e);
-    }
+    splitByMembership(c, QStringLiteral("tblUserGroup"), QStringLiteral("fGroupId"), QStringLiteral("fGroupName"),
+                      QStringLiteral("fUserId"), userId, lists);
     return u;
 }
 
@@ -321,16 +332,8 @@ StoredGroup readGroup(db::Connection& c, qint64 groupId, CardLists* lists)
         g.name = me.text(0, "fGroupName");
         g.memory = me.text(0, "fMemory");
     }
-    const db::Recordset rs = c.query(
-        QStringLiteral("SELECT u.fUserId AS fUserId, u.fUserName AS fUserName, "
-                       "CASE WHEN EXISTS (SELECT 1 FROM tblUserGroupRelation r WHERE r.fGroupId = ? "
-                       "AND r.fUserId = u.fUserId) THEN 1 ELSE 0 END AS fMember "
-                       "FROM tblUser u ORDER BY u.fUserId"),
-        {groupId});
-    for (int r = 0; r < rs.count(); ++r) {
-        const ListEntry e{rs.text(r, "fUserName"), rs.toInt64(r, "fUserId")};
-        (rs.toInt(r, "fMember") == 1 ? lists->members : lists->choices).append(e);
-    }
+    splitByMembership(c, QStringLiteral("tblUser"), QStringLiteral("fUserId"), QStringLiteral("fUserName"),
+                      QStringLiteral("fGroupId"), groupId, lists);
     return g;
 }
 
