@@ -98,23 +98,18 @@ QVector<qint64> frmInsertUser::memberIds() const
 
 bool frmInsertUser::getGroupList()
 {
-    common::ScopedSession s = opener_.context().open(this);
-    if (!s)
-        return false;
     CardLists l;
-    const bool ok = s.run([&](db::Connection& c) { newUserGroups(c, &l); });
+    const bool ok = opener_.context().open(this).run([&](db::Connection& c) { newUserGroups(c, &l); });
     fillLists(l);
     return ok;
 }
 
 bool frmInsertUser::getUserInfo()
 {
-    common::ScopedSession s = opener_.context().open(this);
-    if (!s)
-        return false;
     CardLists l;
     StoredUser u;
-    const bool ok = s.run([&](db::Connection& c) { u = readUser(c, opener_.fUserId.toLongLong(), &l); });
+    const bool ok = opener_.context().open(this).run(
+        [&](db::Connection& c) { u = readUser(c, opener_.fUserId.toLongLong(), &l); });
     if (u.found) {
         txt[0]->setText(u.name);
         txtMemory->setPlainText(u.memory);

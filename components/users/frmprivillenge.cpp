@@ -96,11 +96,8 @@ qint64 RightsWindow::subjectId() const
 
 bool RightsWindow::getPrivillengeInfo()
 {
-    common::ScopedSession s = opener_.context().open(this);
-    if (!s)
-        return false;
     QVector<RightFolder> folders;
-    const bool ok = s.run([&](db::Connection& c) { folders = readRightFolders(c); });
+    const bool ok = opener_.context().open(this).run([&](db::Connection& c) { folders = readRightFolders(c); });
     if (!ok)
         return false;
     tv1->clear();
@@ -120,11 +117,9 @@ bool RightsWindow::getPrivillengeInfo()
 
 bool RightsWindow::getPrivillengeList(qint64 folderId, qint64 subject)
 {
-    common::ScopedSession s = opener_.context().open(this);
-    if (!s)
-        return false;
     QVector<RightLine> rights;
-    const bool ok = s.run([&](db::Connection& c) { rights = readRights(c, who_, folderId, subject); });
+    const bool ok = opener_.context().open(this).run(
+        [&](db::Connection& c) { rights = readRights(c, who_, folderId, subject); });
     if (!ok)
         return false;
     shownIds.clear();

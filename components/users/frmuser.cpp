@@ -118,10 +118,7 @@ int frmUser::chosenGroupRow() const
 
 bool frmUser::getUserList()
 {
-    common::ScopedSession s = ctx_.open(this);
-    if (!s)
-        return false;
-    return s.run([this](db::Connection& c) {
+    return ctx_.open(this).run([this](db::Connection& c) {
         const QVector<UserLine> users = readUsers(c);
         vsf1->setRows(1);
         vsf1->setRows(1 + int(users.size()));

@@ -70,11 +70,8 @@ bool frmUserGroup::editMode() const
 
 bool frmUserGroup::getUserList()
 {
-    common::ScopedSession s = opener_.context().open(this);
-    if (!s)
-        return false;
     QVector<ListEntry> users;
-    const bool ok = s.run([&](db::Connection& c) { users = newGroupUsers(c); });
+    const bool ok = opener_.context().open(this).run([&](db::Connection& c) { users = newGroupUsers(c); });
     lst[0]->clear();
     setListEntries(lst[1], users);
     return ok;
@@ -82,12 +79,10 @@ bool frmUserGroup::getUserList()
 
 bool frmUserGroup::getUserGroupInfo()
 {
-    common::ScopedSession s = opener_.context().open(this);
-    if (!s)
-        return false;
     CardLists l;
     StoredGroup g;
-    const bool ok = s.run([&](db::Connection& c) { g = readGroup(c, opener_.fUserId.toLongLong(), &l); });
+    const bool ok = opener_.context().open(this).run(
+        [&](db::Connection& c) { g = readGroup(c, opener_.fUserId.toLongLong(), &l); });
     if (g.found) {
         txt[0]->setText(g.name);
         txt[1]->setText(g.memory);

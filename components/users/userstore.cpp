@@ -32,6 +32,21 @@ bool administratorNow(db::Connection& c, const QString& loginUserId)
                 .isEmpty();
 }
 
+// Runs work in one write transaction, after checking in it that the
+// logged-in user is an enabled administrator; work answers how it ended and
+// only Done is committed.
+template <class Work>
+Outcome asAdministrator(db::Connection& c, const QString& loginUserId, Work work)
+{
+    db::Transaction t(c);
+    if (!administratorNow(c, loginUserId))
+        return Outcome::NotAdministrator;
+    const Outcome o = work();
+    if (o == Outcome::Done)
+        t.commit();
+    return o;
+}
+
 bool userNameTaken(db::Connection& c, const QString& name, std::optional<qint64> except)
 {
     const QString sql = QStringLiteral("SELECT 1 AS x FROM tblUser WHERE lower(fUserName) = lower(?)");
@@ -168,51 +183,45 @@ QVector<GroupLine> readGroups(db::Connection& c)
 
 Outcome deleteUser(db::Connection& c, const QString& loginUserId, qint64 userId)
 {
-    db::Transaction t(c);
-    if (!administratorNow(c, loginUserId))
-        return Outcome::NotAdministrator;
-    // The bills that keep a user, in the order their refusals are checked.
-    const struct {
-        const char* table;
-        Outcome refusal;
-    } bills[] = {{"icstockbill", Outcome::InStockBills},
-                 {"icorderbill", Outcome::InOrders},
-                 {"icnoticebill", Outcome::InNotices},
-                 {"icsale", Outcome::InInvoices}};
-    for (const auto& b : bills) {
-        const db::Recordset rs =
-            c.query(QStringLiteral("SELECT COUNT(fInterId) AS fInterId1 FROM %1 WHERE fOperator = ? OR fChecker = ?")
-                        .arg(QLatin1String(b.table)),
-                    {userId, userId});
-        if (rs.toInt64(0, "fInterId1") > 0)
-            return b.refusal;
-    }
-    c.execute(QStringLiteral("DELETE FROM tblUser WHERE fUserId = ?"), {userId});
-    t.commit();
-    return Outcome::Done;
+    return asAdministrator(c, loginUserId, [&] {
+        // The bills that keep a user, in the order their refusals are checked.
+        const struct {
+            const char* table;
+            Outcome refusal;
+        } bills[] = {{"icstockbill", Outcome::InStockBills},
+                     {"icorderbill", Outcome::InOrders},
+                     {"icnoticebill", Outcome::InNotices},
+                     {"icsale", Outcome::InInvoices}};
+        for (const auto& b : bills) {
+            const db::Recordset rs =
+                c.query(QStringLiteral("SELECT COUNT(fInterId) AS fInterId1 FROM %1 WHERE fOperator = ? OR fChecker = ?")
+                            .arg(QLatin1String(b.table)),
+                        {userId, userId});
+            if (rs.toInt64(0, "fInterId1") > 0)
+                return b.refusal;
+        }
+        c.execute(QStringLiteral("DELETE FROM tblUser WHERE fUserId = ?"), {userId});
+        return Outcome::Done;
+    });
 }
 
 Outcome deleteGroup(db::Connection& c, const QString& loginUserId, qint64 groupId)
 {
-    db::Transaction t(c);
-    if (!administratorNow(c, loginUserId))
-        return Outcome::NotAdministrator;
-    if (!c.query(QStringLiteral("SELECT fUserId FROM tblUserGroupRelation WHERE fGroupId = ? LIMIT 1"), {groupId})
-             .isEmpty())
-        return Outcome::GroupInUse;
-    c.execute(QStringLiteral("DELETE FROM tblUserGroup WHERE fGroupId = ?"), {groupId});
-    t.commit();
-    return Outcome::Done;
+    return asAdministrator(c, loginUserId, [&] {
+        if (!c.query(QStringLiteral("SELECT fUserId FROM tblUserGroupRelation WHERE fGroupId = ? LIMIT 1"), {groupId})
+                 .isEmpty())
+            return Outcome::GroupInUse;
+        c.execute(QStringLiteral("DELETE FROM tblUserGroup WHERE fGroupId = ?"), {groupId});
+        return Outcome::Done;
+    });
 }
 
 Outcome clearPassword(db::Connection& c, const QString& loginUserId, qint64 userId)
 {
-    db::Transaction t(c);
-    if (!administratorNow(c, loginUserId))
-        return Outcome::NotAdministrator;
-    c.execute(QStringLiteral("UPDATE tblUser SET fPassword = '' WHERE fUserId = ?"), {userId});
-    t.commit();
-    return Outcome::Done;
+    return asAdministrator(c, loginUserId, [&] {
+        c.execute(QStringLiteral("UPDATE tblUser SET fPassword = '' WHERE fUserId = ?"), {userId});
+        return Outcome::Done;
+    });
 }
 
 // ---- the user card ----
@@ -260,15 +269,13 @@ Outcome insertUser(db::Connection& c, const QString& loginUserId, const UserInpu
         *newId = id;
     return writeName(
         [&] {
-            db::Transaction t(c);
-            if (!administratorNow(c, loginUserId))
-                return Outcome::NotAdministrator;
-            insertMemberships(c, userMemberships(id, in.groups));
-            c.execute(QStringLiteral("INSERT INTO tblUser (fUserId, fUserName, fPassword, fUserType, fMemory, fDeleted) "
-                                     "VALUES (?, ?, ?, ?, ?, 0)"),
-                      {id, name, *password, typeOf(in.groups), in.memory.trimmed()});
-            t.commit();
-            return Outcome::Done;
+            return asAdministrator(c, loginUserId, [&] {
+                insertMemberships(c, userMemberships(id, in.groups));
+                c.execute(QStringLiteral("INSERT INTO tblUser (fUserId, fUserName, fPassword, fUserType, fMemory, fDeleted) "
+                                         "VALUES (?, ?, ?, ?, ?, 0)"),
+                          {id, name, *password, typeOf(in.groups), in.memory.trimmed()});
+                return Outcome::Done;
+            });
         },
         [&] { return userNameTaken(c, name, id); });
 }
@@ -286,25 +293,23 @@ Outcome updateUser(db::Connection& c, const QString& loginUserId, qint64 userId,
     }
     return writeName(
         [&] {
-            db::Transaction t(c);
-            if (!administratorNow(c, loginUserId))
-                return Outcome::NotAdministrator;
-            // The row as it stands now: when another desktop deleted the user
-            // since the card loaded, nothing is written (re-creating him
-            // would bring him back without his password).
-            QVariantList values{name, typeOf(in.groups), in.memory.trimmed(), in.disabled ? 1 : 0};
-            QString sql = QStringLiteral("UPDATE tblUser SET fUserName = ?, fUserType = ?, fMemory = ?, fDeleted = ?");
-            if (password) {
-                sql += QStringLiteral(", fPassword = ?");
-                values << *password;
-            }
-            values << userId;
-            if (c.execute(sql + QStringLiteral(" WHERE fUserId = ?"), values) == 0)
-                return Outcome::UserGone;
-            c.execute(QStringLiteral("DELETE FROM tblUserGroupRelation WHERE fUserId = ?"), {userId});
-            insertMemberships(c, userMemberships(userId, in.groups));
-            t.commit();
-            return Outcome::Done;
+            return asAdministrator(c, loginUserId, [&] {
+                // The row as it stands now: when another desktop deleted the user
+                // since the card loaded, nothing is written (re-creating him
+                // would bring him back without his password).
+                QVariantList values{name, typeOf(in.groups), in.memory.trimmed(), in.disabled ? 1 : 0};
+                QString sql = QStringLiteral("UPDATE tblUser SET fUserName = ?, fUserType = ?, fMemory = ?, fDeleted = ?");
+                if (password) {
+                    sql += QStringLiteral(", fPassword = ?");
+                    values << *password;
+                }
+                values << userId;
+                if (c.execute(sql + QStringLiteral(" WHERE fUserId = ?"), values) == 0)
+                    return Outcome::UserGone;
+                c.execute(QStringLiteral("DELETE FROM tblUserGroupRelation WHERE fUserId = ?"), {userId});
+                insertMemberships(c, userMemberships(userId, in.groups));
+                return Outcome::Done;
+            });
         },
         [&] { return userNameTaken(c, name, userId); });
 }
@@ -347,14 +352,12 @@ Outcome insertGroup(db::Connection& c, const QString& loginUserId, const GroupIn
         *newId = id;
     return writeName(
         [&] {
-            db::Transaction t(c);
-            if (!administratorNow(c, loginUserId))
-                return Outcome::NotAdministrator;
-            insertMemberships(c, groupMemberships(id, in.users));
-            c.execute(QStringLiteral("INSERT INTO tblUserGroup (fGroupId, fGroupName, fMemory) VALUES (?, ?, ?)"),
-                      {id, name, in.memory.trimmed()});
-            t.commit();
-            return Outcome::Done;
+            return asAdministrator(c, loginUserId, [&] {
+                insertMemberships(c, groupMemberships(id, in.users));
+                c.execute(QStringLiteral("INSERT INTO tblUserGroup (fGroupId, fGroupName, fMemory) VALUES (?, ?, ?)"),
+                          {id, name, in.memory.trimmed()});
+                return Outcome::Done;
+            });
         },
         [&] { return groupNameTaken(c, name, id); }, Outcome::GroupNameTaken);
 }
@@ -368,18 +371,16 @@ Outcome updateGroup(db::Connection& c, const QString& loginUserId, qint64 groupI
     const bool ownRow = groupId > kAdminGroup;
     return writeName(
         [&] {
-            db::Transaction t(c);
-            if (!administratorNow(c, loginUserId))
-                return Outcome::NotAdministrator;
-            if (ownRow)
-                c.execute(QStringLiteral("DELETE FROM tblUserGroup WHERE fGroupId = ?"), {groupId});
-            c.execute(QStringLiteral("DELETE FROM tblUserGroupRelation WHERE fGroupId = ?"), {groupId});
-            insertMemberships(c, groupMemberships(groupId, in.users));
-            if (ownRow)
-                c.execute(QStringLiteral("INSERT INTO tblUserGroup (fGroupId, fGroupName, fMemory) VALUES (?, ?, ?)"),
-                          {groupId, name, in.memory.trimmed()});
-            t.commit();
-            return Outcome::Done;
+            return asAdministrator(c, loginUserId, [&] {
+                if (ownRow)
+                    c.execute(QStringLiteral("DELETE FROM tblUserGroup WHERE fGroupId = ?"), {groupId});
+                c.execute(QStringLiteral("DELETE FROM tblUserGroupRelation WHERE fGroupId = ?"), {groupId});
+                insertMemberships(c, groupMemberships(groupId, in.users));
+                if (ownRow)
+                    c.execute(QStringLiteral("INSERT INTO tblUserGroup (fGroupId, fGroupName, fMemory) VALUES (?, ?, ?)"),
+                              {groupId, name, in.memory.trimmed()});
+                return Outcome::Done;
+            });
         },
         [&] { return ownRow && groupNameTaken(c, name, groupId); }, Outcome::GroupNameTaken);
 }
@@ -428,14 +429,12 @@ Outcome saveGrants(db::Connection& c, const QString& loginUserId, Grantee who, q
         if (g.granted)
             granted.append({subjectId, g.rightId});
     }
-    db::Transaction t(c);
-    if (!administratorNow(c, loginUserId))
-        return Outcome::NotAdministrator;
-    c.executeBatch(QStringLiteral("DELETE FROM %1 WHERE fUserId = ? AND fPrivillengeId = ?").arg(table), shown);
-    if (!granted.isEmpty())
-        c.executeBatch(QStringLiteral("INSERT INTO %1 (fUserId, fPrivillengeId) VALUES (?, ?)").arg(table), granted);
-    t.commit();
-    return Outcome::Done;
+    return asAdministrator(c, loginUserId, [&] {
+        c.executeBatch(QStringLiteral("DELETE FROM %1 WHERE fUserId = ? AND fPrivillengeId = ?").arg(table), shown);
+        if (!granted.isEmpty())
+            c.executeBatch(QStringLiteral("INSERT INTO %1 (fUserId, fPrivillengeId) VALUES (?, ?)").arg(table), granted);
+        return Outcome::Done;
+    });
 }
 
 // ---- the password change ----
