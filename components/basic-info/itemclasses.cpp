@@ -1,5 +1,6 @@
 #include "components/basic-info/itemclasses.h"
 
+#include "database/userschema.h"
 #include "platform/db/backend.h"
 #include "platform/decimal/decimal.h"
 
@@ -80,7 +81,7 @@ QString fieldTypeName(int code)
 
 bool isPlainName(const QString& name)
 {
-    return name.size() <= 63 && db::isPlainIdentifier(name);
+    return database::isUserObjectName(name);
 }
 
 QVector<ItemClassNode> accountingItemClasses(db::Connection& conn)
@@ -158,17 +159,14 @@ QString proposedClassTable(db::Connection& conn)
 
 CreateClassResult createItemClass(db::Connection& conn, const NewItemClass& c)
 {
-    if (!isPlainName(c.table))
-        throw db::DbError(db::kCommandFailed, QStringLiteral("表名 '%1' 无效。").arg(c.table));
     db::Transaction t(conn);
     lockForNewClass(conn);
     if (isDuplicate(conn, c))
         return CreateClassResult::Duplicate; // rolled back: nothing written
+    database::checkNewClassTable(conn, c.table); // the name rule and the catalogue
     conn.execute(QStringLiteral("INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType)"
                                 " VALUES (?, ?, ?, 0)"),
                  {c.id, c.name, c.table});
-    if (conn.tableExists(c.table))
-        throw db::DbError(db::kCommandFailed, QStringLiteral("数据库中已存在名为 '%1' 的对象。").arg(c.table));
     conn.execute(conn.backend().ddl(
         QStringLiteral("CREATE TABLE %1 (fitemid INTEGER, fnumber VARCHAR(100), fname VARCHAR(100))").arg(c.table)));
     insertBaseField(conn, c.id, 1, QStringLiteral("代码"), QStringLiteral("fNumber"));
