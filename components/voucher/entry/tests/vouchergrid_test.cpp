@@ -283,7 +283,65 @@ TEST_F(VoucherGridTest, TypingAmountsRunsTheArithmeticUnlessAVoucherIsLoading)
     type("300");
     press(Qt::Key_Escape);
     EXPECT_EQ(grid->text(kColAmountFor, 2), "");
-    EXPECT_EQ(strip->text(kColCredit, 1), "");
+    EXPECT_EQ(strip->text(kColCredit, 1), "0.00"); // as the debit's typing left it
+}
+
+TEST_F(VoucherGridTest, TotalsAndCapitalNumeralsFollowAmountsDerivedFromRatePriceAndQuantity)
+{
+    for (int c = kColCurrency; c <= kColQty; ++c)
+        grid->setColumnHidden(c, false);
+    // Line 1 credits 7,100.00; line 2 is a foreign line on a debit-side account.
+    grid->setActiveCell(kColCredit, 1);
+    type("7100");
+    press(Qt::Key_Tab);
+    grid->setStoredId(kColCurrency, 2, "2");
+    grid->setText(kColDC, 2, "1");
+    grid->setText(kColRate, 2, "7.1");
+    grid->setActiveCell(kColAmountFor, 2);
+    type("1000");
+    EXPECT_EQ(grid->text(kColDebit, 2), "7100.00");
+    EXPECT_EQ(strip->text(kColDebit, 1), "7100.00");
+    EXPECT_EQ(strip->text(kColCredit, 1), "7100.00");
+    EXPECT_EQ(strip->text(kColExp, 1), "合计：柒仟壹佰圆整");
+    // A new rate moves the debit, and the totals with it.
+    press(Qt::Key_Tab);
+    grid->setActiveCell(kColRate, 2);
+    press(Qt::Key_Backspace);
+    type("7.2");
+    EXPECT_EQ(strip->text(kColDebit, 1), "7200.00");
+    EXPECT_EQ(strip->text(kColExp, 1), "");
+    press(Qt::Key_Escape);
+
+    // Quantity × price on a base-currency quantity line.
+    for (int col = 1; col <= 22; ++col)
+        grid->clearCell(col, 2);
+    grid->setText(kColUnitGroup, 2, "7");
+    grid->setStoredId(kColCurrency, 2, "1");
+    grid->setText(kColDC, 2, "1");
+    grid->setText(kColPrice, 2, "71");
+    grid->setActiveCell(kColQty, 2);
+    type("100");
+    EXPECT_EQ(grid->text(kColDebit, 2), "7100.00");
+    EXPECT_EQ(strip->text(kColDebit, 1), "7100.00");
+    EXPECT_EQ(strip->text(kColExp, 1), "合计：柒仟壹佰圆整");
+}
+
+TEST_F(VoucherGridTest, TotalsOfStoredFiguresPastOneAmountsRangeStayExact)
+{
+    // Ten lines of 999,999,999,999 a side, as a stored voucher may hold them.
+    for (int r = 1; r <= 10; ++r) {
+        setAmount(kColDebit, r, "999999999999");
+        setAmount(kColCredit, r, "999999999999");
+    }
+    vg->refreshTotals();
+    EXPECT_EQ(strip->text(kColDebit, 1), "9999999999990.00");
+    EXPECT_EQ(strip->text(kColCredit, 1), "9999999999990.00");
+    EXPECT_EQ(strip->text(kColExp, 1), "合计：玖萬玖仟玖佰玖拾玖億玖仟玖佰玖拾玖萬玖仟玖佰玖拾圆整");
+    setAmount(kColDebit, 1, "999999999999", true);
+    vg->refreshTotals();
+    EXPECT_EQ(strip->text(kColDebit, 1), "7999999999992.00");
+    EXPECT_EQ(strip->text(kColExp, 1), "");
+    EXPECT_TRUE(hook.messages().isEmpty());
 }
 
 // ------------------------------------------------------------ keys
