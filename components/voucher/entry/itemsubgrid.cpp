@@ -315,10 +315,13 @@ void ItemSubGrid::keyDown(int& key, Qt::KeyboardModifiers shift)
     // the entry grid, the typed code resolved first.
     const Qt::KeyboardModifiers mods = shift & ~Qt::KeypadModifier;
     const int row = items_.activeRow();
+    const int classes = classRowCount();
+    // From a class name the keys first go on to its item cell.
+    const bool onItem = items_.activeCol() == kSubColItem || classes == 0;
     const bool forward = mods == Qt::NoModifier
         && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Down);
     const bool backward = key == Qt::Key_Backtab || (key == Qt::Key_Up && mods == Qt::NoModifier);
-    if ((forward && row >= classRowCount()) || (backward && row <= 1)) {
+    if ((forward && onItem && row >= classes) || (backward && row <= 1)) {
         returnToLine();
         key = 0;
     }
