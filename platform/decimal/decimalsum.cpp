@@ -1,5 +1,7 @@
 #include "platform/decimal/decimalsum.h"
 
+#include "platform/decimal/unitstext.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -9,18 +11,6 @@ namespace qz {
 namespace {
 
 using i128 = __int128;
-
-QString digitsOf(i128 v) // v >= 0
-{
-    if (v == 0)
-        return QStringLiteral("0");
-    QString s;
-    while (v > 0) {
-        s.prepend(QChar(u'0' + int(v % 10)));
-        v /= 10;
-    }
-    return s;
-}
 
 // Whole units beyond which a text is refused: far above any total, far
 // below the 128-bit limit.
@@ -84,46 +74,12 @@ std::optional<Decimal> DecimalSum::toDecimal() const
 
 QString DecimalSum::toString(int places) const
 {
-    constexpr int scale = Decimal::kScale;
-    const bool neg = units_ < 0;
-    i128 m = neg ? -units_ : units_;
-    if (places >= 0 && places < scale) {
-        i128 step = 1;
-        for (int i = places; i < scale; ++i)
-            step *= 10;
-        i128 q = m / step;
-        if ((m % step) * 2 >= step)
-            ++q;
-        m = q * step;
-    }
-    const QString whole = digitsOf(m / Decimal::kUnit);
-    QString frac = digitsOf(m % Decimal::kUnit).rightJustified(scale, QLatin1Char('0'));
-    if (places >= 0) {
-        frac.truncate(std::min(places, scale));
-        while (frac.size() < places)
-            frac += QLatin1Char('0');
-    } else {
-        while (frac.endsWith(QLatin1Char('0')))
-            frac.chop(1);
-    }
-    QString s = whole;
-    if (!frac.isEmpty())
-        s += QLatin1Char('.') + frac;
-    if (neg && m != 0)
-        s.prepend(QLatin1Char('-'));
-    return s;
+    return detail::unitsText(units_, places);
 }
 
 QString DecimalSum::toGroupedString(int places) const
 {
-    QString s = toString(places);
-    const qsizetype start = s.startsWith(QLatin1Char('-')) ? 1 : 0;
-    qsizetype dot = s.indexOf(QLatin1Char('.'));
-    if (dot < 0)
-        dot = s.size();
-    for (qsizetype i = dot - 3; i > start; i -= 3)
-        s.insert(i, QLatin1Char(','));
-    return s;
+    return detail::groupThousands(toString(places));
 }
 
 } // namespace qz

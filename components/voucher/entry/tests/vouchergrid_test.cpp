@@ -290,40 +290,46 @@ TEST_F(VoucherGridTest, TotalsAndCapitalNumeralsFollowAmountsDerivedFromRatePric
 {
     for (int c = kColCurrency; c <= kColQty; ++c)
         grid->setColumnHidden(c, false);
-    // Line 1 credits 7,100.00; line 2 is a foreign line on a debit-side account.
+    // Line 1 credits 7,100.00; line 2, on a debit-side account, gets its debit from its other cells.
     grid->setActiveCell(kColCredit, 1);
     type("7100");
     press(Qt::Key_Tab);
-    grid->setStoredId(kColCurrency, 2, "2");
-    grid->setText(kColDC, 2, "1");
-    grid->setText(kColRate, 2, "7.1");
-    grid->setActiveCell(kColAmountFor, 2);
-    type("1000");
-    EXPECT_EQ(grid->text(kColDebit, 2), "7100.00");
-    EXPECT_EQ(strip->text(kColDebit, 1), "7100.00");
-    EXPECT_EQ(strip->text(kColCredit, 1), "7100.00");
-    EXPECT_EQ(strip->text(kColExp, 1), "合计：柒仟壹佰圆整");
-    // A new rate moves the debit, and the totals with it.
-    press(Qt::Key_Tab);
-    grid->setActiveCell(kColRate, 2);
-    press(Qt::Key_Backspace);
-    type("7.2");
-    EXPECT_EQ(strip->text(kColDebit, 1), "7200.00");
-    EXPECT_EQ(strip->text(kColExp, 1), "");
-    press(Qt::Key_Escape);
-
-    // Quantity × price on a base-currency quantity line.
-    for (int col = 1; col <= 22; ++col)
-        grid->clearCell(col, 2);
-    grid->setText(kColUnitGroup, 2, "7");
-    grid->setStoredId(kColCurrency, 2, "1");
-    grid->setText(kColDC, 2, "1");
-    grid->setText(kColPrice, 2, "71");
-    grid->setActiveCell(kColQty, 2);
-    type("100");
-    EXPECT_EQ(grid->text(kColDebit, 2), "7100.00");
-    EXPECT_EQ(strip->text(kColDebit, 1), "7100.00");
-    EXPECT_EQ(strip->text(kColExp, 1), "合计：柒仟壹佰圆整");
+    const struct {
+        const char* name;
+        const char* unitGroup;
+        const char* currency;
+        int given;          // the cell filled first
+        const char* value;  // its value
+        const char* retyped; // typed over it at the end
+        int typed;          // the cell typed in
+        const char* text;
+    } cases[] = {
+        {"rate x transaction amount", "", "2", kColRate, "7.1", "7.2", kColAmountFor, "1000"},
+        {"quantity x price", "7", "1", kColPrice, "71", "72", kColQty, "100"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (int col = 1; col <= 22; ++col)
+            grid->clearCell(col, 2);
+        grid->setText(kColUnitGroup, 2, k.unitGroup);
+        grid->setStoredId(kColCurrency, 2, k.currency);
+        grid->setText(kColDC, 2, "1");
+        grid->setText(k.given, 2, k.value);
+        grid->setActiveCell(k.typed, 2);
+        type(k.text);
+        EXPECT_EQ(grid->text(kColDebit, 2), "7100.00");
+        EXPECT_EQ(strip->text(kColDebit, 1), "7100.00");
+        EXPECT_EQ(strip->text(kColCredit, 1), "7100.00");
+        EXPECT_EQ(strip->text(kColExp, 1), "合计：柒仟壹佰圆整");
+        // Another rate or price moves the debit, and the totals with it.
+        press(Qt::Key_Tab);
+        grid->setActiveCell(k.given, 2);
+        press(Qt::Key_Backspace);
+        type(k.retyped);
+        EXPECT_EQ(strip->text(kColDebit, 1), "7200.00");
+        EXPECT_EQ(strip->text(kColExp, 1), "");
+        press(Qt::Key_Escape);
+    }
 }
 
 TEST_F(VoucherGridTest, TotalsOfStoredFiguresPastOneAmountsRangeStayExact)
