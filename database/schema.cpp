@@ -13,7 +13,7 @@ namespace qz::database {
 
 namespace {
 
-constexpr int kSchemaVersion = 9;
+constexpr int kSchemaVersion = 10;
 
 QString readResource(const QString& path)
 {
@@ -77,14 +77,15 @@ bool isCreateTable(const QString& stmt)
 }
 
 // Unique indexes that state a rule on codes rather than a key: codes unique
-// within an item class or a basic-data type. Sets made before a rule came in
+// within an item class or a basic-data type, user and group names, one grant
+// per user (or group) and right. Sets made before a rule came in
 // may hold codes that repeat; restoring their backups (or backups of sets
 // restored from them) keeps every row and goes without that index, whose
 // rule the saves still test, rather than refusing the whole set.
 bool rowsBreakCodeRule(db::Connection& conn, const QString& stmt)
 {
     static const QRegularExpression re(
-        QStringLiteral("^\\s*CREATE\\s+UNIQUE\\s+INDEX\\s+(ux_tblItem_code|ux_tblSubType_code)\\s+ON\\s+([A-Za-z_][A-Za-z0-9_]*)"
+        QStringLiteral("^\\s*CREATE\\s+UNIQUE\\s+INDEX\\s+(ux_tblItem_code|ux_tblSubType_code|ux_tblUser_name|ux_tblUserGroup_name|ux_tblUserPrivillenge|ux_tblGroupPrivillenge)\\s+ON\\s+([A-Za-z_][A-Za-z0-9_]*)"
                        "\\s*\\(([^;]*)\\)\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(stmt);

@@ -5,6 +5,8 @@
 #include "common/ledgerentry.h"
 #include "common/selfreportentry.h"
 #include "common/voucherentry.h"
+#include "components/users/windows.h"
+#include "finance-client/app.h"
 #include "finance-client/frmsystemsetup.h"
 #include "platform/db/procedures.h"
 
@@ -124,6 +126,18 @@ CommandRow window(const char* menu, const char* caption, const char* code, const
     return r;
 }
 
+// The windows of users and rights that both programs carry, over this
+// program's context.
+void openUsers(QWidget* parent)
+{
+    users::showUsers(programContext(), parent);
+}
+
+void openChangePassword(QWidget* parent)
+{
+    users::showChangePassword(programContext(), parent);
+}
+
 QVector<CommandRow> buildTable()
 {
     using R = AfterReturn;
@@ -181,9 +195,10 @@ QVector<CommandRow> buildTable()
     // Windows of the program.
       << window("MenuStockInfo", "账套信息设置", "W01", "W", CommandKind::Window, "frmSystemSetup", openSystemSetup)
       << window("MenuModuleSetup", "打印模板设置", "W09", "W", CommandKind::Window, "frmBillPrint", nullptr)
-      << window("MenuUserPrivillenge", "用户及权限管理", "", "", CommandKind::AdminWindow, "frmUser", nullptr)
+      << window("MenuUserPrivillenge", "用户及权限管理", "", "", CommandKind::AdminWindow, "frmUser", openUsers)
       << window("MenuItemImOutPort", "基础资料导入导出", "", "", CommandKind::AdminWindow, "frmInOutport", nullptr)
-      << window("MenuChangePassword", "修改密码", "", "", CommandKind::Window, "frmChangePassword", nullptr);
+      << window("MenuChangePassword", "修改密码", "", "", CommandKind::Window, "frmChangePassword",
+                openChangePassword);
     // The period reopen calls its procedure directly.
     CommandRow reopen;
     reopen.menu = QStringLiteral("MenuUnCloseStock");
