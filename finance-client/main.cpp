@@ -5,6 +5,7 @@
 #include "database/schema.h"
 #include "finance-client/app.h"
 #include "platform/os/os.h"
+#include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/translations.h"
 
@@ -13,8 +14,9 @@
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    qz::ui::Application application(argc, argv);
     application.setApplicationName(QStringLiteral("qz-finance"));
+    application.setMessageTitle(QStringLiteral("Qz财务管理系统"));
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     qz::ui::installQtTranslations();
     qz::database::ensureProcedures();

@@ -7,6 +7,7 @@
 #include "platform/ui/gridheader_p.h"
 
 #include <QAbstractTableModel>
+#include <QFontMetrics>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -321,6 +322,23 @@ QTableView* ListGrid::view() const
 int ListGrid::dpi() const
 {
     return logicalDpiX();
+}
+
+int ListGrid::fittedColWidth(int col) const
+{
+    if (col < 0 || col >= cols())
+        return 0;
+    const QFontMetrics fm(data_.font());
+    const int n = rows();
+    const int measured = std::min(n, fixedRows() + kFitRows);
+    int widest = 0;
+    auto measure = [&](int r) { widest = std::max(widest, fm.horizontalAdvance(data_.displayText(r, col))); };
+    for (int r = 0; r < measured; ++r)
+        measure(r);
+    if (n > measured)
+        measure(n - 1);
+    // The cell's margins and its grid line on both sides.
+    return pixelsToTwips(widest + 12, dpi());
 }
 
 void ListGrid::flush() const

@@ -228,6 +228,11 @@ public:
 
     int colWidth(int col) const { return data_.colWidth(col); } // twips
     void setColWidth(int col, int twips);
+    // The width (twips) that shows a column's header and data texts whole,
+    // as the grid draws them: the header rows, the first kFitRows data rows
+    // and the last row (a totals row) are measured.
+    static constexpr int kFitRows = 2000;
+    int fittedColWidth(int col) const;
     bool colHidden(int col) const { return data_.colHidden(col); }
     void setColHidden(int col, bool hidden);
     Align colAlignment(int col) const { return data_.colAlignment(col); }

@@ -39,6 +39,14 @@ inline constexpr int kVoucherRowHeight = 660;     // twips
 inline constexpr int kVoucherHeaderHeight = 700;  // twips
 inline constexpr int kVoucherAddedRowHeight = 658; // twips
 
+// Widths in characters: the explanation and account columns as designed and
+// the least they are given when the window is narrow; the two take the
+// width the other shown columns leave, in the proportion of their design.
+inline constexpr double kExpChars = 17.5;
+inline constexpr double kAccountChars = 27.25;
+inline constexpr double kMinExpChars = 10;
+inline constexpr double kMinAccountChars = 14;
+
 // Marks an amount cell negative (stored code "-1", red text) or positive
 // (stored code "0", black text).
 void markAmountSign(ui::EntryGrid& grid, int col, int row, bool negative);
@@ -91,11 +99,23 @@ public:
     // Derives the other amounts of a line from the cell (col, row) just changed.
     void setDataRelation(int col, int row);
     // Totals the debit (9) or credit (10) column into the totals strip and
-    // writes or empties the capital-numeral line.
+    // writes or empties the capital-numeral line. Totals of any size are
+    // exact; a total too large for capital numerals leaves that line at
+    // "合计：" after daxie's message.
     void setSumCell(int col);
+    // Both totals and the capital numerals, as the lines stand.
+    void refreshTotals();
 
     // A debit or credit amount with its sign; an empty cell is 0.
     Decimal signedAmount(int col, int row) const;
+
+    // The explanation and account columns take the width the other shown
+    // columns leave in the grid's view (at least their least widths); run
+    // when the view's width or the shown columns change.
+    void fitColumns();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setUp();
@@ -115,6 +135,7 @@ private:
     VoucherLineResolver& lines_;
     VoucherListLink* list_ = nullptr;
     QString rejected_;
+    bool fitting_ = false;
 };
 
 } // namespace qz::voucher

@@ -81,6 +81,28 @@ VoucherLines::VoucherLines(ui::EntryGrid& lines, ui::TotalsStrip& totals, ui::En
     // After the grid's own arithmetic: the amount in the line's currency
     // follows price times quantity until a value is written into it.
     connect(&lines_, &ui::EntryGrid::editChange, this, &VoucherLines::followPriceTimesQuantity);
+    connect(&lines_, &ui::EntryGrid::keyDown, this, [this](int& key, Qt::KeyboardModifiers mods) {
+        if (key == kEnterItemsKey && (mods & ~Qt::KeypadModifier) == kEnterItemsModifier) {
+            enterItems();
+            key = 0;
+        }
+    });
+}
+
+bool VoucherLines::enterItems()
+{
+    ui::EntryGrid& g = lines_;
+    const int col = g.activeCol(), row = g.activeRow();
+    if (col < 0 || row < 1)
+        return false;
+    g.commitEdit();
+    if (!g.isReadOnly()) {
+        bool cancel = false;
+        grid_->leaveCell(col, row, kColExp, row, cancel);
+        if (cancel)
+            return false;
+    }
+    return sub_->enter();
 }
 
 VoucherLines::~VoucherLines() = default;
