@@ -12,8 +12,9 @@
 // @strSql is the general ledger's account filter and @strSql2 its record
 // filter (database/procedures/ledgerfilter.h): they are read back into
 // their terms and the values bound; a text that is not such a filter is
-// refused before anything is read. The call only reads, in one consistent
-// snapshot, and takes no write lock.
+// refused before anything is read. The call only reads and takes no write
+// lock: the balances and the unposted lines come from one statement, so a
+// voucher posted meanwhile is counted once, either way.
 #include "database/procedures/ledgerfilter.h"
 #include "database/procedures/periodsums.h"
 #include "database/procedures/procargs.h"
@@ -103,26 +104,15 @@ db::ProcResult accountSum(db::Connection& conn, const QVariantList& in, ItemBrea
         q.accountConditions = lf::accountFilter().sqlConditions(accountTerms, q.accountParams);
         q.items = *detail == 1 ? perItem : ItemBreakdown::None;
 
-        const bool snapshot = !conn.inTransaction();
-        if (snapshot)
-            conn.beginSnapshot();
-        try {
-            periodSums(conn, q, [&](const PeriodSumsRecord& r) {
-                if (withMovementOnly && r.figures.f[1].isZero() && r.figures.f[2].isZero())
-                    return;
-                QVector<QVariant> row;
-                row.reserve(columns.size());
-                for (const QString& c : columns)
-                    row << fieldOf(r, c);
-                rs.appendRow(std::move(row));
-            });
-        } catch (...) {
-            if (snapshot)
-                conn.rollback();
-            throw;
-        }
-        if (snapshot)
-            conn.commit();
+        periodSums(conn, q, [&](const PeriodSumsRecord& r) {
+            if (withMovementOnly && r.figures.f[1].isZero() && r.figures.f[2].isZero())
+                return;
+            QVector<QVariant> row;
+            row.reserve(columns.size());
+            for (const QString& c : columns)
+                row << fieldOf(r, c);
+            rs.appendRow(std::move(row));
+        });
     }
     result.resultSets << rs;
     return result;
@@ -133,7 +123,7 @@ const bool registered = [] {
     const QVector<db::ProcParam> params{in("@fYear"),       in("@fPeriod"), in("@fPosted"), in("@fDetailId"),
                                         in("@fCurrencyId"), in("@strSql"),  in("@strSql2")};
     auto& reg = db::ProcedureRegistry::global();
-    // Read only: each call reads in its own snapshot and needs no write transaction.
+    // Read only: no write transaction around the call.
     reg.add({QStringLiteral("sp_WQ_AccountSum"), params, false, db::ProcScope::AccountSet, false},
             [](db::Connection& c, const QVariantList& a) { return accountSum(c, a, ItemBreakdown::PerItem); });
     reg.add({QStringLiteral("sp_WQ_AccountSum1"), params, false, db::ProcScope::AccountSet, false},

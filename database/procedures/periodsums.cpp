@@ -30,27 +30,61 @@ struct Account {
     QMap<qint64, PeriodFigures> details; // by combination id, 0 included
 };
 
-Decimal amount(const db::RowReader& r, int column)
+// The rows of a statement read at once (the results here are small: one row
+// per account and combination), walked like a reader.
+class Rows {
+public:
+    Rows(db::Connection& conn, const QString& sql, const QVariantList& params) : rs_(conn.query(sql, params)) {}
+    bool next() { return ++row_ < rs_.count(); }
+    const QVariant& value(int column) const { return rs_.row(row_).at(column); }
+
+private:
+    db::Recordset rs_;
+    int row_ = -1;
+};
+
+Decimal amount(const Rows& r, int column)
 {
-    return Decimal::fromVariant(r.value(column));
+    const QVariant v = r.value(column);
+    // Most figures of a balance row are zero: no conversion for them.
+    if (v.typeId() == QMetaType::Double && v.toDouble() == 0)
+        return {};
+    if (v.typeId() == QMetaType::QString && v.toString() == QLatin1String("0"))
+        return {};
+    return Decimal::fromVariant(v);
 }
 
-// The passing accounts in code order; the index of each by id.
-QVector<Account> readAccounts(db::Connection& conn, const PeriodSumsQuery& q, QHash<qint64, int>& index)
-{
+// The chart: the passing accounts in code order with the index of each by
+// id, and every account's code (ancestors are found among all accounts).
+struct Chart {
     QVector<Account> accounts;
-    db::RowReader r = conn.read(QStringLiteral("SELECT c.fItemId, c.fNumber, c.fName FROM tblAccount c WHERE 1 = 1")
-                                    + q.accountConditions + QStringLiteral(" ORDER BY c.fNumber, c.fItemId"),
-                                q.accountParams);
+    QHash<qint64, int> index;
+    QHash<QString, qint64> idOfCode;
+    QHash<qint64, QString> codeOfId;
+};
+
+Chart readChart(db::Connection& conn, const PeriodSumsQuery& q)
+{
+    Chart chart;
+    Rows r(conn, QStringLiteral("SELECT c.fItemId, c.fNumber, c.fName, CASE WHEN 1 = 1")
+                                    + q.accountConditions
+                                    + QStringLiteral(" THEN 1 ELSE 0 END AS fPasses FROM tblAccount c ORDER BY c.fNumber, c.fItemId"),
+           q.accountParams);
     while (r.next()) {
+        const qint64 id = r.value(0).toLongLong();
+        const QString code = r.value(1).toString();
+        chart.idOfCode.insert(code, id);
+        chart.codeOfId.insert(id, code);
+        if (r.value(3).toInt() != 1)
+            continue;
         Account a;
-        a.id = r.value(0).toLongLong();
-        a.number = r.value(1).toString();
+        a.id = id;
+        a.number = code;
         a.name = r.value(2).toString();
-        index.insert(a.id, int(accounts.size()));
-        accounts.append(a);
+        chart.index.insert(a.id, int(chart.accounts.size()));
+        chart.accounts.append(a);
     }
-    return accounts;
+    return chart;
 }
 
 void addTo(Account& a, qint64 detailId, const PeriodFigures& figures)
@@ -60,105 +94,99 @@ void addTo(Account& a, qint64 detailId, const PeriodFigures& figures)
     a.details[detailId] += figures;
 }
 
-void readBalances(db::Connection& conn, const PeriodSumsQuery& q, QVector<Account>& accounts,
-                  const QHash<qint64, int>& index)
+// The accounts whose code followed by "." begins the account's code.
+class Ancestors {
+public:
+    explicit Ancestors(const Chart& chart) : chart_(chart) {}
+    const QVector<int>& of(qint64 accountId)
+    {
+        auto it = found_.find(accountId);
+        if (it != found_.end())
+            return *it;
+        QVector<int> up;
+        const QString code = chart_.codeOfId.value(accountId);
+        for (qsizetype k = code.indexOf(QLatin1Char('.')); k > 0; k = code.indexOf(QLatin1Char('.'), k + 1)) {
+            const auto parent = chart_.idOfCode.constFind(code.left(k));
+            if (parent == chart_.idOfCode.constEnd() || *parent == accountId)
+                continue;
+            const auto at = chart_.index.constFind(*parent);
+            if (at != chart_.index.constEnd())
+                up << *at;
+        }
+        return *found_.insert(accountId, up);
+    }
+
+private:
+    const Chart& chart_;
+    QHash<qint64, QVector<int>> found_;
+};
+
+// The period's figures in one statement, read in one consistent state: the
+// balance rows (kind 0) and, on request, the period's unposted lines summed
+// by account, combination and the sides the lines are on (kind 1: debit,
+// credit, transaction amount).
+void readFigures(db::Connection& conn, const PeriodSumsQuery& q, Chart& chart)
 {
     QString sql = QStringLiteral(
-        "SELECT b.fAccountId, b.fDetailId, b.fBegBal, b.fInAmount, b.fOutAmount, b.fYearInAmount, b.fYearOutAmount, "
-        "b.fBegBalYB, b.fInAmountYB, b.fOutAmountYB, b.fYearInAmountYB, b.fYearOutAmountYB "
-        "FROM tblAccountBal b WHERE b.fYear = ? AND b.fPeriod = ?");
+        "SELECT 0 AS fKind, b.fAccountId, b.fDetailId, 0 AS fDebitSide, 0 AS fCreditSide, b.fBegBal, b.fInAmount, "
+        "b.fOutAmount, b.fYearInAmount, b.fYearOutAmount, b.fBegBalYB, b.fInAmountYB, b.fOutAmountYB, "
+        "b.fYearInAmountYB, b.fYearOutAmountYB FROM tblAccountBal b WHERE b.fYear = ? AND b.fPeriod = ?");
     QVariantList params{q.year, q.period};
     if (q.currencyId != 0) {
         sql += QStringLiteral(" AND b.fCurrencyId = ?");
         params << q.currencyId;
     }
-    db::RowReader r = conn.read(sql, params);
+    if (q.withUnposted) {
+        // A line counts on the debit side when its debit is not 0, on the
+        // credit side when its credit is not 0; its transaction amount goes
+        // with each side it is on.
+        sql += QStringLiteral(
+            " UNION ALL SELECT 1, e.fAccountId, e.fDetailId, CASE WHEN e.fJF <> 0 THEN 1 ELSE 0 END, "
+            "CASE WHEN e.fDF <> 0 THEN 1 ELSE 0 END, SUM(e.fJF), SUM(e.fDF), SUM(e.fYBAmount), NULL, NULL, NULL, NULL, "
+            "NULL, NULL, NULL FROM tblVoucher v JOIN tblVoucherEntry e ON e.fInterId = v.fInterId "
+            "WHERE v.fYear = ? AND v.fPeriod = ? AND (v.fPosted = 0 OR v.fPosted IS NULL) "
+            "AND (v.fCancellation = 0 OR v.fCancellation IS NULL)");
+        params << q.year << q.period;
+        if (q.currencyId != 0) {
+            sql += QStringLiteral(" AND e.fCurrencyId = ?");
+            params << q.currencyId;
+        }
+        sql += QStringLiteral(" GROUP BY e.fAccountId, e.fDetailId, CASE WHEN e.fJF <> 0 THEN 1 ELSE 0 END, "
+                              "CASE WHEN e.fDF <> 0 THEN 1 ELSE 0 END");
+    }
+    Ancestors ancestors(chart);
+    Rows r(conn, sql, params);
     while (r.next()) {
-        const auto at = index.constFind(r.value(0).toLongLong());
-        if (at == index.constEnd())
+        if (r.value(1).isNull())
             continue;
+        const qint64 account = r.value(1).toLongLong();
+        const qint64 detail = r.value(2).toLongLong(); // NULL as 0
         PeriodFigures p;
-        for (int i = 0; i < 5; ++i) {
-            p.f[i] = amount(r, 2 + i);
-            p.y[i] = amount(r, 7 + i);
-        }
-        addTo(accounts[*at], r.value(1).toLongLong(), p);
-    }
-}
-
-// The period's unposted lines, summed per account and combination by the
-// server, each on its account (with its combination) and on every ancestor
-// (combination 0).
-void addUnposted(db::Connection& conn, const PeriodSumsQuery& q, QVector<Account>& accounts,
-                 const QHash<qint64, int>& index)
-{
-    QHash<QString, qint64> idOfCode;
-    QHash<qint64, QString> codeOfId;
-    {
-        db::RowReader r = conn.read(QStringLiteral("SELECT fItemId, fNumber FROM tblAccount"));
-        while (r.next()) {
-            const qint64 id = r.value(0).toLongLong();
-            const QString code = r.value(1).toString();
-            idOfCode.insert(code, id);
-            codeOfId.insert(id, code);
-        }
-    }
-    QHash<qint64, QVector<int>> ancestorsOf; // line account -> indexes of its passing ancestors
-    auto ancestors = [&](qint64 accountId) -> const QVector<int>& {
-        auto it = ancestorsOf.find(accountId);
-        if (it != ancestorsOf.end())
-            return *it;
-        QVector<int> found;
-        const QString code = codeOfId.value(accountId);
-        for (qsizetype k = code.indexOf(QLatin1Char('.')); k > 0; k = code.indexOf(QLatin1Char('.'), k + 1)) {
-            const auto up = idOfCode.constFind(code.left(k));
-            if (up == idOfCode.constEnd() || *up == accountId)
+        if (r.value(0).toInt() == 0) {
+            const auto at = chart.index.constFind(account);
+            if (at == chart.index.constEnd())
                 continue;
-            const auto at = index.constFind(*up);
-            if (at != index.constEnd())
-                found << *at;
+            for (int i = 0; i < 5; ++i) {
+                p.f[i] = amount(r, 5 + i);
+                p.y[i] = amount(r, 10 + i);
+            }
+            addTo(chart.accounts[*at], detail, p);
+            continue;
         }
-        return *ancestorsOf.insert(accountId, found);
-    };
-
-    QString sql = QStringLiteral(
-        "SELECT e.fAccountId, COALESCE(e.fDetailId, 0) AS fDetailId, SUM(COALESCE(e.fJF, 0)) AS fJF, "
-        "SUM(COALESCE(e.fDF, 0)) AS fDF, "
-        "SUM(CASE WHEN COALESCE(e.fJF, 0) <> 0 THEN COALESCE(e.fYBAmount, 0) ELSE 0 END) AS fInYB, "
-        "SUM(CASE WHEN COALESCE(e.fDF, 0) <> 0 THEN COALESCE(e.fYBAmount, 0) ELSE 0 END) AS fOutYB "
-        "FROM tblVoucher v JOIN tblVoucherEntry e ON e.fInterId = v.fInterId "
-        "WHERE v.fYear = ? AND v.fPeriod = ? AND COALESCE(v.fPosted, 0) = 0 AND COALESCE(v.fCancellation, 0) = 0");
-    QVariantList params{q.year, q.period};
-    if (q.currencyId != 0) {
-        sql += QStringLiteral(" AND e.fCurrencyId = ?");
-        params << q.currencyId;
-    }
-    sql += QStringLiteral(" GROUP BY e.fAccountId, COALESCE(e.fDetailId, 0)");
-    struct Sum {
-        qint64 account;
-        qint64 detail;
-        PeriodFigures figures;
-    };
-    QVector<Sum> sums;
-    {
-        db::RowReader r = conn.read(sql, params);
-        while (r.next()) {
-            if (r.value(0).isNull())
-                continue;
-            Sum s{r.value(0).toLongLong(), r.value(1).toLongLong(), {}};
-            s.figures.f[1] = s.figures.f[3] = amount(r, 2);
-            s.figures.f[2] = s.figures.f[4] = amount(r, 3);
-            s.figures.y[1] = s.figures.y[3] = amount(r, 4);
-            s.figures.y[2] = s.figures.y[4] = amount(r, 5);
-            sums.append(s);
-        }
-    }
-    for (const Sum& s : sums) {
-        const auto own = index.constFind(s.account);
-        if (own != index.constEnd())
-            addTo(accounts[*own], s.detail, s.figures);
-        for (int up : ancestors(s.account))
-            addTo(accounts[up], 0, s.figures);
+        // Unposted lines: the period's and the year's turnover, never the
+        // opening balance.
+        p.f[1] = p.f[3] = amount(r, 5);
+        p.f[2] = p.f[4] = amount(r, 6);
+        const Decimal transaction = amount(r, 7);
+        if (r.value(3).toInt() == 1)
+            p.y[1] = p.y[3] = transaction;
+        if (r.value(4).toInt() == 1)
+            p.y[2] = p.y[4] = transaction;
+        const auto own = chart.index.constFind(account);
+        if (own != chart.index.constEnd())
+            addTo(chart.accounts[*own], detail, p);
+        for (int up : ancestors.of(account))
+            addTo(chart.accounts[up], 0, p);
     }
 }
 
@@ -182,13 +210,11 @@ struct ItemKey {
 void periodSums(db::Connection& conn, const PeriodSumsQuery& q, const std::function<void(const PeriodSumsRecord&)>& sink)
 {
     try {
-        QHash<qint64, int> index;
-        QVector<Account> accounts = readAccounts(conn, q, index);
-        if (accounts.isEmpty())
+        Chart chart = readChart(conn, q);
+        if (chart.accounts.isEmpty())
             return;
-        readBalances(conn, q, accounts, index);
-        if (q.withUnposted)
-            addUnposted(conn, q, accounts, index);
+        readFigures(conn, q, chart);
+        const QVector<Account>& accounts = chart.accounts;
 
         QHash<qint64, QVector<CombinationItem>> items;
         if (q.items != ItemBreakdown::None) {

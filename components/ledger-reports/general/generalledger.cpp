@@ -145,8 +145,7 @@ QStringList GeneralLedgerRows::group(const LedgerRecord& r, const PeriodKey& key
         return {};
     const Decimal closingY = r.y[0] + r.y[1] - r.y[2];
 
-    const QString itemKey = r.hsItemId != 0 ? QStringLiteral("A") + QString::number(r.hsItemId) : QString::number(r.detailId);
-    const QString itemText = itemsByClass_ ? r.itemNumber + QStringLiteral("--") + r.itemName : r.itemName.mid(1);
+    const QChar t = QLatin1Char('\t');
     QString name;
     if (r.detailId == 0)
         name = r.accountName;
@@ -155,24 +154,64 @@ QStringList GeneralLedgerRows::group(const LedgerRecord& r, const PeriodKey& key
     else
         name = r.itemName.mid(1);
     // Columns 0 to 5, the same on the three rows.
-    const QString lead = key.yearText + QLatin1Char('\t') + key.periodText + QLatin1Char('\t')
-                         + QString::number(r.accountId) + QLatin1Char('\t') + r.accountNumber + QStringLiteral("--")
-                         + r.accountName + QLatin1Char('\t') + itemKey + QLatin1Char('\t') + itemText + QLatin1Char('\t');
+    QString lead;
+    lead.reserve(64 + r.accountNumber.size() + r.accountName.size() + r.itemName.size());
+    lead += key.yearText;
+    lead += t;
+    lead += key.periodText;
+    lead += t;
+    lead += QString::number(r.accountId);
+    lead += t;
+    lead += r.accountNumber;
+    lead += QStringLiteral("--");
+    lead += r.accountName;
+    lead += t;
+    if (r.hsItemId != 0) {
+        lead += QLatin1Char('A');
+        lead += QString::number(r.hsItemId);
+    } else {
+        lead += QString::number(r.detailId);
+    }
+    lead += t;
+    if (itemsByClass_) {
+        lead += r.itemNumber;
+        lead += QStringLiteral("--");
+        lead += r.itemName;
+    } else {
+        lead += QStringView(r.itemName).mid(std::min<qsizetype>(1, r.itemName.size()));
+    }
+    lead += t;
     const QString period = key.yearText + QLatin1Char(',') + key.periodText;
 
+    auto line = [&](const QString& code, const QString& rowName, const QString& summary) {
+        QString s;
+        s.reserve(lead.size() + code.size() + rowName.size() + 96);
+        s += lead;
+        s += code;
+        s += t;
+        s += rowName;
+        s += t;
+        s += period;
+        s += t;
+        s += summary;
+        return s;
+    };
+    auto cells = [&](QString& s, const QString& a, const QString& b, const QString& c, const QString& d,
+                     const BalanceCells& balance) {
+        for (const QString* v : {&a, &b, &c, &d, &balance.direction, &balance.transaction, &balance.base}) {
+            s += t;
+            s += *v;
+        }
+    };
     const BalanceCells opening = balanceCells(r.f[0], r.y[0]);
     const BalanceCells closingCells = balanceCells(closing, closingY);
-    const QString tail = closingCells.direction + QLatin1Char('\t') + closingCells.transaction + QLatin1Char('\t')
-                         + closingCells.base;
-    const QChar t = QLatin1Char('\t');
-    return {
-        lead + (opensAccount ? r.accountNumber : QString()) + t + name + t + period + t + QStringLiteral("期初余额")
-            + t + t + t + t + t + opening.direction + t + opening.transaction + t + opening.base,
-        lead + t + t + period + t + QStringLiteral("本期合计") + t + amountText(r.y[1]) + t + amountText(r.f[1]) + t
-            + amountText(r.y[2]) + t + amountText(r.f[2]) + t + tail,
-        lead + t + t + period + t + QStringLiteral("本年累计") + t + amountText(r.y[3]) + t + amountText(r.f[3]) + t
-            + amountText(r.y[4]) + t + amountText(r.f[4]) + t + tail,
-    };
+    QString first = line(opensAccount ? r.accountNumber : QString(), name, QStringLiteral("期初余额"));
+    cells(first, QString(), QString(), QString(), QString(), opening);
+    QString second = line(QString(), QString(), QStringLiteral("本期合计"));
+    cells(second, amountText(r.y[1]), amountText(r.f[1]), amountText(r.y[2]), amountText(r.f[2]), closingCells);
+    QString third = line(QString(), QString(), QStringLiteral("本年累计"));
+    cells(third, amountText(r.y[3]), amountText(r.f[3]), amountText(r.y[4]), amountText(r.f[4]), closingCells);
+    return {first, second, third};
 }
 
 int runGeneralLedger(db::Connection& conn, const GeneralLedgerChoice& choice, ui::ListGrid& grid,

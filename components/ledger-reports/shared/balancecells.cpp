@@ -13,7 +13,8 @@ Decimal absolute(const Decimal& d)
 
 QString amountText(const Decimal& amount)
 {
-    return amount.toString();
+    static const QString zero = QStringLiteral("0");
+    return amount.isZero() ? zero : amount.toString();
 }
 
 BalanceCells balanceCells(const Decimal& base, const Decimal& transaction)
