@@ -23,6 +23,7 @@
 //                       embedded store and restored onto PostgreSQL
 //   QZ_PG_SERVER, QZ_PG_USER, QZ_PG_PASSWORD   the PostgreSQL server (as for
 //                       the tests); without them the PostgreSQL cases skip
+#include "bench/memory.h"
 #include "components/ledger-reports/general/frmfind1.h"
 #include "components/ledger-reports/general/frmresult1.h"
 #include "components/ledger-reports/mdlmain.h"
@@ -181,23 +182,8 @@ TotalsMap plainAggregate(db::Connection& conn, int year, double& seconds)
     return out;
 }
 
-qint64 statusKb(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
+using qz::bench::resetPeak;
+using qz::bench::statusKb;
 
 // The ledger's period totals of the detail accounts agree with the aggregate.
 bool agrees(const ui::ListGrid& g, const TotalsMap& sums, const QSet<qint64>& leaves, QString& why)

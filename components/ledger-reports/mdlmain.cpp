@@ -8,27 +8,12 @@ namespace qz::ledger {
 int ModuleState::init(const QString& strConnString, const QString& strTitle, const QString& strLoginUserId,
                       const QString& strAppPath)
 {
-    gConnectionString = strConnString;
-    gTitle = strTitle;
-    gLoginUserId = strLoginUserId;
-    gAppPath = strAppPath;
+    ComponentState::init(strConnString, strTitle, strLoginUserId, strAppPath);
     gLoginUserName = common::userValue(QStringLiteral("QzCommERP"), QStringLiteral("SystemLogin"),
                                        QStringLiteral("gLoginUserName"));
     gStockName = common::userValue(QStringLiteral("QzCommERP"), QStringLiteral("SystemSetup"),
                                    QStringLiteral("StockName"));
     return 0;
-}
-
-bool ModuleState::openDB(QWidget* parent)
-{
-    gConn.connectionString = gConnectionString;
-    gConn.title = gTitle;
-    return gConn.openDB(0, parent);
-}
-
-void ModuleState::closeDB()
-{
-    gConn.closeDB();
 }
 
 ModuleState& state()
