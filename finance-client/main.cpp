@@ -1,6 +1,7 @@
 // qz-finance: the finance program.
 #include "common/inusemark.h"
 #include "components/basic-info/entryclasses.h"
+#include "components/ledger-reports/entryclasses.h"
 #include "components/voucher/entryclasses.h"
 #include "database/schema.h"
 #include "finance-client/app.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     // commands of a library that did not register stay disabled.
     qz::basicinfo::registerEntryClasses();
     qz::voucher::registerEntryClasses();
+    qz::ledger::registerEntryClasses();
 
     qz::os::InstanceLock lock(QStringLiteral("qz-finance"));
     if (!lock.acquired()) {
