@@ -193,21 +193,10 @@ void MSVoucherGrid::flipSign(int col, int row, int& ch)
 
 void MSVoucherGrid::editChange(int col, int row)
 {
-    switch (col) {
-    case kColRate:
-    case kColAmountFor:
-    case kColPrice:
-    case kColQty:
+    // Rate, amount, price, quantity, debit and credit; no totals follow
+    // (setSumCell does nothing here).
+    if (col == kColRate || col == kColAmountFor || col == kColPrice || col == kColQty || isAmountColumn(col))
         setDataRelation(col, row);
-        break;
-    case kColDebit:
-    case kColCredit:
-        setDataRelation(col, row);
-        setSumCell(col);
-        break;
-    default:
-        break;
-    }
 }
 
 void MSVoucherGrid::setDataRelation(int col, int row)
