@@ -69,6 +69,13 @@ public:
             endRemoveRows();
         }
     }
+    // The data row r (from 0) was removed from the data.
+    void removeShown(int r)
+    {
+        beginRemoveRows({}, r, r);
+        --shown_;
+        endRemoveRows();
+    }
     bool pending() const { return shown_ != d_->dataRows(); }
     void reset()
     {
@@ -368,6 +375,19 @@ void ListGrid::setRows(int n)
     data_.setRows(n);
     model_->showPending();
     view_->horizontalHeader()->viewport()->update();
+}
+
+void ListGrid::removeRow(int row)
+{
+    if (row < fixedRows() || row >= rows())
+        return;
+    flush();
+    const int current = this->row();
+    data_.removeRow(row);
+    model_->removeShown(row - fixedRows());
+    if (current == row && rows() > fixedRows())
+        setRow(std::min(row, rows() - 1));
+    repaintCells();
 }
 
 void ListGrid::setCols(int n)

@@ -97,6 +97,9 @@ public:
     void setRows(int n);
     void setCols(int n);
     void setFixedRows(int n);
+    // Removes a data row with its texts and colours; the rows below move up.
+    // A fixed row or a row out of range is left alone.
+    void removeRow(int row);
 
     // Cell texts. Out-of-range cells read as empty text; writes to them are ignored.
     QString text(int row, int col) const;
@@ -218,6 +221,9 @@ public:
     void setRows(int n);
     void setCols(int n);
     void setFixedRows(int n);
+    // Removes a data row (GridData::removeRow); the current row stays on the
+    // row that moved into its place, or on the new last row.
+    void removeRow(int row);
 
     QString text(int row, int col) const { return data_.text(row, col); }
     void setText(int row, int col, const QString& text);

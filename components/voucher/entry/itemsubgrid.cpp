@@ -4,7 +4,6 @@
 #include "components/voucher/entry/lineitems.h"
 #include "components/voucher/mdlmain.h"
 #include "components/voucher/entry/vouchercolumns.h"
-#include "components/voucher/entry/vouchergrid.h"
 #include "components/voucher/entry/voucherpickers.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/messagebox.h"
@@ -56,15 +55,12 @@ ItemSubGrid::ItemSubGrid(ui::EntryGrid& lines, ui::EntryGrid& items, QComboBox& 
 
 QString ItemSubGrid::rejected() const
 {
-    return memoOwner_ ? memoOwner_->rejectedText() : memo_;
+    return *memo_;
 }
 
 void ItemSubGrid::setRejected(const QString& text)
 {
-    if (memoOwner_)
-        memoOwner_->setRejectedText(text);
-    else
-        memo_ = text;
+    *memo_ = text;
 }
 
 // ---------------------------------------------------------------- the line switch

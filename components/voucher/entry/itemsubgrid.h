@@ -24,8 +24,6 @@ class EntryGrid;
 
 namespace qz::voucher {
 
-class VoucherGrid;
-
 inline constexpr int kSubColClass = 1;
 inline constexpr int kSubColClassId = 2;
 inline constexpr int kSubColItem = 3;
@@ -52,9 +50,9 @@ public:
     QComboBox& settleMethod() const { return method_; }
     QLineEdit& settleNo() const { return number_; }
 
-    // The form's rejected-text memo is the entry grid's: one memo serves both
+    // The form's rejected-text memo (the entry grid's): one memo serves both
     // grids. Until this is set the sub-grid keeps its own.
-    void shareRejectedText(VoucherGrid* grid) { memoOwner_ = grid; }
+    void shareRejectedText(QString* memo) { memo_ = memo ? memo : &ownMemo_; }
 
     // Stores the sub-grid and the settlement boxes into line `rowLeft` (when
     // it is above 0; into the line the sub-grid shows, should the cursor have
@@ -115,8 +113,8 @@ private:
     ui::EntryGrid& items_;
     QComboBox& method_;
     QLineEdit& number_;
-    VoucherGrid* memoOwner_ = nullptr;
-    QString memo_;
+    QString ownMemo_;
+    QString* memo_ = &ownMemo_;
 };
 
 } // namespace qz::voucher

@@ -60,14 +60,13 @@ VoucherGrid::VoucherGrid(ui::EntryGrid& grid, ui::TotalsStrip& totals, VoucherLi
     connect(&grid_, &ui::EntryGrid::gotFocus, this, &VoucherGrid::gotFocus);
 }
 
-void VoucherGrid::setUp()
+void designEntryGrid(ui::EntryGrid& grid)
 {
-    using ui::CellType;
-    grid_.setColumnCount(kVoucherGridColumns);
-    grid_.setRowCount(kVoucherGridRows);
-    grid_.setHeaderRowHeight(kVoucherHeaderHeight);
-    grid_.setDefaultRowHeight(kVoucherRowHeight);
-    grid_.setLockColor(kLockedBack);
+    grid.setColumnCount(kVoucherGridColumns);
+    grid.setRowCount(kVoucherGridRows);
+    grid.setHeaderRowHeight(kVoucherHeaderHeight);
+    grid.setDefaultRowHeight(kVoucherRowHeight);
+    grid.setLockColor(kLockedBack);
 
     struct Design {
         int col;
@@ -82,11 +81,30 @@ void VoucherGrid::setUp()
     };
     for (const Design& d : kShown) {
         if (d.col != kColRowHeader)
-            grid_.setHeaderText(d.col, QString::fromUtf8(d.caption));
+            grid.setHeaderText(d.col, QString::fromUtf8(d.caption));
         if (d.width > 0)
-            grid_.setColumnWidthChars(d.col, d.width);
+            grid.setColumnWidthChars(d.col, d.width);
     }
+    grid.setColumnTag(kColAccount, QString::number(kLookupAccount));
+    grid.setColumnTag(kColCurrency, QString::number(kLookupCurrency));
+    grid.setColumnTag(kColUnit, QString::number(kLookupUnit));
+}
 
+void refreshVoucherList(VoucherListLink& link)
+{
+    link.find();
+    ui::ListGrid& list = link.listGrid();
+    const int row = link.notedRow(), top = link.notedTopRow();
+    if (row < list.rows())
+        list.setRow(row);
+    if (top < list.rows() - 1)
+        list.setTopRow(top);
+}
+
+void VoucherGrid::setUp()
+{
+    using ui::CellType;
+    designEntryGrid(grid_);
     grid_.setColumnType(kColExp, CellType::dropDown());
     grid_.setColumnType(kColAccount, CellType::dropDown());
     grid_.setColumnType(kColRate, CellType::number(8, 0, kMaxAmount));
@@ -96,9 +114,6 @@ void VoucherGrid::setUp()
     // Absolute values: the sign is the cell's marker, flipped with "-".
     grid_.setColumnType(kColDebit, CellType::number(2, 0, kMaxAmount));
     grid_.setColumnType(kColCredit, CellType::number(2, 0, kMaxAmount));
-    grid_.setColumnTag(kColAccount, QString::number(kLookupAccount));
-    grid_.setColumnTag(kColCurrency, QString::number(kLookupCurrency));
-    grid_.setColumnTag(kColUnit, QString::number(kLookupUnit));
     // Resolving an account shows columns 3 to 8; the rest stay hidden.
     for (int c = kColCurrency; c <= kVoucherGridColumns; ++c)
         grid_.setColumnHidden(c, !isAmountColumn(c));
@@ -458,13 +473,7 @@ void VoucherGrid::formUnload()
 {
     if (state().gOpenFromList != 1 || !list_)
         return;
-    list_->find();
-    ui::ListGrid& list = list_->listGrid();
-    const int row = list_->notedRow(), top = list_->notedTopRow();
-    if (row < list.rows())
-        list.setRow(row);
-    if (top < list.rows() - 1)
-        list.setTopRow(top);
+    refreshVoucherList(*list_);
 }
 
 } // namespace qz::voucher

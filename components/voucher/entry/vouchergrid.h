@@ -51,6 +51,18 @@ inline constexpr double kMinAccountChars = 14;
 // (stored code "0", black text).
 void markAmountSign(ui::EntryGrid& grid, int col, int row, bool negative);
 
+// The design every entry grid of voucher lines shares (the voucher form's,
+// the template editor's): 22 columns after the row header and 10 rows with
+// the heights above, the captions and widths of columns 1 to 10, the lookup
+// kinds of the code columns (8 account, 10 currency, 7 unit) and the colour
+// of locked cells. Cell kinds and hidden columns are each grid's own.
+void designEntryGrid(ui::EntryGrid& grid);
+
+// Fills the voucher list again from its filter window's settings and puts
+// back the current and top rows it noted, where the refilled list still has
+// them.
+void refreshVoucherList(VoucherListLink& list);
+
 class VoucherGrid : public QObject {
     Q_OBJECT
 public:
@@ -76,6 +88,7 @@ public:
     // silently and clears it.
     const QString& rejectedText() const { return rejected_; }
     void setRejectedText(const QString& text) { rejected_ = text; }
+    QString* rejectedMemo() { return &rejected_; }
 
     // ---- events of the grid (connected by the constructor) ----
     // Every change of a cell's text while it is typed in.

@@ -77,7 +77,7 @@ VoucherLines::VoucherLines(ui::EntryGrid& lines, ui::TotalsStrip& totals, ui::En
 {
     sub_ = new ItemSubGrid(lines, items, settleMethod, settleNo, this);
     grid_ = new VoucherGrid(lines, totals, *this, this);
-    sub_->shareRejectedText(grid_);
+    sub_->shareRejectedText(grid_->rejectedMemo());
     // After the grid's own arithmetic: the amount in the line's currency
     // follows price times quantity until a value is written into it.
     connect(&lines_, &ui::EntryGrid::editChange, this, &VoucherLines::followPriceTimesQuantity);
