@@ -67,6 +67,16 @@ struct NewItemClass {
     QString table;
 };
 
+// The classes 客户 (1), 供应商 (2), 部门 (5) and 职员 (9) come with a class
+// table of their own and the three base fields in the blank template. A set
+// made before has neither: this gives the class both when the class manager
+// first needs them (class table named as in the template, or that name with
+// a number when another class or table holds it; a named table that is gone
+// is made again; one row per detail item with its code and name; base
+// fields 1 to 3 where missing), in one transaction. Any other class, or one that has both, is left alone. Throws
+// DbError after the rollback.
+void ensureBuiltInClassTable(db::Connection& conn, int classId);
+
 enum class CreateClassResult { Created, Duplicate };
 
 // Creates the class in one transaction: class row, class table (fitemid,
