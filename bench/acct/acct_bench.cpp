@@ -85,9 +85,8 @@ void buildCells(DemoSet& set, const demodata::DemoChart& chart, int year, int pe
             const QString high = QStringLiteral("C%1").arg(from + 9, 3, 10, QLatin1Char('0'));
             selector = codes[0] + QStringLiteral("|客户|") + low + QLatin1Char(':') + high;
             where = QStringLiteral("lower(b.fNumber) = lower(?) AND a.fDetailId <> 0 AND EXISTS (SELECT 1 FROM "
-                                   "tblItemDetailV v JOIN tblItem t ON t.fItemId = v.fItemId WHERE v.fDetailId = "
-                                   "a.fDetailId AND t.fItemClassId = 1 AND lower(t.fNumber) >= lower(?) AND "
-                                   "lower(t.fNumber) <= lower(?))");
+                                   "tblItemDetailV v JOIN tblCustomer t ON t.fItemId = v.fItemId WHERE v.fDetailId = "
+                                   "a.fDetailId AND lower(t.fNumber) >= lower(?) AND lower(t.fNumber) <= lower(?))");
             params << codes[0] << low << high;
         }
         }
@@ -112,7 +111,8 @@ void buildCells(DemoSet& set, const demodata::DemoChart& chart, int year, int pe
     }
 }
 
-// Customers C001.. with balances of the first account under a combination each.
+// Customers C001.. (in tblItem and the class table, as the item card saves
+// them) with balances of the first account under a combination each.
 void addCustomers(db::Connection& conn, const demodata::DemoChart& chart, int year, int period)
 {
     db::Transaction t(conn);
@@ -123,6 +123,8 @@ void addCustomers(db::Connection& conn, const demodata::DemoChart& chart, int ye
         conn.execute(QStringLiteral("INSERT INTO tblItem (fItemId, fNumber, fName, fFullName, fShortNumber, fItemClassId, "
                                     "fParentId, fIsDetail, fDepth, fIsLock) VALUES (?, ?, ?, ?, ?, 1, 0, 1, 1, 0)"),
                      {item, code, code, code, code});
+        conn.execute(QStringLiteral("INSERT INTO tblCustomer (fitemid, fnumber, fname) VALUES (?, ?, ?)"),
+                     {item, code, code});
         conn.execute(QStringLiteral("INSERT INTO tblItemDetailV (fDetailId, fItemClassId, fItemId) VALUES (?, 1, ?)"),
                      {detail, item});
         for (int p = 1; p <= period; ++p)

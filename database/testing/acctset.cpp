@@ -68,13 +68,20 @@ void fillAcctSet(db::Connection& c)
               "fDepth, fIsLock) VALUES (501, '001', '客户一', '客户一', '001', 1, 0, 1, 1, 0), "
               "(502, '002', '客户二', '客户二', '002', 1, 0, 1, 1, 0), (503, '099', '客户九', '客户九', '099', 1, 0, 1, 1, 0), "
               "(601, 'P1', '项目一', '项目一', 'P1', 12, 0, 1, 1, 0), (602, 'P2', '项目二', '项目二', 'P2', 12, 0, 1, 1, 0)");
+    c.execute("INSERT INTO tblCustomer (fitemid, fnumber, fname) VALUES (501, '001', '客户一'), (502, '002', '客户二'), "
+              "(503, '099', '客户九')");
+    // A set made before the built-in classes had tables of their own: 部门
+    // names none, its items are in tblItem only.
+    c.execute("UPDATE tblItemClass SET fItemTable = NULL WHERE fItemClassId = 5");
+    c.execute("INSERT INTO tblItem (fItemId, fNumber, fName, fFullName, fShortNumber, fItemClassId, fParentId, fIsDetail, "
+              "fDepth, fIsLock) VALUES (701, '01', '部门一', '部门一', '01', 5, 0, 1, 1, 0)");
     c.execute("CREATE TABLE tblSelfA1 (fItemId INTEGER NOT NULL, fNumber VARCHAR(80), fName VARCHAR(80))");
     c.execute("INSERT INTO tblSelfA1 (fItemId, fNumber, fName) VALUES (601, 'P1', '项目一'), (602, 'P2', '项目二')");
     c.execute("INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES "
               "(12, '项目', 'tblSelfA1', 0), (13, '无编码表', 'tblAccountBal', 0), (14, '坏表名', 'tblSelfA1 t, tblAccount', 0), "
               "(15, '缺表', 'tblNoSuchTable', 0)");
     c.execute("INSERT INTO tblItemDetailV (fDetailId, fItemClassId, fItemId) VALUES "
-              "(1, 1, 501), (2, 1, 502), (3, 1, 501), (3, 12, 601), (4, 12, 602)");
+              "(1, 1, 501), (2, 1, 502), (3, 1, 501), (3, 12, 601), (4, 12, 602), (5, 5, 701)");
 
     // 1001
     bal(c, 2009, 2, 3001, 1, 0, {"100", "30", "20", "130", "120"});
@@ -96,6 +103,7 @@ void fillAcctSet(db::Connection& c)
     bal(c, 2009, 2, 3006, 1, 4, {"50"});
     bal(c, 2009, 2, 3007, 1, 0, {"-40"});
     bal(c, 2009, 2, 3008, 1, 0, {"9"});
+    bal(c, 2009, 2, 3008, 1, 5, {"70"});
     bal(c, 2009, 2, 3012, 1, 0, {"1000", "200", "100", "200", "100"});
     c.execute("INSERT INTO tblQtyBalance (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBeginQty, fInQty, fOutQty, "
               "fYearInQty, fYearOutQty, fEndQty) VALUES (2009, 2, 3012, 1, 0, 10, 2, 1, 5, 3, 0)");

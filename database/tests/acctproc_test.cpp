@@ -142,7 +142,7 @@ TEST_F(AcctProcTest, SelectorForms)
         {"1002", "1180"},
         {"100*", "1280"},          // 1001 and 1002, not 1002.01
         {"1*0*", "2240"},          // 1001, 1002, 1203, 1405
-        {"1:2", "5397"},           // every code from "1" to "2" as text, parents and children alike
+        {"1:2", "5467"},           // every code from "1" to "2" as text, parents and children alike
         {"1001:1001:9999", "100"}, // text after a second ":" is ignored
         {"1*:1002", "1291"},       // "*" is itself inside a range: 1001, 10%1 and 1002
         {"1122|客户|001", "600"},  // only rows whose combination holds customer 001
@@ -156,7 +156,9 @@ TEST_F(AcctProcTest, SelectorForms)
         {"1122|客户|001|项目|P1", "400"},
         {"1122|客户|002|项目|P1", "0"},
         {"|客户|002", "300"},      // no account piece: any account
-        {"|", "950"},
+        {"|", "1020"},
+        {"1999|部门|01", "70"},   // a class naming no table: its tblItem rows
+        {"1999|部门|1*", "0"},
         {"1122|无编码表|", "950"}, // a pair without a code reads no class table
         {"9999", "0"},
         {" 1001", "0"},            // codes are never trimmed
