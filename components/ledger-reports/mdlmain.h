@@ -6,14 +6,26 @@
 //   scope() (common/componentstate.h), plus the operator and company names
 //   that init reads from the per-user store;
 // - the hand-over values of the print paths that a filter window sets for
-//   the report it runs (gReportType, gReportPrintInfoType, gPrintSubTitle).
-//   They are hand-overs only: each result window keeps the template id and
-//   subtitle of its own last run.
+//   the report it runs (gReportType, gReportPrintInfoType, gPrintSubTitle,
+//   gReportTitleTip). They are hand-overs only: each result window keeps the
+//   template id and subtitle of its own last run;
+// - the entry list of the detail-type reports (gEntries) and the index of
+//   the entry on screen (gItemIndex).
 #include "common/componentstate.h"
 
 #include <QString>
+#include <QVector>
 
 namespace qz::ledger {
+
+// One entry of a detail-type report: an account, or an account with one
+// accounting item.
+struct LedgerEntry {
+    QString itemId;      // the account's id, as text
+    QString itemTitle;   // code "--" full name
+    QString hsItemTitle; // item name "(" code ")"; "()" without item
+    QString hsItemId;    // the item's id, as text; "0" without item
+};
 
 class ModuleState : public common::ComponentState {
 public:
@@ -24,6 +36,11 @@ public:
     short gReportType = 0;          // template id
     short gReportPrintInfoType = 0; // layout key of the spreadsheet preview
     QString gPrintSubTitle;         // the filter description
+    QString gReportTitleTip;        // the subtitle of grid printing
+
+    // ---- the entries of the detail-type report on screen ----
+    QVector<LedgerEntry> gEntries;
+    int gItemIndex = 0;
 
     // Stores the login context and reads the two per-user values; opens
     // nothing. Answers 0.
