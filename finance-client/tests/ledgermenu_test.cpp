@@ -115,8 +115,10 @@ TEST_F(LedgerMenuTest, DetailLedgerFillsTheReport)
     ledger::FrmResult2* r = ledger::frmResult2();
     EXPECT_EQ(r->statusText(), "查询完成，总共3行！");
     EXPECT_EQ(r->vsf1->text(1, 6), "期初余额");
-    EXPECT_EQ(r->vsf1->text(2, 14), "贷");
-    EXPECT_EQ(r->vsf1->text(2, 16), "200");
+    // Totals leave the running balance: no line moved it.
+    EXPECT_EQ(r->vsf1->text(2, 13), "300");
+    EXPECT_EQ(r->vsf1->text(2, 14), "借");
+    EXPECT_EQ(r->vsf1->text(2, 16), "100");
     EXPECT_EQ(r->lblTitle->text(), "科目：1001--库存现金 币别：综合本位币");
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.lastText().toStdString();
 }
