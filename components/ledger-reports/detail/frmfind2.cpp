@@ -14,7 +14,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -267,21 +266,9 @@ bool FrmFind2::resultVisible() const
 
 bool FrmFind2::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        for (int i = 0; i < 2; ++i) {
-            if (o != txtItem[i])
-                continue;
-            auto* k = static_cast<QKeyEvent*>(e);
-            if (k->key() == Qt::Key_F7) {
-                chooseItem(i);
-                return true;
-            }
-            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
-                focusNextChild();
-                return true;
-            }
-        }
-    }
+    for (int i = 0; i < 2; ++i)
+        if (o == txtItem[i] && codeBoxKey(e, [this, i] { chooseItem(i); }))
+            return true;
     return LedgerFilterWindow::eventFilter(o, e);
 }
 

@@ -324,23 +324,27 @@ void LedgerFilterWindow::reject()
     cancel();
 }
 
+bool LedgerFilterWindow::codeBoxKey(QEvent* e, const std::function<void()>& pick)
+{
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_F7) {
+        pick();
+        return true;
+    }
+    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+        focusNextChild();
+        return true;
+    }
+    return false;
+}
+
 bool LedgerFilterWindow::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        for (int i = 0; i < 2; ++i) {
-            if (o != txt[i])
-                continue;
-            auto* k = static_cast<QKeyEvent*>(e);
-            if (k->key() == Qt::Key_F7) {
-                chooseAccount(i);
-                return true;
-            }
-            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
-                focusNextChild();
-                return true;
-            }
-        }
-    }
+    for (int i = 0; i < 2; ++i)
+        if (o == txt[i] && codeBoxKey(e, [this, i] { chooseAccount(i); }))
+            return true;
     return QDialog::eventFilter(o, e);
 }
 

@@ -27,6 +27,7 @@
 #include "components/ledger-reports/shared/filtersetup.h"
 
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QGridLayout;
@@ -112,6 +113,9 @@ protected:
     void reject() override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
+    // A key in a code box: F7 runs pick, Enter moves on as Tab does; true
+    // when the key was taken.
+    bool codeBoxKey(QEvent* e, const std::function<void()>& pick);
     // The report's own controls: added to the tab below the currency (or,
     // with atTop, above the periods).
     void addOptions(QLayout* options, bool atTop = false);
