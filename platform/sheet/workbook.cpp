@@ -41,7 +41,7 @@ QString Workbook::formula(const CellAddress& cell) const
 
 bool Workbook::setValue(const CellAddress& cell, const CellValue& value)
 {
-    if (!cell.isValid() || cell.page >= pageCount_)
+    if (!inBounds(cell))
         return false;
     auto it = cells_.find(cell);
     if (it != cells_.end() && it->formula) {
@@ -59,7 +59,7 @@ bool Workbook::setValue(const CellAddress& cell, const CellValue& value)
 
 QString Workbook::setFormula(const CellAddress& cell, const QString& text)
 {
-    if (!cell.isValid() || cell.page >= pageCount_)
+    if (!inBounds(cell))
         return QStringLiteral("单元格超出表格范围");
     if (text.isEmpty()) {
         auto it = cells_.find(cell);
