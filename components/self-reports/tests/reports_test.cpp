@@ -234,10 +234,10 @@ TEST_F(ReportsTest, FailuresWriteNothingAndAnUnreadableSheetCannotBeSaved)
 
     // A failed update (the insert refused after the delete) leaves the old row.
     conn().execute("DROP TABLE tblCWSelfReport");
-    conn().execute("CREATE TABLE tblCWSelfReport (noid INTEGER NOT NULL, fName VARCHAR(100), fDate TIMESTAMP, "
+    conn().execute(conn().backend().ddl("CREATE TABLE tblCWSelfReport (noid INTEGER NOT NULL, fName VARCHAR(100), fDate TIMESTAMP, "
                    "fIsShow INTEGER, fBillerId INTEGER, fFileContent BLOB, fTop NUMERIC(18,6), fBottom NUMERIC(18,6), "
                    "fLeft NUMERIC(18,6), fRight NUMERIC(18,6), fDirection INTEGER, fHeader VARCHAR(4000), "
-                   "fFooter VARCHAR(4), CHECK (fFooter IS NULL OR fFooter <> ''))");
+                   "fFooter VARCHAR(4), CHECK (fFooter IS NULL OR fFooter <> ''))"));
     conn().execute("INSERT INTO tblCWSelfReport (noid, fName, fFileContent) VALUES (?, ?, ?)",
                    {id, QStringLiteral("旧"), stored});
     ui::MessageHook hook;
