@@ -35,14 +35,6 @@ quint32 crc32(const char* data, qsizetype size)
     return c ^ 0xFFFFFFFFu;
 }
 
-bool before(const CellAddress& a, const CellAddress& b)
-{
-    if (a.page != b.page)
-        return a.page < b.page;
-    if (a.row != b.row)
-        return a.row < b.row;
-    return a.column < b.column;
-}
 
 // A reading that ran past its end or met a value outside its bounds.
 struct Damaged {
@@ -131,7 +123,7 @@ public:
         }
 
         QVector<CellAddress> keys = w.cells_.keys();
-        std::sort(keys.begin(), keys.end(), before);
+        std::sort(keys.begin(), keys.end(), addressBefore);
         u32(quint32(keys.size()));
         for (const CellAddress& a : std::as_const(keys)) {
             const Workbook::Cell& c = w.cells_[a];
@@ -149,7 +141,7 @@ public:
         }
 
         keys = w.formats_.keys();
-        std::sort(keys.begin(), keys.end(), before);
+        std::sort(keys.begin(), keys.end(), addressBefore);
         u32(quint32(keys.size()));
         for (const CellAddress& a : std::as_const(keys)) {
             const CellFormat& f = w.formats_[a];

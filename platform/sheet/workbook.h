@@ -184,6 +184,7 @@ private:
     bool inBounds(const CellAddress& cell) const;
     void dropOutside(int page);
     void rewriteFormulas(int page, bool rows, int at, int count);
+    bool insertLines(int page, bool rows, int at, int count);
 
     std::vector<Page> pages_{Page{}};
     int activePage_ = 0;

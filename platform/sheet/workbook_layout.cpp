@@ -296,67 +296,34 @@ void Workbook::rewriteFormulas(int page, bool rows, int at, int count)
 
 bool Workbook::insertRows(int page, int row, int count)
 {
-    if (page < 0 || page >= pageCount() || count < 1 || row < 1 || row > rowCount(page) || count > kMaxRows)
-        return false;
-    Page& p = pages_[size_t(page)];
-    auto moved = [&](CellAddress a) {
-        if (a.page == page && a.row >= row)
-            a.row += count;
-        return a;
-    };
-    QHash<CellAddress, Cell> cells;
-    QSet<CellAddress> formulaCells;
-    for (auto it = cells_.cbegin(); it != cells_.cend(); ++it) {
-        const CellAddress a = moved(it.key());
-        if (a.row > (a.page == page ? p.rows : kMaxRows))
-            continue;
-        cells.insert(a, *it);
-        if (it->formula)
-            formulaCells.insert(a);
-    }
-    cells_ = std::move(cells);
-    formulaCells_ = std::move(formulaCells);
-    QHash<CellAddress, CellFormat> formats;
-    for (auto it = formats_.cbegin(); it != formats_.cend(); ++it) {
-        const CellAddress a = moved(it.key());
-        if (a.page != page || a.row <= p.rows)
-            formats.insert(a, *it);
-    }
-    formats_ = std::move(formats);
-    QMap<int, int> heights;
-    for (auto it = p.rowHeights.cbegin(); it != p.rowHeights.cend(); ++it) {
-        const int r = it.key() >= row ? it.key() + count : it.key();
-        if (r <= p.rows)
-            heights.insert(r, *it);
-    }
-    p.rowHeights = std::move(heights);
-    for (Span& s : p.spans) {
-        if (s.row >= row)
-            s.row += count;
-        else if (s.row + s.rowCount > row)
-            s.rowCount += count;
-    }
-    rewriteFormulas(page, true, row, count);
-    dropOutside(page);
-    return true;
+    return insertLines(page, true, row, count);
 }
 
 bool Workbook::insertColumns(int page, int column, int count)
 {
-    if (page < 0 || page >= pageCount() || count < 1 || column < 1 || column > columnCount(page)
-        || count > kMaxColumns)
+    return insertLines(page, false, column, count);
+}
+
+bool Workbook::insertLines(int page, bool rows, int at, int count)
+{
+    if (page < 0 || page >= pageCount() || count < 1 || at < 1)
         return false;
     Page& p = pages_[size_t(page)];
+    const int limit = rows ? p.rows : p.columns;
+    if (at > limit || count > (rows ? kMaxRows : kMaxColumns))
+        return false;
+    // The row (or column) of an address, and the same moved on.
+    auto line = [rows](CellAddress& a) -> int& { return rows ? a.row : a.column; };
     auto moved = [&](CellAddress a) {
-        if (a.page == page && a.column >= column)
-            a.column += count;
+        if (a.page == page && line(a) >= at)
+            line(a) += count;
         return a;
     };
     QHash<CellAddress, Cell> cells;
     QSet<CellAddress> formulaCells;
     for (auto it = cells_.cbegin(); it != cells_.cend(); ++it) {
-        const CellAddress a = moved(it.key());
-        if (a.column > (a.page == page ? p.columns : kMaxColumns))
+        CellAddress a = moved(it.key());
+        if (a.page == page && line(a) > limit)
             continue;
         cells.insert(a, *it);
         if (it->formula)
@@ -366,25 +333,28 @@ bool Workbook::insertColumns(int page, int column, int count)
     formulaCells_ = std::move(formulaCells);
     QHash<CellAddress, CellFormat> formats;
     for (auto it = formats_.cbegin(); it != formats_.cend(); ++it) {
-        const CellAddress a = moved(it.key());
-        if (a.page != page || a.column <= p.columns)
+        CellAddress a = moved(it.key());
+        if (a.page != page || line(a) <= limit)
             formats.insert(a, *it);
     }
     formats_ = std::move(formats);
-    QMap<int, int> widths;
-    for (auto it = p.columnWidths.cbegin(); it != p.columnWidths.cend(); ++it) {
-        const int c = it.key() >= column ? it.key() + count : it.key();
-        if (c <= p.columns)
-            widths.insert(c, *it);
+    QMap<int, int>& sizes = rows ? p.rowHeights : p.columnWidths;
+    QMap<int, int> shifted;
+    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {
+        const int n = it.key() >= at ? it.key() + count : it.key();
+        if (n <= limit)
+            shifted.insert(n, *it);
     }
-    p.columnWidths = std::move(widths);
+    sizes = std::move(shifted);
     for (Span& s : p.spans) {
-        if (s.column >= column)
-            s.column += count;
-        else if (s.column + s.columnCount > column)
-            s.columnCount += count;
+        int& first = rows ? s.row : s.column;
+        int& extent = rows ? s.rowCount : s.columnCount;
+        if (first >= at)
+            first += count;
+        else if (first + extent > at)
+            extent += count;
     }
-    rewriteFormulas(page, false, column, count);
+    rewriteFormulas(page, rows, at, count);
     dropOutside(page);
     return true;
 }
