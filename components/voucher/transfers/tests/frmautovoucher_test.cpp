@@ -103,6 +103,7 @@ TEST_F(FrmAutoVoucherTest, ListShowsTheDefinitionsAndDeletesOneWithoutReload)
     EXPECT_FALSE(state().holdsConnection());
 
     // A delete that fails keeps the row.
+    c.execute("DROP VIEW vwAutoVoucher");
     c.execute("DROP TABLE tblAutoVoucherEntry");
     hook.clear();
     w.vsf1->setRow(1);
