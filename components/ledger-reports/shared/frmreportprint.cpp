@@ -174,13 +174,19 @@ QPointer<W>& loaded()
     return w;
 }
 
+template <class W>
+W* loadedOrNew()
+{
+    if (!loaded<W>())
+        loaded<W>() = new W;
+    return loaded<W>();
+}
+
 } // namespace
 
 FrmReportPrint* frmReportPrint()
 {
-    if (!loaded<FrmReportPrint>())
-        loaded<FrmReportPrint>() = new FrmReportPrint;
-    return loaded<FrmReportPrint>();
+    return loadedOrNew<FrmReportPrint>();
 }
 
 bool frmReportPrintLoaded()
@@ -190,9 +196,7 @@ bool frmReportPrintLoaded()
 
 FrmReportPrint1* frmReportPrint1()
 {
-    if (!loaded<FrmReportPrint1>())
-        loaded<FrmReportPrint1>() = new FrmReportPrint1;
-    return loaded<FrmReportPrint1>();
+    return loadedOrNew<FrmReportPrint1>();
 }
 
 bool frmReportPrint1Loaded()
