@@ -13,7 +13,7 @@ namespace qz::database {
 
 namespace {
 
-constexpr int kSchemaVersion = 8;
+constexpr int kSchemaVersion = 9;
 
 QString readResource(const QString& path)
 {

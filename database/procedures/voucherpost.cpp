@@ -93,18 +93,18 @@ const QString kAccountBal = kMovements + QStringLiteral(
     "fEndBalYB) "
     "SELECT p.fYear, p.fPeriod, s.fAccountId, s.fCurrencyId, s.fDetailId, 0, s.fIn, s.fOut, s.fIn, s.fOut, 0, "
     "0, s.fInYB, s.fOutYB, s.fInYB, s.fOutYB, 0 "
-    "FROM (SELECT fAccountId, fCurrencyId, fDetailId, ROUND(SUM(fJF), 6) AS fIn, ROUND(SUM(fDF), 6) AS fOut, "
-    "ROUND(SUM(fInYB), 6) AS fInYB, ROUND(SUM(fOutYB), 6) AS fOutYB FROM moves "
+    "FROM (SELECT fAccountId, fCurrencyId, fDetailId, dec_sum(fJF) AS fIn, dec_sum(fDF) AS fOut, "
+    "dec_sum(fInYB) AS fInYB, dec_sum(fOutYB) AS fOutYB FROM moves "
     "GROUP BY fAccountId, fCurrencyId, fDetailId) s CROSS JOIN params p WHERE 1 = 1 "
     "ON CONFLICT ") + kKey + QStringLiteral(" DO UPDATE SET "
-    "fInAmount = ROUND(tblAccountBal.fInAmount + excluded.fInAmount, 6), "
-    "fOutAmount = ROUND(tblAccountBal.fOutAmount + excluded.fOutAmount, 6), "
-    "fYearInAmount = ROUND(tblAccountBal.fYearInAmount + excluded.fInAmount, 6), "
-    "fYearOutAmount = ROUND(tblAccountBal.fYearOutAmount + excluded.fOutAmount, 6), "
-    "fInAmountYB = ROUND(tblAccountBal.fInAmountYB + excluded.fInAmountYB, 6), "
-    "fOutAmountYB = ROUND(tblAccountBal.fOutAmountYB + excluded.fOutAmountYB, 6), "
-    "fYearInAmountYB = ROUND(tblAccountBal.fYearInAmountYB + excluded.fInAmountYB, 6), "
-    "fYearOutAmountYB = ROUND(tblAccountBal.fYearOutAmountYB + excluded.fOutAmountYB, 6)");
+    "fInAmount = dec_add(tblAccountBal.fInAmount, excluded.fInAmount), "
+    "fOutAmount = dec_add(tblAccountBal.fOutAmount, excluded.fOutAmount), "
+    "fYearInAmount = dec_add(tblAccountBal.fYearInAmount, excluded.fInAmount), "
+    "fYearOutAmount = dec_add(tblAccountBal.fYearOutAmount, excluded.fOutAmount), "
+    "fInAmountYB = dec_add(tblAccountBal.fInAmountYB, excluded.fInAmountYB), "
+    "fOutAmountYB = dec_add(tblAccountBal.fOutAmountYB, excluded.fOutAmountYB), "
+    "fYearInAmountYB = dec_add(tblAccountBal.fYearInAmountYB, excluded.fInAmountYB), "
+    "fYearOutAmountYB = dec_add(tblAccountBal.fYearOutAmountYB, excluded.fOutAmountYB)");
 
 // Own side: debit for fDC 1, credit for any other side.
 const QString kProfitAndLoss = kMovements + QStringLiteral(
@@ -113,15 +113,15 @@ const QString kProfitAndLoss = kMovements + QStringLiteral(
     "SELECT p.fYear, p.fPeriod, s.fAccountId, s.fCurrencyId, s.fDetailId, s.fAmount, s.fYBAmount, s.fAmount, "
     "s.fYBAmount "
     "FROM (SELECT m.fAccountId, m.fCurrencyId, m.fDetailId, "
-    "ROUND(SUM(CASE WHEN a.fDC = 1 THEN m.fJF ELSE m.fDF END), 6) AS fAmount, "
-    "ROUND(SUM(CASE WHEN a.fDC = 1 THEN m.fInYB ELSE m.fOutYB END), 6) AS fYBAmount "
+    "dec_sum(CASE WHEN a.fDC = 1 THEN m.fJF ELSE m.fDF END) AS fAmount, "
+    "dec_sum(CASE WHEN a.fDC = 1 THEN m.fInYB ELSE m.fOutYB END) AS fYBAmount "
     "FROM moves m JOIN tblAccount a ON a.fItemId = m.fAccountId WHERE a.fGroupId >= 500 AND a.fGroupId <= 599 "
     "GROUP BY m.fAccountId, m.fCurrencyId, m.fDetailId) s CROSS JOIN params p WHERE 1 = 1 "
     "ON CONFLICT ") + kKey + QStringLiteral(" DO UPDATE SET "
-    "fAmount = ROUND(tblProfitAndLoss.fAmount + excluded.fAmount, 6), "
-    "fYBAmount = ROUND(tblProfitAndLoss.fYBAmount + excluded.fYBAmount, 6), "
-    "fYearAmount = ROUND(tblProfitAndLoss.fYearAmount + excluded.fAmount, 6), "
-    "fYearYBAmount = ROUND(tblProfitAndLoss.fYearYBAmount + excluded.fYBAmount, 6)");
+    "fAmount = dec_add(tblProfitAndLoss.fAmount, excluded.fAmount), "
+    "fYBAmount = dec_add(tblProfitAndLoss.fYBAmount, excluded.fYBAmount), "
+    "fYearAmount = dec_add(tblProfitAndLoss.fYearAmount, excluded.fAmount), "
+    "fYearYBAmount = dec_add(tblProfitAndLoss.fYearYBAmount, excluded.fYBAmount)");
 
 // Quantities of the lines' own keys, in the account's unit: the quantity
 // times the account unit's factor over the line unit's factor.
@@ -141,14 +141,14 @@ const QString kQtyBalance = QStringLiteral("WITH ") + kParams + QStringLiteral(
     "fYearInQty, fYearOutQty, fEndQty) "
     "SELECT p.fYear, p.fPeriod, s.fAccountId, s.fCurrencyId, s.fDetailId, 0, s.fIn, s.fOut, s.fIn, s.fOut, 0 "
     "FROM (SELECT fAccountId, fCurrencyId, fDetailId, "
-    "ROUND(SUM(CASE WHEN fDebit = 1 THEN fQty ELSE 0 END), 6) AS fIn, "
-    "ROUND(SUM(CASE WHEN fCredit = 1 THEN fQty ELSE 0 END), 6) AS fOut "
+    "dec_sum(CASE WHEN fDebit = 1 THEN fQty ELSE 0 END) AS fIn, "
+    "dec_sum(CASE WHEN fCredit = 1 THEN fQty ELSE 0 END) AS fOut "
     "FROM q GROUP BY fAccountId, fCurrencyId, fDetailId) s CROSS JOIN params p WHERE 1 = 1 "
     "ON CONFLICT ") + kKey + QStringLiteral(" DO UPDATE SET "
-    "fInQty = ROUND(tblQtyBalance.fInQty + excluded.fInQty, 6), "
-    "fOutQty = ROUND(tblQtyBalance.fOutQty + excluded.fOutQty, 6), "
-    "fYearInQty = ROUND(tblQtyBalance.fYearInQty + excluded.fInQty, 6), "
-    "fYearOutQty = ROUND(tblQtyBalance.fYearOutQty + excluded.fOutQty, 6)");
+    "fInQty = dec_add(tblQtyBalance.fInQty, excluded.fInQty), "
+    "fOutQty = dec_add(tblQtyBalance.fOutQty, excluded.fOutQty), "
+    "fYearInQty = dec_add(tblQtyBalance.fYearInQty, excluded.fInQty), "
+    "fYearOutQty = dec_add(tblQtyBalance.fYearOutQty, excluded.fOutQty)");
 
 db::ProcResult answer(bool done, const QString& text)
 {
