@@ -677,7 +677,7 @@ void frmBasicInfo::refreshList(bool groupSaved)
     if (groupSaved)
         list_->refreshTreeAfterGroupSave();
     else
-        list_->relistAfterItemSave();
+        list_->relistAfterSave();
 }
 
 void showBasicInfoCard(frmBasicInfoList& list)

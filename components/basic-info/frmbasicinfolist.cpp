@@ -219,6 +219,7 @@ void frmBasicInfoList::load()
     MenuUnLockDetail->setText(QStringLiteral("反禁用") + n);
 
     getListInfo(1);
+    g.gCurrentGroupId = 0; // no group clicked yet: the whole class
 
     if (!f.txtFindValue.isEmpty()) {
         setSearchMode(true);
@@ -375,14 +376,17 @@ bool frmBasicInfoList::findInfo(const ItemFilter& condition)
     return fillGrid(*vsf1, r, [this](const QString& t) { listError(t); });
 }
 
-void frmBasicInfoList::relistAfterItemSave()
+void frmBasicInfoList::relistAfterSave()
 {
     const ModuleState& g = state();
     const int row = vsf1->row();
     const int top = vsf1->topRow();
+    // The search view lists its condition again; the tree view its current
+    // group, the whole class (group 0) until a group is clicked, so that an
+    // item just saved or renamed shows at once.
     if (g.frmItem.txtStatus != QLatin1String("0"))
         findInfo(ItemFilter(lastCondition_));
-    else if (!g.frmItem.txtParamSQL.isEmpty())
+    else
         findInfo(QString::number(g.gCurrentGroupId));
     if (row >= 1 && row < vsf1->rows()) {
         vsf1->setRow(row);
@@ -499,14 +503,7 @@ void frmBasicInfoList::editItem()
 
 void frmBasicInfoList::removeRow(int row)
 {
-    const ui::GridData keep = vsf1->data();
-    const int n = vsf1->rows();
-    for (int i = row; i < n - 1; ++i) {
-        for (int c = 0; c < vsf1->cols(); ++c)
-            vsf1->setText(i, c, keep.text(i + 1, c));
-        vsf1->setRowForeColor(i, keep.foreColor(i + 1, 0));
-    }
-    vsf1->setRows(n - 1);
+    vsf1->removeRow(row);
     if (row < vsf1->rows())
         vsf1->setRow(row);
 }

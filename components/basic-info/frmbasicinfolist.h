@@ -55,11 +55,11 @@ public:
     // Lists the items meeting a condition.
     bool findInfo(const common::ItemFilter& condition);
 
-    // After a save of the item card: lists again what the grid shows (the
+    // After a save of the item card or the group card: lists again what the grid shows (the
     // last condition while the search decides the grid, else the group last
-    // clicked in the tree) and keeps the current row and the first visible
-    // row when the grid still has them.
-    void relistAfterItemSave();
+    // clicked in the tree, the whole class before any click) and keeps the
+    // current row and the first visible row when the grid still has them.
+    void relistAfterSave();
     // After a new group: refills the tree (not the grid) and selects the node
     // at the position of the node selected before, when there is one.
     void refreshTreeAfterGroupSave();

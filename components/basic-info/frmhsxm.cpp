@@ -159,6 +159,12 @@ bool FrmHSXM::findInfo(const QString& classId)
     ClassFields fields;
     try {
         Scope s;
+        // A built-in class of a set made before the template gave it a
+        // table and base fields gets them now.
+        bool numeric = false;
+        const int id = classId.trimmed().toInt(&numeric);
+        if (numeric)
+            ensureBuiltInClassTable(s.conn(), id);
         fields = classFields(s.conn(), classId);
     } catch (const db::DbError& e) {
         plainBox(this, e.text());

@@ -5,11 +5,11 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/entertab.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/numberbox.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace qz::basicinfo {
@@ -31,8 +31,8 @@ FrmHSXMNew::FrmHSXMNew(std::function<void()> created, QWidget* parent)
     setObjectName(QStringLiteral("frmHSXMNew"));
     ui::fixedDialog(this);
 
-    txtType = new QLineEdit(this);
-    txtType->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), txtType));
+    txtType = new ui::NumberBox({0, 5, false}, this);
+    txtType->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     txt[0] = new QLineEdit(this);
     txt[0]->setMaxLength(80);
     txt[1] = new QLineEdit(this);

@@ -8,6 +8,10 @@
 class QLineEdit;
 class QPushButton;
 
+namespace qz::ui {
+class NumberBox;
+}
+
 namespace qz::basicinfo {
 
 class FrmHSXMNew : public QDialog {
@@ -17,7 +21,7 @@ public:
     // getListInfo).
     explicit FrmHSXMNew(std::function<void()> created = {}, QWidget* parent = nullptr);
 
-    QLineEdit* txtType; // "类别：" class id
+    ui::NumberBox* txtType; // "类别：" class id
     QLineEdit* txt[2];  // 0 "名称", 1 "表名："
     QPushButton* cmdOK;
     QPushButton* cmdClose;

@@ -8,11 +8,11 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/entertab.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/numberbox.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace qz::basicinfo {
@@ -23,10 +23,8 @@ frmJCZLType::frmJCZLType(frmJCBasicInfo* opener, QWidget* parent) : QDialog(pare
     setWindowTitle(QStringLiteral("基础资料类别新增"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    txt1 = new QLineEdit(this);
+    txt1 = new ui::NumberBox({0, 5, false}, this);
     txt1->setFont(QFont(QStringLiteral("宋体"), 9));
-    txt1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txt1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), txt1));
     txt = new QLineEdit(this);
     txt->setMaxLength(80);
     form->addRow(QStringLiteral("类别ID："), txt1);

@@ -9,6 +9,10 @@
 class QLineEdit;
 class QPushButton;
 
+namespace qz::ui {
+class NumberBox;
+}
+
 namespace qz::basicinfo {
 
 class frmJCBasicInfo;
@@ -26,7 +30,7 @@ public:
     // cmdOK: the checks, the save, its message and the tree; true when saved.
     bool ok();
 
-    QLineEdit* txt1 = nullptr; // "类别ID："
+    ui::NumberBox* txt1 = nullptr; // "类别ID："
     QLineEdit* txt = nullptr;  // "名称："
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdClose = nullptr;

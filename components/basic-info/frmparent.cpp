@@ -185,7 +185,8 @@ void frmParent::operate()
 }
 
 // The list rebuilds its tree; the node at the position of the one selected
-// before is selected again when the tree still reaches that far.
+// before is selected again when the tree still reaches that far. The grid is
+// listed again.
 void frmParent::refreshList()
 {
     if (!list_)
@@ -198,10 +199,11 @@ void frmParent::refreshList()
         ui::critical(this, title(), e.text());
         return;
     }
-    if (position < 0)
-        return;
-    if (QTreeWidgetItem* node = nodeAtPosition(tree, position))
-        tree->setCurrentItem(node);
+    if (position >= 0)
+        if (QTreeWidgetItem* node = nodeAtPosition(tree, position))
+            tree->setCurrentItem(node);
+    // A group's new code or name shows in its items' codes and full names.
+    list_->relistAfterSave();
 }
 
 void showParentCard(frmBasicInfoList& list)

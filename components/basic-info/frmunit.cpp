@@ -8,12 +8,12 @@
 #include "platform/ui/entertab.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/numberbox.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -28,10 +28,8 @@ frmUnit::frmUnit(frmUnitList* list, QWidget* parent) : QDialog(parent), list_(li
     txt1 = new QLineEdit(this);
     txt0->setMaxLength(80);
     txt1->setMaxLength(80);
-    txtXS = new QLineEdit(QStringLiteral("1"), this);
-    txtXS->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtXS->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^-?\\d{0,12}(\\.\\d{0,6})?$")), txtXS));
+    txtXS = new ui::NumberBox({}, this);
+    txtXS->setText(QStringLiteral("1"));
     PC0 = new QComboBox(this);
     form->addRow(QStringLiteral("代   码："), txt0);
     form->addRow(QStringLiteral("名   称："), txt1);
@@ -123,7 +121,13 @@ bool frmUnit::fieldTests()
         txt1->setFocus();
         return false;
     }
-    const std::optional<Decimal> xs = Decimal::parse(txtXS->text().trimmed());
+    // A text the box cannot take is named as such, never read as another number.
+    if (const QString why = txtXS->refusal(QStringLiteral("系数")); !why.isEmpty()) {
+        ui::warn(this, title, why);
+        txtXS->setFocus();
+        return false;
+    }
+    const std::optional<Decimal> xs = txtXS->number();
     if (!xs || xs->isZero()) {
         ui::warn(this, title, QStringLiteral("系数不能为空或零！"));
         txtXS->setFocus();
@@ -142,7 +146,7 @@ bool frmUnit::insert()
     const qint32 groupId = PC0->currentData().toInt();
     txtLngParentId = QString::number(groupId);
     const units::UnitInput in{txt0->text().trimmed(), txt1->text().trimmed(),
-                              *Decimal::parse(txtXS->text().trimmed())};
+                              *txtXS->number()};
     units::SaveResult r;
     try {
         Scope s;
@@ -164,7 +168,7 @@ bool frmUnit::update()
         return false;
     ModuleState& g = state();
     const units::UnitInput in{txt0->text().trimmed(), txt1->text().trimmed(),
-                              *Decimal::parse(txtXS->text().trimmed())};
+                              *txtXS->number()};
     units::SaveResult r;
     qint32 groupId = 0;
     try {

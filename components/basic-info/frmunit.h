@@ -9,6 +9,10 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
+namespace qz::ui {
+class NumberBox;
+}
+
 namespace qz::basicinfo {
 
 class frmUnitList;
@@ -27,7 +31,7 @@ public:
 
     QLineEdit* txt0 = nullptr;   // code
     QLineEdit* txt1 = nullptr;   // name
-    QLineEdit* txtXS = nullptr;  // coefficient
+    ui::NumberBox* txtXS = nullptr; // coefficient
     QComboBox* PC0 = nullptr;    // unit group
     QString txtLngParentId;      // group of the unit last saved
     QPushButton* cmdOK = nullptr;

@@ -1,7 +1,10 @@
 #include "components/basic-info/itemclasses.h"
 
+#include "database/userschema.h"
 #include "platform/db/backend.h"
 #include "platform/decimal/decimal.h"
+
+#include <QSet>
 
 namespace qz::basicinfo {
 
@@ -58,11 +61,107 @@ bool isDuplicate(db::Connection& conn, const NewItemClass& c)
     return rights.toInt(0, QStringLiteral("n")) > 0;
 }
 
-void insertBaseField(db::Connection& conn, int classId, int interId, const QString& caption, const QString& field)
+// The base fields every class has, by finterid.
+struct BaseField {
+    int interId;
+    const char* caption;
+    const char* field;
+};
+constexpr BaseField kBaseFields[] = {{1, "代码", "fNumber"}, {2, "名称", "fName"}, {3, "全名", "ffullname"}};
+
+void insertBaseField(db::Connection& conn, int classId, const BaseField& f)
 {
     conn.execute(QStringLiteral("INSERT INTO tblTableInfo (finterid, fitemclassid, fname, fFieldName, fFieldType, fIsNull)"
                                 " VALUES (?, ?, ?, ?, 1, 1)"),
-                 {interId, classId, caption, field});
+                 {f.interId, classId, QString::fromUtf8(f.caption), QString::fromLatin1(f.field)});
+}
+
+// A class table as it begins: the item's id, code and name.
+void createClassTable(db::Connection& conn, const QString& table)
+{
+    conn.execute(conn.backend().ddl(
+        QStringLiteral("CREATE TABLE %1 (fitemid INTEGER, fnumber VARCHAR(100), fname VARCHAR(100))").arg(table)));
+}
+
+// The template's table names of the built-in classes that keep one.
+struct BuiltInTable {
+    int classId;
+    const char* table;
+};
+constexpr BuiltInTable kBuiltInTables[] = {
+    {1, "tblCustomer"}, {2, "tblSupplier"}, {5, "tblDepartment"}, {9, "tblEmployee"}};
+
+const char* builtInTable(int classId)
+{
+    for (const BuiltInTable& t : kBuiltInTables)
+        if (t.classId == classId)
+            return t.table;
+    return nullptr;
+}
+
+bool namedByAnotherClass(db::Connection& conn, const QString& table, int classId)
+{
+    return !conn.query(QStringLiteral("SELECT 1 AS x FROM tblItemClass WHERE lower(fItemTable) = lower(?) "
+                                      "AND fItemClassId <> ? LIMIT 1"),
+                       {table, classId})
+                .isEmpty();
+}
+
+// A table that holds a class's items: the id, code and name columns.
+bool holdsItems(db::Connection& conn, const QString& table)
+{
+    QSet<QString> cols;
+    for (const db::ColumnDef& c : conn.columns(table))
+        cols.insert(c.name.toLower());
+    return cols.contains(QStringLiteral("fitemid")) && cols.contains(QStringLiteral("fnumber"))
+           && cols.contains(QStringLiteral("fname"));
+}
+
+// What a built-in class still lacks: its table (none named, or the named
+// one is gone) and the finterids of missing base fields.
+struct Missing {
+    bool table = false;
+    QVector<int> fields;
+    bool any() const { return table || !fields.isEmpty(); }
+};
+
+Missing missingOf(db::Connection& conn, int classId, const QString& stored)
+{
+    Missing m;
+    m.table = stored.isEmpty() || (isPlainName(stored) && !conn.tableExists(stored));
+    const db::Recordset rs =
+        conn.query(QStringLiteral("SELECT finterid FROM tblTableInfo WHERE fitemclassid = ?"), {classId});
+    QSet<int> have;
+    for (int r = 0; r < rs.count(); ++r)
+        have.insert(rs.toInt(r, QStringLiteral("finterid")));
+    for (const BaseField& f : kBaseFields)
+        if (!have.contains(f.interId))
+            m.fields.append(f.interId);
+    return m;
+}
+
+std::optional<QString> storedTable(db::Connection& conn, int classId)
+{
+    const db::Recordset rs =
+        conn.query(QStringLiteral("SELECT fItemTable FROM tblItemClass WHERE fItemClassId = ?"), {classId});
+    if (rs.isEmpty())
+        return std::nullopt;
+    return rs.text(0, QStringLiteral("fItemTable")).trimmed();
+}
+
+// The table a built-in class gets: the template's name when it is free (no
+// other class names it; a table of that name that holds items and that no
+// class names is taken over, as a restored older backup leaves it), else
+// that name followed by the first number that is free.
+QString tableFor(db::Connection& conn, int classId, const QString& base)
+{
+    for (int n = 0;; ++n) {
+        const QString name = n == 0 ? base : base + QString::number(n);
+        if (namedByAnotherClass(conn, name, classId))
+            continue;
+        if (!conn.tableExists(name) || holdsItems(conn, name))
+            return name;
+    }
 }
 
 } // namespace
@@ -80,7 +179,7 @@ QString fieldTypeName(int code)
 
 bool isPlainName(const QString& name)
 {
-    return name.size() <= 63 && db::isPlainIdentifier(name);
+    return database::isUserObjectName(name);
 }
 
 QVector<ItemClassNode> accountingItemClasses(db::Connection& conn)
@@ -158,23 +257,21 @@ QString proposedClassTable(db::Connection& conn)
 
 CreateClassResult createItemClass(db::Connection& conn, const NewItemClass& c)
 {
-    if (!isPlainName(c.table))
-        throw db::DbError(db::kCommandFailed, QStringLiteral("表名 '%1' 无效。").arg(c.table));
     db::Transaction t(conn);
     lockForNewClass(conn);
     if (isDuplicate(conn, c))
         return CreateClassResult::Duplicate; // rolled back: nothing written
+    database::checkNewClassTable(conn, c.table); // the name rule and the catalogue
     conn.execute(QStringLiteral("INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType)"
                                 " VALUES (?, ?, ?, 0)"),
                  {c.id, c.name, c.table});
     if (conn.tableExists(c.table))
         throw db::DbError(db::kCommandFailed, QStringLiteral("数据库中已存在名为 '%1' 的对象。").arg(c.table));
-    conn.execute(conn.backend().ddl(
-        QStringLiteral("CREATE TABLE %1 (fitemid INTEGER, fnumber VARCHAR(100), fname VARCHAR(100))").arg(c.table)));
-    insertBaseField(conn, c.id, 1, QStringLiteral("代码"), QStringLiteral("fNumber"));
-    insertBaseField(conn, c.id, 2, QStringLiteral("名称"), QStringLiteral("fName"));
+    createClassTable(conn, c.table);
+    insertBaseField(conn, c.id, kBaseFields[0]);
+    insertBaseField(conn, c.id, kBaseFields[1]);
     conn.execute(QStringLiteral("UPDATE tblMaxBillNo SET fBillNo = COALESCE(fBillNo, 0) + 1 WHERE fTypeId = 100"));
-    insertBaseField(conn, c.id, 3, QStringLiteral("全名"), QStringLiteral("ffullname"));
+    insertBaseField(conn, c.id, kBaseFields[2]);
 
     const db::Recordset top = conn.query(QStringLiteral("SELECT MAX(fItemId) AS m FROM tblSystemPrivillenge"));
     const int groupId = (top.isNull(0, QStringLiteral("m")) ? 0 : top.toInt(0, QStringLiteral("m"))) + 30;
@@ -188,6 +285,40 @@ CreateClassResult createItemClass(db::Connection& conn, const NewItemClass& c)
                      {++id, group + QLatin1String(r.code), c.name + QString::fromUtf8(r.name), 1, groupId});
     t.commit();
     return CreateClassResult::Created;
+}
+
+void ensureBuiltInClassTable(db::Connection& conn, int classId)
+{
+    const char* base = builtInTable(classId);
+    if (!base)
+        return;
+    // Read first: a class that has everything costs no write.
+    const std::optional<QString> before = storedTable(conn, classId);
+    if (!before || !missingOf(conn, classId, *before).any())
+        return;
+
+    db::Transaction t(conn);
+    lockForNewClass(conn);
+    const std::optional<QString> stored = storedTable(conn, classId);
+    if (!stored)
+        return;
+    const Missing missing = missingOf(conn, classId, *stored);
+    if (missing.table) {
+        const QString table = stored->isEmpty() ? tableFor(conn, classId, QString::fromLatin1(base)) : *stored;
+        if (!conn.tableExists(table))
+            createClassTable(conn, table);
+        // The items saved before the table existed get their row.
+        conn.execute(QStringLiteral("INSERT INTO %1 (fitemid, fnumber, fname) SELECT i.fItemId, i.fNumber, i.fName "
+                                    "FROM tblItem i WHERE i.fItemClassId = ? AND i.fIsDetail = 1 AND NOT EXISTS "
+                                    "(SELECT 1 FROM %1 o WHERE o.fitemid = i.fItemId)")
+                         .arg(table),
+                     {classId});
+        conn.execute(QStringLiteral("UPDATE tblItemClass SET fItemTable = ? WHERE fItemClassId = ?"), {table, classId});
+    }
+    for (const BaseField& f : kBaseFields)
+        if (missing.fields.contains(f.interId))
+            insertBaseField(conn, classId, f);
+    t.commit();
 }
 
 } // namespace qz::basicinfo

@@ -36,9 +36,9 @@ struct FieldListRow {
 // The name shown for a field type code ("" for an unknown code).
 QString fieldTypeName(int code);
 
-// A table or column name the system may put into DDL: letters, digits and
-// underscores, beginning with a letter or an underscore, at most 63
-// characters (the longest name every server keeps whole).
+// A table or column name the system may put into DDL: the rule of
+// database::isUserObjectName (letters, digits and underscores, beginning
+// with a letter or an underscore, at most 63 characters).
 bool isPlainName(const QString& name);
 
 // Accounting-item classes (fItemType 0) in id order.
@@ -66,6 +66,16 @@ struct NewItemClass {
     QString name;
     QString table;
 };
+
+// The classes 客户 (1), 供应商 (2), 部门 (5) and 职员 (9) come with a class
+// table of their own and the three base fields in the blank template. A set
+// made before has neither: this gives the class both when the class manager
+// first needs them (class table named as in the template, or that name with
+// a number when another class or table holds it; a named table that is gone
+// is made again; one row per detail item with its code and name; base
+// fields 1 to 3 where missing), in one transaction. Any other class, or one that has both, is left alone. Throws
+// DbError after the rollback.
+void ensureBuiltInClassTable(db::Connection& conn, int classId);
 
 enum class CreateClassResult { Created, Duplicate };
 

@@ -2,10 +2,11 @@
 //
 // sp_WQ_CWCloseStock (@strReturnValue output)
 //     refused while a voucher of the period is neither posted nor cancelled
-//     or a profit-and-loss account keeps a balance (amount, transaction
-//     currency or quantity); otherwise carries every balance row of the
-//     three tables into the next period and makes that period current.
-//     1 and "结账成功", or -1 and the refusal.
+//     or a profit-and-loss account keeps a balance that the profit-and-loss
+//     transfer moves (amount, transaction currency or quantity); otherwise
+//     carries every balance row of the three tables into the next period and
+//     makes that period current. 1 and "结账成功" (naming the accounts whose
+//     remainder no transfer can move), or -1 and the refusal.
 // sp_WQ_CWUnCloseStock (@strReturnValue output)
 //     refused while a voucher of the period is posted, or in the start
 //     period; otherwise deletes the period's balance rows and makes the
@@ -15,6 +16,7 @@
 // the numbering lock, the balance writers' lock and the voucher table first,
 // so that no voucher is saved, changed, posted or unposted in the period
 // while it closes or reopens.
+#include "database/procedures/profitandlossleft.h"
 #include "database/procedures/voucherstate.h"
 #include "database/systeminfo.h"
 #include "platform/db/procedures.h"
@@ -79,20 +81,6 @@ const QString kCarryProfitAndLoss = kCarryParams + QStringLiteral(
     "b.fYearYBAmount * p.fKeep "
     "FROM tblProfitAndLoss b JOIN params p ON b.fYear = p.fYear AND b.fPeriod = p.fPeriod");
 
-// A profit-and-loss account whose rows of the period leave a balance: in
-// the base currency over all its rows, or in the transaction currency over
-// its foreign-currency rows.
-const QString kProfitAndLossBalance = QStringLiteral(
-    "SELECT 1 AS x FROM tblAccountBal b JOIN tblAccount a ON a.fItemId = b.fAccountId "
-    "WHERE b.fYear = ? AND b.fPeriod = ? AND a.fGroupId >= 500 AND a.fGroupId <= 599 GROUP BY b.fAccountId "
-    "HAVING ROUND(SUM(b.fBegBal + b.fInAmount - b.fOutAmount), 6) <> 0 "
-    "OR ROUND(SUM(CASE WHEN b.fCurrencyId <> 1 THEN b.fBegBalYB + b.fInAmountYB - b.fOutAmountYB ELSE 0 END), 6) <> 0 "
-    "LIMIT 1");
-const QString kProfitAndLossQuantity = QStringLiteral(
-    "SELECT 1 AS x FROM tblQtyBalance b JOIN tblAccount a ON a.fItemId = b.fAccountId "
-    "WHERE b.fYear = ? AND b.fPeriod = ? AND a.fGroupId >= 500 AND a.fGroupId <= 599 GROUP BY b.fAccountId "
-    "HAVING ROUND(SUM(b.fBeginQty + b.fInQty - b.fOutQty), 6) <> 0 LIMIT 1");
-
 db::ProcResult closePeriod(db::Connection& conn, const QVariantList&)
 {
     lockPeriodWriters(conn);
@@ -106,10 +94,11 @@ db::ProcResult closePeriod(db::Connection& conn, const QVariantList&)
                               "AND COALESCE(fCancellation, 0) = 0 LIMIT 1"),
                {year, period}))
         return answer(false, QStringLiteral("当前期间存在未过账的凭证,结账不成功!"));
-    if (anyRow(conn, kProfitAndLossBalance, {year, period}))
-        return answer(false, QStringLiteral("当前期间损益类科目期末余额不为零,请进行结转损益操作,结账不成功!"));
-    if (anyRow(conn, kProfitAndLossQuantity, {year, period}))
-        return answer(false, QStringLiteral("当前期间损益类科目期末数量不为零,请进行结转损益操作,结账不成功!"));
+    // The profit-and-loss balances the transfer moves must be moved; what
+    // no transfer can move goes on into the next period, named.
+    const ProfitAndLossState pl = profitAndLossState(conn, year, period);
+    if (pl.refusal)
+        return answer(false, *pl.refusal);
 
     const bool newYear = s.periodsPerYear && period == *s.periodsPerYear;
     const int nextYear = newYear ? year + 1 : year;
@@ -119,7 +108,7 @@ db::ProcResult closePeriod(db::Connection& conn, const QVariantList&)
     conn.execute(kCarryQtyBalance, params);
     conn.execute(kCarryProfitAndLoss, params);
     setCurrentPeriod(conn, nextYear, nextPeriod);
-    return answer(true, QStringLiteral("结账成功"));
+    return answer(true, closedWithRemainders(pl.remainders));
 }
 
 db::ProcResult reopenPeriod(db::Connection& conn, const QVariantList&)

@@ -1,5 +1,6 @@
 -- Class tables that other routines read before their own windows exist:
--- the goods card of class 3 and the entries of the basic-data types.
+-- the goods card of class 3, the tables of the classes 客户 (1), 供应商 (2),
+-- 部门 (5) and 职员 (9), and the entries of the basic-data types.
 
 -- The goods card: one row per goods item, under the item's tblItem id;
 -- fUnitId the default unit of measure (a tblMeasureUnit id).
@@ -11,6 +12,30 @@ CREATE TABLE icitem (
     fUnitId INTEGER
 );
 CREATE UNIQUE INDEX ux_icitem ON icitem (fItemId);
+
+-- The own tables of the classes 客户, 供应商, 部门 and 职员: one row per
+-- item under its tblItem id with its code and name, as a user class's table
+-- begins; the class manager adds a column per user field.
+CREATE TABLE tblCustomer (
+    fitemid INTEGER,
+    fnumber VARCHAR(100),
+    fname VARCHAR(100)
+);
+CREATE TABLE tblSupplier (
+    fitemid INTEGER,
+    fnumber VARCHAR(100),
+    fname VARCHAR(100)
+);
+CREATE TABLE tblDepartment (
+    fitemid INTEGER,
+    fnumber VARCHAR(100),
+    fname VARCHAR(100)
+);
+CREATE TABLE tblEmployee (
+    fitemid INTEGER,
+    fnumber VARCHAR(100),
+    fname VARCHAR(100)
+);
 
 -- Entries of the basic-data types (tblItemClass rows with fItemType 1):
 -- fItemId from the counter "tblSubType", fItemClassId the type.

@@ -46,12 +46,12 @@ CREATE TABLE tblItemClass (
 );
 CREATE UNIQUE INDEX ux_tblItemClass ON tblItemClass (fItemClassId);
 
-INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (1, '客户', NULL, 0);
-INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (2, '供应商', NULL, 0);
+INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (1, '客户', 'tblCustomer', 0);
+INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (2, '供应商', 'tblSupplier', 0);
 INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (3, '商品', 'icitem', 0);
 INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (4, '仓库', 'tblStock', 0);
-INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (5, '部门', NULL, 0);
+INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (5, '部门', 'tblDepartment', 0);
 INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (6, '结算方式', 'tblSettle', 0);
 INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (7, '计量单位', 'tblMeasureUnit', 0);
-INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (9, '职员', NULL, 0);
+INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (9, '职员', 'tblEmployee', 0);
 INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) VALUES (11, '现金流量项目', 'tblCashFlowItem', 0);

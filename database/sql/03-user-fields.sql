@@ -23,6 +23,21 @@ CREATE TABLE tblTableInfo (
 );
 CREATE UNIQUE INDEX ux_tblTableInfo ON tblTableInfo (fitemclassid, finterid);
 
+-- The base fields of the classes 客户, 供应商, 部门 and 职员, as every class
+-- made in the class manager gets them.
+INSERT INTO tblTableInfo (finterid, fitemclassid, fname, fFieldName, fFieldType, fIsNull) VALUES (1, 1, '代码', 'fNumber', 1, 1);
+INSERT INTO tblTableInfo (finterid, fitemclassid, fname, fFieldName, fFieldType, fIsNull) VALUES (2, 1, '名称', 'fName', 1, 1);
+INSERT INTO tblTableInfo (finterid, fitemclassid, fname, fFieldName, fFieldType, fIsNull) VALUES (3, 1, '全名', 'ffullname', 1, 1);
+INSERT INTO tblTableInfo (finterid, fitemclassid, fname, fFieldName, fFieldType, fIsNull) VALUES (1, 2, '代码', 'fNumber', 1, 1);
+INSERT INTO tblTableInfo (finterid, fitemclassid, fname, fFieldName, fFieldType, fIsNull) VALUES (2, 2, '名称', 'fName', 1, 1);
+INSERT INTO tblTableInfo (finterid, fitemclassid, fname, fFieldName, fFieldType, fIsNull) VALUES (3, 2, '全名', 'ffullname', 1, 1);
+INSERT INTO tblTableInfo (finterid, fitemclassid, fname, fFieldName, fFieldType, fIsNull) VALUES (1, 5, '代码', 'fNumber', 1, 1);
+INSERT INTO tblTableInfo (finterid, fitemclassid, fname, fFieldName, fFieldType, fIsNull) VALUES (2, 5, '名称', 'fName', 1, 1);
+INSERT INTO tblTableInfo (finterid, fitemclassid, fname, fFieldName, fFieldType, fIsNull) VALUES (3, 5, '全名', 'ffullname', 1, 1);
+INSERT INTO tblTableInfo (finterid, fitemclassid, fname, fFieldName, fFieldType, fIsNull) VALUES (1, 9, '代码', 'fNumber', 1, 1);
+INSERT INTO tblTableInfo (finterid, fitemclassid, fname, fFieldName, fFieldType, fIsNull) VALUES (2, 9, '名称', 'fName', 1, 1);
+INSERT INTO tblTableInfo (finterid, fitemclassid, fname, fFieldName, fFieldType, fIsNull) VALUES (3, 9, '全名', 'ffullname', 1, 1);
+
 -- tblDetailShowInfo: the list columns of a class, rewritten together by the
 -- list-column setup. fFieldName is the column key (a field's fFieldName, or
 -- fFieldName + "Number" / "Name" for the code and name of a value-class

@@ -91,25 +91,30 @@ TEST_F(PeriodCloseTest, CloseRefusals)
     const QString quantity = "当前期间损益类科目期末数量不为零,请进行结转损益操作,结账不成功!";
     const struct {
         const char* name;
-        const char* sql; // run before the close, rolled back after
+        QStringList sql; // run before the close, rolled back after
         QString text;
     } cases[] = {
-        {"an entered voucher", "UPDATE tblVoucher SET fStatus = 0, fPosted = 0", unposted},
-        {"an audited voucher", "UPDATE tblVoucher SET fStatus = 1, fPosted = 0", unposted},
+        {"an entered voucher", {"UPDATE tblVoucher SET fStatus = 0, fPosted = 0"}, unposted},
+        {"an audited voucher", {"UPDATE tblVoucher SET fStatus = 1, fPosted = 0"}, unposted},
         {"a base-currency balance on a profit-and-loss account",
-         "INSERT INTO tblAccountBal (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBegBal) "
-         "VALUES (2009, 2, 2121, 1, 0, 0.01)",
+         {"INSERT INTO tblAccountBal (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBegBal) "
+          "VALUES (2009, 2, 2121, 1, 0, 0.01)"},
          balance},
         {"a balance on a parent profit-and-loss account",
-         "INSERT INTO tblAccountBal (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fInAmount) "
-         "VALUES (2009, 2, 2120, 1, 0, 5)",
+         {"INSERT INTO tblAccountBal (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fInAmount) "
+          "VALUES (2009, 2, 2120, 1, 0, 5)"},
          balance},
-        {"a transaction-currency balance only",
-         "INSERT INTO tblAccountBal (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fInAmount, fOutAmount, "
-         "fInAmountYB) VALUES (2009, 2, 2130, 2, 0, 68, 68, 10)",
+        // The account's amounts cancel over its rows, but the transfer still
+        // moves the rows that carry the transaction currency or the quantity.
+        {"a transaction-currency balance the transfer moves",
+         {"INSERT INTO tblAccountBal (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fInAmount, fOutAmount, "
+          "fInAmountYB) VALUES (2009, 2, 2130, 2, 0, 68, 0, 10), (2009, 2, 2130, 1, 0, 0, 68, 0)"},
          balance},
-        {"a quantity", "INSERT INTO tblQtyBalance (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fInQty) "
-                       "VALUES (2009, 2, 2130, 1, 0, 1)",
+        {"a quantity the transfer moves",
+         {"INSERT INTO tblAccountBal (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fInAmount, fOutAmount) "
+          "VALUES (2009, 2, 2130, 1, 0, 5, 0), (2009, 2, 2130, 1, 5, 0, 5)",
+          "INSERT INTO tblQtyBalance (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fInQty) "
+          "VALUES (2009, 2, 2130, 1, 0, 1)"},
          quantity},
     };
     // A posted voucher and a cancelled one never refuse.
@@ -118,7 +123,8 @@ TEST_F(PeriodCloseTest, CloseRefusals)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         db::Transaction t(c);
-        c.execute(k.sql);
+        for (const QString& sql : k.sql)
+            c.execute(sql);
         const db::ProcResult r = c.call(kClose);
         EXPECT_EQ(r.returnValue, -1);
         EXPECT_EQ(r.output("@strReturnValue").toString(), k.text);

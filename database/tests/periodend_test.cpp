@@ -303,6 +303,57 @@ TEST_F(PeriodEndTest, TransferOfTransactionCurrencyAloneWritesNoVoucherButKeepsT
     EXPECT_EQ(row("tblProfitAndLoss", kRevenueA, 2)["fybamount"], "15");
 }
 
+// What the transfer cannot move never keeps a period from closing: a
+// transaction-currency or quantity remainder on a row whose base balance is 0
+// gets no transfer line, so the close carries it on and names its account;
+// what the transfer does move must be transferred first.
+TEST_F(PeriodEndTest, CloseCarriesOnWhatNoTransferCanMoveAndNamesIt)
+{
+    const QString nothingToDo = "本期无需进行结转损益操作";
+    const QString named = "结账成功。以下损益类科目的本位币余额已为零,所余外币或数量余额不能由结转损益结转,已带入下期:";
+    auto audited = [&](Header h, const QVector<Line>& lines) {
+        const qint64 id = voucher(h, lines);
+        EXPECT_EQ(post(id).ret, 1);
+        return id;
+    };
+
+    // January: 10 USD booked at 7.10 and 9 USD taken off at another rate, both
+    // 71.00: the expense's base balance is 0, 1 USD remains.
+    audited({.number = 1}, {{kExpense, "71", "0", 2, "10"}, {kBankAbc, "0", "71"}});
+    audited({.number = 2}, {{kBankAbc, "71", "0"}, {kExpense, "0", "71", 2, "9"}});
+    EXPECT_EQ(transfer(), (Answer{-1, nothingToDo}));
+    EXPECT_EQ(call("sp_WQ_CWCloseStock", {}), (Answer{1, named + "6602 管理费用(外币余额)"}));
+    EXPECT_EQ(row("tblAccountBal", kExpense, 2, 0, 2009, 2)["fbegbalyb"], "1");
+    EXPECT_EQ(row("tblAccountBal", kExpense, 2, 0, 2009, 2)["fbegbal"], "0");
+
+    // February: two pieces in and one out at the same amount leave a
+    // quantity alone; the USD remainder came along.
+    audited({.number = 1, .date = QDate(2009, 2, 5)},
+            {{kExpense, "10", "0", 1, {}, 0, "2"}, {kExpense, "0", "10", 1, {}, 0, "1"}});
+    EXPECT_EQ(transfer(), (Answer{-1, nothingToDo}));
+    EXPECT_EQ(call("sp_WQ_CWCloseStock", {}), (Answer{1, named + "6602 管理费用(外币余额、数量余额)"}));
+    EXPECT_EQ(row("tblQtyBalance", kExpense, 1, 0, 2009, 3)["fbeginqty"], "1");
+
+    // March: a sale in USD on the revenue account is the transfer's to move;
+    // until its voucher is posted the close refuses, then it closes and names
+    // only the remainders no transfer could move.
+    audited({.number = 1, .date = QDate(2009, 3, 5)},
+            {{kBankAbc, "700", "0", 2, "100"}, {kRevenueA, "0", "700", 2, "100", 0, "4"}});
+    EXPECT_EQ(call("sp_WQ_CWCloseStock", {}),
+              (Answer{-1, "当前期间损益类科目期末余额不为零,请进行结转损益操作,结账不成功!"}));
+    const Answer made = transfer();
+    ASSERT_EQ(made.ret, 1);
+    const qint64 id = scalar("SELECT MAX(fInterId) FROM tblVoucher").toLongLong();
+    EXPECT_EQ(call("sp_WQ_CWCloseStock", {}), (Answer{-1, "当前期间存在未过账的凭证,结账不成功!"}));
+    EXPECT_EQ(call("sp_WQ_checkSingleVoucher", {id, 9}).ret, 1);
+    EXPECT_EQ(post(id).ret, 1);
+    EXPECT_EQ(row("tblAccountBal", kRevenueA, 2, 0, 2009, 3)["finamountyb"], "100");
+    EXPECT_EQ(row("tblQtyBalance", kRevenueA, 2, 0, 2009, 3)["finqty"], "4");
+    EXPECT_EQ(transfer(), (Answer{-1, nothingToDo}));
+    EXPECT_EQ(call("sp_WQ_CWCloseStock", {}), (Answer{1, named + "6602 管理费用(外币余额、数量余额)"}));
+    EXPECT_EQ(scalar("SELECT fValue FROM tblSystemInfo WHERE fTypeId = 54"), "4");
+}
+
 TEST_F(PeriodEndTest, FailedOrRefusedVoucherPartLeavesNoVoucherAndKeepsTheRefresh)
 {
     balance(kRevenueA, 1, "0", "0", "100");

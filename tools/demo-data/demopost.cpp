@@ -34,6 +34,12 @@ PostResult postVouchers(db::Connection& conn, qint64 userId, const std::function
 {
     PostResult result;
     try {
+        // Tested before anything is audited: a set still in its
+        // initialisation takes no posting, and the run changes nothing.
+        if (database::readSettingNumber(conn, database::sysinfo::kInitFinished).value_or(0) == 0) {
+            result.error = QStringLiteral("当前账套尚未结束初始化,凭证不能过账!");
+            return result;
+        }
         for (;;) {
             const Period p = currentPeriod(conn);
             const db::Recordset open = conn.query(
@@ -42,6 +48,9 @@ PostResult postVouchers(db::Connection& conn, qint64 userId, const std::function
                 {p.year, p.period});
             for (int r = 0; r < open.count(); ++r) {
                 const qint64 id = open.toInt64(r, QStringLiteral("fInterId"));
+                // The audit stays only with the posting: a refused posting
+                // leaves the voucher as it was.
+                db::Transaction t(conn);
                 if (open.toInt(r, QStringLiteral("fStatus")) != 1) {
                     result.error = refusal(conn.call(QStringLiteral("sp_WQ_checkSingleVoucher"), {id, userId}));
                     if (!result.error.isEmpty())
@@ -50,6 +59,7 @@ PostResult postVouchers(db::Connection& conn, qint64 userId, const std::function
                 result.error = refusal(conn.call(QStringLiteral("sp_WQ_VoucherPost"), {id, userId}));
                 if (!result.error.isEmpty())
                     return result;
+                t.commit();
                 ++result.posted;
                 if (progress && result.posted % 1000 == 0 && !progress(result.posted))
                     return result;

@@ -513,13 +513,13 @@ TEST_F(EntryClassTest, TheFinanceMenuRowsCreateTheseClasses)
         QString caption;   // frmItem.txtFName: the class's name in the blank set
         QString table;     // frmItem.txtTable
     } rows[] = {
-        {"MenuCustomer", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "1", "客户", ""},
-        {"MenuSupply", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "2", "供应商", ""},
+        {"MenuCustomer", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "1", "客户", "tblCustomer"},
+        {"MenuSupply", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "2", "供应商", "tblSupplier"},
         {"MenuItem", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "3", "商品", "icitem"},
         {"MenuStock", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "4", "仓库", "tblStock"},
-        {"MenuDepartment", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "5", "部门", ""},
+        {"MenuDepartment", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "5", "部门", "tblDepartment"},
         {"MenuSettle", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "6", "结算方式", "tblSettle"},
-        {"MenuEmper", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "9", "职员", ""},
+        {"MenuEmper", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "9", "职员", "tblEmployee"},
         {"MenuCashFlow", LibraryWindow::BasicInfoList, common::classid::kBasicInfo, "11", "现金流量项目",
          "tblCashFlowItem"},
         {"MenuMeasure", LibraryWindow::UnitList, common::classid::kUnit, "7", "计量单位", "tblMeasureUnit"},

@@ -496,6 +496,36 @@ TEST_F(ItemCardTest, AfterASaveTheListShowsTheSameSearchAndKeepsItsRow)
     EXPECT_EQ(list.tv1->currentItem(), list.tv1->topLevelItem(0)->child(0)); // the same position
 }
 
+// The list opened on its tree lists the whole class; before any click in
+// the tree a save shows its item at once, new or renamed.
+TEST_F(ItemCardTest, TheListShowsEverySaveBeforeAnyTreeClick)
+{
+    state().frmItem.txtFindValue = "";
+    state().gCurrentGroupId = 1001; // left by an earlier list: this one starts on the whole class
+    frmBasicInfoList list;
+    list.load();
+    ASSERT_EQ(state().frmItem.txtStatus, "0");
+    ASSERT_EQ(list.vsf1->rows(), 4); // header and three items
+    auto listed = [&list] {
+        QStringList out;
+        for (int r = 1; r < list.vsf1->rows(); ++r)
+            out << list.vsf1->text(r, 1) + " " + list.vsf1->text(r, 2);
+        return out;
+    };
+
+    state().gNewAfterSave = false;
+    auto w = openNew(&list);
+    fill(*w, "04", "阀体", "丁");
+    w->MenuSave_Click();
+    EXPECT_EQ(hook.texts(), QStringList({"数据保存成功!"}));
+    EXPECT_EQ(listed(), QStringList({"01.001 泵", "02 阀", "03 管", "04 阀体"}));
+
+    w->fps1->setText(V, RName, "阀盖"); // the card now changes the item just saved
+    w->MenuSave_Click();
+    EXPECT_EQ(hook.lastText(), "数据修改成功!");
+    EXPECT_EQ(listed(), QStringList({"01.001 泵", "02 阀", "03 管", "04 阀盖"}));
+}
+
 TEST_F(ItemCardTest, TheListOpensTheCardForNewAndChange)
 {
     state().frmItem.txtFindValue = "";

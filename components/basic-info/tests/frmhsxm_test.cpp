@@ -6,10 +6,13 @@
 #include "components/basic-info/itemfields.h"
 #include "components/basic-info/tests/itemclass_fixture.h"
 #include "components/basic-info/windowfactory.h"
+#include "platform/db/backend.h"
 #include "platform/ui/listgrid.h"
+#include "platform/ui/numberbox.h"
 
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <tuple>
 
 using namespace qz;
 using basicinfo::state;
@@ -339,3 +342,100 @@ TEST_F(ClassManagerTest, AFailedReadShowsAPlainBox)
 }
 
 } // namespace
+
+// The classes 客户, 供应商, 部门 and 职员 have a class table and base fields
+// from the blank template, so "新增明细" gives them user fields like any
+// class. A set made before has neither: the class manager gives them the
+// first time it needs them, with a row for each item already there, under
+// the template's name or, where another class holds that name, under a
+// free one.
+TEST_F(ClassManagerTest, BuiltInClassesHaveTablesAndSetsMadeBeforeGetThem)
+{
+    auto fields = [&](int cls) {
+        QStringList out;
+        const db::Recordset rs = conn.query(
+            "SELECT finterid, fname, fFieldName, fIsNull FROM tblTableInfo WHERE fitemclassid = ? ORDER BY finterid", {cls});
+        for (int r = 0; r < rs.count(); ++r)
+            out << rs.text(r, "finterid") + " " + rs.text(r, "fname") + " " + rs.text(r, "fFieldName") + " "
+                       + rs.text(r, "fIsNull");
+        return out;
+    };
+    const QStringList base{"1 代码 fNumber 1", "2 名称 fName 1", "3 全名 ffullname 1"};
+    auto table = [&](int cls) {
+        return conn.query("SELECT fItemTable FROM tblItemClass WHERE fItemClassId = ?", {cls}).text(0, "fItemTable");
+    };
+    const struct {
+        int id;
+        const char* table;
+    } builtIn[] = {{1, "tblCustomer"}, {2, "tblSupplier"}, {5, "tblDepartment"}, {9, "tblEmployee"}};
+    for (const auto& b : builtIn) {
+        SCOPED_TRACE(b.id);
+        EXPECT_EQ(table(b.id), b.table);
+        EXPECT_TRUE(conn.tableExists(b.table));
+        EXPECT_EQ(fields(b.id), base);
+    }
+
+    // A field for the customers, as "新增明细" adds it.
+    basicinfo::FrmHSXM w;
+    w.tv1->setCurrentItem(w.node("D1"));
+    EXPECT_EQ(state().frmItem.txtTable, "tblCustomer");
+    EXPECT_EQ(w.vsf1->rows(), 4);
+    basicinfo::NewField f;
+    f.classId = "1";
+    f.classTable = state().frmItem.txtTable;
+    f.caption = "信用额度";
+    f.fieldName = "FCredit";
+    f.type = basicinfo::kFieldCurrency;
+    EXPECT_EQ(basicinfo::addItemField(conn, f), 4);
+    EXPECT_TRUE(hasColumn("tblCustomer", "FCredit"));
+
+    // Sets made before: 部门 with no table, no fields and two departments;
+    // 职员's template name held by a user class; 供应商's table left behind
+    // empty and unnamed, as a restored older backup leaves it.
+    conn.execute("UPDATE tblItemClass SET fItemTable = NULL WHERE fItemClassId IN (2, 5, 9)");
+    conn.execute("DELETE FROM tblTableInfo WHERE fitemclassid IN (2, 5, 9)");
+    conn.execute(conn.backend().ddl("DROP TABLE tblDepartment"));
+    conn.execute(conn.backend().ddl("DROP TABLE tblEmployee"));
+    for (const auto& [id, number, name, detail] :
+         {std::tuple{801, "01", "行政部", 1}, std::tuple{802, "02", "生产", 0}, std::tuple{803, "02.01", "一车间", 1}})
+        conn.execute("INSERT INTO tblItem (fItemId, fNumber, fName, fItemClassId, fParentId, fIsDetail, fDepth, fIsLock) "
+                     "VALUES (?, ?, ?, 5, 0, ?, 1, 0)",
+                     {id, QString::fromUtf8(number), QString::fromUtf8(name), detail});
+    NewWindow n;
+    ASSERT_TRUE(n.create("121", "雇员", "tblEmployee")) << hook.texts().join('|').toStdString();
+    hook.clear();
+
+    basicinfo::FrmHSXM old;
+    old.tv1->setCurrentItem(old.node("D5"));
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.texts().join('|').toStdString();
+    EXPECT_EQ(table(5), "tblDepartment");
+    EXPECT_EQ(state().frmItem.txtTable, "tblDepartment");
+    EXPECT_EQ(fields(5), base);
+    EXPECT_EQ(old.vsf1->rows(), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM tblDepartment"), 2); // the two departments, not the group
+    EXPECT_EQ(conn.query("SELECT fname FROM tblDepartment WHERE fitemid = 803").text(0, "fname"), "一车间");
+
+    old.tv1->setCurrentItem(old.node("D9"));
+    EXPECT_EQ(table(9), "tblEmployee1");
+    EXPECT_TRUE(conn.tableExists("tblEmployee1"));
+    EXPECT_EQ(fields(9), base);
+    EXPECT_EQ(table(121), "tblEmployee");
+
+    old.tv1->setCurrentItem(old.node("D2"));
+    EXPECT_EQ(table(2), "tblSupplier");
+    EXPECT_EQ(fields(2), base);
+
+    // "新增明细" on the department now adds its column; a second visit writes nothing.
+    f.classId = "5";
+    f.classTable = "tblDepartment";
+    f.fieldName = "FCode";
+    f.caption = "编码";
+    f.type = basicinfo::kFieldText;
+    EXPECT_EQ(basicinfo::addItemField(conn, f), 4);
+    const int before = count("SELECT COUNT(*) AS n FROM tblTableInfo");
+    old.tv1->setCurrentItem(old.node("D1"));
+    old.tv1->setCurrentItem(old.node("D5"));
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM tblTableInfo"), before);
+    EXPECT_EQ(old.vsf1->rows(), 5);
+    EXPECT_TRUE(hook.messages().isEmpty());
+}

@@ -255,8 +255,12 @@ TEST_F(FieldWindowTest, AColumnTheTableHasRollsEverythingBack)
 
 TEST_F(FieldWindowTest, AClassWithoutATableOfItsOwnTakesNoField)
 {
+    // The customers of a set made before their class table came with the
+    // template, as the field window would see them without the class manager.
+    conn.execute("UPDATE tblItemClass SET fItemTable = NULL WHERE fItemClassId = 1");
+    conn.execute("DELETE FROM tblTableInfo WHERE fitemclassid = 1");
     state().frmItem.txtFItemClassId = "1";
-    state().frmItem.txtTable = ""; // the customers have no class table in this set
+    state().frmItem.txtTable = "";
     W w;
     set(w, W::RowName, "电话");
     set(w, W::RowFieldName, "FPhone");

@@ -8,6 +8,7 @@
 #include "components/basic-info/itemclasses.h"
 #include "components/basic-info/itemparent.h"
 #include "components/basic-info/tests/itemclass_fixture.h"
+#include "platform/ui/listgrid.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -449,6 +450,12 @@ TEST_F(FrmParentTest, EditAGroup)
     EXPECT_EQ(hook.last()->icon, Icon::Information);
     EXPECT_EQ(w.txt[0]->text(), "02.01");
     EXPECT_EQ(rowOf(3), "02.01.001|商品_钢材_螺纹钢|3|2|001");
+    // The list's grid shows the item under its new code at once.
+    QStringList codes;
+    for (int r = 1; r < list->vsf1->rows(); ++r)
+        codes << list->vsf1->text(r, 1);
+    EXPECT_TRUE(codes.contains("02.01.001")) << codes.join(',').toStdString();
+    EXPECT_FALSE(codes.contains("01.01.001"));
     // Rebuilt tree: the node moved under 02; the position selected before
     // (the third node from the top) is selected again.
     EXPECT_EQ(list->node("D2")->parent(), list->node("D4"));

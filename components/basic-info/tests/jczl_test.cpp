@@ -13,6 +13,7 @@
 #include "platform/db/dberror.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/numberbox.h"
 
 #include <QAction>
 #include <QApplication>

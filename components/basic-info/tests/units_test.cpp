@@ -10,6 +10,7 @@
 #include "platform/office/gridexport.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/numberbox.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace qz;
@@ -399,12 +401,18 @@ TEST_F(UnitTest, CardFieldTests)
         {"kg", "千克", "", "系数不能为空或零！"}, {"kg", "千克", "0", "系数不能为空或零！"},
         {"kg", "千克", "0.0", "系数不能为空或零！"}, {"kg", "千克", "0.00", "系数不能为空或零！"},
         {"重量", "千克", "1", "代码已经存在,保存不成功!"}, // a group's name is its code
+        // What the box cannot take is refused as typed, never read as another number.
+        {"kg", "千克", "1e20", "系数必须是数字!"}, {"kg", "千克", "12a", "系数必须是数字!"},
+        {"kg", "千克", "1,000", "系数必须是数字!"}, {"kg", "千克", "0.1234567", "系数最多只能有6位小数!"},
+        {"kg", "千克", "1234567890123", "系数超出允许的范围(整数部分最多12位)!"},
     };
     for (const auto& c : cases) {
         hook.clear();
         card.txt0->setText(c.code);
         card.txt1->setText(c.name);
-        card.txtXS->setText(c.xs);
+        card.txtXS->clear();
+        QTest::keyClicks(card.txtXS, c.xs); // typed key by key, as a user does
+        EXPECT_EQ(card.txtXS->text(), c.xs);
         card.ok();
         EXPECT_EQ(hook.texts(), QStringList({c.message})) << c.code << c.xs;
         EXPECT_EQ(hook.last()->icon, ui::Icon::Warning);

@@ -152,6 +152,45 @@ Placement placement(const AccountBill& v, qint32 id, const std::optional<ParentR
     return r;
 }
 
+// The widths of tblAccount's code and full-name columns, in characters: a
+// save that would write a longer text (the account's own, or a
+// sub-account's once a change of code or name is carried down) is refused
+// before anything is written.
+constexpr qsizetype kCodeLength = 80;
+constexpr qsizetype kFullNameLength = 255;
+
+qsizetype chars(const QString& s)
+{
+    return s.toUcs4().size();
+}
+
+std::optional<BillAnswer> tooLong(qsizetype code, qsizetype fullName)
+{
+    if (code > kCodeLength)
+        return warning(QStringLiteral("科目代码不能超过%1个字符!").arg(kCodeLength), BillField::Code);
+    if (fullName > kFullNameLength)
+        return warning(QStringLiteral("科目全名(各级科目名称相连)不能超过%1个字符,请缩短科目名称!").arg(kFullNameLength),
+                       BillField::Name);
+    return std::nullopt;
+}
+
+// The same for the sub-accounts of a changed account: their codes and full
+// names begin with the account's old ones, which the new ones replace.
+std::optional<BillAnswer> subtreeTooLong(db::Connection& c, const QString& oldCode, const QString& oldFullName,
+                                         const QString& code, const QString& fullName)
+{
+    const db::Recordset rs = c.query(
+        QStringLiteral("SELECT MAX(length(fNumber)) AS fCode, MAX(length(COALESCE(fFullName, ''))) AS fFull "
+                       "FROM tblAccount WHERE lower(substr(fNumber, 1, length(CAST(? AS TEXT)) + 1)) "
+                       "= lower(CAST(? AS TEXT) || '.')"),
+        {oldCode, oldCode});
+    if (rs.isEmpty() || rs.isNull(0, QStringLiteral("fCode")))
+        return std::nullopt;
+    const qsizetype code0 = rs.toInt(0, QStringLiteral("fCode"));
+    const qsizetype full0 = rs.toInt(0, QStringLiteral("fFull"));
+    return tooLong(code0 - chars(oldCode) + chars(code), qMax<qsizetype>(0, full0 - chars(oldFullName)) + chars(fullName));
+}
+
 // The top-level account whose code followed by "." begins the code; the
 // account's own id when there is none.
 qint32 rootOf(db::Connection& c, const QString& code, qint32 id)
@@ -228,6 +267,8 @@ BillAnswer insertChecked(db::Connection& c, const AccountBill& v)
             return *r;
     }
     const Placement at = placement(v, id, parent);
+    if (auto r = tooLong(chars(v.code), chars(at.fullName)))
+        return *r;
     insertRow(c, v, id, at, rootOf(c, v.code, id));
     if (parent)
         handOver(c, *parent, id);
@@ -332,6 +373,11 @@ BillAnswer updateChecked(db::Connection& c, const AccountBill& v)
             return warning(QStringLiteral("上级科目已经在凭证中使用,不能把有下级科目的科目设置为它的明细科目!"));
     }
     const Placement at = placement(v, id, parent);
+    if (auto r = tooLong(chars(v.code), chars(at.fullName)))
+        return *r;
+    if (stored)
+        if (auto r = subtreeTooLong(c, stored->code, stored->fullName, v.code, at.fullName))
+            return *r;
 
     // An account with balance rows keeps its parent. A stored parent id of 0
     // is a top-level account as the standard-chart import leaves it.

@@ -208,8 +208,13 @@ void FrmKMNew::Form_Load()
             chooseValue(kSide, a->dc);
             chooseValue(kCurrency, a->currencyId);
             Check1->setChecked(a->adjustRate);
-            for (int i = 0; i < 6; ++i)
+            // The stored flags as they are: the flag rules answer the user's
+            // ticks, and the standard charts mark an account cash or bank
+            // and cash equivalent at once.
+            for (int i = 0; i < 6; ++i) {
+                const QSignalBlocker quiet(chk[i]);
                 chk[i]->setChecked(a->flags[i] == 1);
+            }
             for (const ItemClassRow& k : a->itemClasses)
                 addItemClass(k.id, k.name);
             if (a->used)

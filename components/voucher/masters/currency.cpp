@@ -51,9 +51,9 @@ MasterAnswer duplicate()
 std::optional<Decimal> currencyRate(const QString& typed)
 {
     const std::optional<Decimal> d = Decimal::parse(typed);
-    // NUMERIC(18,6): twelve places before the point.
+    // NUMERIC(18,6): twelve places before the point; a rate is above 0.
     static const Decimal limit = Decimal::fromUnits(std::int64_t(1000000000000) * Decimal::kUnit);
-    if (!d || *d >= limit || *d <= -limit)
+    if (!d || *d >= limit || d->isNegative() || d->isZero())
         return std::nullopt;
     return d;
 }
@@ -77,10 +77,21 @@ MasterAnswer checkCurrencyInput(const CurrencyInput& in)
     if (in.rate.trimmed().isEmpty())
         return MasterAnswer::refused(QStringLiteral("请输入记账汇率!"), kCurrencyRate);
     const QString notNumber = QStringLiteral("请输入数字类别!");
-    if (!currencyRate(in.rate))
+    bool tooLarge = false;
+    const std::optional<Decimal> rate = Decimal::parse(in.rate, &tooLarge);
+    if (!rate && !tooLarge)
         return MasterAnswer::refused(notNumber, kCurrencyRate);
-    if (!currencyScale(in.scale))
+    // Amounts are converted with the rate, and divided by it for a currency
+    // converted by "/": only a positive rate that the table keeps will do.
+    if (!currencyRate(in.rate) || rate->isNegative() || rate->isZero())
+        return MasterAnswer::refused(QStringLiteral("记账汇率必须是大于零且小于1000000000000的数字!"), kCurrencyRate);
+    bool whole = false;
+    in.scale.trimmed().toLongLong(&whole);
+    if (!whole)
         return MasterAnswer::refused(notNumber, kCurrencyScale);
+    if (!currencyScale(in.scale))
+        return MasterAnswer::refused(QStringLiteral("金额小数位数只能是0到%1之间的整数!").arg(Decimal::kScale),
+                                     kCurrencyScale);
     return {};
 }
 

@@ -44,8 +44,8 @@ enum CurrencyField { kCurrencyCode = 0, kCurrencyName = 1, kCurrencyRate = 2, kC
 inline constexpr int kCurrencyCodeLength = 20;
 inline constexpr int kCurrencyNameLength = 40;
 
-// The booking rate as typed: a number (Decimal's forms, "1,234.5" too) that
-// the table can hold; nullopt otherwise.
+// The booking rate as typed: a number (Decimal's forms, "1,234.5" too) above
+// 0 that the table can hold; nullopt otherwise.
 std::optional<Decimal> currencyRate(const QString& typed);
 // The amount decimals as typed: a whole number from 0 to 6; nullopt otherwise.
 std::optional<int> currencyScale(const QString& typed);

@@ -20,13 +20,28 @@ TEST(DemoPost, PostsEveryPeriodThroughTheProcedures)
         return c.query(sql, params).toDecimal(0, "n").toString();
     };
 
-    // Not initialised: the posting's refusal, nothing posted.
+    // Not initialised: the posting's refusal, nothing audited or posted.
+    const QString audited = "SELECT COUNT(*) AS n FROM tblVoucher WHERE fStatus = 1";
+    const QString logged = "SELECT COUNT(*) AS n FROM tblOperateLog";
+    const QString logBefore = value(logged);
     database::writeSetting(c, database::sysinfo::kInitFinished, QStringLiteral("结束初始化"), "0");
     demodata::PostResult r = demodata::postVouchers(c);
     EXPECT_EQ(r.error, "当前账套尚未结束初始化,凭证不能过账!");
     EXPECT_EQ(value("SELECT COUNT(*) AS n FROM tblVoucher WHERE fPosted = 1"), "0");
+    EXPECT_EQ(value(audited), "0");
+    EXPECT_EQ(value(logged), logBefore);
 
+    // A voucher whose posting is refused keeps no audit either.
     database::writeSetting(c, database::sysinfo::kInitFinished, QStringLiteral("结束初始化"), "1");
+    const qint64 first = c.query("SELECT MIN(fInterId) AS n FROM tblVoucher WHERE fPeriod = 10").toInt64(0, "n");
+    const QDate day = c.query("SELECT fDate FROM tblVoucher WHERE fInterId = ?", {first}).toDate(0, "fDate");
+    c.execute("UPDATE tblVoucher SET fDate = ? WHERE fInterId = ?", {QDate(2000, 1, 3), first});
+    r = demodata::postVouchers(c);
+    EXPECT_EQ(r.error, "不能过账本期以外的凭证!");
+    EXPECT_EQ(r.posted, 0);
+    EXPECT_EQ(value(audited), "0");
+    c.execute("UPDATE tblVoucher SET fDate = ? WHERE fInterId = ?", {day, first});
+
     c.execute("UPDATE tblVoucher SET fStatus = 1, fChecker = 1 WHERE fInterId = (SELECT MIN(fInterId) FROM tblVoucher)");
     QVector<int> reported;
     r = demodata::postVouchers(c, 1, [&](int done) {

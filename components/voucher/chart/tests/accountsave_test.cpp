@@ -563,3 +563,39 @@ TEST_F(AccountSaveTest, LibraryRoutinesShowTheirMessagesAfterClosing)
     EXPECT_EQ(hook.texts(), QStringList({"数据库文件不存在或读取错误!"}));
     voucher::state() = voucher::ModuleState();
 }
+
+// Full names (the names of every level joined by "_") and codes longer than
+// their columns are refused before anything is written, for a new account
+// and for the sub-accounts a change carries its new name or code to; up to
+// the width they are stored whole on either backend.
+TEST_F(AccountSaveTest, FullNamesAndCodesBeyondTheirColumnsAreRefused)
+{
+    const QString name80(80, QChar(u'甲'));
+    add("7001", name80);
+    add("7001.01", name80);
+    add("7001.01.01", name80); // 242 characters
+    const Refusal tooLongName{"科目全名(各级科目名称相连)不能超过255个字符,请缩短科目名称!", ui::Icon::Warning, BillField::Name};
+    const int before = accounts();
+    const qint64 last = counter();
+    expectRefused(voucher::insertBill(c, bill("7001.01.01.01", QString(13, QChar(u'乙')))), tooLongName);
+    EXPECT_EQ(accounts(), before);
+    EXPECT_EQ(counter(), last + 1); // the id was taken before the checks, as for every refusal of a new account
+    add("7001.01.01.02", QString(12, QChar(u'乙')));
+    EXPECT_EQ(fullName("7001.01.01.02").size(), 255);
+
+    // A longer name or code of an account reaches its sub-accounts.
+    const qint32 top = c.query("SELECT fItemId FROM tblAccount WHERE fNumber = '7001'").toInt(0, "fItemId");
+    AccountBill longer = bill("7001", name80 + QChar(u'丙'));
+    longer.id = top;
+    expectRefused(voucher::updateBill(c, longer), tooLongName);
+    AccountBill longCode = bill(QString(72, QLatin1Char('7')), name80);
+    longCode.id = top;
+    expectRefused(voucher::updateBill(c, longCode), {"科目代码不能超过80个字符!", ui::Icon::Warning, BillField::Code});
+    EXPECT_EQ(fullName("7001.01.01.02").size(), 255);
+    EXPECT_EQ(accounts(), before + 1);
+
+    AccountBill shorter = bill(QString(67, QLatin1Char('7')), QString(79, QChar(u'甲')));
+    shorter.id = top;
+    ASSERT_TRUE(voucher::updateBill(c, shorter).saved);
+    EXPECT_EQ(account(QString(67, QLatin1Char('7')) + ".01.01.02").text(0, "fFullName").size(), 254);
+}

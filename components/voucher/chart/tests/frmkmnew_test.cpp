@@ -441,3 +441,42 @@ TEST_F(AccountCardTest, ChooserAddsEachClassOnce)
     k->cmdDelete_Click();
     EXPECT_EQ(k->vsf1->rows(), 1);
 }
+
+TEST_F(AccountCardTest, LoadShowsTheStoredFlagsAndASaveChangesOnlyWhatWasChanged)
+{
+    // The standard charts mark cash as cash and cash equivalent, and bank as
+    // bank and cash equivalent: the card shows them so, and a save of the
+    // card keeps them.
+    const struct {
+        const char* code;
+        const char* name;
+        QVector<int> stored; // f1 .. f6
+    } cases[] = {
+        {"1001", "库存现金", {0, 0, 1, 0, 1, 1}},
+        {"1002", "银行存款", {0, 0, 0, 1, 1, 1}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.code);
+        const qint32 id = save(k.code, QString::fromUtf8(k.name));
+        c.execute("UPDATE tblAccount SET f1 = ?, f2 = ?, f3 = ?, f4 = ?, f5 = ?, f6 = ? WHERE fItemId = ?",
+                  {k.stored[0], k.stored[1], k.stored[2], k.stored[3], k.stored[4], k.stored[5], id});
+        QVector<bool> shown;
+        for (int f : k.stored)
+            shown << (f == 1);
+        auto card = open(id);
+        EXPECT_EQ(flags(*card), shown);
+        card->txt[1]->setText("xj");
+        ASSERT_TRUE(card->cmdXPOK_Click());
+        const db::Recordset rs = c.query("SELECT * FROM tblAccount WHERE fItemId = ?", {id});
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(rs.toInt(0, QStringLiteral("f%1").arg(i + 1)), k.stored[i]) << "f" << i + 1;
+        EXPECT_EQ(rs.text(0, "fHelpNumber"), "xj");
+        // A tick of the user's still follows the rules.
+        auto again = open(id);
+        again->chk[kCash]->setChecked(false);
+        again->chk[kCash]->setChecked(true);
+        EXPECT_FALSE(again->chk[kBank]->isChecked());
+        EXPECT_FALSE(again->chk[kCashEquivalent]->isChecked());
+        c.execute("DELETE FROM tblAccount WHERE fItemId = ?", {id});
+    }
+}
