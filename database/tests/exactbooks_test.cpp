@@ -108,7 +108,6 @@ TEST_F(ExactBooksTest, TwoThousandLargePostingsATransferAndACloseStayExactToTheC
 {
     // 2,000 sales of 99,999,999.99 and one cost of 96,999,999,990.30.
     {
-        db::Transaction t(c);
         for (int i = 1; i <= 2000; ++i) {
             Header h;
             h.number = i;
@@ -117,7 +116,6 @@ TEST_F(ExactBooksTest, TwoThousandLargePostingsATransferAndACloseStayExactToTheC
         Header h;
         h.number = 2001;
         pair(h, kExpense, kBankAbc, "96999999990.30");
-        t.commit();
     }
     for (qint64 id = 1; id <= 2001; ++id)
         ASSERT_EQ(post(id), (Answer{1, ""})) << id;

@@ -90,7 +90,7 @@ TEST_P(ExactSumTest, RoundingAndBalanceArithmeticAreDecimal)
                      {"1.0000005", 6, "1.000001"}, {"103000000020.95", 1, "103000000021"},
                      {"103000000020.949", 2, "103000000020.95"}, {"0.5", 0, "1"}};
     for (const auto& k : roundings) {
-        const Recordset rs = c.query("SELECT ROUND(CAST(? AS NUMERIC(18,7)), ?) AS r", {QString::fromLatin1(k.value), k.places});
+        const Recordset rs = c.query("SELECT ROUND(CAST(? AS NUMERIC(24,7)), ?) AS r", {QString::fromLatin1(k.value), k.places});
         EXPECT_EQ(rs.toDecimal(0, "r").toString(), QString::fromLatin1(k.rounded)) << k.value << " " << k.places;
     }
 
