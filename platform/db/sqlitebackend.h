@@ -20,6 +20,10 @@ public:
     // statement that does nothing, since every connection gets that function
     // when it opens.
     QString ddl(const QString& portable) const override;
+    QString idListQuery() const override
+    {
+        return QStringLiteral("SELECT CAST(value AS INTEGER) AS fId FROM json_each(?)");
+    }
     // A new database takes its rows straight into its file (a rollback
     // journal holds next to nothing for an empty file) rather than through
     // the write-ahead log, with room to sort its indexes; then back to WAL.
