@@ -49,6 +49,10 @@ public:
     // The statement that keeps other writers of a table out until the end of
     // the current transaction; empty when the write transaction already does.
     virtual QString lockTableStatement(const QString& table) const { Q_UNUSED(table); return {}; }
+    // A query answering, as the column fId, the whole numbers of one bound
+    // JSON array text such as "[3,5,8]": a set of ids passed to a statement
+    // as one value.
+    virtual QString idListQuery() const = 0;
     // Turns portable DDL (INTEGER, SMALLINT, VARCHAR(n), TEXT, NUMERIC(p,s),
     // TIMESTAMP, BLOB) into this backend's spelling.
     virtual QString ddl(const QString& portable) const = 0;

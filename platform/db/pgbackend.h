@@ -37,6 +37,10 @@ public:
     }
     QString lockTableStatement(const QString& table) const override;
     QString ddl(const QString& portable) const override;
+    QString idListQuery() const override
+    {
+        return QStringLiteral("SELECT CAST(value AS BIGINT) AS fId FROM json_array_elements_text(CAST(? AS json))");
+    }
 
     QSqlDatabase open(const ConnectionInfo& info, const QString& connName) override;
     void setCommandTimeout(QSqlDatabase& db, int seconds) override;

@@ -41,6 +41,13 @@ struct SaveAnswer {
 // other outcome nothing is written and the draft's id is 0 again.
 SaveAnswer saveNewVoucher(db::Connection& conn, VoucherDraft& draft);
 
+// Saves the drafts as new vouchers, in order, each as saveNewVoucher saves
+// one, all in one write transaction on an open connection that is in no
+// transaction (the demo-data generator saves its vouchers so, a batch at a
+// time). On any outcome but Saved nothing is written, every draft's id is 0
+// again and *failed (when given) names the draft that failed.
+SaveAnswer saveNewVouchers(db::Connection& conn, QVector<VoucherDraft>& drafts, int* failed = nullptr);
+
 // Saves the draft over the stored voucher draft.interId on an open
 // connection that is in no transaction. On any outcome but Saved the stored
 // voucher is as it was.
