@@ -1,6 +1,7 @@
 #include "account-sets/manager.h"
 
 #include "common/inifile.h"
+#include "common/password.h"
 #include "common/serversettings.h"
 #include "common/usersettings.h"
 #include "database/schema.h"
@@ -132,8 +133,14 @@ bool savePassword(QWidget* parent, const QString& oldPassword, const QString& ne
             *focus = PasswordField::Old;
         return false;
     }
-    common::setUserValue(QStringLiteral("QzCW"), QStringLiteral("TT"), QStringLiteral("AA"),
-                         common::passwordDigest(newPassword.trimmed()));
+    const std::optional<QString> digest = common::passwordDigest(newPassword.trimmed());
+    if (!digest) {
+        ui::critical(parent, title, QString::fromUtf8(common::kPasswordDigestFailed));
+        if (focus)
+            *focus = PasswordField::New;
+        return false;
+    }
+    common::setUserValue(QStringLiteral("QzCW"), QStringLiteral("TT"), QStringLiteral("AA"), *digest);
     if (focus)
         *focus = PasswordField::None;
     return true;

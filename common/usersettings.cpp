@@ -192,28 +192,4 @@ QString unprotectText(const QString& stored)
     return QString::fromUtf8(plain);
 }
 
-QString passwordDigest(const QString& password)
-{
-    if (password.isEmpty() || !initSodium())
-        return {};
-    const QByteArray pw = password.toUtf8();
-    char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, pw.constData(), pw.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
-        != 0)
-        return {};
-    return QString::fromLatin1(out);
-}
-
-bool passwordMatches(const QString& storedDigest, const QString& typed)
-{
-    if (storedDigest.isEmpty())
-        return typed.isEmpty();
-    if (typed.isEmpty() || !initSodium())
-        return false;
-    const QByteArray d = storedDigest.toLatin1();
-    const QByteArray pw = typed.toUtf8();
-    return crypto_pwhash_str_verify(d.constData(), pw.constData(), pw.size()) == 0;
-}
-
 } // namespace qz::common

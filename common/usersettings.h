@@ -25,9 +25,4 @@ void forgetProtectedText(const QString& stored);
 // user's key, a reference whose secret is gone) reads as empty.
 QString unprotectText(const QString& stored);
 
-// Salted one-way password digests. An empty password is an empty text, and
-// an empty (or missing) stored digest matches only an empty password.
-QString passwordDigest(const QString& password);
-bool passwordMatches(const QString& storedDigest, const QString& typed);
-
 } // namespace qz::common

@@ -33,6 +33,12 @@ void closeDB()
     app().session.closeDB();
 }
 
+common::ProgramContext programContext()
+{
+    auto& a = app();
+    return {&a.session, a.connectionString, a.msgTitle, a.ctx.userId, a.ctx.userType};
+}
+
 entry::LoginValues loginValues()
 {
     const auto& a = app();

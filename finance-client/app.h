@@ -2,6 +2,7 @@
 // Program-wide state of the finance program and its start-up sequence.
 #include "common/dbsession.h"
 #include "common/entryclasses.h"
+#include "common/programcontext.h"
 #include "finance-client/logincontext.h"
 
 #include <QPointer>
@@ -37,6 +38,10 @@ void closeDB();
 // string of the moment with the program's title and texts, closed when the
 // scope ends (common/dbsession.h).
 common::ScopedSession openSession(QWidget* parent = nullptr, int timeoutFlag = 0);
+
+// What the windows both programs carry, and the command gate, take of this
+// program: its connection object and texts, title, and the logged-in user.
+common::ProgramContext programContext();
 
 // The login context as init hands it to a component class.
 entry::LoginValues loginValues();

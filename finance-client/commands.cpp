@@ -5,6 +5,8 @@
 #include "common/ledgerentry.h"
 #include "common/selfreportentry.h"
 #include "common/voucherentry.h"
+#include "components/users/windows.h"
+#include "finance-client/app.h"
 #include "finance-client/frmsystemsetup.h"
 #include "platform/db/procedures.h"
 
@@ -78,6 +80,16 @@ Entry bindEntry(R (C::*method)(P...), const char* name, A... args)
 const QString kV1 = QString::fromUtf8(callerkeys::kVoucher1);
 const QString kV2 = QString::fromUtf8(callerkeys::kVoucher2);
 const QString kLg = QString::fromUtf8(callerkeys::kLedger);
+const QString kLgQtySum = QString::fromUtf8(callerkeys::kLedgerQuantitySum);
+const QString kLgItemSum = QString::fromUtf8(callerkeys::kLedgerItemSum);
+const QString kLgQtyDetail = QString::fromUtf8(callerkeys::kLedgerQuantityDetail);
+const QString kLgMultiCol = QString::fromUtf8(callerkeys::kLedgerMultiColumn);
+const QString kLgVoucherSum = QString::fromUtf8(callerkeys::kLedgerVoucherSum);
+const QString kLgDaily = QString::fromUtf8(callerkeys::kLedgerDaily);
+const QString kLgTrial = QString::fromUtf8(callerkeys::kLedgerTrialBalance);
+const QString kLgBalance = QString::fromUtf8(callerkeys::kLedgerAccountBalance);
+const QString kLgItems = QString::fromUtf8(callerkeys::kLedgerItems);
+const QString kLgAdjustRate = QString::fromUtf8(callerkeys::kLedgerAdjustRate);
 const QString kBiItems = QString::fromUtf8(callerkeys::kBasicInfoItems);
 const QString kBiUnits = QString::fromUtf8(callerkeys::kBasicInfoUnits);
 const QString kBiData = QString::fromUtf8(callerkeys::kBasicInfoData);
@@ -124,6 +136,18 @@ CommandRow window(const char* menu, const char* caption, const char* code, const
     return r;
 }
 
+// The windows of users and rights that both programs carry, over this
+// program's context.
+void openUsers(QWidget* parent)
+{
+    users::showUsers(programContext(), parent);
+}
+
+void openChangePassword(QWidget* parent)
+{
+    users::showChangePassword(programContext(), parent);
+}
+
 QVector<CommandRow> buildTable()
 {
     using R = AfterReturn;
@@ -150,19 +174,19 @@ QVector<CommandRow> buildTable()
       << component("MenuUnInit", "财务反初始化", "", "W25", "W", QZ_ENTRY(ev::clsInit, cwUnInit), R::SwitchInitEntries)
       // Ledgers and reports.
       << component("MenuZZ", "总分类账", "", "B01", "B", QZ_ENTRY(el::clsQZERPZB, report1, kLg))
-      << component("MenuSumQtySum", "数量金额总账", "", "B02", "B", QZ_ENTRY(el::clsQZERPZB, report4, kLg))
-      << component("MenuHSXMSum", "核算项目分类总账", "", "B03", "B", QZ_ENTRY(el::clsQZERPZB, report6, kLg))
+      << component("MenuSumQtySum", "数量金额总账", "", "B02", "B", QZ_ENTRY(el::clsQZERPZB, report4, kLgQtySum))
+      << component("MenuHSXMSum", "核算项目分类总账", "", "B03", "B", QZ_ENTRY(el::clsQZERPZB, report6, kLgItemSum))
       << component("MenuDetailZB", "明细分类账", "", "B04", "B", QZ_ENTRY(el::clsQZERPZB, report2, kLg))
-      << component("MenuQtyAmountDetail", "数量金额明细账", "", "B05", "B", QZ_ENTRY(el::clsQZERPZB, report5, kLg))
-      << component("MenuMultiCols", "多栏式明细账", "", "B06", "B", QZ_ENTRY(el::clsQZERPZB, report3, kLg))
-      << component("MenuVoucherSum", "凭证汇总表", "", "B07", "B", QZ_ENTRY(el::clsQZERPZB, voucherSum, kLg))
-      << component("MenuAccountDaily", "科目日报表", "", "B08", "B", QZ_ENTRY(el::clsQZERPZB, report10, kLg))
-      << component("MenuSXBalance", "试算平衡表", "", "B09", "B", QZ_ENTRY(el::clsQZERPZB, sxBalance, kLg))
-      << component("MenuAccountBal", "科目余额表", "", "B10", "B", QZ_ENTRY(el::clsQZERPZB, report8, kLg))
-      << component("MenuHSXMBal", "核算项目余额表", "", "B11", "B", QZ_ENTRY(el::clsQZERPZB, hsxmBal, kLg))
-      << component("MenuHSXMDetail", "核算项目明细表", "", "B12", "B", QZ_ENTRY(el::clsQZERPZB, hsxmDetail, kLg))
+      << component("MenuQtyAmountDetail", "数量金额明细账", "", "B05", "B", QZ_ENTRY(el::clsQZERPZB, report5, kLgQtyDetail))
+      << component("MenuMultiCols", "多栏式明细账", "", "B06", "B", QZ_ENTRY(el::clsQZERPZB, report3, kLgMultiCol))
+      << component("MenuVoucherSum", "凭证汇总表", "", "B07", "B", QZ_ENTRY(el::clsQZERPZB, voucherSum, kLgVoucherSum))
+      << component("MenuAccountDaily", "科目日报表", "", "B08", "B", QZ_ENTRY(el::clsQZERPZB, report10, kLgDaily))
+      << component("MenuSXBalance", "试算平衡表", "", "B09", "B", QZ_ENTRY(el::clsQZERPZB, sxBalance, kLgTrial))
+      << component("MenuAccountBal", "科目余额表", "", "B10", "B", QZ_ENTRY(el::clsQZERPZB, report8, kLgBalance))
+      << component("MenuHSXMBal", "核算项目余额表", "", "B11", "B", QZ_ENTRY(el::clsQZERPZB, hsxmBal, kLgItems))
+      << component("MenuHSXMDetail", "核算项目明细表", "", "B12", "B", QZ_ENTRY(el::clsQZERPZB, hsxmDetail, kLgItems))
       << component("MenuAdjustRateHistory", "调汇历史记录表", "", "B13", "B",
-                   QZ_ENTRY(el::clsQZERPZB, adjustRateHistory, kLg))
+                   QZ_ENTRY(el::clsQZERPZB, adjustRateHistory, kLgAdjustRate))
       // Accounting items, units and basic data of the basic-information library.
       << item("MenuCustomer", "客户", "Y120", "Y1", 1)
       << item("MenuSupply", "供应商", "Y220", "Y2", 2)
@@ -181,9 +205,10 @@ QVector<CommandRow> buildTable()
     // Windows of the program.
       << window("MenuStockInfo", "账套信息设置", "W01", "W", CommandKind::Window, "frmSystemSetup", openSystemSetup)
       << window("MenuModuleSetup", "打印模板设置", "W09", "W", CommandKind::Window, "frmBillPrint", nullptr)
-      << window("MenuUserPrivillenge", "用户及权限管理", "", "", CommandKind::AdminWindow, "frmUser", nullptr)
+      << window("MenuUserPrivillenge", "用户及权限管理", "", "", CommandKind::AdminWindow, "frmUser", openUsers)
       << window("MenuItemImOutPort", "基础资料导入导出", "", "", CommandKind::AdminWindow, "frmInOutport", nullptr)
-      << window("MenuChangePassword", "修改密码", "", "", CommandKind::Window, "frmChangePassword", nullptr);
+      << window("MenuChangePassword", "修改密码", "", "", CommandKind::Window, "frmChangePassword",
+                openChangePassword);
     // The period reopen calls its procedure directly.
     CommandRow reopen;
     reopen.menu = QStringLiteral("MenuUnCloseStock");

@@ -99,7 +99,7 @@ bool frmLogin::confirm()
         a.loginOk = false;
         return false;
     }
-    if (!checkLogin(PC->currentText(), txt2->text().trimmed())) {
+    if (!checkLogin(PC->currentText(), txt2->text())) {
         a.loginOk = false;
         return false;
     }

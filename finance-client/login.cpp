@@ -1,6 +1,7 @@
 #include "finance-client/login.h"
 
 #include "common/inusemark.h"
+#include "common/password.h"
 #include "common/usersettings.h"
 #include "database/schema.h"
 #include "database/systeminfo.h"
@@ -88,7 +89,7 @@ LoginCheck checkUser(QWidget* parent, const QString& userName, const QString& pa
             outcome = LoginCheck::NoSuchUser;
             return;
         }
-        if (!common::passwordMatches(user.text(0, "fPassword"), password)) {
+        if (!common::userPasswordMatches(user.text(0, "fPassword"), password)) {
             outcome = LoginCheck::WrongPassword;
             return;
         }

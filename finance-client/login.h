@@ -46,7 +46,8 @@ enum class LoginCheck {
     Failed,        // the connection or a read failed (shown)
 };
 
-// Checks the user and the password and loads the login context from the
+// Checks the user and the password as typed (its outer blanks do not count,
+// common/password.h) and loads the login context from the
 // account set. Only an accepted check changes *context and writes the
 // per-user login values; every refusal leaves both as they were.
 LoginCheck checkUser(QWidget* parent, const QString& userName, const QString& password, LoginContext* context);

@@ -1,5 +1,6 @@
 #include "finance-client/rights.h"
 
+#include "common/haveright.h"
 #include "finance-client/app.h"
 #include "platform/ui/messagebox.h"
 
@@ -7,8 +8,9 @@ namespace qz::finance {
 
 bool CommandGate::loadUserRights(QWidget* parent)
 {
-    const qlonglong userId = app().ctx.userId.toLongLong();
-    return openSession(parent).run(
+    const common::ProgramContext ctx = programContext();
+    const qlonglong userId = ctx.loginUserId.toLongLong();
+    return ctx.open(parent).run(
         [&](db::Connection& c) {
             // The codes of the user's own grants, united with those of the
             // grants of every group he belongs to; duplicates removed.
@@ -45,21 +47,25 @@ bool CommandGate::holds(const QString& rightsText, const QString& code)
 
 bool CommandGate::checkRight(const QString& code, const QString& /*area*/, QWidget* parent) const
 {
-    const auto& a = app();
-    if (a.ctx.userType == 1)
+    const common::ProgramContext ctx = programContext();
+    bool held = ctx.isAdmin == 1 || holds(txtRight, code);
+    if (held) {
+        common::ScopedSession s = ctx.open(parent);
+        if (!s || !s.run([&](db::Connection& c) { held = common::askRight(c, ctx.loginUserId, code); }))
+            return false;
+    }
+    if (held)
         return true;
-    if (holds(txtRight, code))
-        return true;
-    ui::warn(parent, a.msgTitle, QString::fromUtf8(kNoRightText));
+    ui::warn(parent, ctx.title, QString::fromUtf8(kNoRightText));
     return false;
 }
 
 bool checkAdministrator(AdminCommand command, QWidget* parent)
 {
-    const auto& a = app();
-    if (a.ctx.userType != 0)
+    const common::ProgramContext ctx = programContext();
+    if (ctx.isAdmin != 0)
         return true;
-    ui::warn(parent, a.msgTitle,
+    ui::warn(parent, ctx.title,
              command == AdminCommand::UserPrivillenge ? QStringLiteral("只有系统管理员才能进行用户及权限管理!")
                                                       : QStringLiteral("请用系统管理员身份进行登录!"));
     return false;

@@ -1,7 +1,10 @@
 #pragma once
 // The command gate: every guarded command of the main window asks it before
 // it creates anything. It answers from the user's type and the rights text,
-// the user's right codes loaded once when a main window opens.
+// the user's right codes loaded once when a main window opens, and asks the
+// server's right check at the moment of the command as well: a right,
+// membership or administrator type withdrawn since the login stops the next
+// command, while a grant given since reaches the gate at the next login.
 #include <QString>
 
 class QWidget;
@@ -19,10 +22,13 @@ public:
     // failed (shown); what was appended before a failure stays.
     bool loadUserRights(QWidget* parent = nullptr);
 
-    // True for an administrator and for a code held in the rights text
-    // (whole code between commas, letter case ignored); otherwise shows
-    // "您无此权限！请与系统管理员联系" and answers false. The area is
-    // accepted as callers pass it and not consulted.
+    // True when both checks pass: the login's (an administrator, or a code
+    // held in the rights text: whole code between commas, letter case
+    // ignored) and the server's (sp_WQ_isHaveRight for the logged-in user,
+    // administrators included, asked now). Otherwise shows
+    // "您无此权限！请与系统管理员联系" (a database error: its description)
+    // and answers false. The area is accepted as callers pass it and not
+    // consulted.
     bool checkRight(const QString& code, const QString& area, QWidget* parent = nullptr) const;
 
     // The search alone, without the user's type and without a message.

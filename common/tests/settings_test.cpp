@@ -58,7 +58,7 @@ TEST(IniFile, ValuesAreCutAt143Bytes)
     EXPECT_EQ(iniNumber(""), 0);
 }
 
-TEST(UserSettings, ValuesSecretsAndDigests)
+TEST(UserSettings, ValuesAndSecrets)
 {
     setUserValue("QzCommERP", "SystemLogin", "gLoginUserId", "7");
     EXPECT_EQ(userValue("QzCommERP", "SystemLogin", "gLoginUserId"), "7");
@@ -73,16 +73,6 @@ TEST(UserSettings, ValuesSecretsAndDigests)
     const QFileInfo key(QFileInfo(AppProfileName()).absolutePath() + "/user.key");
     EXPECT_TRUE(key.exists());
     EXPECT_EQ(key.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
-
-    const QString d = passwordDigest("secret");
-    EXPECT_NE(d, "secret");
-    EXPECT_NE(d, passwordDigest("secret")); // salted
-    EXPECT_TRUE(passwordMatches(d, "secret"));
-    EXPECT_FALSE(passwordMatches(d, "Secret"));
-    EXPECT_FALSE(passwordMatches(d, ""));
-    EXPECT_EQ(passwordDigest(""), "");
-    EXPECT_TRUE(passwordMatches("", ""));
-    EXPECT_FALSE(passwordMatches("", "x"));
 }
 
 TEST(DbSession, OpenFailureTexts)

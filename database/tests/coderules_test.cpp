@@ -1,6 +1,7 @@
-// Codes unique within an item class or a basic-data type: a restored set
-// keeps the rule as an index when its rows keep it, and restores whole,
-// without that index, when rows made before the rule came in repeat a code.
+// Codes unique within an item class or a basic-data type, user names and one
+// grant per user and right: a restored set keeps the rule as an index when
+// its rows keep it, and restores whole, without that index, when rows made
+// before the rule came in repeat a code.
 #include "database/schema.h"
 #include "database/testing/fixture.h"
 
@@ -41,6 +42,10 @@ TEST(CodeRules, RestoreKeepsRowsThatRepeatACode)
         ASSERT_TRUE(insertItem(c, 901, "a"));
         c.execute("INSERT INTO tblSubType (fItemId, fNumber, fName, fItemClassId) VALUES (1, 'X', '一', 50), "
                   "(2, 'x', '二', 50)");
+        c.execute("DROP INDEX ux_tblUser_name");
+        c.execute("DROP INDEX ux_tblUserPrivillenge");
+        c.execute("INSERT INTO tblUser (fUserId, fUserName, fUserType) VALUES (2, 'ADMIN', 0)");
+        c.execute("INSERT INTO tblUserPrivillenge (fUserId, fPrivillengeId) VALUES (2, 101), (2, 101)");
         database::backupAccountSet(c, dir.filePath("repeats.qz"));
     }
 
@@ -50,6 +55,8 @@ TEST(CodeRules, RestoreKeepsRowsThatRepeatACode)
     EXPECT_EQ(r.query("SELECT COUNT(*) AS n FROM tblItem WHERE lower(fNumber) = 'a'").toInt(0, "n"), 2);
     EXPECT_EQ(r.query("SELECT COUNT(*) AS n FROM tblSubType WHERE lower(fNumber) = 'x'").toInt(0, "n"), 2);
     EXPECT_FALSE(r.query("SELECT fItemId FROM tblItem WHERE fItemId = 900").isEmpty());
+    EXPECT_EQ(r.query("SELECT COUNT(*) AS n FROM tblUser WHERE lower(fUserName) = 'admin'").toInt(0, "n"), 2);
+    EXPECT_EQ(r.query("SELECT COUNT(*) AS n FROM tblUserPrivillenge WHERE fUserId = 2").toInt(0, "n"), 2);
     // The key indexes are still there.
     EXPECT_FALSE(insertItem(r, 900, "B"));
 
@@ -57,5 +64,6 @@ TEST(CodeRules, RestoreKeepsRowsThatRepeatACode)
     db::Connection k;
     k.open(server.connectionString("kept"));
     EXPECT_FALSE(insertItem(k, 901, "a")); // rows that keep the rule get its index back
+    EXPECT_THROW(k.execute("INSERT INTO tblUser (fUserId, fUserName, fUserType) VALUES (2, 'Admin', 0)"), db::DbError);
     EXPECT_TRUE(insertItem(k, 902, "b"));
 }

@@ -1,4 +1,5 @@
 #include "common/inifile.h"
+#include "common/password.h"
 #include "common/usersettings.h"
 #include "database/testing/fixture.h"
 #include "database/systeminfo.h"
@@ -156,7 +157,7 @@ TEST_F(LoginTest, UserCheckRefusalsLeaveNoTrace)
         db::Connection c;
         c.open(cs);
         c.execute("INSERT INTO tblUser (fUserId, fUserName, fPassword, fUserType, fDeleted) VALUES (2, 'clerk', ?, 0, 0)",
-                  {common::passwordDigest("pw")});
+                  {*common::passwordDigest("pw")});
         c.execute("INSERT INTO tblUser (fUserId, fUserName, fPassword, fUserType, fDeleted) VALUES (3, 'gone', '', 0, 1)");
         c.execute("INSERT INTO tblUser (fUserId, fUserName, fPassword, fUserType, fDeleted) VALUES (4, 'nopw', NULL, 0, NULL)");
     }
