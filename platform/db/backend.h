@@ -105,6 +105,8 @@ public:
     // ---- catalogue of one open database (names as the server keeps them) ----
     virtual QStringList tables(Session& s) = 0;
     virtual bool tableExists(Session& s, const QString& table) = 0;
+    // A view of the database itself (not of the server's catalogue), compared without regard to case.
+    virtual bool viewExists(Session& s, const QString& view) = 0;
     virtual QVector<ColumnDef> columns(Session& s, const QString& table) = 0;
 };
 

@@ -63,6 +63,7 @@ public:
     ProcResult call(const QString& procedure, const QVariantList& inputs = {});
 
     bool tableExists(const QString& table);
+    bool viewExists(const QString& view);
     QStringList tables();
     QVector<ColumnDef> columns(const QString& table);
 

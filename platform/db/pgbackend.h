@@ -57,6 +57,7 @@ public:
 
     QStringList tables(Session& s) override;
     bool tableExists(Session& s, const QString& table) override;
+    bool viewExists(Session& s, const QString& view) override;
     QVector<ColumnDef> columns(Session& s, const QString& table) override;
 
     QString host() const { return host_; }

@@ -554,6 +554,13 @@ bool SqliteBackend::tableExists(Session& s, const QString& table)
     return c->next();
 }
 
+bool SqliteBackend::viewExists(Session& s, const QString& view)
+{
+    const auto c = s.select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'view' AND lower(name) = lower(?)"),
+                            {view}, false);
+    return c->next();
+}
+
 QVector<ColumnDef> SqliteBackend::columns(Session& s, const QString& table)
 {
     if (!isPlainIdentifier(table))

@@ -53,6 +53,7 @@ public:
 
     QStringList tables(Session& s) override;
     bool tableExists(Session& s, const QString& table) override;
+    bool viewExists(Session& s, const QString& view) override;
     QVector<ColumnDef> columns(Session& s, const QString& table) override;
 
     // Sets the password of a server login of the embedded store (creating the
