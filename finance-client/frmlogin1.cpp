@@ -1,10 +1,10 @@
 #include "finance-client/frmlogin1.h"
 
+#include "common/frmdbsetup.h"
 #include "common/inifile.h"
 #include "common/serversettings.h"
 #include "common/usersettings.h"
 #include "finance-client/app.h"
-#include "finance-client/frmdbsetup.h"
 #include "finance-client/frmlogin.h"
 #include "finance-client/login.h"
 #include "platform/db/connectioninfo.h"
@@ -198,7 +198,7 @@ void frmLogin1::onCancel()
 
 void frmLogin1::openServerSettings()
 {
-    frmDBSetup setup(this);
+    common::frmDBSetup setup(QStringLiteral("QzCommERP"), this);
     setup.txt0->setText(txt0->text());
     if (setup.exec() == QDialog::Accepted)
         txt0->setText(setup.txt0->text());
