@@ -13,7 +13,7 @@ namespace qz::database {
 
 namespace {
 
-constexpr int kSchemaVersion = 10;
+constexpr int kSchemaVersion = 11;
 
 QString readResource(const QString& path)
 {
