@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <optional>
 
 namespace qz::accountsets {
 
@@ -112,7 +113,7 @@ enum class MakeResult { Made, NameTaken, CodeTaken };
 // inside the lock.
 MakeResult makeSet(db::Connection& c, const QString& file, const std::function<QString()>& dbName,
                    const QString& folder, const QString& code, const QString& name, int emptyMax,
-                   const StatusFn& status, const QString& statusText)
+                   const StatusFn& status, const QString& statusText, const PrepareFn& prepare = {})
 {
     const db::ConnectionInfo server = serverInfo(c);
     auto& backend = c.backend();
@@ -130,7 +131,12 @@ MakeResult makeSet(db::Connection& c, const QString& file, const std::function<Q
     try {
         c.call(QStringLiteral("sp_WQ_RestoreDb"), {file, temporary, folder});
         step("filled");
+        if (prepare) {
+            prepare(temporary);
+            step("prepared");
+        }
         registerSet(c, temporary, code, name, target, emptyMax);
+        sweepQuietly(c); // the names the files carried before the rename
     } catch (const CodeTaken&) {
         sweepQuietly(c);
         return MakeResult::CodeTaken;
@@ -249,10 +255,12 @@ struct Outcome {
 };
 
 // The delete's work under the store-wide lock; the caller shows the message
-// once the lock is released.
+// once the lock is released. The registry row goes in one transaction with
+// the database's move to a temporary name; the drop that follows, or the
+// next sweep when the program dies first, removes the database.
 Outcome dropAndUnregister(db::Connection& c, const RegistryRow& row)
 {
-    const QString busy = QStringLiteral("账套正在使用中，不能删除！");
+    const Outcome busy{DeleteResult::Failed, QStringLiteral("账套正在使用中，不能删除！")};
     auto& backend = c.backend();
     const db::ConnectionInfo server = serverInfo(c);
     const auto hold = backend.lockStore(server);
@@ -260,18 +268,42 @@ Outcome dropAndUnregister(db::Connection& c, const RegistryRow& row)
     const QString where = QStringLiteral(" FROM tblTarnokInfo WHERE noid = ? AND fDBName = ?");
     if (c.query(QStringLiteral("SELECT noid") + where, {row.noid, row.dbName}).isEmpty())
         return {DeleteResult::NothingChanged, QStringLiteral("该账套已不存在，没有任何改动！")};
+    QString doomed;
+    std::optional<db::Backend::Statement> rename;
     if (!row.dbName.trimmed().isEmpty() && backend.databaseExists(server, row.dbName)) {
         if (backend.databaseInUse(server, row.dbName))
-            return {DeleteResult::Failed, busy};
+            return busy;
+        doomed = db::temporaryDatabaseName();
         try {
-            backend.dropDatabase(server, row.dbName);
+            rename = backend.prepareRename(server, row.dbName, doomed);
         } catch (const db::DbError&) {
             if (backend.databaseInUse(server, row.dbName))
-                return {DeleteResult::Failed, busy};
+                return busy;
             throw;
         }
     }
-    c.execute(QStringLiteral("DELETE") + where, {row.noid, row.dbName});
+    try {
+        db::Transaction t(c);
+        c.execute(QStringLiteral("DELETE") + where, {row.noid, row.dbName});
+        if (rename)
+            c.execute(rename->sql, rename->params);
+        step("unregistering");
+        t.commit();
+    } catch (const db::DbError&) {
+        sweepQuietly(c); // what the prepared move left beside the database
+        if (!doomed.isEmpty() && backend.databaseInUse(server, row.dbName))
+            return busy;
+        throw;
+    }
+    step("unregistered");
+    if (!doomed.isEmpty()) {
+        try {
+            backend.dropDatabase(server, doomed);
+        } catch (const db::DbError&) {
+            // Gone from the list; the next sweep removes the database.
+        }
+        sweepQuietly(c);
+    }
     return {DeleteResult::Deleted, QStringLiteral("账套删除成功")};
 }
 
@@ -404,7 +436,7 @@ bool checkNewStockInput(QWidget* parent, const QString& code, const QString& nam
 }
 
 bool createStock(QWidget* parent, const QString& code, const QString& name, const QString& dbName,
-                 const QString& folder, InputField* focus, const StatusFn& status)
+                 const QString& folder, InputField* focus, const StatusFn& status, const PrepareFn& prepare)
 {
     if (focus)
         *focus = InputField::None;
@@ -428,7 +460,7 @@ bool createStock(QWidget* parent, const QString& code, const QString& name, cons
         const MakeResult r = makeSet(
             c, database::templatePath(),
             [&]() { return c.backend().databaseExists(serverInfo(c), dbName) ? QString() : dbName; },
-            folderArg(folder), code, name, 0, status, QStringLiteral("正在新建账套..."));
+            folderArg(folder), code, name, 0, status, QStringLiteral("正在新建账套..."), prepare);
         if (r == MakeResult::NameTaken)
             return refuse(taken, InputField::DbName);
         if (r == MakeResult::CodeTaken)

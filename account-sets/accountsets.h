@@ -43,8 +43,10 @@ bool setInUse(QWidget* parent, int noid, int inUse);
 enum class DeleteResult { Deleted, NothingChanged, Failed };
 // Deletes the set (after the caller asked) under the store-wide lock: the row
 // must still hold the list's number and database name; refused while the set
-// is in use ("账套正在使用中，不能删除！"); drops the database first and removes
-// the registry row only afterwards.
+// is in use ("账套正在使用中，不能删除！"). The registry row goes in one
+// transaction with the database's move to a temporary name, which is then
+// dropped: a program that dies half way leaves the set whole and listed, or
+// gone (its database under a temporary name, which the next sweep removes).
 DeleteResult deleteStock(QWidget* parent, const RegistryRow& row);
 
 // Backs the set up into path through sp_WQ_backupStock; an existing file is
@@ -72,11 +74,17 @@ QString proposedDatabaseName(const QDateTime& now = QDateTime::currentDateTime()
 // trimmed texts.
 bool checkNewStockInput(QWidget* parent, const QString& code, const QString& name, const QString& dbName,
                         const QString& folder, InputField* focus = nullptr, const StatusFn& status = {});
-// Makes the database from the blank template, then registers it. On any
-// failure nothing is left behind: no registry row without a database and no
-// database without a row.
+// Work on a new set's database under its temporary name, after the template
+// has filled it and before it gets its name and registry row; it throws
+// DbError to give the set up. (The demo data enable their set here, so that
+// no program that dies half way leaves a listed set that was never enabled.)
+using PrepareFn = std::function<void(const QString& temporaryDbName)>;
+// Makes the database from the blank template, then (with prepare) works on
+// it, then registers it. On any failure nothing is left behind: no registry
+// row without a database and no database without a row.
 bool createStock(QWidget* parent, const QString& code, const QString& name, const QString& dbName,
-                 const QString& folder, InputField* focus = nullptr, const StatusFn& status = {});
+                 const QString& folder, InputField* focus = nullptr, const StatusFn& status = {},
+                 const PrepareFn& prepare = {});
 
 // ---- restore ----
 
@@ -106,8 +114,10 @@ QString databaseFolder();
 QString databaseFolderText();
 
 // Test hook: called with the name of each step a create or restore passes
-// ("locked", "filled", "renaming" inside the registry transaction,
-// "registered"), so a test can stop a child process at that point.
+// ("locked", "filled", "prepared", "renaming" inside the registry
+// transaction, "registered") and a delete passes ("unregistering" inside its
+// transaction, "unregistered" before the drop), so a test can stop a child
+// process at that point.
 using StepHook = std::function<void(const QString& step)>;
 void setStepHook(StepHook hook);
 

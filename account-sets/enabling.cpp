@@ -123,50 +123,53 @@ QVector<PeriodRow> calendarRows(int startYear, bool custom, const QVector<QDate>
 
 bool startStock(QWidget* parent, const EnableInput& in)
 {
-    return onAccountSet(parent, [&](db::Connection& c) {
-        int year = 0, period = 0;
-        readInt(in.year, &year);
-        readInt(in.period, &period);
-        if (in.customCalendar)
-            checkCustomStarts(in.customStarts);
-        const int periods = in.customCalendar ? int(in.customStarts.size()) : 12;
+    return onAccountSet(parent, [&](db::Connection& c) { enableSet(c, in); });
+}
 
-        db::Transaction t(c);
-        namespace si = database::sysinfo;
-        if (database::settingNumber(database::readSetting(c, si::kStartYear).value_or(QString())) != 0)
-            throw db::DbError(db::kCommandFailed, QStringLiteral("账套已经启用,不能再次启用!"));
+void enableSet(db::Connection& c, const EnableInput& in)
+{
+    int year = 0, period = 0;
+    readInt(in.year, &year);
+    readInt(in.period, &period);
+    if (in.customCalendar)
+        checkCustomStarts(in.customStarts);
+    const int periods = in.customCalendar ? int(in.customStarts.size()) : 12;
 
-        const QString name = in.name.trimmed();
-        QVector<database::SettingRow> settings = {
-            {si::kStartYear, QStringLiteral("账套启用年份"), QString::number(year)},
-            {si::kStartPeriod, QStringLiteral("账套启用期间"), QString::number(period)},
-            {si::kPeriodsPerYear, QStringLiteral("期间数"), QString::number(periods)},
-            {si::kCurrentYear, QStringLiteral("当前年份"), QString::number(year)},
-            {si::kCurrentPeriod, QStringLiteral("当前期间"), QString::number(period)},
-            // The inventory side starts in the same period.
-            {si::kLogisticsStartYear, QStringLiteral("物流启用年份"), QString::number(year)},
-            {si::kLogisticsStartPeriod, QStringLiteral("物流启用期间"), QString::number(period)},
-            {si::kLogisticsCurrentYear, QStringLiteral("物流当前年份"), QString::number(year)},
-            {si::kLogisticsCurrentPeriod, QStringLiteral("物流当前期间"), QString::number(period)},
-            {si::kAccountSetName, QStringLiteral("账套名称"), name},
-            {si::kChartStandard, QStringLiteral("会计制度"), QString::number(in.standard)},
-        };
-        if (in.numberPerYear)
-            settings.append({si::kVoucherNumberPerYear, QStringLiteral("按年取凭证号"), QStringLiteral("1")});
-        else
-            database::deleteSettings(c, {si::kVoucherNumberPerYear});
-        database::writeSettings(c, settings);
+    db::Transaction t(c);
+    namespace si = database::sysinfo;
+    if (database::settingNumber(database::readSetting(c, si::kStartYear).value_or(QString())) != 0)
+        throw db::DbError(db::kCommandFailed, QStringLiteral("账套已经启用,不能再次启用!"));
 
-        c.execute(QStringLiteral("DELETE FROM tblCurrency WHERE fItemId = 1"));
-        c.execute(QStringLiteral("INSERT INTO tblCurrency (fItemId, fNumber, fName, fExchangeRate, fScale, fFixRate, "
-                                 "fIsLock, fOperator) VALUES (1, ?, ?, ?, 2, 0, 0, '*')"),
-                  {in.currencyCode.trimmed(), in.currencyName.trimmed(), QVariant::fromValue(qz::Decimal::fromUnits(qz::Decimal::kUnit))});
+    const QString name = in.name.trimmed();
+    QVector<database::SettingRow> settings = {
+        {si::kStartYear, QStringLiteral("账套启用年份"), QString::number(year)},
+        {si::kStartPeriod, QStringLiteral("账套启用期间"), QString::number(period)},
+        {si::kPeriodsPerYear, QStringLiteral("期间数"), QString::number(periods)},
+        {si::kCurrentYear, QStringLiteral("当前年份"), QString::number(year)},
+        {si::kCurrentPeriod, QStringLiteral("当前期间"), QString::number(period)},
+        // The inventory side starts in the same period.
+        {si::kLogisticsStartYear, QStringLiteral("物流启用年份"), QString::number(year)},
+        {si::kLogisticsStartPeriod, QStringLiteral("物流启用期间"), QString::number(period)},
+        {si::kLogisticsCurrentYear, QStringLiteral("物流当前年份"), QString::number(year)},
+        {si::kLogisticsCurrentPeriod, QStringLiteral("物流当前期间"), QString::number(period)},
+        {si::kAccountSetName, QStringLiteral("账套名称"), name},
+        {si::kChartStandard, QStringLiteral("会计制度"), QString::number(in.standard)},
+    };
+    if (in.numberPerYear)
+        settings.append({si::kVoucherNumberPerYear, QStringLiteral("按年取凭证号"), QStringLiteral("1")});
+    else
+        database::deleteSettings(c, {si::kVoucherNumberPerYear});
+    database::writeSettings(c, settings);
 
-        database::writeCalendar(c, database::calendar::kFinance, calendarRows(year, in.customCalendar, in.customStarts));
+    c.execute(QStringLiteral("DELETE FROM tblCurrency WHERE fItemId = 1"));
+    c.execute(QStringLiteral("INSERT INTO tblCurrency (fItemId, fNumber, fName, fExchangeRate, fScale, fFixRate, "
+                             "fIsLock, fOperator) VALUES (1, ?, ?, ?, 2, 0, 0, '*')"),
+              {in.currencyCode.trimmed(), in.currencyName.trimmed(), QVariant::fromValue(qz::Decimal::fromUnits(qz::Decimal::kUnit))});
 
-        c.call(QStringLiteral("sp_WQ_importStandardAccount"), {qlonglong(in.standard == 1 ? 1 : in.standard == 2 ? 2 : 3)});
-        t.commit();
-    });
+    database::writeCalendar(c, database::calendar::kFinance, calendarRows(year, in.customCalendar, in.customStarts));
+
+    c.call(QStringLiteral("sp_WQ_importStandardAccount"), {qlonglong(in.standard == 1 ? 1 : in.standard == 2 ? 2 : 3)});
+    t.commit();
 }
 
 } // namespace qz::accountsets

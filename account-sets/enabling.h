@@ -61,5 +61,7 @@ QVector<QDate> defaultCustomStarts(int year, int periods);
 // enabled. Shows the error and answers false on any failure (nothing of the
 // enabling remains then).
 bool startStock(QWidget* parent, const EnableInput& in);
+// The same work on an open connection to the set; throws DbError.
+void enableSet(db::Connection& c, const EnableInput& in);
 
 } // namespace qz::accountsets

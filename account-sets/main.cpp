@@ -1,18 +1,21 @@
 // The account-set manager: creates, enables, backs up, restores, disables and
 // deletes the account sets of one server.
+#include "account-sets/manager.h"
 #include "account-sets/windows.h"
 #include "database/schema.h"
+#include "platform/ui/application.h"
 #include "platform/ui/translations.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    qz::ui::Application app(argc, argv);
     qz::ui::installQtTranslations();
     QCoreApplication::setOrganizationName(QStringLiteral("Qz"));
     qz::database::ensureProcedures();
     qz::accountsets::startUp();
+    app.setMessageTitle(qz::accountsets::state().gTitle);
     {
         qz::accountsets::FrmLogin login;
         login.exec();

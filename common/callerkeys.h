@@ -12,8 +12,20 @@ namespace qz::callerkeys {
 inline constexpr const char kVoucher1[] = "QZCW-VCH-2.2-A";
 inline constexpr const char kVoucher2[] = "QZCW-VCH-2.2-B";
 
-// Ledger-report library: every report method.
+// Ledger-report library: one key for the general and the detail ledger
+// (report1, report2), one for the accounting-item balance sheet and detail
+// report (hsxmBal, hsxmDetail), one for each other report method.
 inline constexpr const char kLedger[] = "QZCW-LDG-2.2";
+inline constexpr const char kLedgerAccountBalance[] = "QZCW-LDG-BAL-2.2"; // report8
+inline constexpr const char kLedgerDaily[] = "QZCW-LDG-DAY-2.2";          // report10
+inline constexpr const char kLedgerQuantitySum[] = "QZCW-LDG-QTS-2.2";    // report4
+inline constexpr const char kLedgerQuantityDetail[] = "QZCW-LDG-QTD-2.2"; // report5
+inline constexpr const char kLedgerItemSum[] = "QZCW-LDG-ITS-2.2";        // report6
+inline constexpr const char kLedgerMultiColumn[] = "QZCW-LDG-MUL-2.2";    // report3
+inline constexpr const char kLedgerVoucherSum[] = "QZCW-LDG-VSM-2.2";     // voucherSum
+inline constexpr const char kLedgerTrialBalance[] = "QZCW-LDG-TRI-2.2";   // sxBalance
+inline constexpr const char kLedgerItems[] = "QZCW-LDG-ITM-2.2";          // hsxmBal, hsxmDetail
+inline constexpr const char kLedgerAdjustRate[] = "QZCW-LDG-ADJ-2.2";     // adjustRateHistory
 
 // Basic-information library: one key for each of its five entry methods.
 inline constexpr const char kBasicInfoItems[] = "QZCW-BAS-ITM-2.2";     // clsBasicInfo.mainInterface

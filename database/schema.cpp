@@ -1,4 +1,5 @@
 #include "database/schema.h"
+#include "database/userschema.h"
 
 #include "platform/db/backup.h"
 #include "platform/db/dblog.h"
@@ -8,12 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <exception>
+#include <new>
 
 namespace qz::database {
 
 namespace {
 
-constexpr int kSchemaVersion = 11;
+constexpr int kSchemaVersion = 13;
 
 QString readResource(const QString& path)
 {
@@ -193,10 +196,71 @@ bool ensureMasterRegistry(db::Connection& master)
 
 void backupAccountSet(db::Connection& setConn, const QString& file)
 {
-    db::backupDatabase(setConn, file, readSchemaVersion(setConn));
+    // A set the restore could not make again is refused before anything is
+    // written, rather than written into a file that would not come back.
+    db::backupDatabase(setConn, file, readSchemaVersion(setConn), [&] {
+        const QStringList problems = unaccountedObjects(setConn);
+        if (!problems.isEmpty())
+            throw db::DbError(db::kCommandFailed,
+                              QStringLiteral("账套中有本程序无法备份和恢复的数据，没有备份：\n%1。")
+                                  .arg(problems.join(QStringLiteral("；\n"))));
+    });
 }
 
-void restoreAccountSet(const db::ConnectionInfo& master, const QString& file, const QString& dbName)
+namespace {
+
+// The column type a backup's column is made with, from the fixed list.
+QString restoredColumnType(const QString& table, const db::ColumnDef& c)
+{
+    if (!isUserObjectName(c.name))
+        throw db::DbError(db::kCommandFailed,
+                          QStringLiteral("备份文件中表 %1 的字段名 %2 无效，无法恢复。").arg(table, c.name));
+    const QString type = userColumnType(c.declared);
+    if (type.isEmpty())
+        throw db::DbError(db::kCommandFailed,
+                          QStringLiteral("备份文件中表 %1 的字段 %2 的类型 %3 不在允许的类型之内，无法恢复。")
+                              .arg(table, c.name, c.declared));
+    return type;
+}
+
+// Makes what a backup table needs beyond the program's own structure: a
+// class table of the user's, or the columns of user fields of a class table,
+// from the backup's own column definitions after the checks the class
+// manager makes. Whether the set's dictionary declares them is checked once
+// every row is in (unaccountedObjects).
+void makeUserObjects(db::Connection& conn, const db::BackupTableHeader& t)
+{
+    const auto& program = programTables();
+    const auto own = program.constFind(t.name.toLower());
+    auto refused = [&](const db::DbError& e) {
+        return db::DbError(db::kCommandFailed, QStringLiteral("备份文件中的表 %1 无法恢复：%2").arg(t.name, e.text()));
+    };
+    if (own == program.cend()) {
+        QStringList columns;
+        for (const db::ColumnDef& c : t.columns)
+            columns << c.name + QLatin1Char(' ') + restoredColumnType(t.name, c);
+        try {
+            checkNewClassTable(conn, t.name);
+        } catch (const db::DbError& e) {
+            throw refused(e);
+        }
+        conn.execute(conn.backend().ddl(QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, columns.join(QStringLiteral(", ")))));
+        return;
+    }
+    for (const db::ColumnDef& c : t.columns) {
+        if (own->contains(c.name.toLower()))
+            continue;
+        const QString type = restoredColumnType(t.name, c);
+        try {
+            checkNewFieldColumn(conn, t.name, c.name);
+        } catch (const db::DbError& e) {
+            throw refused(e);
+        }
+        conn.execute(conn.backend().ddl(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(t.name, c.name, type)));
+    }
+}
+
+void restoreInto(const db::ConnectionInfo& master, const QString& file, const QString& dbName)
 {
     // Everything the file's beginning can tell is checked before anything is made.
     db::BackupFileReader in(file);
@@ -222,10 +286,17 @@ void restoreAccountSet(const db::ConnectionInfo& master, const QString& file, co
         applyDdl(conn, DdlPart::Tables);
         QStringList loaded;
         do {
+            makeUserObjects(conn, table);
             db::loadTable(conn, in, table);
             loaded << table.name.toLower();
         } while (in.nextTable(&table));
         in.finish();
+        // What the backup made beyond the program's structure must be what
+        // its own dictionary declares.
+        const QStringList problems = unaccountedObjects(conn);
+        if (!problems.isEmpty())
+            throw db::DbError(db::kCommandFailed, QStringLiteral("备份文件中有本程序无法恢复的数据：\n%1。")
+                                                      .arg(problems.join(QStringLiteral("；\n"))));
         applyDdl(conn, DdlPart::Rest);
         // Tables newer than the backup start with their starting rows.
         for (const QString& name : accountSetSchema().seedTables)
@@ -242,6 +313,24 @@ void restoreAccountSet(const db::ConnectionInfo& master, const QString& file, co
         } catch (...) {
         }
         throw;
+    }
+}
+
+} // namespace
+
+void restoreAccountSet(const db::ConnectionInfo& master, const QString& file, const QString& dbName)
+{
+    // Whatever goes wrong reaches the caller as a message; the database made
+    // for the restore is gone by then.
+    try {
+        restoreInto(master, file, dbName);
+    } catch (const db::DbError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw db::DbError(db::kCommandFailed, QStringLiteral("内存不足，无法恢复备份文件 %1。").arg(file));
+    } catch (const std::exception& e) {
+        throw db::DbError(db::kCommandFailed,
+                          QStringLiteral("恢复备份文件 %1 时出错：%2").arg(file, QString::fromLocal8Bit(e.what())));
     }
 }
 

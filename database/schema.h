@@ -53,13 +53,19 @@ bool ensureMasterRegistry(db::Connection& master);
 
 // Writes a backup of the open account set into file (replacing an existing
 // backup atomically; refused inside the embedded store's data folder and over
-// any file that is not one of our backups).
+// any file that is not one of our backups). A set holding a table or column
+// that neither the program nor its own dictionary accounts for (see
+// userschema.h) is refused, naming them, before anything is written.
 void backupAccountSet(db::Connection& setConn, const QString& file);
 
-// Restores a backup file as a new database dbName on the server of master.
-// Refuses a file that is no backup or holds a newer schema, and never
-// replaces an existing database. On any failure the new database is dropped
-// again, so nothing is left behind.
+// Restores a backup file as a new database dbName on the server of master:
+// the program's own tables, then the class tables and field columns of the
+// user's that the backup's own dictionary declares, made from the backup's
+// column definitions, then every row, checked. Refuses a file that is no
+// backup, holds a newer schema, or holds a table or column that neither the
+// program nor its dictionary accounts for (naming it), and never replaces an
+// existing database. Every failure, whatever its kind, throws DbError after
+// the new database has been dropped again, so nothing is left behind.
 void restoreAccountSet(const db::ConnectionInfo& master, const QString& file, const QString& dbName);
 
 // The blank account-set template in the program folder.

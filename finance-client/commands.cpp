@@ -80,6 +80,16 @@ Entry bindEntry(R (C::*method)(P...), const char* name, A... args)
 const QString kV1 = QString::fromUtf8(callerkeys::kVoucher1);
 const QString kV2 = QString::fromUtf8(callerkeys::kVoucher2);
 const QString kLg = QString::fromUtf8(callerkeys::kLedger);
+const QString kLgQtySum = QString::fromUtf8(callerkeys::kLedgerQuantitySum);
+const QString kLgItemSum = QString::fromUtf8(callerkeys::kLedgerItemSum);
+const QString kLgQtyDetail = QString::fromUtf8(callerkeys::kLedgerQuantityDetail);
+const QString kLgMultiCol = QString::fromUtf8(callerkeys::kLedgerMultiColumn);
+const QString kLgVoucherSum = QString::fromUtf8(callerkeys::kLedgerVoucherSum);
+const QString kLgDaily = QString::fromUtf8(callerkeys::kLedgerDaily);
+const QString kLgTrial = QString::fromUtf8(callerkeys::kLedgerTrialBalance);
+const QString kLgBalance = QString::fromUtf8(callerkeys::kLedgerAccountBalance);
+const QString kLgItems = QString::fromUtf8(callerkeys::kLedgerItems);
+const QString kLgAdjustRate = QString::fromUtf8(callerkeys::kLedgerAdjustRate);
 const QString kBiItems = QString::fromUtf8(callerkeys::kBasicInfoItems);
 const QString kBiUnits = QString::fromUtf8(callerkeys::kBasicInfoUnits);
 const QString kBiData = QString::fromUtf8(callerkeys::kBasicInfoData);
@@ -164,19 +174,19 @@ QVector<CommandRow> buildTable()
       << component("MenuUnInit", "财务反初始化", "", "W25", "W", QZ_ENTRY(ev::clsInit, cwUnInit), R::SwitchInitEntries)
       // Ledgers and reports.
       << component("MenuZZ", "总分类账", "", "B01", "B", QZ_ENTRY(el::clsQZERPZB, report1, kLg))
-      << component("MenuSumQtySum", "数量金额总账", "", "B02", "B", QZ_ENTRY(el::clsQZERPZB, report4, kLg))
-      << component("MenuHSXMSum", "核算项目分类总账", "", "B03", "B", QZ_ENTRY(el::clsQZERPZB, report6, kLg))
+      << component("MenuSumQtySum", "数量金额总账", "", "B02", "B", QZ_ENTRY(el::clsQZERPZB, report4, kLgQtySum))
+      << component("MenuHSXMSum", "核算项目分类总账", "", "B03", "B", QZ_ENTRY(el::clsQZERPZB, report6, kLgItemSum))
       << component("MenuDetailZB", "明细分类账", "", "B04", "B", QZ_ENTRY(el::clsQZERPZB, report2, kLg))
-      << component("MenuQtyAmountDetail", "数量金额明细账", "", "B05", "B", QZ_ENTRY(el::clsQZERPZB, report5, kLg))
-      << component("MenuMultiCols", "多栏式明细账", "", "B06", "B", QZ_ENTRY(el::clsQZERPZB, report3, kLg))
-      << component("MenuVoucherSum", "凭证汇总表", "", "B07", "B", QZ_ENTRY(el::clsQZERPZB, voucherSum, kLg))
-      << component("MenuAccountDaily", "科目日报表", "", "B08", "B", QZ_ENTRY(el::clsQZERPZB, report10, kLg))
-      << component("MenuSXBalance", "试算平衡表", "", "B09", "B", QZ_ENTRY(el::clsQZERPZB, sxBalance, kLg))
-      << component("MenuAccountBal", "科目余额表", "", "B10", "B", QZ_ENTRY(el::clsQZERPZB, report8, kLg))
-      << component("MenuHSXMBal", "核算项目余额表", "", "B11", "B", QZ_ENTRY(el::clsQZERPZB, hsxmBal, kLg))
-      << component("MenuHSXMDetail", "核算项目明细表", "", "B12", "B", QZ_ENTRY(el::clsQZERPZB, hsxmDetail, kLg))
+      << component("MenuQtyAmountDetail", "数量金额明细账", "", "B05", "B", QZ_ENTRY(el::clsQZERPZB, report5, kLgQtyDetail))
+      << component("MenuMultiCols", "多栏式明细账", "", "B06", "B", QZ_ENTRY(el::clsQZERPZB, report3, kLgMultiCol))
+      << component("MenuVoucherSum", "凭证汇总表", "", "B07", "B", QZ_ENTRY(el::clsQZERPZB, voucherSum, kLgVoucherSum))
+      << component("MenuAccountDaily", "科目日报表", "", "B08", "B", QZ_ENTRY(el::clsQZERPZB, report10, kLgDaily))
+      << component("MenuSXBalance", "试算平衡表", "", "B09", "B", QZ_ENTRY(el::clsQZERPZB, sxBalance, kLgTrial))
+      << component("MenuAccountBal", "科目余额表", "", "B10", "B", QZ_ENTRY(el::clsQZERPZB, report8, kLgBalance))
+      << component("MenuHSXMBal", "核算项目余额表", "", "B11", "B", QZ_ENTRY(el::clsQZERPZB, hsxmBal, kLgItems))
+      << component("MenuHSXMDetail", "核算项目明细表", "", "B12", "B", QZ_ENTRY(el::clsQZERPZB, hsxmDetail, kLgItems))
       << component("MenuAdjustRateHistory", "调汇历史记录表", "", "B13", "B",
-                   QZ_ENTRY(el::clsQZERPZB, adjustRateHistory, kLg))
+                   QZ_ENTRY(el::clsQZERPZB, adjustRateHistory, kLgAdjustRate))
       // Accounting items, units and basic data of the basic-information library.
       << item("MenuCustomer", "客户", "Y120", "Y1", 1)
       << item("MenuSupply", "供应商", "Y220", "Y2", 2)

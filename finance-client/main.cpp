@@ -1,10 +1,12 @@
 // qz-finance: the finance program.
 #include "common/inusemark.h"
 #include "components/basic-info/entryclasses.h"
+#include "components/ledger-reports/entryclasses.h"
 #include "components/voucher/entryclasses.h"
 #include "database/schema.h"
 #include "finance-client/app.h"
 #include "platform/os/os.h"
+#include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/translations.h"
 
@@ -13,8 +15,9 @@
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    qz::ui::Application application(argc, argv);
     application.setApplicationName(QStringLiteral("qz-finance"));
+    application.setMessageTitle(QStringLiteral("Qz财务管理系统"));
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     qz::ui::installQtTranslations();
     qz::database::ensureProcedures();
@@ -23,6 +26,7 @@ int main(int argc, char** argv)
     // commands of a library that did not register stay disabled.
     qz::basicinfo::registerEntryClasses();
     qz::voucher::registerEntryClasses();
+    qz::ledger::registerEntryClasses();
 
     qz::os::InstanceLock lock(QStringLiteral("qz-finance"));
     if (!lock.acquired()) {

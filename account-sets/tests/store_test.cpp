@@ -3,6 +3,7 @@
 // The other programs are child processes of this test executable running
 // StoreChild.Run.
 #include "database/schema.h"
+#include "platform/db/backend.h"
 #include "platform/db/dbnames.h"
 #include "testenv.h"
 
@@ -28,7 +29,7 @@ QString envText(const char* name)
 }
 
 struct ChildRun {
-    QString action; // "create" or "restore"
+    QString action; // "create", "restore" or "delete"
     QString code;
     QString dbNameOrFile;
     QString killAt; // a step of setStepHook, or empty
@@ -50,7 +51,8 @@ std::unique_ptr<QProcess> startChild(const ManagerEnv& env, const ChildRun& run)
         e.insert(QStringLiteral("QZ_CHILD_DATA_DIR"), db::embeddedDataDir());
     p->setProcessEnvironment(e);
     p->setProcessChannelMode(QProcess::SeparateChannels);
-    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=StoreChild.Run")});
+    const QString test = run.action == QLatin1String("delete") ? QStringLiteral("Delete") : QStringLiteral("Run");
+    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=StoreChild.") + test});
     return p;
 }
 
@@ -120,7 +122,7 @@ QString backupOfANewSet(ManagerEnv& env, const QTemporaryDir& dir)
 TEST(StoreChild, Run)
 {
     const QString action = envText("QZ_CHILD_ACTION");
-    if (action.isEmpty())
+    if (action.isEmpty() || action == QLatin1String("delete"))
         GTEST_SKIP() << "run by the store tests in a child process";
     if (!envText("QZ_CHILD_DATA_DIR").isEmpty())
         qputenv("QZ_DATA_DIR", qgetenv("QZ_CHILD_DATA_DIR"));
@@ -280,6 +282,47 @@ TEST(StoreRaces, TheSweepRemovesTemporaryDatabasesAndStrayDataFiles)
     EXPECT_EQ(databaseCount(env), 0);
 }
 
+// A restore killed during its load leaves a rollback journal beside its
+// temporary database; the journal goes with the database, as do journals
+// whose database is long gone, and those of a dropped database.
+TEST(StoreRaces, JournalsGoWithTheirDatabase)
+{
+    ManagerEnv env;
+    if (env.server.isPostgres())
+        GTEST_SKIP() << "the embedded store's files";
+    auto b = db::backendFor(env.server.serverName());
+    const db::ConnectionInfo info = env.server.masterInfo();
+    const QString dir = db::embeddedDataDir() + QLatin1Char('/');
+    auto fileOf = [&](const QString& name) {
+        db::Connection m;
+        m.open(env.server.masterConnectionString());
+        return m.query(QStringLiteral("SELECT fFile FROM qz_databases WHERE fName = ?"), {name}).text(0, "fFile");
+    };
+    auto touch = [](const QString& path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("journal");
+    };
+    const QString temporary = db::temporaryDatabaseName();
+    b->createDatabase(info, temporary);
+    const QString killed = dir + fileOf(temporary);
+    touch(killed + QStringLiteral("-journal"));
+    touch(dir + QStringLiteral("qzGone.db-journal"));
+    touch(dir + QStringLiteral("qzGone.db-wal"));
+    b->createDatabase(info, QStringLiteral("qzDrop"));
+    const QString dropped = dir + fileOf(QStringLiteral("qzDrop"));
+    touch(dropped + QStringLiteral("-journal"));
+    b->dropDatabase(info, QStringLiteral("qzDrop"));
+    EXPECT_FALSE(QFile::exists(dropped + QStringLiteral("-journal")));
+    env.create(QStringLiteral("j1"), QStringLiteral("qzKept"));
+    sweepLeftovers(); // as the manager does when it starts
+    EXPECT_FALSE(QFile::exists(killed));
+    EXPECT_FALSE(QFile::exists(killed + QStringLiteral("-journal")));
+    EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*-journal"), QStringLiteral("qzGone*")}, QDir::Files), QStringList());
+    expectNothingStray(env);
+    EXPECT_TRUE(env.databaseExists(QStringLiteral("qzKept")));
+}
+
 TEST(StoreNames, OneRuleForDatabaseNamesCheckedBeforeAnythingIsMade)
 {
     ManagerEnv env;
@@ -412,7 +455,7 @@ TEST(StoreDamage, ASetThatIsDamagedOrNoAccountSetIsNamedSoInChinese)
     }
 }
 
-TEST(StoreBackup, AStrayFileOfABackupThatDiedIsSweptAtTheNextBackup)
+TEST(StoreBackup, ABackupTouchesNoFileButItsTargetAndItsOwnTemporaryFile)
 {
     ManagerEnv env;
     env.create(QStringLiteral("b1"), QStringLiteral("qzB"));
@@ -423,14 +466,108 @@ TEST(StoreBackup, AStrayFileOfABackupThatDiedIsSweptAtTheNextBackup)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     };
-    write(target + QStringLiteral(".aB3dE9"), QByteArrayLiteral("QZBACKUP half written"));
-    write(target + QStringLiteral(".Zz0000"), QByteArray());
-    write(target + QStringLiteral(".notes"), QByteArrayLiteral("QZBACKUP"));   // not our pattern
-    write(target + QStringLiteral(".xY12ab"), QByteArrayLiteral("a letter")); // not our file
-    ASSERT_TRUE(backupStock(nullptr, QStringLiteral("qzB"), target)) << env.hook.lastText().toStdString();
-    EXPECT_FALSE(QFile::exists(target + QStringLiteral(".aB3dE9")));
-    EXPECT_FALSE(QFile::exists(target + QStringLiteral(".Zz0000")));
-    EXPECT_TRUE(QFile::exists(target + QStringLiteral(".notes")));
-    EXPECT_TRUE(QFile::exists(target + QStringLiteral(".xY12ab")));
-    EXPECT_TRUE(QFile::exists(target));
+    // The user's own copies beside the target, whatever they look like.
+    const QString dead = dir.filePath(QStringLiteral(".set.qz.qztmp-0123456789abcdef"));
+    const QStringList mine = {target + QStringLiteral(".202611"), target + QStringLiteral(".backup"),
+                              target + QStringLiteral(".aB3dE9"), dir.filePath(QStringLiteral(".set.qz.qztmp-notes"))};
+    write(mine[0], QByteArrayLiteral("QZBACKUP an older backup"));
+    write(mine[1], QByteArray());
+    write(mine[2], QByteArrayLiteral("QZBACKUP"));
+    write(mine[3], QByteArrayLiteral("QZBACKUP"));
+    // What a backup killed half way left: its own temporary file.
+    write(dead, QByteArrayLiteral("QZBACKUP half written"));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(backupStock(nullptr, QStringLiteral("qzB"), target)) << env.hook.lastText().toStdString();
+        for (const QString& f : mine)
+            EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
+        EXPECT_FALSE(QFile::exists(dead));
+        EXPECT_TRUE(QFile::exists(target));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), mine.size() + 1);
+}
+
+namespace {
+
+// The child that deletes: the set of the row whose database is target, and
+// dies at the step named.
+void runDeleteChild(const QString& target)
+{
+    QVector<RegistryRow> rows;
+    if (!loadRegistry(nullptr, &rows))
+        ::_exit(4);
+    for (const auto& r : rows)
+        if (r.dbName == target)
+            ::_exit(deleteStock(nullptr, r) == DeleteResult::Deleted ? 0 : 3);
+    ::_exit(5);
+}
+
+} // namespace
+
+TEST(StoreChild, Delete)
+{
+    if (envText("QZ_CHILD_ACTION") != QLatin1String("delete"))
+        GTEST_SKIP() << "run by the store tests in a child process";
+    if (!envText("QZ_CHILD_DATA_DIR").isEmpty())
+        qputenv("QZ_DATA_DIR", qgetenv("QZ_CHILD_DATA_DIR"));
+    auto& s = state();
+    s.gConnectionPrefix = envText("QZ_CHILD_PREFIX");
+    s.gMasterConnectionString = s.gConnectionPrefix + QStringLiteral("master");
+    s.gConnectionString = s.gMasterConnectionString;
+    const QString killAt = envText("QZ_CHILD_KILL_AT");
+    auto kill = [killAt](const QString& step) {
+        if (step == killAt)
+            ::raise(SIGKILL);
+    };
+    setStepHook(kill);
+    db::setBackendStepHook(kill);
+    ui::MessageHook hook;
+    runDeleteChild(envText("QZ_CHILD_TARGET"));
+}
+
+// A delete killed at any point leaves the set whole and listed, or gone
+// from the list with its database removed by the next sweep: never a listed
+// set without its database.
+TEST(StoreRaces, AKilledDeleteLeavesTheSetWholeOrGone)
+{
+    ManagerEnv env;
+    const struct {
+        const char* killAt;
+        bool gone;
+    } cases[] = {
+        {"linked", false},        // the database's files carry both names (embedded store)
+        {"unregistering", false}, // inside the registry transaction
+        {"unregistered", true},   // committed, the database not yet dropped
+        {"unlisted", true},       // the catalogue row dropped, the files not yet (embedded store)
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.killAt);
+        const QString code = QStringLiteral("d%1").arg(++n);
+        const QString dbName = QStringLiteral("qzDel%1").arg(n);
+        env.create(code, dbName);
+        {
+            db::Connection set;
+            set.open(env.connectionString(dbName));
+            set.execute(QStringLiteral("INSERT INTO tblStockInfo (fOrgName) VALUES (?)"), {dbName});
+        }
+        auto child = startChild(env, {QStringLiteral("delete"), code, dbName, QString::fromLatin1(c.killAt)});
+        const ChildResult r = finish(*child);
+        const bool reached = r.crashed;
+        sweepLeftovers(); // as the manager does when it starts
+        expectNothingStray(env);
+        const bool listed = env.registryCount("fNumber = ?", {code}) == 1;
+        EXPECT_EQ(listed, env.databaseExists(dbName)) << "a listed set must have its database";
+        if (listed) {
+            db::Connection set;
+            set.open(env.connectionString(dbName));
+            EXPECT_EQ(set.query(QStringLiteral("SELECT fOrgName FROM tblStockInfo")).text(0, "fOrgName"), dbName);
+        }
+        if (reached) {
+            EXPECT_EQ(!listed, c.gone);
+        } else {
+            // A step the backend does not pass: the delete ran to its end.
+            EXPECT_EQ(r.exitCode, 0) << r.message.toStdString();
+            EXPECT_FALSE(listed);
+        }
+    }
 }

@@ -10,6 +10,7 @@
 // QZ_PG_PASSWORD, as scripts/pg-test-server.sh prints them) and pg_dump and
 // pg_restore on the PATH or in /usr/lib/postgresql/*/bin; without them it is
 // skipped. QZ_BENCH_ROWS changes the number of rows.
+#include "bench/memory.h"
 #include "database/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/pgbackend.h"
@@ -99,24 +100,8 @@ void ensureSource(bool pg)
 
 // ---- memory ----
 
-qint64 statusKb(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-// Resets the process's high-water mark of resident memory.
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
+using qz::bench::resetPeak;
+using qz::bench::statusKb;
 
 double peakMiB()
 {

@@ -3,6 +3,7 @@
 //
 //   qz-bench-listgrid              the Google Benchmark runs
 //   qz-bench-listgrid --memory     resident memory before and after one fill
+#include "bench/memory.h"
 #include "tools/listgrid-demo/ledgerdemo.h"
 
 #include <QApplication>
@@ -70,16 +71,7 @@ void BM_GenerateFillAndShow(benchmark::State& state)
 }
 BENCHMARK(BM_GenerateFillAndShow)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-long statusKb(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(std::strlen(key))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
+using qz::bench::statusKb;
 
 int memoryReport()
 {

@@ -503,14 +503,7 @@ void frmBasicInfoList::editItem()
 
 void frmBasicInfoList::removeRow(int row)
 {
-    const ui::GridData keep = vsf1->data();
-    const int n = vsf1->rows();
-    for (int i = row; i < n - 1; ++i) {
-        for (int c = 0; c < vsf1->cols(); ++c)
-            vsf1->setText(i, c, keep.text(i + 1, c));
-        vsf1->setRowForeColor(i, keep.foreColor(i + 1, 0));
-    }
-    vsf1->setRows(n - 1);
+    vsf1->removeRow(row);
     if (row < vsf1->rows())
         vsf1->setRow(row);
 }

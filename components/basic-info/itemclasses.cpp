@@ -1,5 +1,6 @@
 #include "components/basic-info/itemclasses.h"
 
+#include "database/userschema.h"
 #include "platform/db/backend.h"
 #include "platform/decimal/decimal.h"
 
@@ -178,7 +179,7 @@ QString fieldTypeName(int code)
 
 bool isPlainName(const QString& name)
 {
-    return name.size() <= 63 && db::isPlainIdentifier(name);
+    return database::isUserObjectName(name);
 }
 
 QVector<ItemClassNode> accountingItemClasses(db::Connection& conn)
@@ -256,12 +257,11 @@ QString proposedClassTable(db::Connection& conn)
 
 CreateClassResult createItemClass(db::Connection& conn, const NewItemClass& c)
 {
-    if (!isPlainName(c.table))
-        throw db::DbError(db::kCommandFailed, QStringLiteral("表名 '%1' 无效。").arg(c.table));
     db::Transaction t(conn);
     lockForNewClass(conn);
     if (isDuplicate(conn, c))
         return CreateClassResult::Duplicate; // rolled back: nothing written
+    database::checkNewClassTable(conn, c.table); // the name rule and the catalogue
     conn.execute(QStringLiteral("INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType)"
                                 " VALUES (?, ?, ?, 0)"),
                  {c.id, c.name, c.table});

@@ -36,9 +36,9 @@ struct FieldListRow {
 // The name shown for a field type code ("" for an unknown code).
 QString fieldTypeName(int code);
 
-// A table or column name the system may put into DDL: letters, digits and
-// underscores, beginning with a letter or an underscore, at most 63
-// characters (the longest name every server keeps whole).
+// A table or column name the system may put into DDL: the rule of
+// database::isUserObjectName (letters, digits and underscores, beginning
+// with a letter or an underscore, at most 63 characters).
 bool isPlainName(const QString& name);
 
 // Accounting-item classes (fItemType 0) in id order.

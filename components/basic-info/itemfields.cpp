@@ -1,6 +1,7 @@
 #include "components/basic-info/itemfields.h"
 
 #include "components/basic-info/itemclasses.h"
+#include "database/userschema.h"
 #include "platform/decimal/decimal.h"
 
 namespace qz::basicinfo {
@@ -50,6 +51,8 @@ QString proposedFieldName(db::Connection& conn, const QString& classId)
     return n.isNull() ? QString() : QStringLiteral("FSelf") + classId + n;
 }
 
+// Every type here is one of the fixed list a backup carries over
+// (database::userColumnType).
 QString fieldColumnType(const NewField& f)
 {
     if (f.valueClassId)
@@ -69,10 +72,6 @@ int addItemField(db::Connection& conn, const NewField& f)
 {
     const QString table = f.classTable.trimmed();
     const QString column = f.fieldName.trimmed();
-    if (!isPlainName(table))
-        throw db::DbError(db::kCommandFailed, QStringLiteral("类别表名 '%1' 无效。").arg(table));
-    if (!isPlainName(column))
-        throw db::DbError(db::kCommandFailed, QStringLiteral("字段名 '%1' 无效。").arg(column));
     bool ok = false;
     const int classId = f.classId.trimmed().toInt(&ok);
     if (!ok)
@@ -82,12 +81,7 @@ int addItemField(db::Connection& conn, const NewField& f)
     // Two desktops adding fields at once take numbers one after the other.
     conn.lockTable(QStringLiteral("tblTableInfo"));
     conn.lockTable(QStringLiteral("tblMaxBillNo"));
-    if (!conn.tableExists(table))
-        throw db::DbError(db::kCommandFailed, QStringLiteral("找不到类别表 '%1'。").arg(table));
-    for (const db::ColumnDef& c : conn.columns(table))
-        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
-            throw db::DbError(db::kCommandFailed,
-                              QStringLiteral("类别表 '%1' 中已有字段 '%2'。").arg(table, column));
+    database::checkNewFieldColumn(conn, table, column);
 
     const db::Recordset top = conn.query(
         QStringLiteral("SELECT MAX(finterid) AS m FROM tblTableInfo WHERE fitemclassid = ?"), {classId});

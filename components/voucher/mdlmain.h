@@ -22,8 +22,7 @@
 //   gParamCall back to 0.
 // Ids come from common::getMaxNum on conn(), inside the caller's transaction
 // when it has one; rights from isHaveRight at the moment of a command.
-#include "common/dbsession.h"
-#include "common/haveright.h"
+#include "common/componentstate.h"
 #include "components/voucher/voucherglobals.h"
 
 #include <QString>
@@ -47,14 +46,10 @@ enum KMFormType : short {
     kKMDialogFromManagement = 3, // the account dialog opened from it
 };
 
-class ModuleState : public common::ComponentSession, public VoucherGlobals {
+// The login context (gConnectionString, gTitle, gLoginUserId, gAppPath), init,
+// openDB, closeDB, scope() and session() come from common::ComponentState.
+class ModuleState : public common::ComponentState, public VoucherGlobals {
 public:
-    // ---- login context (init) ----
-    QString gConnectionString;
-    QString gTitle;
-    QString gLoginUserId;
-    QString gAppPath;
-
     // ---- hand-over values ----
     short gParamCall = kNormalWindow;
     QString gParamValue;
@@ -100,42 +95,8 @@ public:
     QString gCheckItemNumber;
     QString gCheckItemId;
 
-    // Stores the login context; answers 0.
-    int init(const QString& strConnString, const QString& strTitle, const QString& strLoginUserId,
-             const QString& strAppPath);
-
-    // Answers true at once while a connection object is held (without asking
-    // the server). Otherwise opens a new connection from gConnectionString;
-    // on failure shows "用户名或密码错误!" (the server refused the login) or
-    // "数据库文件不存在或读取错误!" (critical icon, gTitle), holds no
-    // connection afterwards and answers false.
-    bool openDB(QWidget* parent = nullptr) override;
-    // Closes and drops the connection, if one is held.
-    void closeDB() override;
-    // One routine's use of the connection: opened (openDB) when the scope
-    // begins, closed when it ends unless an outer routine had it open.
-    common::ScopedSession scope(QWidget* parent = nullptr)
-    {
-        return common::ScopedSession(gConn, gConnectionString, gTitle, parent);
-    }
-    bool holdsConnection() const { return gConn.isOpen(); }
-    // The session itself, for the shared routines that take one (the grid
-    // widths), with the login context of init.
-    common::DbSession& session()
-    {
-        gConn.connectionString = gConnectionString;
-        gConn.title = gTitle;
-        return gConn;
-    }
-    db::Connection& conn() override { return gConn.conn(); }
-    QString title() const override { return gTitle; }
-    QString loginUserId() const override { return gLoginUserId; }
-
     // Empties the three picker results.
     void clearReturn();
-
-private:
-    common::DbSession gConn{common::OpenDbTexts::Finance};
 };
 
 // The library's one module state.

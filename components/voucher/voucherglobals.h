@@ -43,7 +43,9 @@ struct VoucherGlobals {
     QString gPrintViewName;
 
     // ---- voucher hand-over ----
-    qint32 gInterId = 0;     // voucher the next window opens or works on; 0 none (a new voucher)
+    qint32 gInterId = 0;     // voucher the next window opens or works on; 0 none (a new voucher);
+                             // also the template or template category a list hands to its editor
+    short gEditMode = 0;     // a list opens its editor for a new record (0) or a stored one (1)
     QStringList gInterIds;   // ids the voucher window steps through, in list order
     qint32 gInterIndex = 0;  // position of the shown voucher in gInterIds from 1; 0 from a ledger row
     qint32 gInterCount = 0;  // vouchers in the last fill of the voucher list

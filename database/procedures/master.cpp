@@ -7,10 +7,7 @@
 #include "platform/db/dbnames.h"
 #include "platform/db/procedures.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace qz::database {
 
@@ -96,28 +93,11 @@ ProcResult restoreDb(db::Connection& master, const QVariantList& in)
         }
         throw;
     }
-    return {};
-}
-
-// Files a backup that died left beside its target: "<file>.XXXXXX", written
-// aside before the rename, holding our backup format (or nothing yet).
-void sweepBackupLeftovers(const QString& path)
-{
-    const QFileInfo target(path);
-    const QDir dir = target.absoluteDir();
-    const QRegularExpression aside(QStringLiteral("^") + QRegularExpression::escape(target.fileName())
-                                   + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
-    for (const QString& name : dir.entryList({target.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
-        if (!aside.match(name).hasMatch())
-            continue;
-        QFile f(dir.filePath(name));
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray head = f.read(8);
-        f.close();
-        if (head.isEmpty() || head == QByteArrayLiteral("QZBACKUP"))
-            QFile::remove(dir.filePath(name));
+    try {
+        backend.sweepLeftovers(info); // the names the files carried before the rename
+    } catch (...) {
     }
+    return {};
 }
 
 // sp_WQ_backupStock (@dbName, @strPath, @intReturn output): a full backup of
@@ -145,7 +125,8 @@ ProcResult backupStock(db::Connection& master, const QVariantList& in)
     }
     if (!accountSet)
         throw DbError(db::kCommandFailed, QStringLiteral("数据库 '%1' 不是账套数据库，不能备份。").arg(name));
-    sweepBackupLeftovers(path);
+    // The writer works in a temporary file of its own beside the target and
+    // sweeps only its own leftovers: no other file is touched.
     backupAccountSet(set, path);
     ProcResult r;
     r.setOutput(QStringLiteral("@intReturn"), qlonglong(1));

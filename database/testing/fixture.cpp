@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <stdexcept>
 
 namespace qz::fixture {
@@ -219,6 +220,57 @@ QString createAccountSet(const TempServer& server, const AccountSetOptions& o)
         enableForTests(conn, o);
     }
     return cs;
+}
+
+namespace {
+
+QString cellText(const QVariant& v)
+{
+    if (v.isNull())
+        return QStringLiteral("<null>");
+    if (v.typeId() == QMetaType::QByteArray)
+        return QStringLiteral("0x") + QString::fromLatin1(v.toByteArray().toHex());
+    return db::Recordset::toText(v);
+}
+
+} // namespace
+
+TableContents tableContents(db::Connection& c)
+{
+    TableContents out;
+    for (const QString& t : c.tables()) {
+        QStringList columns, names;
+        for (const db::ColumnDef& col : c.columns(t)) {
+            columns << col.name.toLower() + QLatin1Char(':') + QString::number(int(col.kind));
+            names << col.name;
+        }
+        const db::Recordset rs = c.query(QStringLiteral("SELECT %1 FROM %2").arg(names.join(QLatin1Char(',')), t));
+        QStringList rows;
+        for (int r = 0; r < rs.count(); ++r) {
+            QStringList cells;
+            for (int col = 0; col < rs.columnCount(); ++col)
+                cells << cellText(rs.value(r, col));
+            rows << cells.join(QLatin1Char('|'));
+        }
+        std::sort(rows.begin(), rows.end());
+        rows.prepend(columns.join(QLatin1Char('|')));
+        out.insert(t.toLower(), rows);
+    }
+    return out;
+}
+
+void expectSameContents(const TableContents& expected, const TableContents& actual)
+{
+    EXPECT_EQ(expected.keys(), actual.keys());
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        if (!actual.contains(it.key()))
+            continue;
+        const QStringList& other = actual.value(it.key());
+        EXPECT_EQ(it.value().value(0), other.value(0)) << "columns of " << it.key().toStdString();
+        EXPECT_EQ(it.value().size(), other.size()) << "rows of " << it.key().toStdString();
+        for (int i = 1; i < std::min(it.value().size(), other.size()); ++i)
+            EXPECT_EQ(it.value()[i], other[i]) << it.key().toStdString();
+    }
 }
 
 bool backendAvailable(BackendKind kind)

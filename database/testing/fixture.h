@@ -38,11 +38,24 @@
 #include "platform/db/connection.h"
 
 #include <QByteArray>
+#include <QMap>
+#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}';
+}
 
 namespace qz::fixture {
 
@@ -127,6 +140,17 @@ QString createAccountSet(const TempServer& server, const AccountSetOptions& opti
 
 // Writes the settings rows and the natural 51-year calendar of an enabled set.
 void enableForTests(db::Connection& conn, const AccountSetOptions& options);
+
+// ---- comparing databases ----
+
+// Every table of an open database, as its catalogue lists them: lower-case
+// name -> one line of its columns (lower-case names with their kinds), then
+// its rows as texts, sorted (the backends order NULLs differently). Reading
+// the catalogue, no table can be left out.
+using TableContents = QMap<QString, QStringList>;
+TableContents tableContents(db::Connection& c);
+// Expects the same tables, each with the same columns and the same rows.
+void expectSameContents(const TableContents& expected, const TableContents& actual);
 
 // ---- running a test on both backends ----
 

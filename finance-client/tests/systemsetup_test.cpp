@@ -362,6 +362,7 @@ TEST_F(SystemSetupTest, FailedLoadLeavesOnlyClose)
     // A query that fails halfway: the fields read before it stay, OK is off.
     exec(cs, "DROP VIEW IF EXISTS vAccount"); // the views read the currency table
     exec(cs, "DROP VIEW IF EXISTS vWVoucher");
+    exec(cs, "DROP VIEW IF EXISTS vWMSVoucher");
     exec(cs, "DROP TABLE tblCurrency");
     {
         ui::MessageHook hook;

@@ -84,6 +84,27 @@ QString embeddedDataDir()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Qz/server");
 }
 
+namespace {
+
+BackendStepHook& stepHook()
+{
+    static BackendStepHook hook;
+    return hook;
+}
+
+} // namespace
+
+void setBackendStepHook(BackendStepHook hook)
+{
+    stepHook() = std::move(hook);
+}
+
+void backendStep(const char* name)
+{
+    if (stepHook())
+        stepHook()(QString::fromLatin1(name));
+}
+
 bool isPlainIdentifier(const QString& name)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));

@@ -9,6 +9,7 @@
 
 #include <QSqlDatabase>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace qz::db {
@@ -118,5 +119,14 @@ QString embeddedDataDir();
 // True for a plain table or column name: a letter or '_', then letters,
 // digits and '_'.
 bool isPlainIdentifier(const QString& name);
+
+// Test hook: called with the name of each step between the halves of a
+// backend's work on its files ("unlisted": a dropped database's catalogue row
+// is gone, its files not yet; "linked": a renamed database's files carry
+// their new names beside the old, its catalogue row is not changed yet), so a
+// test can stop a child process there.
+using BackendStepHook = std::function<void(const QString& step)>;
+void setBackendStepHook(BackendStepHook hook);
+void backendStep(const char* name);
 
 } // namespace qz::db

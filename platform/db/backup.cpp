@@ -5,6 +5,7 @@
 #include "platform/decimal/decimal.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -170,7 +171,8 @@ bool admit(Cell& c, const ColumnType& t)
     return false;
 }
 
-// Writes checked rows into one table through the session's loader.
+// Writes checked rows into one table through the session's loader. Every
+// column of the backup must be one of the table's: nothing is dropped.
 class TableLoad {
 public:
     TableLoad(Connection& conn, const QString& table, const QVector<ColumnDef>& sourceColumns) : table_(table)
@@ -179,20 +181,28 @@ public:
             throw DbError(kCommandFailed, QStringLiteral("备份文件中的表 %1 在本程序的账套结构中不存在。").arg(table));
         const QVector<ColumnDef> target = conn.columns(table);
         QVector<ColumnDef> picked;
-        for (int c = 0; c < sourceColumns.size(); ++c)
-            for (const auto& t : target)
-                if (t.name.compare(sourceColumns[c].name, Qt::CaseInsensitive) == 0) {
-                    source_.push_back(c);
-                    types_.push_back(columnTypeOf(t.declared));
-                    names_ << sourceColumns[c].name;
-                    picked.append(t);
-                    break;
-                }
+        for (int c = 0; c < sourceColumns.size(); ++c) {
+            const auto t = std::find_if(target.cbegin(), target.cend(), [&](const ColumnDef& d) {
+                return d.name.compare(sourceColumns[c].name, Qt::CaseInsensitive) == 0;
+            });
+            if (t == target.cend())
+                throw DbError(kCommandFailed, QStringLiteral("备份文件中表 %1 的字段 %2 在本程序的账套结构中不存在。")
+                                                  .arg(table, sourceColumns[c].name));
+            source_.push_back(c);
+            types_.push_back(columnTypeOf(t->declared));
+            names_ << sourceColumns[c].name;
+            picked.append(*t);
+        }
         picked_ = picked;
         if (!picked.isEmpty())
             loader_ = conn.session().loader(table, picked);
         cells_.resize(picked.size());
     }
+
+    // The columns of the backup the rows come from, with the columns they go
+    // to (a stream lowers its bounds to what those admit).
+    const std::vector<int>& sources() const { return source_; }
+    const ColumnDef& target(int k) const { return picked_[k]; }
 
     void row(const Cell* cells)
     {
@@ -347,28 +357,34 @@ private:
 
 } // namespace
 
-void backupDatabase(Connection& conn, const QString& path, int schemaVersion)
+void backupDatabase(Connection& conn, const QString& path, int schemaVersion, const std::function<void()>& check)
 {
-    BackupFileWriter out(path, conn.info().databaseOrMaster(), QDateTime::currentDateTime(), schemaVersion);
+    std::unique_ptr<BackupFileWriter> out;
     struct Forward : RowSink {
-        BackupFileWriter& out;
-        explicit Forward(BackupFileWriter& o) : out(o) {}
-        void row(const Cell* cells, int count) override { out.row(cells, count); }
-    } forward(out);
+        BackupFileWriter* out = nullptr;
+        void row(const Cell* cells, int count) override { out->row(cells, count); }
+    } forward;
     inSnapshot(conn, [&] {
+        if (check)
+            check();
+        out = std::make_unique<BackupFileWriter>(path, conn.info().databaseOrMaster(), QDateTime::currentDateTime(),
+                                                 schemaVersion);
+        forward.out = out.get();
         for (const QString& name : backupOrder(conn.tables())) {
             const BackupTableHeader t{name, conn.columns(name)};
-            out.beginTable(t);
+            out->beginTable(t);
             conn.session().exportRows(name, t.columns, forward);
-            out.endTable();
+            out->endTable();
         }
     });
-    out.commit();
+    out->commit();
 }
 
 void loadTable(Connection& conn, BackupFileReader& in, const BackupTableHeader& table)
 {
     TableLoad load(conn, table.name, table.columns);
+    for (size_t k = 0; k < load.sources().size(); ++k)
+        in.limitColumn(load.sources()[k], maxValueBytes(load.target(int(k))));
     std::vector<Cell> cells;
     while (in.nextRow(cells))
         load.row(cells.data());

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QVector>
+#include <functional>
 
 namespace qz::db {
 
@@ -16,14 +17,18 @@ class Connection;
 // Writes a backup of every table of the open database, read in one
 // consistent snapshot, to path (see BackupFileWriter: refused inside the
 // embedded store's data folder and over a file that is not a backup; an
-// existing backup is replaced atomically). Throws DbError.
-void backupDatabase(Connection& conn, const QString& path, int schemaVersion);
+// existing backup is replaced atomically). check runs first inside the
+// snapshot and may refuse the backup (by throwing) before anything is
+// written. Throws DbError.
+void backupDatabase(Connection& conn, const QString& path, int schemaVersion, const std::function<void()>& check = {});
 
 // Loads the rows of the reader's current table into the same-named table of
-// the open database, for the columns both have, inside the caller's
-// transaction. Every value is checked against the target column's declared
-// type first; one that does not fit refuses the restore with a message that
-// names the table, row and column. Throws DbError.
+// the open database, inside the caller's transaction. Every column of the
+// backup must be one of the table's (a table or column the database lacks
+// refuses the restore, naming it); every value is checked against the target
+// column's declared type first, and one that does not fit refuses the
+// restore with a message that names the table, row and column. Throws
+// DbError.
 void loadTable(Connection& conn, BackupFileReader& in, const BackupTableHeader& table);
 
 // ---- whole sets in memory, for small sets and tests ----
@@ -53,7 +58,7 @@ void writeBackupFile(const QString& path, const BackupSet& set);
 // a backup of this system, is damaged, or of another format version.
 BackupSet readBackupFile(const QString& path);
 // Inserts the table's rows into the same-named table of the open database,
-// for the columns both have, checked as loadTable checks them.
+// checked as loadTable checks them.
 void loadRows(Connection& conn, const BackupTable& table);
 
 } // namespace qz::db

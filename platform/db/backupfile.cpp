@@ -22,12 +22,13 @@ namespace {
 const char kMagic[8] = {'Q', 'Z', 'B', 'A', 'C', 'K', 'U', 'P'};
 constexpr int kHeaderBytes = 16;
 constexpr qsizetype kFrameBytes = 1 << 20;        // raw bytes of one frame, at most
-constexpr qint64 kMaxValueBytes = qint64(256) << 20; // one text or blob, at most
 constexpr qint64 kMaxExpansion = 1032;            // deflate never expands data more than this
 constexpr int kMaxColumns = 1600;
 constexpr int kMaxTables = 100000;
 constexpr int kMaxNameBytes = 128;
 constexpr int kMaxNumberBytes = 400;
+constexpr int kMaxDateBytes = 64;
+constexpr int kTempRandomBytes = 8;
 constexpr int kHashBytes = 32;
 constexpr int kCompressionLevel = 1;
 const QByteArray kTempMark(".qztmp-");
@@ -130,6 +131,20 @@ Target openTarget(const QString& path)
     return t;
 }
 
+// True for exactly the names the writers of a target give their temporary
+// files: the prefix, then the random part in hexadecimal.
+bool isTemporaryOf(const QByteArray& entry, const QByteArray& prefix)
+{
+    if (!entry.startsWith(prefix) || entry.size() != prefix.size() + 2 * kTempRandomBytes)
+        return false;
+    for (qsizetype i = prefix.size(); i < entry.size(); ++i) {
+        const char c = entry[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
 // Removes temporary files of writers of this target that were killed (a
 // live writer holds a lock on its own).
 void sweepTemporaries(int dirfd, const QByteArray& name)
@@ -145,7 +160,7 @@ void sweepTemporaries(int dirfd, const QByteArray& name)
     const QByteArray prefix = '.' + name + kTempMark;
     while (dirent* e = ::readdir(dir)) {
         const QByteArray entry(e->d_name);
-        if (!entry.startsWith(prefix))
+        if (!isTemporaryOf(entry, prefix))
             continue;
         const int fd = ::openat(dirfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
@@ -168,7 +183,43 @@ DbError damaged(const QString& path, const QString& why)
     return DbError(kCommandFailed, QStringLiteral("备份文件 %1 已损坏或不完整（%2），无法恢复。").arg(path, why));
 }
 
+QString valueTooLong(const QString& table, qint64 row, const QString& column)
+{
+    return QStringLiteral("表 %1 第 %2 行的字段 %3 的值超出该字段允许的长度").arg(table).arg(row).arg(column);
+}
+
+QString rowTooLong(const QString& table, qint64 row)
+{
+    return QStringLiteral("表 %1 第 %2 行的数据超出一行允许的大小").arg(table).arg(row);
+}
+
+DbError notWritable(const QString& why)
+{
+    return DbError(kCommandFailed, QStringLiteral("账套无法备份：%1，这样的备份文件将无法恢复。").arg(why));
+}
+
 } // namespace
+
+qint64 maxValueBytes(const ColumnDef& column)
+{
+    const ColumnType t = columnTypeOf(column.declared);
+    switch (t.kind) {
+    case ColumnKind::Integer:
+    case ColumnKind::Numeric:
+    case ColumnKind::Real:
+        return kMaxNumberBytes;
+    case ColumnKind::DateTime:
+        return kMaxDateBytes;
+    case ColumnKind::Text:
+        if (t.maxChars >= 0)
+            return std::min<qint64>(qint64(t.maxChars) * 4, kMaxUnboundedValueBytes);
+        return kMaxUnboundedValueBytes;
+    case ColumnKind::Blob:
+    case ColumnKind::Unknown:
+        break;
+    }
+    return kMaxUnboundedValueBytes;
+}
 
 void checkBackupTarget(const QString& path)
 {
@@ -188,6 +239,10 @@ struct BackupFileWriter::Impl {
     QByteArray packed;
     crypto_generichash_state hash;
     int columns = 0;
+    QString table;
+    QStringList columnNames;
+    std::vector<qint64> limits;
+    qint64 rows = 0;
 
     void writeAll(const char* p, qsizetype n)
     {
@@ -266,7 +321,7 @@ BackupFileWriter::BackupFileWriter(const QString& path, const QString& database,
     d->target = openTarget(path);
     sweepTemporaries(d->target.dirfd, d->target.name);
     for (int attempt = 0; attempt < 16 && d->fd < 0; ++attempt) {
-        char random[8];
+        char random[kTempRandomBytes];
         randombytes_buf(random, sizeof random);
         d->tempName = '.' + d->target.name + kTempMark + QByteArray(random, sizeof random).toHex();
         d->fd = ::openat(d->target.dirfd, d->tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
@@ -313,11 +368,32 @@ void BackupFileWriter::beginTable(const BackupTableHeader& table)
         d->putString(c.declared);
     }
     d->columns = int(table.columns.size());
+    d->table = table.name;
+    d->columnNames.clear();
+    d->limits.clear();
+    for (const auto& c : table.columns) {
+        d->columnNames << c.name;
+        d->limits.push_back(maxValueBytes(c));
+    }
+    d->rows = 0;
 }
 
 void BackupFileWriter::row(const Cell* cells, int count)
 {
     Q_ASSERT(count == d->columns);
+    // What the reader would refuse is refused here, before it is written.
+    ++d->rows;
+    qint64 rowBytes = 0;
+    for (int c = 0; c < count; ++c) {
+        const Cell& v = cells[c];
+        if (v.tag == CellTag::Null || v.tag == CellTag::Int)
+            continue;
+        if (v.bytes.size() > (v.tag == CellTag::Num ? qint64(kMaxNumberBytes) : d->limits[size_t(c)]))
+            throw notWritable(valueTooLong(d->table, d->rows, d->columnNames[c]));
+        rowBytes += v.bytes.size();
+        if (rowBytes > kMaxRowBytes)
+            throw notWritable(rowTooLong(d->table, d->rows));
+    }
     d->putByte(1);
     for (int c = 0; c < count; ++c) {
         const Cell& v = cells[c];
@@ -383,6 +459,10 @@ struct BackupFileReader::Impl {
     int tableCount = 0;
     QSet<QString> tables;
     std::vector<std::vector<char>> values;
+    QString table;
+    QStringList columnNames;
+    std::vector<qint64> limits;
+    qint64 rows = 0;
 
     DbError corrupt(const QString& why) const { return damaged(path, why); }
 
@@ -469,13 +549,18 @@ struct BackupFileReader::Impl {
     }
 
     // A length, bounded by a fixed limit and by what the rest of the file can hold.
-    qint64 length(qint64 limit)
+    qint64 length(qint64 limit) { return checkedLength(varint(), limit); }
+    qint64 checkedLength(quint64 n, qint64 limit)
     {
-        const quint64 n = varint();
         const qint64 room = (frame.size() - pos) + (fileSize - filePos) * kMaxExpansion;
         if (n > quint64(limit) || qint64(n) > room)
             throw corrupt(QStringLiteral("长度超出文件范围"));
         return qint64(n);
+    }
+
+    DbError refused(const QString& why) const
+    {
+        return DbError(kCommandFailed, QStringLiteral("备份文件 %1 无法恢复：%2。").arg(path, why));
     }
 
     // Reads n bytes; the buffer grows only with data that has arrived.
@@ -599,6 +684,14 @@ bool BackupFileReader::nextTable(BackupTableHeader* table)
     }
     d->columns = int(n);
     d->values.resize(size_t(n));
+    d->table = table->name;
+    d->columnNames.clear();
+    d->limits.clear();
+    for (const auto& c : table->columns) {
+        d->columnNames << c.name;
+        d->limits.push_back(maxValueBytes(c));
+    }
+    d->rows = 0;
     d->inTable = true;
     return true;
 }
@@ -614,6 +707,8 @@ bool BackupFileReader::nextRow(std::vector<Cell>& cells)
     }
     if (mark != 1)
         throw d->corrupt(QStringLiteral("行的标记无效"));
+    ++d->rows;
+    qint64 rowBytes = 0;
     cells.resize(size_t(d->columns));
     for (int c = 0; c < d->columns; ++c) {
         Cell& cell = cells[size_t(c)];
@@ -632,8 +727,19 @@ bool BackupFileReader::nextRow(std::vector<Cell>& cells)
         case CellTag::Num:
         case CellTag::Text:
         case CellTag::Blob: {
+            // Bounded before anything is allocated: by the column, then by
+            // the row, then by what the rest of the file can hold.
+            const quint64 n = d->varint();
+            const qint64 limit = cell.tag == CellTag::Num ? qint64(kMaxNumberBytes) : d->limits[size_t(c)];
+            if (n > quint64(limit))
+                throw d->refused(valueTooLong(d->table, d->rows, d->columnNames[c]));
+            rowBytes += qint64(n);
+            if (rowBytes > kMaxRowBytes)
+                throw d->refused(rowTooLong(d->table, d->rows));
             auto& buf = d->values[size_t(c)];
-            d->bytes(d->length(cell.tag == CellTag::Num ? kMaxNumberBytes : kMaxValueBytes), buf);
+            d->bytes(d->checkedLength(n, limit), buf);
+            if (buf.capacity() > size_t(kFrameBytes) && buf.capacity() > 2 * buf.size())
+                buf.shrink_to_fit(); // a long value once does not keep its buffer
             // An empty value still points somewhere: a null pointer would read as NULL.
             cell.bytes = buf.empty() ? QByteArrayView("", 0) : QByteArrayView(buf.data(), qsizetype(buf.size()));
             break;
@@ -641,6 +747,12 @@ bool BackupFileReader::nextRow(std::vector<Cell>& cells)
         }
     }
     return true;
+}
+
+void BackupFileReader::limitColumn(int column, qint64 maxBytes)
+{
+    if (column >= 0 && size_t(column) < d->limits.size())
+        d->limits[size_t(column)] = std::min(d->limits[size_t(column)], maxBytes);
 }
 
 void BackupFileReader::finish()

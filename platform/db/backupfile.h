@@ -27,6 +27,16 @@ namespace qz::db {
 // The format version this build writes; older versions are refused.
 constexpr int kBackupFormatVersion = 2;
 
+// The most bytes one value of a column may take in a backup: what the
+// column's declared type admits (a VARCHAR(n) at most 4n bytes of UTF-8, a
+// number or a date a short text), else a fixed cap for unbounded text and
+// bytes. Readers and writers both keep it, so a backup that could be written
+// can be read back.
+qint64 maxValueBytes(const ColumnDef& column);
+constexpr qint64 kMaxUnboundedValueBytes = qint64(16) << 20;
+// The most bytes the values of one row may take together.
+constexpr qint64 kMaxRowBytes = qint64(64) << 20;
+
 // Refuses, with a clear message, a target a backup must never be written to:
 // a place inside the embedded store's data folder, or an existing file that
 // is not one of our backups (or not a plain file).
@@ -37,9 +47,11 @@ struct BackupTableHeader {
     QVector<ColumnDef> columns;
 };
 
-// Writes a backup file: into a private temporary file beside the target,
-// renamed over it only when complete (mode 0600). Leftover temporary files of
-// killed writers beside the same target are swept first.
+// Writes a backup file: into a private temporary file beside the target
+// (".<target>.qztmp-" and 16 hexadecimal digits), renamed over it only when
+// complete (mode 0600). Leftover temporary files of that form that killed
+// writers of the same target left are swept first; no other file is touched.
+// A value beyond maxValueBytes, or a row beyond kMaxRowBytes, is refused.
 class BackupFileWriter {
 public:
     BackupFileWriter(const QString& path, const QString& database, const QDateTime& taken, int schemaVersion);
@@ -76,8 +88,13 @@ public:
     // must have been read.
     bool nextTable(BackupTableHeader* table);
     // The next row of the current table (one cell per column, valid until
-    // the next call); false at the table's end.
+    // the next call); false at the table's end. Each value is bounded by its
+    // column's limit (maxValueBytes of the file's column, or less) and the
+    // row by kMaxRowBytes before anything is allocated for it.
     bool nextRow(std::vector<Cell>& cells);
+    // Lowers the limit of one column of the current table (the column the
+    // values are bound for may admit less than the file's declares).
+    void limitColumn(int column, qint64 maxBytes);
     // Checks that the file ends here and that its checksum holds.
     void finish();
 

@@ -246,15 +246,36 @@ QString freeFileName(const QString& name)
 {
     const QString dir = embeddedDataDir() + QLatin1Char('/');
     const QString base = fileBaseFor(name);
+    auto taken = [&](const QString& fileName) {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            if (QFile::exists(dir + fileName + QLatin1String(suffix)))
+                return true;
+        return false;
+    };
     QString fileName = base + QStringLiteral(".db");
-    for (int i = 2; QFile::exists(dir + fileName) || QFile::exists(dir + fileName + "-wal"); ++i)
+    for (int i = 2; taken(fileName); ++i)
         fileName = base + QStringLiteral("_%1.db").arg(i);
     return fileName;
 }
 
+// The files SQLite keeps beside a database file, the data file first.
+QStringList journalsOf(const QString& file)
+{
+    return {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm"), file + QStringLiteral("-journal")};
+}
+
 QStringList companionsOf(const QString& file)
 {
-    return {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm"), lockPathOf(file)};
+    return journalsOf(file) << lockPathOf(file);
+}
+
+// The data file a companion belongs to; empty for any other name.
+QString dataFileOfCompanion(const QString& name)
+{
+    for (const char* suffix : {"-wal", "-shm", "-journal", ".use"})
+        if (name.endsWith(QLatin1String(suffix)) && name.size() > int(qstrlen(suffix)))
+            return name.left(name.size() - int(qstrlen(suffix)));
+    return {};
 }
 
 // True while a connection holds the file's use lock.
@@ -382,18 +403,20 @@ void SqliteBackend::dropDatabase(const ConnectionInfo& info, const QString& name
         ::close(fd);
         throw DbError(kCommandFailed, QStringLiteral("无法删除数据库 \"%1\"，因为该数据库当前正在使用。").arg(name));
     }
-    bool ok = true;
-    for (const QString& f : {file, file + "-wal", file + "-shm"})
-        if (QFile::exists(f) && !QFile::remove(f))
-            ok = false;
-    if (!ok) {
+    // The catalogue row goes first: a program that dies after it leaves
+    // files no row names, which the next sweep removes, never a listed
+    // database without its files.
+    try {
+        RawDb m(masterPath());
+        m.exec(QStringLiteral("DELETE FROM qz_databases WHERE lower(fName) = lower(?)"), {name});
+    } catch (...) {
         if (fd >= 0)
             ::close(fd);
-        throw DbError(kCommandFailed, QStringLiteral("无法删除数据库 '%1' 的数据文件。").arg(name));
+        throw;
     }
-    RawDb m(masterPath());
-    m.exec(QStringLiteral("DELETE FROM qz_databases WHERE lower(fName) = lower(?)"), {name});
-    QFile::remove(lockPathOf(file));
+    backendStep("unlisted");
+    for (const QString& f : companionsOf(file))
+        QFile::remove(f); // what stays is swept later
     if (fd >= 0)
         ::close(fd);
 }
@@ -416,12 +439,32 @@ Backend::Statement SqliteBackend::prepareRename(const ConnectionInfo& info, cons
         throw DbError(kCommandFailed, QStringLiteral("无法重命名数据库 \"%1\"，因为该数据库当前正在使用。").arg(from));
     const QString dir = embeddedDataDir() + QLatin1Char('/');
     const QString newName = freeFileName(to);
-    // The journal goes with its file; the use lock is made anew.
-    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QString()}) {
-        if (QFile::exists(file + suffix) && !QFile::rename(file + suffix, dir + newName + suffix))
-            throw DbError(kCommandFailed, QStringLiteral("无法重命名数据库 '%1' 的数据文件。").arg(from));
+    // The files get their new names beside the old ones (the journals go with
+    // their file); only the catalogue row, in the caller's transaction,
+    // chooses between them, and the sweep removes the names no row chooses.
+    // A file system without links moves them instead.
+    QStringList linked;
+    bool links = true;
+    for (const QString& f : journalsOf(file)) {
+        if (!QFile::exists(f))
+            continue;
+        const QString target = dir + newName + f.mid(file.size());
+        if (::link(QFile::encodeName(f).constData(), QFile::encodeName(target).constData()) != 0) {
+            links = false;
+            break;
+        }
+        linked << target;
     }
-    QFile::remove(lockPathOf(file));
+    if (!links) {
+        for (const QString& f : linked)
+            QFile::remove(f);
+        for (const QString& f : journalsOf(file)) {
+            if (QFile::exists(f) && !QFile::rename(f, dir + newName + f.mid(file.size())))
+                throw DbError(kCommandFailed, QStringLiteral("无法重命名数据库 '%1' 的数据文件。").arg(from));
+        }
+        QFile::remove(lockPathOf(file));
+    }
+    backendStep("linked");
     return {QStringLiteral("UPDATE qz_databases SET fName = ?, fFile = ? WHERE lower(fName) = lower(?)"),
             {to, newName, from}};
 }
@@ -454,7 +497,8 @@ QStringList SqliteBackend::sweepLeftovers(const ConnectionInfo& info)
             removed << name;
         }
     }
-    // Data files of databases whose catalogue row was never written.
+    // Data files of databases whose catalogue row was never written, or is
+    // gone (a drop or a rename cut off half way).
     const QStringList files = QDir(dir).entryList({QStringLiteral("*.db")}, QDir::Files | QDir::Hidden);
     for (const QString& f : files) {
         if (f == QLatin1String("master.db") || named.contains(f) || fileInUse(dir + f))
@@ -462,6 +506,17 @@ QStringList SqliteBackend::sweepLeftovers(const ConnectionInfo& info)
         for (const QString& c : companionsOf(dir + f))
             QFile::remove(c);
         removed << f;
+    }
+    // Journals and use locks whose data file is gone.
+    const QStringList others = QDir(dir).entryList({QStringLiteral("*.db-wal"), QStringLiteral("*.db-shm"),
+                                                    QStringLiteral("*.db-journal"), QStringLiteral("*.db.use")},
+                                                   QDir::Files | QDir::Hidden);
+    for (const QString& f : others) {
+        const QString data = dataFileOfCompanion(f);
+        if (data.isEmpty() || data == QLatin1String("master.db") || named.contains(data) || QFile::exists(dir + data))
+            continue;
+        if (QFile::remove(dir + f))
+            removed << f;
     }
     return removed;
 }

@@ -1,5 +1,7 @@
 #include "platform/decimal/decimal.h"
 
+#include "platform/decimal/unitstext.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -170,47 +172,12 @@ Decimal Decimal::rounded(int places) const
 QString Decimal::toString(int places) const
 {
     // Rounded in 128 bits: text of the largest values never overflows.
-    i128 u = units_;
-    if (places >= 0 && places < kScale) {
-        const i128 step = pow10(kScale - places);
-        const i128 m = u < 0 ? -u : u;
-        i128 q = m / step;
-        if ((m % step) * 2 >= step)
-            ++q;
-        u = u < 0 ? -(q * step) : q * step;
-    }
-    const bool neg = u < 0;
-    const unsigned long long a = (unsigned long long)(neg ? -u : u);
-    QString whole = QString::number(a / kUnit);
-    QString frac = QString::number(a % kUnit).rightJustified(kScale, QLatin1Char('0'));
-    if (places >= 0) {
-        frac.truncate(std::min(places, kScale));
-        while (frac.size() < places)
-            frac += QLatin1Char('0');
-    } else {
-        while (frac.endsWith(QLatin1Char('0')))
-            frac.chop(1);
-    }
-    QString s = whole;
-    if (!frac.isEmpty())
-        s += QLatin1Char('.') + frac;
-    if (neg && a != 0)
-        s.prepend(QLatin1Char('-'));
-    return s;
+    return detail::unitsText(units_, places);
 }
 
 QString Decimal::toGroupedString(int places) const
 {
-    QString s = toString(places);
-    const bool neg = s.startsWith(QLatin1Char('-'));
-    if (neg)
-        s.remove(0, 1);
-    int dot = s.indexOf(QLatin1Char('.'));
-    if (dot < 0)
-        dot = s.size();
-    for (int i = dot - 3; i > 0; i -= 3)
-        s.insert(i, QLatin1Char(','));
-    return neg ? QLatin1Char('-') + s : s;
+    return detail::groupThousands(toString(places));
 }
 
 Decimal Decimal::operator*(const Decimal& o) const

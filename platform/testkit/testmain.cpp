@@ -1,7 +1,9 @@
 // Test entry point shared by every module's test executable.
 // Each run gets private configuration and data folders, so tests never touch
-// the user's real settings or account sets, and a QApplication for window tests.
-#include <QApplication>
+// the user's real settings or account sets, and the programs' application
+// object for window tests.
+#include "platform/ui/application.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,7 +23,9 @@ int main(int argc, char** argv)
     for (const char* sub : {"/config", "/data", "/run", "/server"})
         QDir().mkpath(root.path() + sub);
     QFile::setPermissions(root.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QApplication app(argc, argv);
+    // The programs' application object, so window tests meet the same
+    // event dispatch as the programs.
+    qz::ui::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

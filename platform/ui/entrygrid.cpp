@@ -1197,9 +1197,16 @@ bool EntryGrid::eventFilter(QObject* watched, QEvent* event)
         // Keys the grid answers itself are not taken by the window's shortcuts.
         auto* ke = static_cast<QKeyEvent*>(event);
         switch (ke->key()) {
+        case Qt::Key_F7:
+            // The grid's F7 is the plain key: with Ctrl, Alt or Shift it is
+            // the window's (Ctrl+F7 "自动添加差额" in the voucher window).
+            if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier))
+                break;
+            ke->accept();
+            return true;
         case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Escape: case Qt::Key_Tab:
         case Qt::Key_Backtab: case Qt::Key_Delete: case Qt::Key_Backspace: case Qt::Key_F2:
-        case Qt::Key_F4: case Qt::Key_F7: case Qt::Key_Space: case Qt::Key_Up: case Qt::Key_Down:
+        case Qt::Key_F4: case Qt::Key_Space: case Qt::Key_Up: case Qt::Key_Down:
         case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Home: case Qt::Key_End:
             ke->accept();
             return true;

@@ -191,6 +191,7 @@ public:
 
     // Tool tip of a cell while the mouse rests on it (empty: none).
     void setTipProvider(std::function<QString(int col, int row)> f) { tipProvider_ = std::move(f); }
+    QString cellTip(int col, int row) const { return tipProvider_ ? tipProvider_(col, row) : QString(); }
 
     QTableView* view() const;
     // Rectangle of a cell in view()->viewport() coordinates.

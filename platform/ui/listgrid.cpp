@@ -7,6 +7,7 @@
 #include "platform/ui/gridheader_p.h"
 
 #include <QAbstractTableModel>
+#include <QFontMetrics>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -67,6 +68,13 @@ public:
             shown_ = target;
             endRemoveRows();
         }
+    }
+    // The data row r (from 0) was removed from the data.
+    void removeShown(int r)
+    {
+        beginRemoveRows({}, r, r);
+        --shown_;
+        endRemoveRows();
     }
     bool pending() const { return shown_ != d_->dataRows(); }
     void reset()
@@ -323,6 +331,23 @@ int ListGrid::dpi() const
     return logicalDpiX();
 }
 
+int ListGrid::fittedColWidth(int col) const
+{
+    if (col < 0 || col >= cols())
+        return 0;
+    const QFontMetrics fm(data_.font());
+    const int n = rows();
+    const int measured = std::min(n, fixedRows() + kFitRows);
+    int widest = 0;
+    auto measure = [&](int r) { widest = std::max(widest, fm.horizontalAdvance(data_.displayText(r, col))); };
+    for (int r = 0; r < measured; ++r)
+        measure(r);
+    if (n > measured)
+        measure(n - 1);
+    // The cell's margins and its grid line on both sides.
+    return pixelsToTwips(widest + 12, dpi());
+}
+
 void ListGrid::flush() const
 {
     if (model_->pending())
@@ -350,6 +375,19 @@ void ListGrid::setRows(int n)
     data_.setRows(n);
     model_->showPending();
     view_->horizontalHeader()->viewport()->update();
+}
+
+void ListGrid::removeRow(int row)
+{
+    if (row < fixedRows() || row >= rows())
+        return;
+    flush();
+    const int current = this->row();
+    data_.removeRow(row);
+    model_->removeShown(row - fixedRows());
+    if (current == row && rows() > fixedRows())
+        setRow(std::min(row, rows() - 1));
+    repaintCells();
 }
 
 void ListGrid::setCols(int n)

@@ -97,6 +97,9 @@ public:
     void setRows(int n);
     void setCols(int n);
     void setFixedRows(int n);
+    // Removes a data row with its texts and colours; the rows below move up.
+    // A fixed row or a row out of range is left alone.
+    void removeRow(int row);
 
     // Cell texts. Out-of-range cells read as empty text; writes to them are ignored.
     QString text(int row, int col) const;
@@ -218,6 +221,9 @@ public:
     void setRows(int n);
     void setCols(int n);
     void setFixedRows(int n);
+    // Removes a data row (GridData::removeRow); the current row stays on the
+    // row that moved into its place, or on the new last row.
+    void removeRow(int row);
 
     QString text(int row, int col) const { return data_.text(row, col); }
     void setText(int row, int col, const QString& text);
@@ -228,6 +234,11 @@ public:
 
     int colWidth(int col) const { return data_.colWidth(col); } // twips
     void setColWidth(int col, int twips);
+    // The width (twips) that shows a column's header and data texts whole,
+    // as the grid draws them: the header rows, the first kFitRows data rows
+    // and the last row (a totals row) are measured.
+    static constexpr int kFitRows = 2000;
+    int fittedColWidth(int col) const;
     bool colHidden(int col) const { return data_.colHidden(col); }
     void setColHidden(int col, bool hidden);
     Align colAlignment(int col) const { return data_.colAlignment(col); }

@@ -143,6 +143,14 @@ void GridData::setRows(int n)
     mergesValid_ = false;
 }
 
+void GridData::removeRow(int row)
+{
+    if (row < fixedRows_ || row >= rows())
+        return;
+    rows_.remove(row);
+    mergesValid_ = false;
+}
+
 void GridData::setCols(int n)
 {
     n = std::max(n, 0);

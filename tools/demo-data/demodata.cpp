@@ -18,14 +18,6 @@ namespace qz::demodata {
 
 namespace {
 
-const accountsets::RegistryRow* findRow(const QVector<accountsets::RegistryRow>& rows, const QString& dbName)
-{
-    for (const auto& r : rows)
-        if (r.dbName.compare(dbName, Qt::CaseInsensitive) == 0)
-            return &r;
-    return nullptr;
-}
-
 QString usage()
 {
     return QStringLiteral("用法：qz-demo-data [-S 服务器] account-set\n"
@@ -156,10 +148,6 @@ Result makeAccountSet(int year)
     if (!rows.isEmpty())
         return done(Outcome::SetsExist);
 
-    const QString dbName = accountsets::proposedDatabaseName(QDateTime::currentDateTime());
-    if (!accountsets::createStock(nullptr, kDemoSetCode, kDemoSetName, dbName, QString()))
-        return done(Outcome::Failed);
-
     accountsets::EnableInput in;
     in.year = QString::number(year);
     in.period = QStringLiteral("1");
@@ -167,17 +155,20 @@ Result makeAccountSet(int year)
     in.currencyCode = QStringLiteral("RMB");
     in.currencyName = QStringLiteral("人民币");
     in.standard = 3; // 新会计制度
-    accountsets::useAccountSet(dbName);
-    const bool enabled = accountsets::checkEnableInput(nullptr, in) && accountsets::startStock(nullptr, in);
-    accountsets::closeDB();
-    accountsets::useMaster();
-    if (!enabled) {
-        // No half-made demo set: a set that is not enabled cannot be logged into.
-        if (accountsets::loadRegistry(nullptr, &rows))
-            if (const auto* row = findRow(rows, dbName))
-                accountsets::deleteStock(nullptr, *row);
+    if (!accountsets::checkEnableInput(nullptr, in))
         return done(Outcome::Failed);
-    }
+    // The set is enabled under its temporary name and registered last, so a
+    // program that dies half way leaves no listed set that was never enabled
+    // (the next start's sweep removes what it left).
+    const QString dbName = accountsets::proposedDatabaseName(QDateTime::currentDateTime());
+    const bool made = accountsets::createStock(nullptr, kDemoSetCode, kDemoSetName, dbName, QString(), nullptr, {},
+                                               [&](const QString& temporary) {
+                                                   db::Connection set;
+                                                   set.open(accountsets::connectionStringFor(temporary));
+                                                   accountsets::enableSet(set, in);
+                                               });
+    if (!made)
+        return done(Outcome::Failed);
     result.dbName = dbName;
     return done(Outcome::Made);
 }

@@ -48,8 +48,8 @@ struct Result {
 void useServer(const QString& connectionPrefix);
 
 // Makes the demo account set, enabled from period 1 of `year`, unless the
-// server's registry already lists an account set. When enabling fails, the
-// created set is removed again.
+// server's registry already lists an account set. The set is registered only
+// once it is enabled: when anything fails, no set is listed.
 Result makeAccountSet(int year);
 
 // The command line (arguments after the program name). Prints to stdout and

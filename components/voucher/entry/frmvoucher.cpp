@@ -4,6 +4,7 @@
 #include "components/voucher/management/frmcashflow.h"
 #include "components/voucher/management/frmvoucherresult.h"
 #include "components/voucher/entry/frmvouchersetup.h"
+#include "components/voucher/entry/itemsubgrid.h"
 #include "components/voucher/mdlmain.h"
 #include "components/voucher/entry/newvoucher.h"
 #include "components/voucher/entry/voucheraudit.h"
@@ -242,6 +243,9 @@ void FrmVoucher::buildWindow()
     stb1 = new QStatusBar(this);
     statusPanel_ = new QLabel(stb1);
     stb1->addWidget(statusPanel_, 1);
+    // The key into the items of a line, for work by keyboard alone.
+    itemsHint_ = new QLabel(kEnterItemsHint, stb1);
+    stb1->addPermanentWidget(itemsHint_);
     top->addWidget(stb1);
 
     buildMenus();
@@ -525,6 +529,11 @@ bool FrmVoucher::initForm(bool isChange)
         h.cashFlowAssigned = false;
         h.caption = QStringLiteral("记账凭证-新增");
         h.interId.clear();
+        // The copy is the current user's new voucher, neither audited nor
+        // posted: it shows its own maker and no auditor or poster.
+        h.preparer = f.settings.userName;
+        h.auditor.clear();
+        h.poster.clear();
         if (h.wordId != 0 && pc0->findData(QString::number(h.wordId)) >= 0)
             changeVoucherWord(f, h.wordId);
         st.gCopyVoucher = 0;
@@ -632,6 +641,17 @@ void FrmVoucher::menuVoucherNew()
     startNewVoucher(*form_);
     showHeader();
     fps1->setActiveCell(kColExp, 1);
+    fps1->setFocus();
+}
+
+void FrmVoucher::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // The window opens with the cursor in the first explanation cell.
+    if (!shown_) {
+        shown_ = true;
+        fps1->setFocus();
+    }
 }
 
 void FrmVoucher::menuVoucherUpdate()

@@ -127,6 +127,7 @@ public:
 
 protected:
     void done(int r) override;
+    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;
 
@@ -152,9 +153,11 @@ private:
     QMap<QString, QAction*> buttons_;
     QVector<QAction*> toolbar_; // the 27 positions
     QLabel* statusPanel_ = nullptr;
+    QLabel* itemsHint_ = nullptr; // names the key into a line's items
     VoucherListLink* list_ = nullptr;
     int standardWord_ = -1; // row of the default word in pc0
     bool unloaded_ = false;
+    bool shown_ = false;
 };
 
 // The voucher window, modally, for the hand-over values as they are set;

@@ -4,7 +4,6 @@
 #include "components/voucher/entry/lineitems.h"
 #include "components/voucher/mdlmain.h"
 #include "components/voucher/entry/vouchercolumns.h"
-#include "components/voucher/entry/vouchergrid.h"
 #include "components/voucher/entry/voucherpickers.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/messagebox.h"
@@ -45,6 +44,7 @@ ItemSubGrid::ItemSubGrid(ui::EntryGrid& lines, ui::EntryGrid& items, QComboBox& 
     items_.setColumnType(kSubColItem, ui::CellType::dropDown());
     items_.setColumnLocked(kSubColClass, true);
     items_.setColumnLocked(kSubColItem, true);
+    items_.setToolTip(kItemKeysTip);
 
     connect(&items_, &ui::EntryGrid::leaveCell, this, &ItemSubGrid::leaveCell);
     connect(&items_, &ui::EntryGrid::gotFocus, this, &ItemSubGrid::gotFocus);
@@ -55,15 +55,12 @@ ItemSubGrid::ItemSubGrid(ui::EntryGrid& lines, ui::EntryGrid& items, QComboBox& 
 
 QString ItemSubGrid::rejected() const
 {
-    return memoOwner_ ? memoOwner_->rejectedText() : memo_;
+    return *memo_;
 }
 
 void ItemSubGrid::setRejected(const QString& text)
 {
-    if (memoOwner_)
-        memoOwner_->setRejectedText(text);
-    else
-        memo_ = text;
+    *memo_ = text;
 }
 
 // ---------------------------------------------------------------- the line switch
@@ -265,10 +262,65 @@ void ItemSubGrid::pickItem(int row)
     chooseItem(items_, classId.toShort(), row);
 }
 
-void ItemSubGrid::keyDown(int& key, Qt::KeyboardModifiers)
+int ItemSubGrid::classRowCount() const
 {
-    if (key == Qt::Key_F7)
+    int n = 0;
+    while (n < items_.rowCount() && !items_.text(kSubColClass, n + 1).isEmpty())
+        ++n;
+    return n;
+}
+
+bool ItemSubGrid::enter()
+{
+    const int classes = classRowCount();
+    if (classes == 0)
+        return false;
+    const int missing = firstRowWithoutItem();
+    items_.setActiveCell(kSubColItem, missing > 0 ? missing : 1);
+    items_.setFocus();
+    gotFocus(); // the code of the item cell, also when the focus was there already
+    return true;
+}
+
+bool ItemSubGrid::returnToLine()
+{
+    const int col = items_.activeCol(), row = items_.activeRow();
+    items_.commitEdit();
+    if (col >= 1 && row >= 1) {
+        bool cancel = false;
+        leaveCell(col, row, kSubColClass, 1, cancel);
+        if (cancel)
+            return false;
+    }
+    storeShown();
+    // As when the focus leaves the sub-grid: its cursor rests on row 1,
+    // column 1, so nothing is resolved twice.
+    items_.setActiveCell(kSubColClass, 1);
+    lines_.setFocus();
+    return true;
+}
+
+void ItemSubGrid::keyDown(int& key, Qt::KeyboardModifiers shift)
+{
+    if (key == Qt::Key_F7) {
         pickItem(items_.activeRow());
+        return;
+    }
+    // Enter, Tab and Down go on to the next class; past the last one, and
+    // Shift+Tab or Up before the first, the cursor goes back to the line in
+    // the entry grid, the typed code resolved first.
+    const Qt::KeyboardModifiers mods = shift & ~Qt::KeypadModifier;
+    const int row = items_.activeRow();
+    const int classes = classRowCount();
+    // From a class name the keys first go on to its item cell.
+    const bool onItem = items_.activeCol() == kSubColItem || classes == 0;
+    const bool forward = mods == Qt::NoModifier
+        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Down);
+    const bool backward = key == Qt::Key_Backtab || (key == Qt::Key_Up && mods == Qt::NoModifier);
+    if ((forward && onItem && row >= classes) || (backward && row <= 1)) {
+        returnToLine();
+        key = 0;
+    }
 }
 
 void ItemSubGrid::comboDropDown(int col, int)

@@ -24,12 +24,18 @@ class EntryGrid;
 
 namespace qz::voucher {
 
-class VoucherGrid;
-
 inline constexpr int kSubColClass = 1;
 inline constexpr int kSubColClassId = 2;
 inline constexpr int kSubColItem = 3;
 inline constexpr int kSubGridRows = 5; // rows of the design
+
+// The key that moves from a line of the entry grid into its items, and how
+// the status bar and the sub-grid's tool tip name it.
+inline constexpr int kEnterItemsKey = Qt::Key_I;
+inline constexpr Qt::KeyboardModifier kEnterItemsModifier = Qt::ControlModifier;
+inline const QString kEnterItemsHint = QStringLiteral("Ctrl+I：录入本行核算项目");
+inline const QString kItemKeysTip =
+    QStringLiteral("Ctrl+I 从分录转入核算项目；Enter 或 Tab 确认代码并转到下一项目，最后一项后回到分录；F7 选择项目");
 
 class ItemSubGrid : public QObject {
     Q_OBJECT
@@ -44,9 +50,9 @@ public:
     QComboBox& settleMethod() const { return method_; }
     QLineEdit& settleNo() const { return number_; }
 
-    // The form's rejected-text memo is the entry grid's: one memo serves both
+    // The form's rejected-text memo (the entry grid's): one memo serves both
     // grids. Until this is set the sub-grid keeps its own.
-    void shareRejectedText(VoucherGrid* grid) { memoOwner_ = grid; }
+    void shareRejectedText(QString* memo) { memo_ = memo ? memo : &ownMemo_; }
 
     // Stores the sub-grid and the settlement boxes into line `rowLeft` (when
     // it is above 0; into the line the sub-grid shows, should the cursor have
@@ -74,12 +80,25 @@ public:
     // Unlocks the item cell of every row.
     void unlockItems();
 
+    // Keyboard travel between the line and its items. enter() puts the
+    // cursor on the first class without an item (else the first class) and
+    // the focus into the sub-grid; false when the line shown has no class.
+    // returnToLine() resolves the active cell, stores the items into the
+    // line shown and gives the focus back to the entry grid, its cursor
+    // where it was; false when the code was refused (the cursor stays).
+    bool enter();
+    bool returnToLine();
+    // The rows naming a class, from row 1.
+    int classRowCount() const;
+
     // ---- events of the sub-grid (connected by the constructor) ----
     void leaveCell(int col, int row, int newCol, int newRow, bool& cancel);
     void gotFocus();
     // Resolves the active cell as if the cursor left it for row 1, column 1.
     void lostFocus();
     // F7 opens the item picker of the active row's class, in any column.
+    // Enter, Tab or Down on the last class and Shift+Tab or Up on the first
+    // return to the line (returnToLine).
     void keyDown(int& key, Qt::KeyboardModifiers shift);
     // The drop-down of the item cell acts as F7.
     void comboDropDown(int col, int row);
@@ -94,8 +113,8 @@ private:
     ui::EntryGrid& items_;
     QComboBox& method_;
     QLineEdit& number_;
-    VoucherGrid* memoOwner_ = nullptr;
-    QString memo_;
+    QString ownMemo_;
+    QString* memo_ = &ownMemo_;
 };
 
 } // namespace qz::voucher

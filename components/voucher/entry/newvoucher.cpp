@@ -53,6 +53,8 @@ void startNewVoucher(VoucherForm& form, const QDate& today)
             g.setLocked(col, row, false);
         }
     }
+    // A new voucher has no id yet: its word may be chosen.
+    h.interId.clear();
     cEnabled(form, true);
 
     h.reference.clear();

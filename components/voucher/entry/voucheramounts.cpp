@@ -35,8 +35,10 @@ Result over(const Decimal& a, const Result& b)
     return a / *b;
 }
 
+} // namespace
+
 // a / b as a whole number, an exact half going to the even neighbour.
-Result overToEven(const Decimal& a, const Decimal& b)
+std::optional<Decimal> overToEven(const Decimal& a, const Decimal& b)
 {
     if (b.isZero())
         return std::nullopt;
@@ -51,6 +53,8 @@ Result overToEven(const Decimal& a, const Decimal& b)
         return std::nullopt;
     return Decimal::fromUnits(std::int64_t(q * Decimal::kUnit));
 }
+
+namespace {
 
 bool isSet(const QString& flag, const char* none)
 {

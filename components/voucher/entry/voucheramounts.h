@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QVector>
+#include <optional>
 
 namespace qz::voucher {
 
@@ -46,5 +47,9 @@ struct AmountWrite {
 // into its cell. Only the quantity derived from the amount in the line's
 // currency is rounded (to a whole number, an exact half to the even one).
 QVector<AmountWrite> deriveAmounts(int col, const LineAmounts& line);
+
+// a / b as a whole number, an exact half going to the even neighbour;
+// nothing for b = 0 or a result too large to hold.
+std::optional<Decimal> overToEven(const Decimal& a, const Decimal& b);
 
 } // namespace qz::voucher

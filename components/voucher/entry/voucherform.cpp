@@ -8,7 +8,8 @@ void cEnabled(VoucherForm& form, bool on)
 {
     form.grid.setReadOnly(!on);
     form.header.editingEnabled = on;
-    form.header.wordListEnabled = on;
+    // The word of a stored voucher stays as stored, whatever else is allowed.
+    form.header.wordListEnabled = on && form.header.interId.trimmed().isEmpty();
     form.header.numberBoxEnabled = on && form.settings.typedNumbers;
 }
 

@@ -65,7 +65,7 @@ struct VoucherForm {
 
 // cEnabled: the entry grid editable (true) or read-only, and the editing
 // boxes and menu entries with it; the number box only while typed numbers
-// are allowed.
+// are allowed, the word list only while the voucher is not stored yet.
 void cEnabled(VoucherForm& form, bool on);
 
 } // namespace qz::voucher

@@ -6,6 +6,7 @@
 #include "components/voucher/entry/newvoucher.h"
 #include "components/voucher/entry/vouchergrid.h"
 #include "components/voucher/entry/voucherlines.h"
+#include "components/voucher/entry/voucherload.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/messagebox.h"
 
@@ -179,8 +180,11 @@ bool menuVoucherUpdate(VoucherForm& form, VoucherLines& lines, const SaveCommand
         ui::info(form.window, title, QStringLiteral("凭证修改成功!"));
     }
 
+    // The window shows what is stored, or a new voucher when gSaveNew is 1.
     if (state().gSaveNew == 1)
         startNewVoucher(form);
+    else
+        showVoucherAsStored(form, lines);
     setActiveControl(form, lines, window.focus);
     return true;
 }

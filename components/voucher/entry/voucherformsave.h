@@ -35,7 +35,8 @@ struct SaveCommandWindow {
 };
 
 // MenuVoucherUpdate_Click. True when the voucher was saved (new or edited);
-// the header then holds its id, number and sequence and the caption
+// the form then shows the voucher as stored (its word fixed, number,
+// sequence, names and lines as the database holds them) with the caption
 // "凭证-修改", or, when gSaveNew is 1, a new blank voucher. After a failed
 // new save the voucher-id box is empty again.
 bool menuVoucherUpdate(VoucherForm& form, VoucherLines& lines, const SaveCommandWindow& window);

@@ -3,12 +3,16 @@
 #include "components/voucher/entry/daxie.h"
 #include "components/voucher/mdlmain.h"
 #include "components/voucher/entry/voucheramounts.h"
+#include "platform/decimal/decimalsum.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/totalsstrip.h"
+#include "platform/ui/twips.h"
 
+#include <QResizeEvent>
 #include <QTableView>
+#include <algorithm>
 
 namespace qz::voucher {
 
@@ -56,14 +60,13 @@ VoucherGrid::VoucherGrid(ui::EntryGrid& grid, ui::TotalsStrip& totals, VoucherLi
     connect(&grid_, &ui::EntryGrid::gotFocus, this, &VoucherGrid::gotFocus);
 }
 
-void VoucherGrid::setUp()
+void designEntryGrid(ui::EntryGrid& grid)
 {
-    using ui::CellType;
-    grid_.setColumnCount(kVoucherGridColumns);
-    grid_.setRowCount(kVoucherGridRows);
-    grid_.setHeaderRowHeight(kVoucherHeaderHeight);
-    grid_.setDefaultRowHeight(kVoucherRowHeight);
-    grid_.setLockColor(kLockedBack);
+    grid.setColumnCount(kVoucherGridColumns);
+    grid.setRowCount(kVoucherGridRows);
+    grid.setHeaderRowHeight(kVoucherHeaderHeight);
+    grid.setDefaultRowHeight(kVoucherRowHeight);
+    grid.setLockColor(kLockedBack);
 
     struct Design {
         int col;
@@ -71,18 +74,37 @@ void VoucherGrid::setUp()
         double width; // characters; 0: the grid's default
     };
     static const Design kShown[] = {
-        {kColRowHeader, "", 2.37}, {kColExp, "摘要", 17.5},     {kColAccount, "科目", 27.25},
-        {kColCurrency, "币别", 0}, {kColRate, "汇率", 0},       {kColAmountFor, "原币金额", 0},
-        {kColUnit, "单位", 0},     {kColPrice, "单价", 0},      {kColQty, "数量", 0},
+        {kColRowHeader, "", 2.37},  {kColExp, "摘要", kExpChars}, {kColAccount, "科目", kAccountChars},
+        {kColCurrency, "币别", 6},  {kColRate, "汇率", 10},       {kColAmountFor, "原币金额", 12},
+        {kColUnit, "单位", 6},      {kColPrice, "单价", 11},      {kColQty, "数量", 11},
         {kColDebit, "借方", 13.75}, {kColCredit, "贷方", 14.83},
     };
     for (const Design& d : kShown) {
         if (d.col != kColRowHeader)
-            grid_.setHeaderText(d.col, QString::fromUtf8(d.caption));
+            grid.setHeaderText(d.col, QString::fromUtf8(d.caption));
         if (d.width > 0)
-            grid_.setColumnWidthChars(d.col, d.width);
+            grid.setColumnWidthChars(d.col, d.width);
     }
+    grid.setColumnTag(kColAccount, QString::number(kLookupAccount));
+    grid.setColumnTag(kColCurrency, QString::number(kLookupCurrency));
+    grid.setColumnTag(kColUnit, QString::number(kLookupUnit));
+}
 
+void refreshVoucherList(VoucherListLink& link)
+{
+    link.find();
+    ui::ListGrid& list = link.listGrid();
+    const int row = link.notedRow(), top = link.notedTopRow();
+    if (row < list.rows())
+        list.setRow(row);
+    if (top < list.rows() - 1)
+        list.setTopRow(top);
+}
+
+void VoucherGrid::setUp()
+{
+    using ui::CellType;
+    designEntryGrid(grid_);
     grid_.setColumnType(kColExp, CellType::dropDown());
     grid_.setColumnType(kColAccount, CellType::dropDown());
     grid_.setColumnType(kColRate, CellType::number(8, 0, kMaxAmount));
@@ -92,9 +114,6 @@ void VoucherGrid::setUp()
     // Absolute values: the sign is the cell's marker, flipped with "-".
     grid_.setColumnType(kColDebit, CellType::number(2, 0, kMaxAmount));
     grid_.setColumnType(kColCredit, CellType::number(2, 0, kMaxAmount));
-    grid_.setColumnTag(kColAccount, QString::number(kLookupAccount));
-    grid_.setColumnTag(kColCurrency, QString::number(kLookupCurrency));
-    grid_.setColumnTag(kColUnit, QString::number(kLookupUnit));
     // Resolving an account shows columns 3 to 8; the rest stay hidden.
     for (int c = kColCurrency; c <= kVoucherGridColumns; ++c)
         grid_.setColumnHidden(c, !isAmountColumn(c));
@@ -102,6 +121,49 @@ void VoucherGrid::setUp()
     totals_.follow(&grid_);
     totals_.setColumnType(kColDebit, CellType::number(2, 0, kMaxTotal));
     totals_.setColumnType(kColCredit, CellType::number(2, 0, kMaxTotal));
+    // The capital numerals run on under the (always empty) account column of
+    // the strip; what still does not fit is elided, the whole text in the tip.
+    totals_.view()->setSpan(0, kColExp - 1, 1, 2);
+    totals_.setTipProvider([this](int col, int) {
+        return col == kColExp || col == kColAccount ? totals_.text(kColExp, 1) : QString();
+    });
+
+    // The explanation and the account take the width the other columns leave.
+    grid_.view()->viewport()->installEventFilter(this);
+    connect(&grid_, &ui::EntryGrid::columnHiddenChanged, this, [this](int) { fitColumns(); });
+}
+
+void VoucherGrid::fitColumns()
+{
+    QWidget* viewport = grid_.view()->viewport();
+    if (fitting_ || viewport->width() <= 0)
+        return;
+    const QTableView& view = *grid_.view();
+    int others = 0;
+    for (int c = kColCurrency; c <= kVoucherGridColumns; ++c)
+        if (!grid_.isColumnHidden(c))
+            others += view.columnWidth(c - 1);
+    const int charWidth = grid_.fontMetrics().averageCharWidth();
+    const auto pixels = [charWidth](double chars) { return int(chars * charWidth + 8.5); };
+    // A pixel or two is kept free: widths go through twips and back.
+    const int spare = viewport->width() - others - 2;
+    const int exp = std::max(pixels(kMinExpChars), int(spare * kExpChars / (kExpChars + kAccountChars)));
+    const int account = std::max(pixels(kMinAccountChars), spare - exp);
+    const int dpi = grid_.logicalDpiX();
+    fitting_ = true;
+    grid_.setColumnWidth(kColExp, ui::pixelsToTwips(exp, dpi));
+    grid_.setColumnWidth(kColAccount, ui::pixelsToTwips(account, dpi));
+    fitting_ = false;
+}
+
+bool VoucherGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == grid_.view()->viewport()) {
+        const auto* e = static_cast<QResizeEvent*>(event);
+        if (e->size().width() != e->oldSize().width())
+            fitColumns();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void VoucherGrid::setPriceDecimals(int places)
@@ -156,16 +218,23 @@ void VoucherGrid::editChange(int col, int row)
     case kColAmountFor:
     case kColPrice:
     case kColQty:
-        setDataRelation(col, row);
-        break;
     case kColDebit:
     case kColCredit:
+        // A rate, an amount, a price or a quantity may have written the
+        // debit or the credit: both totals and the capital numerals always
+        // follow the lines.
         setDataRelation(col, row);
-        setSumCell(col);
+        refreshTotals();
         break;
     default:
         break;
     }
+}
+
+void VoucherGrid::refreshTotals()
+{
+    setSumCell(kColDebit);
+    setSumCell(kColCredit);
 }
 
 void VoucherGrid::setDataRelation(int col, int row)
@@ -186,20 +255,29 @@ void VoucherGrid::setDataRelation(int col, int row)
 
 void VoucherGrid::setSumCell(int col)
 {
-    Decimal sum;
+    // A stored voucher may hold lines of up to 10^12 each: the total is kept
+    // wider than one amount.
+    DecimalSum sum;
     for (int r = 1; r <= grid_.lastDataRow(); ++r) {
-        if (!grid_.text(col, r).trimmed().isEmpty())
-            sum += signedAmount(col, r);
+        const QString text = grid_.text(col, r).trimmed();
+        if (text.isEmpty())
+            continue;
+        const DecimalSum v = DecimalSum::parse(text).value_or(DecimalSum());
+        if (grid_.storedCode(col, r) == kNegative)
+            sum -= v;
+        else
+            sum += v;
     }
-    totals_.setText(col, 1, (sum.isNegative() ? -sum : sum).toString(2));
+    totals_.setText(col, 1, sum.abs().toString(2));
     markAmountSign(totals_, col, 1, sum.isNegative());
 
-    // The capital numerals while the voucher balances with a non-zero total.
+    // The capital numerals while the voucher balances with a non-zero total:
+    // the two totals alike in sign and in their text of two places.
     const QString debit = totals_.text(kColDebit, 1);
     const QString debitMark = totals_.storedCode(kColDebit, 1);
-    const auto d = Decimal::parse(debit);
-    const auto c = Decimal::parse(totals_.text(kColCredit, 1));
-    if (debitMark == totals_.storedCode(kColCredit, 1) && d && c && !d->isZero() && d->equalCents(*c)) {
+    const std::optional<DecimalSum> d = DecimalSum::parse(debit);
+    if (debitMark == totals_.storedCode(kColCredit, 1) && d && !d->isZero()
+        && debit == totals_.text(kColCredit, 1)) {
         totals_.setText(kColExp, 1, QStringLiteral("合计：") + daxie(debit, &grid_));
         totals_.setTextColor(kColExp, 1, debitMark == kNegative ? kRed : kBlack);
     } else {
@@ -395,13 +473,7 @@ void VoucherGrid::formUnload()
 {
     if (state().gOpenFromList != 1 || !list_)
         return;
-    list_->find();
-    ui::ListGrid& list = list_->listGrid();
-    const int row = list_->notedRow(), top = list_->notedTopRow();
-    if (row < list.rows())
-        list.setRow(row);
-    if (top < list.rows() - 1)
-        list.setTopRow(top);
+    refreshVoucherList(*list_);
 }
 
 } // namespace qz::voucher

@@ -39,9 +39,29 @@ inline constexpr int kVoucherRowHeight = 660;     // twips
 inline constexpr int kVoucherHeaderHeight = 700;  // twips
 inline constexpr int kVoucherAddedRowHeight = 658; // twips
 
+// Widths in characters: the explanation and account columns as designed and
+// the least they are given when the window is narrow; the two take the
+// width the other shown columns leave, in the proportion of their design.
+inline constexpr double kExpChars = 17.5;
+inline constexpr double kAccountChars = 27.25;
+inline constexpr double kMinExpChars = 10;
+inline constexpr double kMinAccountChars = 14;
+
 // Marks an amount cell negative (stored code "-1", red text) or positive
 // (stored code "0", black text).
 void markAmountSign(ui::EntryGrid& grid, int col, int row, bool negative);
+
+// The design every entry grid of voucher lines shares (the voucher form's,
+// the template editor's): 22 columns after the row header and 10 rows with
+// the heights above, the captions and widths of columns 1 to 10, the lookup
+// kinds of the code columns (8 account, 10 currency, 7 unit) and the colour
+// of locked cells. Cell kinds and hidden columns are each grid's own.
+void designEntryGrid(ui::EntryGrid& grid);
+
+// Fills the voucher list again from its filter window's settings and puts
+// back the current and top rows it noted, where the refilled list still has
+// them.
+void refreshVoucherList(VoucherListLink& list);
 
 class VoucherGrid : public QObject {
     Q_OBJECT
@@ -68,6 +88,7 @@ public:
     // silently and clears it.
     const QString& rejectedText() const { return rejected_; }
     void setRejectedText(const QString& text) { rejected_ = text; }
+    QString* rejectedMemo() { return &rejected_; }
 
     // ---- events of the grid (connected by the constructor) ----
     // Every change of a cell's text while it is typed in.
@@ -91,11 +112,23 @@ public:
     // Derives the other amounts of a line from the cell (col, row) just changed.
     void setDataRelation(int col, int row);
     // Totals the debit (9) or credit (10) column into the totals strip and
-    // writes or empties the capital-numeral line.
+    // writes or empties the capital-numeral line. Totals of any size are
+    // exact; a total too large for capital numerals leaves that line at
+    // "合计：" after daxie's message.
     void setSumCell(int col);
+    // Both totals and the capital numerals, as the lines stand.
+    void refreshTotals();
 
     // A debit or credit amount with its sign; an empty cell is 0.
     Decimal signedAmount(int col, int row) const;
+
+    // The explanation and account columns take the width the other shown
+    // columns leave in the grid's view (at least their least widths); run
+    // when the view's width or the shown columns change.
+    void fitColumns();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setUp();
@@ -115,6 +148,7 @@ private:
     VoucherLineResolver& lines_;
     VoucherListLink* list_ = nullptr;
     QString rejected_;
+    bool fitting_ = false;
 };
 
 } // namespace qz::voucher

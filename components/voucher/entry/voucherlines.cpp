@@ -77,10 +77,32 @@ VoucherLines::VoucherLines(ui::EntryGrid& lines, ui::TotalsStrip& totals, ui::En
 {
     sub_ = new ItemSubGrid(lines, items, settleMethod, settleNo, this);
     grid_ = new VoucherGrid(lines, totals, *this, this);
-    sub_->shareRejectedText(grid_);
+    sub_->shareRejectedText(grid_->rejectedMemo());
     // After the grid's own arithmetic: the amount in the line's currency
     // follows price times quantity until a value is written into it.
     connect(&lines_, &ui::EntryGrid::editChange, this, &VoucherLines::followPriceTimesQuantity);
+    connect(&lines_, &ui::EntryGrid::keyDown, this, [this](int& key, Qt::KeyboardModifiers mods) {
+        if (key == kEnterItemsKey && (mods & ~Qt::KeypadModifier) == kEnterItemsModifier) {
+            enterItems();
+            key = 0;
+        }
+    });
+}
+
+bool VoucherLines::enterItems()
+{
+    ui::EntryGrid& g = lines_;
+    const int col = g.activeCol(), row = g.activeRow();
+    if (col < 0 || row < 1)
+        return false;
+    g.commitEdit();
+    if (!g.isReadOnly()) {
+        bool cancel = false;
+        grid_->leaveCell(col, row, kColExp, row, cancel);
+        if (cancel)
+            return false;
+    }
+    return sub_->enter();
 }
 
 VoucherLines::~VoucherLines() = default;

@@ -79,6 +79,12 @@ public:
     void getMeasureUnitInfo(int row) override;
     bool checkEntryQtyAmount(int rowLeft, int rowEntered) override;
 
+    // Ctrl+I in the entry grid: the cell being typed in is finished as when
+    // the cursor moves along the line (a typed code resolved), then the
+    // cursor goes into the items of the line (ItemSubGrid::enter). False
+    // when the cell was refused or the line has no item class.
+    bool enterItems();
+
     // Moves the sub-grid and the settlement boxes from line rowLeft to line
     // rowEntered (ItemSubGrid::setVoucherInfo).
     void setVoucherInfo(int rowLeft, int rowEntered) { sub_->setVoucherInfo(rowLeft, rowEntered); }

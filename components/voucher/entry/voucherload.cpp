@@ -5,6 +5,7 @@
 #include "components/voucher/entry/newvoucher.h"
 #include "components/voucher/entry/vouchercolumns.h"
 #include "components/voucher/entry/vouchergrid.h"
+#include "components/voucher/entry/voucherlines.h"
 #include "database/systeminfo.h"
 #include "platform/ui/entrygrid.h"
 
@@ -227,6 +228,27 @@ void showStoredVoucher(VoucherForm& form, const StoredVoucher& v, bool copying)
 
     // The word of a stored voucher cannot be changed.
     h.wordListEnabled = false;
+}
+
+bool showVoucherAsStored(VoucherForm& form, VoucherLines& lines)
+{
+    const qint64 id = form.header.interId.trimmed().toLongLong();
+    if (id == 0)
+        return false;
+    StoredVoucher v;
+    {
+        auto s = state().scope(form.window);
+        if (!s || !s.run([&](db::Connection& c) { v = readStoredVoucher(c, id); }))
+            return false;
+    }
+    ui::EntryGrid& g = form.grid.grid();
+    const int col = g.activeCol(), row = g.activeRow();
+    showStoredVoucher(form, v, false);
+    lines.setMachineMade(form.header.machineMade);
+    form.grid.refreshTotals();
+    g.setActiveCell(col, row);
+    lines.setVoucherInfo(0, g.activeRow());
+    return true;
 }
 
 bool changeVoucherWord(VoucherForm& form, qint64 wordId)

@@ -18,6 +18,8 @@
 
 namespace qz::voucher {
 
+class VoucherLines;
+
 // Reads settings 53, 54, 24, 57, 63, 64, 66 and 67 into the form's settings
 // and the logged-in user's name. A missing 53, 54, 57 or 66 leaves the value
 // as it was; a missing 24, 63, 64 or 67 reads 0. A user without a row keeps
@@ -54,6 +56,13 @@ StoredVoucher readStoredVoucher(db::Connection& c, qint64 interId);
 // word list fixed. Without lines the grid stays empty and the word id,
 // number and sequence are 0. The item grid is left to setVoucherInfo.
 void showStoredVoucher(VoucherForm& form, const StoredVoucher& v, bool copying);
+
+// After a save: reads the voucher of the header's id again and shows it as
+// the database holds it (showStoredVoucher: word, number, sequence, dates,
+// names, lines, totals), the cursor kept on its cell and the item grid on
+// the cursor's line. False when it could not be read (the message shown);
+// the form then stays as it was.
+bool showVoucherAsStored(VoucherForm& form, VoucherLines& lines);
 
 // The word change: the word becomes the form's word and the number and
 // sequence boxes show its next number and sequence (sp_WQ_getVoucherNum) on

@@ -71,17 +71,23 @@ void getCurrencyInfo(ui::EntryGrid& grid, int col)
     st.gParamCall = kNormalWindow;
 }
 
-void getMeasureUnitInfo(ui::EntryGrid& grid, int row)
+std::optional<QString> pickMeasureUnit(ui::EntryGrid& grid, int row)
 {
     ModuleState& st = state();
     const qint32 group = grid.text(kColUnitGroup, row).trimmed().toInt();
     auto unit = entry::create<entry::basicinfo::clsUnit>(st.gTitle, &grid);
     if (!unit)
-        return;
+        return std::nullopt;
     unit->setDBConnection(st.gConnectionString);
     unit->init(st.gTitle, st.gLoginUserId, st.gAppPath);
     unit->mainInterface(1, group, QString::fromLatin1(callerkeys::kBasicInfoUnits));
-    grid.setText(kColUnit, row, unit->fNumber());
+    return unit->fNumber();
+}
+
+void getMeasureUnitInfo(ui::EntryGrid& grid, int row)
+{
+    if (const std::optional<QString> code = pickMeasureUnit(grid, row))
+        grid.setText(kColUnit, row, *code);
 }
 
 void chooseItem(ui::EntryGrid& items, short classId, int row)

@@ -10,6 +10,8 @@
 // unit cell's text is emptied, the sub-grid item cell is unchanged.
 #include "platform/ui/entrygrid.h"
 
+#include <optional>
+
 namespace qz::voucher {
 
 // The explanation library, for cell (col, active row): the picked text.
@@ -20,7 +22,10 @@ void getAccountInfo(ui::EntryGrid& grid, int col);
 // The currency window, for cell (col, active row): the picked currency's code.
 void getCurrencyInfo(ui::EntryGrid& grid, int col);
 // The unit picker of the basic-information library, offering the units of
-// the row's unit group (column 11): the picked unit's code into cell (6, row).
+// the row's unit group (column 11; empty counts 0): the picked unit's code,
+// empty when nothing was picked; none when the picker could not be made.
+std::optional<QString> pickMeasureUnit(ui::EntryGrid& grid, int row);
+// The same, the picked code into cell (6, row).
 void getMeasureUnitInfo(ui::EntryGrid& grid, int row);
 // The item picker of the basic-information library for item class classId:
 // the picked item's code into item cell (3, row) of the sub-grid, its id and

@@ -470,6 +470,9 @@ int FrmVoucherFind::find(ui::ListGrid& grid, QString& idText, const SeekFilter& 
     } catch (const FilterError& e) {
         // A condition that makes no filter: a plain box, as an error while building one.
         s.fail(e.text, ui::Icon::None);
+    } catch (const DecimalOverflow& e) {
+        // A figure of the list beyond what the list can compute with.
+        s.fail(QString::fromUtf8(e.what()));
     }
     return 0;
 }
@@ -484,9 +487,11 @@ void FrmVoucherFind::cmdXPOK_Click()
     QApplication::restoreOverrideCursor();
     if (ok != -1)
         return;
-    hide();
-    if (!list->isVisible())
-        showResultWindow(list);
+    // The window ends its modal run here: the list is shown by whoever
+    // showed this window (showVoucherFind) once that run has returned, and
+    // the list's "过滤" shows this window again from the list's own run, so
+    // no run of this window is ever still going when the next begins.
+    done(QDialog::Accepted);
 }
 
 void FrmVoucherFind::cmdXPClose_Click()
@@ -674,7 +679,10 @@ void unloadFindWindow()
 void showVoucherFind()
 {
     QPointer<FrmVoucherFind> w = findWindow();
-    w->exec();
+    // OK has filled the list: it is shown now, with this window hidden and
+    // loaded behind it; the list's closing unloads it.
+    if (w->exec() == QDialog::Accepted && resultWindowLoaded() && !resultWindowVisible())
+        showResultWindow(resultWindow());
     // Closed with its close box while no list is shown: unloaded.
     if (w && !resultWindowVisible() && w == theFindWindow().data() && !resultWindowLoaded())
         unloadFindWindow();

@@ -65,6 +65,8 @@ public:
              const OrderFilter& order, FrmVoucherResult* list);
 
     // ---- commands ----
+    // OK: fills the list (resultWindow()) and ends the window's modal run
+    // with Accepted; a failed fill keeps the window open.
     void cmdXPOK_Click();
     void cmdXPClose_Click();
     // F7 or the drop-down of a value cell: the picker of the row's field
@@ -120,7 +122,8 @@ bool findWindowLoaded();
 void unloadFindWindow();
 
 // voucherFindFun's window: gViewOnly is set by the caller; the find window
-// shown modally, the list shown from its OK; returns when both are closed.
+// shown modally, then, once its OK filled the list, the list shown modally;
+// returns when both are closed.
 void showVoucherFind();
 
 } // namespace qz::voucher

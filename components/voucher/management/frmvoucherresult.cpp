@@ -245,6 +245,11 @@ void FrmVoucherResult::firstActivate()
     if (activated_)
         return;
     activated_ = true;
+    // Columns fit their header and texts (the totals row among them) unless
+    // a width was stored for them; the fitted widths become the preset.
+    for (int col = 0; col < vsf1->cols(); ++col)
+        if (!vsf1->colHidden(col))
+            vsf1->setColWidth(col, vsf1->fittedColWidth(col));
     {
         auto s = state().scope(this);
         if (s)
@@ -376,6 +381,8 @@ void FrmVoucherResult::refresh()
 void FrmVoucherResult::filter()
 {
     noteRows();
+    // The find window keeps the conditions of the last search; its OK
+    // refills this list and ends its run, its close button only hides it.
     findWindow()->exec();
     restoreRows();
 }

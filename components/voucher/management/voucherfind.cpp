@@ -2,6 +2,7 @@
 
 #include "common/itemfilter.h"
 #include "platform/decimal/decimal.h"
+#include "platform/decimal/decimalsum.h"
 #include "platform/ui/entrycells.h"
 #include "platform/ui/listgrid.h"
 
@@ -404,9 +405,11 @@ FillResult fillVoucherList(db::Connection& c, ui::ListGrid& grid, const VoucherF
         for (int col = 1; col <= n + 2; ++col) {
             if (!sumCols.contains(col))
                 continue;
-            Decimal sum;
+            // Stored figures reach 10^12 each: the total of a long list
+            // passes Decimal's range and is kept wider.
+            DecimalSum sum;
             for (int r = 1; r < row; ++r)
-                sum += Decimal::parse(grid.text(r, col).trimmed()).value_or(Decimal());
+                sum += DecimalSum::parse(grid.text(r, col)).value_or(DecimalSum());
             grid.setText(row, col, sum.toString());
         }
     }

@@ -8,7 +8,8 @@
 
 namespace qz::voucher {
 
-bool runMasterRoutine(QWidget* parent, const std::function<MasterAnswer(db::Connection&)>& work, MasterAnswer* out)
+bool runMasterRoutine(QWidget* parent, const std::function<MasterAnswer(db::Connection&)>& work, MasterAnswer* out,
+                      ui::Icon failIcon)
 {
     MasterAnswer a{MasterAnswer::NoConnection, {}, -1};
     {
@@ -24,7 +25,7 @@ bool runMasterRoutine(QWidget* parent, const std::function<MasterAnswer(db::Conn
     if (a.outcome == MasterAnswer::Refused)
         ui::warn(parent, state().gTitle, a.text);
     else if (a.outcome == MasterAnswer::Failed)
-        ui::critical(parent, state().gTitle, a.text);
+        ui::msgBox(parent, state().gTitle, failIcon, a.text);
     if (out)
         *out = a;
     return a.done();
@@ -77,6 +78,14 @@ bool saveMasterEditor(const EditorSave& e)
     if (e.opener && noted >= 0 && e.opener->listRows() >= noted + 1)
         e.opener->selectRow(noted);
     return saved;
+}
+
+void reloadKeepingRow(MasterListOpener& list)
+{
+    const int noted = list.selectedRow();
+    list.reloadList();
+    if (noted >= 0 && noted < list.listRows())
+        list.selectRow(noted);
 }
 
 } // namespace qz::voucher

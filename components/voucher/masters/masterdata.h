@@ -5,6 +5,7 @@
 // the delete and make-default procedures, and the list a window reloads and
 // reselects after an editor's save.
 #include "platform/db/connection.h"
+#include "platform/ui/messagebox.h"
 
 #include <QString>
 #include <functional>
@@ -36,8 +37,9 @@ struct MasterAnswer {
 // DbError thrown by work becomes Failed with its description. The connection
 // is closed (an unfinished transaction rolled back) before a refusal or an
 // error is shown with the library's title. True when work answered Done.
+// failIcon: the icon of a Failed answer's description.
 bool runMasterRoutine(QWidget* parent, const std::function<MasterAnswer(db::Connection&)>& work,
-                      MasterAnswer* answer = nullptr);
+                      MasterAnswer* answer = nullptr, ui::Icon failIcon = ui::Icon::Critical);
 
 // A list's load: read(conn) answers the rows, read on the library's
 // connection; then refill(rows) fills the list, with no rows after an error
@@ -79,6 +81,10 @@ public:
     virtual int listRows() const = 0;    // header row included
     virtual void selectRow(int row) = 0;
 };
+
+// Reloads the list and makes the row that was selected before selected
+// again when the reloaded list still has it (a row below listRows()).
+void reloadKeepingRow(MasterListOpener& list);
 
 // The save of a master-data editor after its field checks have passed:
 // notes the opener's selected row; runs insert when the editor's hidden id

@@ -237,7 +237,14 @@ bool FrmKMInit::getAccountInitInfo(qint32 currencyId)
     QVector<AccountInitRow> rows;
     if (!s.run([&](db::Connection& c) { rows = readAccountInit(c, currencyId); }))
         return false;
-    model_.load(rows);
+    try {
+        model_.load(rows);
+    } catch (const DecimalOverflow& e) {
+        model_.clear();
+        s.close();
+        ui::warn(this, state().gTitle, QString::fromUtf8(e.what()));
+        return false;
+    }
     fps1->setRowCount(model_.rowCount());
     for (int r = 1; r <= model_.rowCount(); ++r)
         fillRow(r, model_.row(r));
@@ -294,8 +301,14 @@ void FrmKMInit::onChanged(int col, int row)
 {
     if (KMInitModel::fieldOfColumn(col) < 0 || row < 1 || row > model_.rowCount())
         return;
-    showChanged(model_.setFigure(row, col, fps1->value(col, row)));
-    modified_ = true;
+    try {
+        showChanged(model_.setFigure(row, col, fps1->value(col, row)));
+        modified_ = true;
+    } catch (const DecimalOverflow& e) {
+        // The parents' sums could not take it: the figure is refused.
+        showFigure(col, row);
+        ui::warn(this, state().gTitle, QString::fromUtf8(e.what()));
+    }
 }
 
 void FrmKMInit::onLeaveCell(int, int row, int newCol, int newRow, bool&)
@@ -449,7 +462,12 @@ void FrmKMInit::setItemTotals(int row, const InitFigures& totals)
 {
     if (row < 1 || row > model_.rowCount())
         return;
-    showChanged(model_.setFigures(row, totals));
+    try {
+        showChanged(model_.setFigures(row, totals));
+    } catch (const DecimalOverflow& e) {
+        ui::warn(this, state().gTitle, QString::fromUtf8(e.what()));
+        return;
+    }
     // The account's own row is saved already; its parents' sums reach the
     // database when this window saves, so closing or switching asks.
     if (!initialised_)

@@ -100,20 +100,37 @@ QVector<KMInitModel::Cell> KMInitModel::setFigure(int r, int col, const Decimal&
     Decimal& slot = rows_[r - 1].figures[std::size_t(f)];
     if (slot == value)
         return changed;
-    slot = value;
-    changed.append({col, r});
-    if (isSumColumn(col))
-        propagate(r, f, changed);
+    // A sum beyond what a figure holds changes nothing: the row and its
+    // ancestors are put back before the overflow goes on to the window.
+    QVector<QPair<int, InitFigures>> before;
+    for (int p = r; p != 0; p = parentRow(p))
+        before.append({p, rows_[p - 1].figures});
+    try {
+        slot = value;
+        changed.append({col, r});
+        if (isSumColumn(col))
+            propagate(r, f, changed);
+    } catch (const DecimalOverflow&) {
+        for (const auto& [row, figures] : before)
+            rows_[row - 1].figures = figures;
+        throw;
+    }
     return changed;
 }
 
 QVector<KMInitModel::Cell> KMInitModel::setFigures(int r, const InitFigures& figures)
 {
     QVector<Cell> changed;
-    for (int col = kFirstFigureColumn; col <= kLastFigureColumn; ++col) {
-        const int f = fieldOfColumn(col);
-        if (f >= 0)
-            changed << setFigure(r, col, figures[std::size_t(f)]);
+    const QVector<AccountInitRow> before = rows_; // all figures or none
+    try {
+        for (int col = kFirstFigureColumn; col <= kLastFigureColumn; ++col) {
+            const int f = fieldOfColumn(col);
+            if (f >= 0)
+                changed << setFigure(r, col, figures[std::size_t(f)]);
+        }
+    } catch (const DecimalOverflow&) {
+        rows_ = before;
+        throw;
     }
     return changed;
 }

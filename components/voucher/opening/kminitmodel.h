@@ -37,7 +37,8 @@ public:
         bool operator==(const Cell&) const = default;
     };
 
-    // Takes the rows of a load and computes every parent sum.
+    // Takes the rows of a load and computes every parent sum; raises
+    // DecimalOverflow for a sum beyond a figure's range.
     void load(QVector<AccountInitRow> rows);
     void clear() { load({}); }
 
@@ -50,9 +51,11 @@ public:
     Decimal figure(int r, int col) const;
     // Writes one figure of row r and keeps the sums of its ancestors. Answers
     // the cells whose figure changed, the cell itself first. A figure of a
-    // parent row's sum column cannot be written (nothing changes).
+    // parent row's sum column cannot be written (nothing changes). A sum
+    // beyond a figure's range raises DecimalOverflow with nothing changed.
     QVector<Cell> setFigure(int r, int col, const Decimal& value);
-    // Writes every figure of row r (the totals of the item-level window).
+    // Writes every figure of row r (the totals of the item-level window),
+    // all of them or, on DecimalOverflow, none.
     QVector<Cell> setFigures(int r, const InitFigures& figures);
 
     // The own row of every account of the view, as the grid shows it.

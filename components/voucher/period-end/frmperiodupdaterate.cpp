@@ -125,8 +125,7 @@ bool FrmPeriodUpdateRate::getBasicInfo()
         }
         if (database::readSetting(c, database::sysinfo::kExchangeAccount)) {
             const std::optional<SettingAccount> a = readSettingAccount(c, database::sysinfo::kExchangeAccount);
-            txt0->setText(a ? a->number : QString());
-            accountId_ = a ? a->id : 0;
+            holdAccount(a ? a->id : 0, a ? a->number : QString());
         }
         fillWordCombo(PC0, readWordChoices(c));
     });
@@ -150,8 +149,7 @@ void FrmPeriodUpdateRate::getAccountInfo()
     m.gReturnNumber.clear();
     showAccountPicker(this);
     if (!m.gReturnNumber.isEmpty()) {
-        txt0->setText(m.gReturnNumber);
-        accountId_ = m.gReturnItemId;
+        holdAccount(m.gReturnItemId, m.gReturnNumber);
     } else {
         txt0->setText(txt0->text().trimmed());
     }
@@ -177,14 +175,23 @@ void FrmPeriodUpdateRate::GWizNav_WizardFinished()
         ui::warn(this, title, QStringLiteral("汇兑损益科目不能为空！"));
         return;
     }
-    // The field holds no account the gain or loss could be written to: text
-    // typed without the picker, or an account deleted since it was chosen.
+    // A code typed over the held account is looked up as the picker would
+    // offer it; the account must be one the gain or loss can be written to
+    // (not deleted since it was chosen).
     bool known = false;
     {
         auto s = state().scope(this);
         if (!s)
             return;
-        if (!s.run([&](db::Connection& c) { known = accountId_ > 0 && isDetailAccount(c, accountId_); }))
+        const QString typed = txt0->text().trimmed();
+        const bool retyped = accountId_ == 0 || typed.compare(accountNumber_, Qt::CaseInsensitive) != 0;
+        if (!s.run([&](db::Connection& c) {
+                if (retyped) {
+                    const std::optional<SettingAccount> a = findPickableAccount(c, typed);
+                    holdAccount(a ? a->id : 0, a ? a->number : typed);
+                }
+                known = accountId_ > 0 && isDetailAccount(c, accountId_);
+            }))
             return;
     }
     if (!known) {
@@ -193,6 +200,13 @@ void FrmPeriodUpdateRate::GWizNav_WizardFinished()
     }
     periodEndAdjustRate();
     done(QDialog::Accepted);
+}
+
+void FrmPeriodUpdateRate::holdAccount(qint32 id, const QString& number)
+{
+    accountId_ = id;
+    accountNumber_ = number;
+    txt0->setText(number);
 }
 
 void FrmPeriodUpdateRate::GWizNav_Cancel()

@@ -38,7 +38,9 @@ public:
     QComboBox* PC0;      // voucher word: the name shown, the id as item data
     QLineEdit* txt1;     // explanation
 
-    // The account id the field holds (0 none); only the picker changes it.
+    // The account id the field holds (0 none): the setting's account, the
+    // picker's choice, or the account a typed code names (looked up by
+    // "完成" as the picker would offer it).
     qint32 accountId() const { return accountId_; }
 
     // Fills the grid, the account field and the word list; false after a
@@ -57,7 +59,10 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void holdAccount(qint32 id, const QString& number);
+
     qint32 accountId_ = 0;
+    QString accountNumber_; // the code of the held account, as shown when it was taken
 };
 
 // Shows the wizard modally over the active window.

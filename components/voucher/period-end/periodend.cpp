@@ -99,6 +99,21 @@ bool isDetailAccount(db::Connection& conn, qint64 id)
     return !conn.query(QStringLiteral("SELECT 1 AS x FROM tblAccount WHERE fItemId = ? AND fDetail = 1"), {id}).isEmpty();
 }
 
+std::optional<SettingAccount> findPickableAccount(db::Connection& conn, const QString& code)
+{
+    const QString key = code.trimmed();
+    if (key.isEmpty())
+        return std::nullopt;
+    const db::Recordset rs = conn.query(QStringLiteral("SELECT fItemId, fNumber, fName FROM tblAccount "
+                                                       "WHERE lower(fNumber) = lower(?) AND fDetail = 1 "
+                                                       "AND COALESCE(fIsLock, 0) = 0 ORDER BY fItemId LIMIT 1"),
+                                        {key});
+    if (rs.isEmpty())
+        return std::nullopt;
+    return SettingAccount{rs.toInt(0, QStringLiteral("fItemId")), rs.text(0, QStringLiteral("fNumber")),
+                          rs.text(0, QStringLiteral("fName"))};
+}
+
 GeneratedAnswer runAdjustRate(db::Connection& conn, const QVector<NewRate>& rates, qint64 accountId,
                               const QString& explanation, qint64 userId, qint64 word)
 {

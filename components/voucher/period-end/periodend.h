@@ -92,6 +92,11 @@ inline const Decimal kMaxAdjustRate = Decimal::fromUnits(99999999990000LL);
 // gain/loss line may be written to.
 bool isDetailAccount(db::Connection& conn, qint64 id);
 
+// The account a typed code names as the account picker would offer it: an
+// unlocked detail account with that code (trimmed, any letter case); none
+// for an empty code.
+std::optional<SettingAccount> findPickableAccount(db::Connection& conn, const QString& code);
+
 struct NewRate {
     qint32 currencyId = 0;
     Decimal rate;

@@ -12,16 +12,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-// Texts in failure messages as text.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}';
-}
-
 namespace qz::testing {
 
 class MasterListTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <random>
@@ -124,6 +125,85 @@ void loadAndDiscard(db::Connection& conn, const QString& path)
     while (in.nextTable(&table))
         db::loadTable(conn, in, table);
     in.finish();
+}
+
+// Writes a backup file frame by frame straight to disk, so that a crafted
+// payload of any length (runs of zeros) costs the test neither memory nor
+// time: every frame of zeros is the same packed frame. The end mark's
+// checksum is not worked out (the files are refused long before it).
+class StreamedFile {
+public:
+    StreamedFile(const QString& path, quint32 schema) : f_(path)
+    {
+        EXPECT_TRUE(f_.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f_.write(QByteArray("QZBACKUP") + u32(2) + u32(schema));
+    }
+    void put(const QByteArray& b)
+    {
+        raw_ += b;
+        while (raw_.size() >= kFrame) {
+            writeFrame(raw_.left(kFrame));
+            raw_.remove(0, kFrame);
+        }
+    }
+    void zeros(qint64 n)
+    {
+        const qsizetype fill = std::min<qint64>(n, kFrame - raw_.size());
+        put(QByteArray(fill, '\0'));
+        n -= fill;
+        static const QByteArray packed = pack(QByteArray(kFrame, '\0'));
+        for (; n >= kFrame; n -= kFrame)
+            f_.write(packed);
+        put(QByteArray(qsizetype(n), '\0'));
+    }
+    void finish()
+    {
+        if (!raw_.isEmpty())
+            writeFrame(raw_);
+        f_.write(u32(0) + u32(32) + QByteArray(32, '\0'));
+        f_.close();
+    }
+
+private:
+    static QByteArray pack(const QByteArray& raw)
+    {
+        uLongf n = compressBound(uLong(raw.size()));
+        QByteArray packed(qsizetype(n), '\0');
+        compress2(reinterpret_cast<Bytef*>(packed.data()), &n, reinterpret_cast<const Bytef*>(raw.constData()),
+                  uLong(raw.size()), 9);
+        packed.resize(qsizetype(n));
+        return u32(quint32(raw.size())) + u32(quint32(n)) + packed;
+    }
+    void writeFrame(const QByteArray& raw) { f_.write(pack(raw)); }
+
+    static constexpr qsizetype kFrame = 1 << 20;
+    QFile f_;
+    QByteArray raw_;
+};
+
+// A column's definition in the payload: name, kind, declared type.
+QByteArray columnDef(const QByteArray& name, db::ColumnKind kind, const QByteArray& declared)
+{
+    return str(name) + char(kind) + str(declared);
+}
+
+// Resident memory's high-water mark, in MiB, and its reset.
+double peakMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
 
 class BackupFileTest : public fixture::BackendTest {};
@@ -293,6 +373,99 @@ TEST_P(BackupFileTest, MutatedBackupsAreRefusedAndLeaveNothingBehind)
         }
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"m.qz"});
+}
+
+// A small file that unpacks to rows of huge values (runs of zeros): each
+// value is bounded by its column before anything is allocated for it, so
+// reading it costs no memory to speak of, and a restore refuses it with a
+// message naming the table, row and column and leaves nothing behind.
+TEST_P(BackupFileTest, HugeValuesAreRefusedBeforeAnythingIsAllocated)
+{
+    TempServer server(backend());
+    QTemporaryDir dir;
+    constexpr qint64 kCell = qint64(200) << 20;
+    auto craft = [&](const QString& path, const QByteArray& table, const QList<QByteArray>& columns,
+                     const QByteArray& declared) {
+        StreamedFile f(path, quint32(database::schemaVersion()));
+        f.put(payloadHead(quint64(database::schemaVersion())));
+        f.put(QByteArray("\x01") + str("qz_schema") + varint(1) + columnDef("fVersion", db::ColumnKind::Integer, "INTEGER"));
+        f.put(QByteArray("\x01\x01") + varint(quint64(database::schemaVersion()) << 1) + QByteArray("\x00", 1));
+        QByteArray head = QByteArray("\x01") + str(table) + varint(quint64(columns.size()));
+        for (const QByteArray& c : columns)
+            head += columnDef(c, db::ColumnKind::Text, declared);
+        f.put(head + "\x01");
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            f.put(QByteArray("\x03") + varint(quint64(kCell)));
+            f.zeros(kCell);
+        }
+        f.put(QByteArray("\x00\x00", 2));
+        f.finish();
+        EXPECT_LT(QFileInfo(path).size(), 2 << 20); // 1.6 MB for the eight columns
+    };
+
+    // Eight unbounded text columns: the reader's fixed cap for such values.
+    const QString eight = dir.filePath("eight.qz");
+    craft(eight, "tblBig", {"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8"}, "TEXT");
+    resetPeak();
+    const double before = peakMiB();
+    try {
+        db::BackupFileReader in(eight);
+        db::BackupTableHeader t;
+        std::vector<db::Cell> cells;
+        ASSERT_TRUE(in.nextTable(&t));
+        while (in.nextRow(cells)) {
+        }
+        ASSERT_TRUE(in.nextTable(&t));
+        in.nextRow(cells);
+        ADD_FAILURE() << "a 200 MiB value was read";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.text().contains("表 tblBig 第 1 行的字段 f1 的值超出该字段允许的长度")) << e.text().toStdString();
+    }
+    EXPECT_LT(peakMiB() - before, 64.0);
+
+    // The columns of a program table, declared unbounded in the file: the
+    // target's own bounds hold. The restore says why and leaves nothing.
+    const QString six = dir.filePath("six.qz");
+    craft(six, "tblStockInfo", {"fOrgName", "fAddress", "fPhone", "fLinker", "fPost", "fEmail"}, "TEXT");
+    auto backend = db::backendFor(server.serverName());
+    const QStringList databases = backend->databases(server.masterInfo());
+    resetPeak();
+    const double start = peakMiB();
+    try {
+        database::restoreAccountSet(server.masterInfo(), six, "huge");
+        ADD_FAILURE() << "restored";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.text().contains("表 tblStockInfo 第 1 行的字段 fOrgName 的值超出该字段允许的长度"))
+            << e.text().toStdString();
+    }
+    EXPECT_LT(peakMiB() - start, 64.0);
+    EXPECT_EQ(backend->databases(server.masterInfo()), databases);
+}
+
+// What the reader would refuse the writer refuses first: no backup is
+// written that cannot be read back.
+TEST_P(BackupFileTest, TheWriterKeepsTheReadersBounds)
+{
+    TempServer server(backend());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("w.qz");
+    {
+        db::BackupFileWriter out(path, "qztest", QDateTime::currentDateTime(), 1);
+        out.beginTable({"tblW", {db::ColumnDef("fName", db::ColumnKind::Text, "VARCHAR(2)")}});
+        const QByteArray ok("\xe8\xb4\xa6\xe8\xb4\xa6"), tooLong(9, 'x'); // two characters; nine bytes
+        db::Cell c;
+        c.tag = db::CellTag::Text;
+        c.bytes = ok;
+        out.row(&c, 1);
+        c.bytes = tooLong;
+        try {
+            out.row(&c, 1);
+            ADD_FAILURE() << "written";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.text().contains("表 tblW 第 2 行的字段 fName 的值超出该字段允许的长度")) << e.text().toStdString();
+        }
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QZ_ON_BOTH_BACKENDS(BackupFileTest);

@@ -5,7 +5,6 @@
 #include "platform/db/connection.h"
 
 #include <QTemporaryDir>
-#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace qz;
@@ -13,50 +12,6 @@ using qz::fixture::BackendKind;
 using qz::fixture::TempServer;
 
 namespace {
-
-QString cellText(const QVariant& v)
-{
-    if (v.isNull())
-        return QStringLiteral("<null>");
-    if (v.typeId() == QMetaType::QByteArray)
-        return QStringLiteral("0x") + QString::fromLatin1(v.toByteArray().toHex());
-    return db::Recordset::toText(v);
-}
-
-// Every table of a database: lower-case name -> sorted rows as texts (the
-// backends order NULLs differently, so rows are sorted here).
-QMap<QString, QStringList> contents(db::Connection& c)
-{
-    QMap<QString, QStringList> out;
-    for (const QString& t : c.tables()) {
-        const db::Recordset rs = c.query("SELECT * FROM " + t);
-        QStringList cols;
-        for (const QString& col : rs.columns())
-            cols << col.toLower();
-        QStringList rows;
-        for (int r = 0; r < rs.count(); ++r) {
-            QStringList cells;
-            for (int col = 0; col < rs.columnCount(); ++col)
-                cells << cellText(rs.value(r, col));
-            rows << cells.join(QLatin1Char('|'));
-        }
-        std::sort(rows.begin(), rows.end());
-        rows.prepend(cols.join(QLatin1Char('|')));
-        out.insert(t.toLower(), rows);
-    }
-    return out;
-}
-
-void expectSame(const QMap<QString, QStringList>& a, const QMap<QString, QStringList>& b)
-{
-    ASSERT_EQ(a.keys(), b.keys());
-    for (auto it = a.begin(); it != a.end(); ++it) {
-        const QStringList& other = b.value(it.key());
-        ASSERT_EQ(it.value().size(), other.size()) << it.key().toStdString();
-        for (int i = 0; i < other.size(); ++i)
-            EXPECT_EQ(it.value()[i], other[i]) << it.key().toStdString();
-    }
-}
 
 bool bothBackends()
 {
@@ -99,9 +54,9 @@ TEST(CrossBackend, RawTablesOfEveryKindCrossBothWays)
     auto back = make(lite, "k_back");
     db::loadRows(*back, *db::readBackupFile(dir.filePath("k2.qz")).table("tblK"));
 
-    const auto original = contents(*src);
-    expectSame(original, contents(*onPg));
-    expectSame(original, contents(*back));
+    const auto original = fixture::tableContents(*src);
+    fixture::expectSameContents(original, fixture::tableContents(*onPg));
+    fixture::expectSameContents(original, fixture::tableContents(*back));
 }
 
 TEST(CrossBackend, AccountSetBackupRestoresOnTheOtherBackend)
@@ -124,8 +79,8 @@ TEST(CrossBackend, AccountSetBackupRestoresOnTheOtherBackend)
     database::restoreAccountSet(pg.masterInfo(), dir.filePath("set.qz"), "from_lite");
     db::Connection onPg;
     onPg.open(pg.connectionString("from_lite"));
-    const auto original = contents(src);
-    expectSame(original, contents(onPg));
+    const auto original = fixture::tableContents(src);
+    fixture::expectSameContents(original, fixture::tableContents(onPg));
     EXPECT_EQ(database::readSchemaVersion(onPg), database::schemaVersion());
 
     // PostgreSQL -> embedded.
@@ -133,5 +88,5 @@ TEST(CrossBackend, AccountSetBackupRestoresOnTheOtherBackend)
     database::restoreAccountSet(lite.masterInfo(), dir.filePath("set-pg.qz"), "from_pg");
     db::Connection back;
     back.open(lite.connectionString("from_pg"));
-    expectSame(original, contents(back));
+    fixture::expectSameContents(original, fixture::tableContents(back));
 }

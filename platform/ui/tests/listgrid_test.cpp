@@ -284,3 +284,31 @@ TEST(ListGrid, FillsShowInOneGoAndClearExactEmptiesZeros)
     g.setColKey(1, "fNumber");
     EXPECT_EQ(g.colIndex("FNUMBER"), 1);
 }
+
+TEST(ListGrid, RemovingARowMovesTheRowsBelowUpWithTheirColours)
+{
+    ListGrid g;
+    g.setCols(2);
+    g.setText(0, 1, "名称");
+    for (int i = 1; i <= 4; ++i)
+        g.addItem(QStringLiteral("%1\t类%1").arg(i));
+    g.setRowForeColor(3, QColor(255, 0, 0));
+    g.setRow(2);
+    g.removeRow(2);
+    ASSERT_EQ(g.rows(), 4);
+    EXPECT_EQ(g.view()->model()->rowCount(), 3);
+    EXPECT_EQ(g.text(2, 1), "类3");
+    EXPECT_EQ(g.data().foreColor(2, 1), QColor(255, 0, 0));
+    EXPECT_FALSE(g.data().foreColor(3, 1).isValid());
+    EXPECT_EQ(g.row(), 2); // the row that moved into its place
+    // The last row removed while current: the new last row is current.
+    g.setRow(3);
+    g.removeRow(3);
+    EXPECT_EQ(g.rows(), 3);
+    EXPECT_EQ(g.row(), 2);
+    // The header and rows beyond the end are left alone.
+    g.removeRow(0);
+    g.removeRow(7);
+    EXPECT_EQ(g.rows(), 3);
+    EXPECT_EQ(g.text(0, 1), "名称");
+}

@@ -6,8 +6,15 @@
 #include "platform/db/connection.h"
 #include "tools/demo-data/demodata.h"
 
+#include "account-sets/accountsets.h"
+#include "platform/db/dbnames.h"
+
+#include <QCoreApplication>
 #include <QDate>
+#include <QProcess>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace qz;
 using namespace qz::demodata;
@@ -97,5 +104,64 @@ TEST(DemoData, CommandLine)
         EXPECT_EQ(runCommandLine({"-S", server.serverName(), "account-set"}), 0);
         EXPECT_EQ(runCommandLine({"account-set", "-S", server.serverName()}), 0);
         EXPECT_EQ(registryCount(server), 1);
+    }
+}
+
+// The other program: makes the demo set and dies at the step named.
+TEST(DemoChild, Run)
+{
+    const QString prefix = qEnvironmentVariable("QZ_DEMO_CHILD_PREFIX");
+    if (prefix.isEmpty())
+        GTEST_SKIP() << "run by the demo-data tests in a child process";
+    accountsets::startUp();
+    useServer(prefix);
+    const QString killAt = qEnvironmentVariable("QZ_DEMO_CHILD_KILL_AT");
+    accountsets::setStepHook([killAt](const QString& step) {
+        if (step == killAt)
+            ::raise(SIGKILL);
+    });
+    ::_exit(makeAccountSet(2024).outcome == Outcome::Made ? 0 : 3);
+}
+
+// The first start's demo set, killed at any step: the next start finds no
+// listed set that was never enabled, and makes the demo set; killed after it
+// was registered, the set is complete and enabled.
+TEST(DemoData, AKilledFirstStartLeavesNoUnfinishedSet)
+{
+    const struct {
+        const char* killAt;
+        bool made;
+    } cases[] = {{"filled", false}, {"prepared", false}, {"renaming", false}, {"registered", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.killAt);
+        fixture::TempServer server;
+        accountsets::startUp();
+        useServer(common::connectionPrefix(server.serverName(), 0, server.user(), server.password()));
+        QProcess child;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        e.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+        e.insert(QStringLiteral("QZ_DEMO_CHILD_PREFIX"), accountsets::state().gConnectionPrefix);
+        e.insert(QStringLiteral("QZ_DEMO_CHILD_KILL_AT"), QString::fromLatin1(c.killAt));
+        child.setProcessEnvironment(e);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DemoChild.Run")});
+        ASSERT_TRUE(child.waitForFinished(300000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
+
+        accountsets::sweepLeftovers(); // as the next start does
+        EXPECT_EQ(registryCount(server), c.made ? 1 : 0);
+        const Result next = makeAccountSet(2024);
+        EXPECT_EQ(next.outcome, c.made ? Outcome::SetsExist : Outcome::Made) << next.messages.join('\n').toStdString();
+        ASSERT_EQ(registryCount(server), 1);
+        db::Connection m;
+        m.open(server.masterConnectionString());
+        const QString dbName = m.query(QStringLiteral("SELECT fDBName FROM tblTarnokInfo")).text(0, "fDBName");
+        db::Connection set;
+        set.open(server.connectionString(dbName));
+        EXPECT_EQ(systemValue(set, database::sysinfo::kStartYear), "2024");
+        EXPECT_GT(set.query(QStringLiteral("SELECT COUNT(*) AS n FROM tblPeriod")).toInt(0, "n"), 0);
+        // Nothing under a temporary name is left.
+        for (const QString& name : db::backendFor(server.serverName())->databases(server.masterInfo()))
+            EXPECT_FALSE(db::isTemporaryDatabaseName(name)) << name.toStdString();
     }
 }

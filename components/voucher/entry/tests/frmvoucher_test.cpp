@@ -563,6 +563,69 @@ TEST_F(FrmVoucherTest, AuditAndUnauditSwitchTheWindow)
     EXPECT_EQ(scalar(c, "SELECT fStatus FROM tblVoucher WHERE fInterId = ?", {id}), "0");
 }
 
+TEST_F(FrmVoucherTest, AStoredVouchersWordStaysFixedAndASaveShowsWhatIsStored)
+{
+    saveSimple();
+    saveSimple();
+    const qint64 id = saveSimple(QDate(2009, 1, 7)); // 记-3, sequence 3
+    auto w = openStored(id);
+    EXPECT_FALSE(w->pc0->isEnabled());
+    w->toolbar2ButtonClick("Check");
+    w->menuItem("MenuVoucherUnCheck")->trigger();
+    EXPECT_EQ(hook.texts(), QStringList({"审核成功", "反审核成功"}));
+    EXPECT_TRUE(w->txt1->isEnabled()); // editable again, its word still fixed
+    EXPECT_FALSE(w->pc0->isEnabled());
+
+    // Even a word change that got past the box: the save keeps the stored
+    // word and number, and the window shows them again.
+    w->pc0->setCurrentIndex(w->pc0->findData(QStringLiteral("2")));
+    w->pcSelChange(0);
+    EXPECT_EQ(w->txt0->text(), "1"); // 转's proposal
+    hook.clear();
+    w->menuItem("MenuVoucherUpdate")->trigger();
+    EXPECT_EQ(hook.texts(), QStringList({"凭证修改成功!"}));
+    EXPECT_EQ(scalar(c, "SELECT fKey || '-' || fNum || '-' || fSequence FROM tblVoucher WHERE fInterId = ?", {id}),
+              "1-3-3");
+    EXPECT_EQ(w->pc0->currentData().toString(), "1");
+    EXPECT_EQ(w->txt0->text(), "3");
+    EXPECT_EQ(w->txt2->text(), "3");
+    EXPECT_FALSE(w->pc0->isEnabled());
+    EXPECT_EQ(w->fps1->text(kColAccount, 1), "1001--现金"); // the lines as stored
+    EXPECT_EQ(w->fps2->text(kColDebit, 1), "100.00");
+
+    // A new voucher's word may be chosen; once saved it is fixed.
+    w->menuItem("MenuVoucherNew")->trigger();
+    EXPECT_TRUE(w->pc0->isEnabled());
+}
+
+TEST_F(FrmVoucherTest, ACopyOfAPostedVoucherShowsItsOwnMakerAndNoAuditorOrPoster)
+{
+    c.execute("INSERT INTO tblUser (fUserId, fUserName, fUserType, fDeleted) VALUES (2, '李会计', 0, 0)");
+    const qint64 id = saveSimple();
+    c.execute("UPDATE tblVoucher SET fOperator = 2, fStatus = 1, fChecker = 2, fPosted = 1, fPoster = 2 "
+              "WHERE fInterId = ?",
+              {id});
+    const QString me = scalar(c, "SELECT fUserName FROM tblUser WHERE fUserId = 1");
+    state().gCopyVoucher = 1;
+    auto copy = openStored(id);
+    EXPECT_EQ(copy->txt1_[0]->text(), me);
+    EXPECT_EQ(copy->txt1_[4]->text(), "");
+    EXPECT_EQ(copy->txt1_[5]->text(), "");
+
+    copy->toolbar2ButtonClick("Save");
+    EXPECT_EQ(hook.texts(), QStringList({"凭证保存成功!"}));
+    const QString saved = copy->txtFInterId->text();
+    EXPECT_EQ(scalar(c, "SELECT fOperator || '-' || fStatus || '-' || fChecker || '-' || fPosted || '-' || fPoster "
+                        "FROM tblVoucher WHERE fInterId = ?",
+                     {saved}),
+              "1-0-0-0-0");
+    EXPECT_EQ(copy->txt1_[0]->text(), me);
+    EXPECT_EQ(copy->txt1_[4]->text(), "");
+    EXPECT_EQ(copy->txt1_[5]->text(), "");
+    EXPECT_TRUE(copy->ImgCheck->isHidden());
+    EXPECT_FALSE(copy->pc0->isEnabled()); // now a stored voucher
+}
+
 TEST_F(FrmVoucherTest, TheForeignButtonShowsAndHidesTheColumnsTwice)
 {
     FrmVoucher w;

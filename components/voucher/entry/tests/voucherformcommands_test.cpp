@@ -568,8 +568,8 @@ TEST_F(FormCommandsTest, AFirstSaveInsertsTheSecondUpdates)
     EXPECT_EQ(form->header.number, "1");
     EXPECT_EQ(status, (QStringList{kSavingStatus, kReadyStatus}));
     EXPECT_EQ(vouchers(), 1);
-    // The saved voucher stays on screen; the cursor's code column shows its code.
-    EXPECT_EQ(cell(kColAccount, 1), "1001 -- 现金");
+    // The saved voucher is shown as stored.
+    EXPECT_EQ(cell(kColAccount, 1), "1001--现金");
     EXPECT_EQ(amount(kColCredit, 2), "100");
 
     hook.clear();
@@ -583,7 +583,7 @@ TEST_F(FormCommandsTest, AFirstSaveInsertsTheSecondUpdates)
     EXPECT_EQ(vouchers(), 1);
     EXPECT_EQ(scalar(c, "SELECT fExp FROM tblVoucherEntry WHERE fInterId = 1 AND fEntryId = 2"), "改过的摘要");
     EXPECT_EQ(form->header.interId, "1");
-    EXPECT_EQ(cell(kColAccount, 2), "6001 -- 主营业务收入");
+    EXPECT_EQ(cell(kColAccount, 2), "6001--主营业务收入");
     EXPECT_EQ(grid->activeCol(), kColExp);
     EXPECT_EQ(grid->activeRow(), 1);
 }

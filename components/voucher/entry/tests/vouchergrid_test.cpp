@@ -283,7 +283,71 @@ TEST_F(VoucherGridTest, TypingAmountsRunsTheArithmeticUnlessAVoucherIsLoading)
     type("300");
     press(Qt::Key_Escape);
     EXPECT_EQ(grid->text(kColAmountFor, 2), "");
-    EXPECT_EQ(strip->text(kColCredit, 1), "");
+    EXPECT_EQ(strip->text(kColCredit, 1), "0.00"); // as the debit's typing left it
+}
+
+TEST_F(VoucherGridTest, TotalsAndCapitalNumeralsFollowAmountsDerivedFromRatePriceAndQuantity)
+{
+    for (int c = kColCurrency; c <= kColQty; ++c)
+        grid->setColumnHidden(c, false);
+    // Line 1 credits 7,100.00; line 2, on a debit-side account, gets its debit from its other cells.
+    grid->setActiveCell(kColCredit, 1);
+    type("7100");
+    press(Qt::Key_Tab);
+    const struct {
+        const char* name;
+        const char* unitGroup;
+        const char* currency;
+        int given;          // the cell filled first
+        const char* value;  // its value
+        const char* retyped; // typed over it at the end
+        int typed;          // the cell typed in
+        const char* text;
+    } cases[] = {
+        {"rate x transaction amount", "", "2", kColRate, "7.1", "7.2", kColAmountFor, "1000"},
+        {"quantity x price", "7", "1", kColPrice, "71", "72", kColQty, "100"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (int col = 1; col <= 22; ++col)
+            grid->clearCell(col, 2);
+        grid->setText(kColUnitGroup, 2, k.unitGroup);
+        grid->setStoredId(kColCurrency, 2, k.currency);
+        grid->setText(kColDC, 2, "1");
+        grid->setText(k.given, 2, k.value);
+        grid->setActiveCell(k.typed, 2);
+        type(k.text);
+        EXPECT_EQ(grid->text(kColDebit, 2), "7100.00");
+        EXPECT_EQ(strip->text(kColDebit, 1), "7100.00");
+        EXPECT_EQ(strip->text(kColCredit, 1), "7100.00");
+        EXPECT_EQ(strip->text(kColExp, 1), "合计：柒仟壹佰圆整");
+        // Another rate or price moves the debit, and the totals with it.
+        press(Qt::Key_Tab);
+        grid->setActiveCell(k.given, 2);
+        press(Qt::Key_Backspace);
+        type(k.retyped);
+        EXPECT_EQ(strip->text(kColDebit, 1), "7200.00");
+        EXPECT_EQ(strip->text(kColExp, 1), "");
+        press(Qt::Key_Escape);
+    }
+}
+
+TEST_F(VoucherGridTest, TotalsOfStoredFiguresPastOneAmountsRangeStayExact)
+{
+    // Ten lines of 999,999,999,999 a side, as a stored voucher may hold them.
+    for (int r = 1; r <= 10; ++r) {
+        setAmount(kColDebit, r, "999999999999");
+        setAmount(kColCredit, r, "999999999999");
+    }
+    vg->refreshTotals();
+    EXPECT_EQ(strip->text(kColDebit, 1), "9999999999990.00");
+    EXPECT_EQ(strip->text(kColCredit, 1), "9999999999990.00");
+    EXPECT_EQ(strip->text(kColExp, 1), "合计：玖萬玖仟玖佰玖拾玖億玖仟玖佰玖拾玖萬玖仟玖佰玖拾圆整");
+    setAmount(kColDebit, 1, "999999999999", true);
+    vg->refreshTotals();
+    EXPECT_EQ(strip->text(kColDebit, 1), "7999999999992.00");
+    EXPECT_EQ(strip->text(kColExp, 1), "");
+    EXPECT_TRUE(hook.messages().isEmpty());
 }
 
 // ------------------------------------------------------------ keys

@@ -12,18 +12,26 @@
 #include "components/voucher/mdlmain.h"
 #include "components/voucher/tests/voucherfixture.h"
 #include "components/voucher/entry/vouchersave.h"
+#include "platform/decimal/decimalsum.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/twips.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
+#include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace qz;
@@ -69,7 +77,57 @@ protected:
         return list;
     }
     int titleIndex(voucher::FrmVoucherFind* f, const QString& title) { return f->fieldIndex(title); }
+    // One condition of row 1: "日期" "大于" the date.
+    static void dateAfter(voucher::FrmVoucherFind* f, const QString& date)
+    {
+        const int i = f->fieldIndex("日期");
+        f->fps1->setComboIndex(2, 1, i);
+        f->fps1_ComboCloseUp(2, 1, i);
+        f->fps1->setComboIndex(5, 1, 2); // 大于
+        f->fps1_ComboCloseUp(5, 1, 2);
+        f->fps1->setText(7, 1, date);
+    }
+    // Runs `steps` one after the other, each once `ready` says its window is
+    // up, from a timer that ticks while the modal windows run; closes every
+    // modal window should the steps not be done in time.
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void()> run;
+    };
+    static void driveModal(QTimer& timer, std::vector<Step>& steps, int& done)
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&timer, &steps, &done, ticks = 0]() mutable {
+            if (++ticks > 1500) {
+                if (QWidget* m = QApplication::activeModalWidget())
+                    m->close();
+                return;
+            }
+            if (done < int(steps.size()) && steps[std::size_t(done)].ready()) {
+                // Run from a timer of its own: a step may block in a modal
+                // window, and this timer fires again only once its call returned.
+                QTimer::singleShot(0, steps[std::size_t(done)].run);
+                ++done;
+            }
+            if (done == int(steps.size()))
+                timer.stop();
+        });
+        timer.start();
+    }
+    static bool modalIs(QWidget* w) { return w && QApplication::activeModalWidget() == w && w->isVisible(); }
 };
+
+// Warnings of Qt during a test, e.g. a modal window run twice at once.
+QStringList& qtWarnings()
+{
+    static QStringList w;
+    return w;
+}
+void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        qtWarnings() << text;
+}
 
 } // namespace
 
@@ -347,4 +405,132 @@ TEST_F(VoucherListTest, TheFinanceCommandOpensTheFindWindowAndOkShowsTheList)
     EXPECT_EQ(rowsAfterRefresh, 4); // headings, two lines, totals
     EXPECT_FALSE(voucher::resultWindowLoaded());
     EXPECT_FALSE(voucher::findWindowLoaded());
+}
+
+TEST_F(VoucherListTest, FilterShowsTheLastConditionsAndRefreshesTheList)
+{
+    voucher::registerEntryClasses();
+    std::unique_ptr<entry::voucher::clsVoucher> v = entry::create<entry::voucher::clsVoucher>("凭证");
+    ASSERT_TRUE(v);
+    v->init(cs, "凭证", "1", "/opt/qz");
+
+    qtWarnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+    QPointer<voucher::FrmVoucherFind> find;
+    QPointer<voucher::FrmVoucherResult> list;
+    int rowsFirst = 0, rowsAfterFilter = 0, rowsAfterSecondFilter = 0;
+    QString keptTitle, keptValue;
+    std::vector<Step> steps{
+        // 凭证管理: only the second voucher, then OK.
+        {[&] { return modalIs(voucher::findWindowLoaded() ? voucher::findWindow() : nullptr); },
+         [&] {
+             find = voucher::findWindow();
+             dateAfter(find, "2009-01-06");
+             find->cmdXPOK_Click();
+         }},
+        // The list: Ctrl+Q opens the find window again.
+        {[&] { return voucher::resultWindowLoaded() && modalIs(voucher::resultWindow()); },
+         [&] {
+             list = voucher::resultWindow();
+             rowsFirst = list->vsf1->rows();
+             QApplication::setActiveWindow(list);
+             QTest::keyClick(list->vsf1->view(), Qt::Key_Q, Qt::ControlModifier);
+         }},
+        // The find window with the list's last conditions: every voucher now.
+        {[&] { return modalIs(find); },
+         [&] {
+             keptTitle = find->fps1->text(2, 1);
+             keptValue = find->fps1->text(7, 1);
+             find->fps1->setText(7, 1, "2009-01-01");
+             find->cmdXPOK_Click();
+         }},
+        // Back in the list, refilled; the toolbar's "过滤" shows the window again.
+        {[&] { return modalIs(list) && !find->isVisible(); },
+         [&] {
+             rowsAfterFilter = list->vsf1->rows();
+             list->button("Filter")->trigger();
+         }},
+        {[&] { return modalIs(find); },
+         [&] {
+             find->fps1->setText(7, 1, "2009-01-06");
+             find->cmdXPOK_Click();
+         }},
+        {[&] { return modalIs(list) && !find->isVisible(); },
+         [&] {
+             rowsAfterSecondFilter = list->vsf1->rows();
+             list->close();
+         }},
+    };
+    QTimer timer;
+    int done = 0;
+    driveModal(timer, steps, done);
+    EXPECT_EQ(v->voucherFindFun(QString::fromLatin1(callerkeys::kVoucher1), QString()), 0);
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(done, int(steps.size()));
+    EXPECT_EQ(rowsFirst, 4); // headings, the second voucher's two lines, totals
+    EXPECT_EQ(keptTitle, "日期");
+    EXPECT_EQ(keptValue, "2009-01-06");
+    EXPECT_EQ(rowsAfterFilter, 6); // both vouchers
+    EXPECT_EQ(rowsAfterSecondFilter, 4);
+    EXPECT_FALSE(qtWarnings().join("\n").contains("Recursive")) << qtWarnings().join("\n").toStdString();
+    EXPECT_FALSE(voucher::resultWindowLoaded());
+    EXPECT_FALSE(voucher::findWindowLoaded());
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.texts().join("|").toStdString();
+}
+
+TEST_F(VoucherListTest, TotalsPastOneAmountsRangeAreShownWholeInColumnsThatFitThem)
+{
+    // Ten current-period lines a side of 999,999,999,999 (NUMERIC(18,6) holds them).
+    for (int i = 0; i < 10; ++i) {
+        voucher::VoucherDraft d = simpleDraft(QDate(2009, 1, 10 + i), Decimal(999999999999LL));
+        ASSERT_TRUE(voucher::saveNewVoucher(c, d).saved());
+    }
+    voucher::registerEntryClasses();
+    std::unique_ptr<entry::voucher::clsVoucher> v = entry::create<entry::voucher::clsVoucher>("凭证");
+    ASSERT_TRUE(v);
+    v->init(cs, "凭证", "1", "/opt/qz");
+    QString debit, credit, debitShown;
+    int rows = 0;
+    bool fits = true;
+    QString notFitting;
+    std::vector<Step> steps{
+        {[&] { return modalIs(voucher::findWindowLoaded() ? voucher::findWindow() : nullptr); },
+         [&] { voucher::findWindow()->cmdXPOK_Click(); }},
+        {[&] { return voucher::resultWindowLoaded() && modalIs(voucher::resultWindow()); },
+         [&] {
+             voucher::FrmVoucherResult* list = voucher::resultWindow();
+             ui::ListGrid& g = *list->vsf1;
+             rows = g.rows();
+             const int totals = rows - 1;
+             debit = g.text(totals, 12);
+             credit = g.text(totals, 13);
+             debitShown = g.displayText(totals, 12);
+             // No stored widths: every shown column fits its heading and texts.
+             const QFontMetrics fm(g.data().font());
+             for (int col = 0; col < g.cols(); ++col) {
+                 if (g.colHidden(col))
+                     continue;
+                 const int width = ui::twipsToPixels(g.colWidth(col), g.dpi());
+                 for (int r = 0; r < rows; ++r)
+                     if (fm.horizontalAdvance(g.displayText(r, col)) + 6 > width) {
+                         fits = false;
+                         notFitting += QStringLiteral("%1,%2 ").arg(r).arg(col);
+                     }
+             }
+             list->close();
+         }},
+    };
+    QTimer timer;
+    int done = 0;
+    driveModal(timer, steps, done);
+    EXPECT_EQ(v->voucherFindFun(QString::fromLatin1(callerkeys::kVoucher1), QString()), 0);
+    EXPECT_EQ(done, int(steps.size()));
+    EXPECT_EQ(rows, 1 + 24 + 1); // headings, 12 vouchers of two lines, totals
+    // With the two vouchers of 100 and 30: 10^13 + 120, to the cent.
+    EXPECT_EQ(DecimalSum::parse(debit).value_or(DecimalSum()).toString(2), "10000000000120.00");
+    EXPECT_EQ(DecimalSum::parse(credit).value_or(DecimalSum()).toString(2), "10000000000120.00");
+    EXPECT_EQ(debitShown, "10,000,000,000,120.00");
+    EXPECT_TRUE(fits) << notFitting.toStdString();
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.texts().join("|").toStdString();
 }

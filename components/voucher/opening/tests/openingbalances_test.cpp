@@ -84,6 +84,32 @@ TEST(KMInitModelTest, ParentsSumTheirDirectChildrenByDirectionThroughThreeLevels
     EXPECT_EQ(saved[0].figures[database::kAmount], Decimal(40));
 }
 
+TEST(KMInitModelTest, ASumBeyondAFiguresRangeChangesNothing)
+{
+    // Two children of 9 * 10^12 (within range) cannot sum into their parent.
+    constexpr int opening = 12;
+    const Decimal big(9000000000000LL);
+    KMInitModel m;
+    m.load({account(1, 0, false, 1), account(2, 1, true, 1), account(3, 1, true, 1)});
+    m.setFigure(2, opening, big);
+    EXPECT_THROW(m.setFigure(3, opening, big), DecimalOverflow);
+    EXPECT_TRUE(m.figure(3, opening).isZero());
+    EXPECT_EQ(m.figure(1, opening), big);
+    InitFigures f{};
+    f[database::kYBAmount1] = Decimal(5);
+    f[database::kAmount] = big;
+    EXPECT_THROW(m.setFigures(3, f), DecimalOverflow);
+    EXPECT_TRUE(m.figure(3, opening).isZero());
+    EXPECT_EQ(m.figure(1, opening), big);
+    for (int col = KMInitModel::kFirstFigureColumn; col <= KMInitModel::kLastFigureColumn; ++col)
+        EXPECT_TRUE(m.figure(3, col).isZero()) << col; // all figures or none
+
+    QVector<AccountInitRow> rows{account(1, 0, false, 1), account(2, 1, true, 1), account(3, 1, true, 1)};
+    rows[1].figures[database::kAmount] = big;
+    rows[2].figures[database::kAmount] = big;
+    EXPECT_THROW(m.load(rows), DecimalOverflow);
+}
+
 TEST(KMInitModelTest, FirstChildOfTheOtherDirectionEntersNegative)
 {
     KMInitModel m;

@@ -143,8 +143,11 @@ TEST_F(PeriodEndWindowTest, AdjustmentWizardFinishChecks)
         {"a rate cleared", {}, [](FrmPeriodUpdateRate& w) { w.fps1->setText(FrmPeriodUpdateRate::kNewRate, 1, ""); },
          "汇率不能为零！"},
         {"no gain/loss account", {}, [](FrmPeriodUpdateRate&) {}, "汇兑损益科目不能为空！"},
-        {"a code typed without the picker", {}, [](FrmPeriodUpdateRate& w) { w.txt0->setText("6603"); },
+        {"a typed code that names no account", {}, [](FrmPeriodUpdateRate& w) { w.txt0->setText("9999"); },
          "汇兑损益科目不存在,请重新选择!"},
+        {"a typed code of a locked account",
+         [this]() { c.execute("UPDATE tblAccount SET fIsLock = 1 WHERE fItemId = ?", {kExchange}); },
+         [](FrmPeriodUpdateRate& w) { w.txt0->setText("6603"); }, "汇兑损益科目不存在,请重新选择!"},
         {"setting 56 names a deleted account",
          [this]() {
              setSetting(c, database::sysinfo::kExchangeAccount, QString::number(kExchange));
@@ -235,6 +238,31 @@ TEST_F(PeriodEndWindowTest, AdjustmentWizardWritesRatesAndAccountAndRunsTheAdjus
     EXPECT_EQ(value("SELECT fJZType FROM tblVoucher"), "5");
     EXPECT_EQ(value("SELECT COUNT(*) FROM tblAdjustRateHistory"), "1");
     EXPECT_EQ(Decimal::parse(value("SELECT fExchangeRate FROM tblCurrency WHERE fItemId = 2")).value().toString(), "6.85");
+}
+
+TEST_F(PeriodEndWindowTest, AdjustmentWizardTakesATypedCodeAsThePickerWould)
+{
+    // Typed without the picker: looked up, and the run goes on with it.
+    {
+        FrmPeriodUpdateRate w;
+        w.txt0->setText(" 6603 ");
+        w.fps1->setText(FrmPeriodUpdateRate::kNewRate, 1, "6.85");
+        w.GWizNav->finishButton()->click();
+        ASSERT_EQ(hook.texts(), QStringList{"无需进行期末调汇"});
+        EXPECT_EQ(w.accountId(), kExchange);
+        EXPECT_EQ(w.txt0->text(), "6603");
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(value("SELECT fValue FROM tblSystemInfo WHERE fTypeId = 56"), QString::number(kExchange));
+
+    // Another code typed over the account of setting 56 takes its place.
+    hook.clear();
+    FrmPeriodUpdateRate w;
+    EXPECT_EQ(w.accountId(), kExchange);
+    w.txt0->setText("6051");
+    w.GWizNav->finishButton()->click();
+    ASSERT_EQ(hook.texts(), QStringList{"无需进行期末调汇"});
+    EXPECT_EQ(value("SELECT fValue FROM tblSystemInfo WHERE fTypeId = 56"), QString::number(kOtherSales));
 }
 
 // ---- the entry class ----

@@ -1,0 +1,275 @@
+// Acct on a sheet: 1,000 cells of Acct formulas (account codes, patterns,
+// ranges and an account narrowed by a range of customers; keys C, Y and JF)
+// recalculated on one open connection, over the balances of demo vouchers
+// saved and posted as qz-demo-data makes them (vouchers N, then post).
+// BM_AcctPlainSql gets the same 1,000 figures as prepared SQL aggregates on
+// the same set in the same run, and the two runs check each other's figures.
+//
+//   qz-bench-acct         the embedded store (BM_AcctSheet, BM_AcctPlainSql);
+//                         PostgreSQL too (BM_AcctSheetPg, BM_AcctPlainSqlPg)
+//                         when QZ_PG_SERVER, QZ_PG_USER and QZ_PG_PASSWORD name
+//                         a server (as for the tests)
+//   QZ_BENCH_VOUCHERS=250000   the demo set's vouchers (default 20,000)
+#include "common/acct/acctfunction.h"
+#include "database/schema.h"
+#include "database/systeminfo.h"
+#include "database/testing/fixture.h"
+#include "tools/demo-data/demopost.h"
+#include "tools/demo-data/demovouchers.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace qz;
+
+const int kVouchers = qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS") > 0
+                          ? qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS")
+                          : 20000;
+constexpr int kCells = 1000;
+constexpr int kCustomers = 50;
+
+// One cell's figure as plain SQL: a prepared aggregate and its values.
+struct PlainQuery {
+    QString sql;
+    QVariantList params;
+};
+
+struct DemoSet {
+    std::unique_ptr<fixture::TempServer> server;
+    common::DbSession session;
+    std::unique_ptr<sheet::Workbook> book;
+    QVector<PlainQuery> plain;
+    QString error;
+};
+
+const QString kFrom = QStringLiteral("FROM tblAccountBal a JOIN tblAccount b ON a.fAccountId = b.fItemId WHERE ");
+
+// The cells: Acct formulas and the same figures in plain SQL.
+void buildCells(DemoSet& set, const demodata::DemoChart& chart, int year, int period)
+{
+    set.book = std::make_unique<sheet::Workbook>();
+    set.book->setAutoCalc(false);
+    common::addSelfFunction(*set.book, set.session);
+    const QStringList& codes = chart.accountCodes;
+    for (int i = 0; i < kCells; ++i) {
+        const QString code = codes[i % codes.size()];
+        QString selector;
+        QString where;
+        QVariantList params;
+        switch (i % 10) {
+        case 0: case 1: case 2: case 3: case 4: // a code
+            selector = code;
+            where = QStringLiteral("lower(b.fNumber) = lower(?)");
+            params << code;
+            break;
+        case 5: case 6: { // a pattern: the code's last character any
+            selector = code.left(code.size() - 1) + QLatin1Char('*');
+            where = QStringLiteral("lower(b.fNumber) LIKE lower(?) ESCAPE '!'");
+            params << code.left(code.size() - 1) + QLatin1Char('_');
+            break;
+        }
+        case 7: case 8: { // a range of ten codes
+            const QString high = codes[qMin(int(codes.size()) - 1, int(i % codes.size()) + 9)];
+            selector = code + QLatin1Char(':') + high;
+            where = QStringLiteral("lower(b.fNumber) >= lower(?) AND lower(b.fNumber) <= lower(?)");
+            params << code << high;
+            break;
+        }
+        default: { // the first account narrowed by ten customers
+            const int from = 1 + (i / 10) % (kCustomers - 9);
+            const QString low = QStringLiteral("C%1").arg(from, 3, 10, QLatin1Char('0'));
+            const QString high = QStringLiteral("C%1").arg(from + 9, 3, 10, QLatin1Char('0'));
+            selector = codes[0] + QStringLiteral("|客户|") + low + QLatin1Char(':') + high;
+            where = QStringLiteral("lower(b.fNumber) = lower(?) AND a.fDetailId <> 0 AND EXISTS (SELECT 1 FROM "
+                                   "tblItemDetailV v JOIN tblCustomer t ON t.fItemId = v.fItemId WHERE v.fDetailId = "
+                                   "a.fDetailId AND lower(t.fNumber) >= lower(?) AND lower(t.fNumber) <= lower(?))");
+            params << codes[0] << low << high;
+        }
+        }
+        const int k = i % 3;
+        const QString key = k == 0 ? QStringLiteral("C") : k == 1 ? QStringLiteral("Y") : QStringLiteral("JF");
+        const QString figure = k == 0 ? QStringLiteral("CASE WHEN b.fDC = -1 THEN -a.fBegBal ELSE a.fBegBal END")
+                               : k == 1 ? QStringLiteral("CASE WHEN b.fDC = -1 THEN -1 ELSE 1 END * "
+                                                        "(a.fBegBal + a.fInAmount - a.fOutAmount)")
+                                        : QStringLiteral("a.fInAmount");
+        // JF over the year so far, the balances over the current period.
+        const QString first = k == 2 ? QStringLiteral("1") : QStringLiteral("0");
+        const QString formula = QStringLiteral("=Acct(\"%1\",\"%2\",\"\",0,%3,0)").arg(selector, key, first);
+        const QString err = set.book->setFormula(sheet::CellAddress{0, 1 + i, 1}, formula);
+        if (!err.isEmpty()) {
+            set.error = err;
+            return;
+        }
+        params << year << (k == 2 ? 1 : period) << period;
+        set.plain.append({QStringLiteral("SELECT SUM(%1) AS f ").arg(figure) + kFrom + where +
+                              QStringLiteral(" AND a.fYear = ? AND a.fPeriod >= ? AND a.fPeriod <= ?"),
+                          params});
+    }
+}
+
+// Customers C001.. (in tblItem and the class table, as the item card saves
+// them) with balances of the first account under a combination each.
+void addCustomers(db::Connection& conn, const demodata::DemoChart& chart, int year, int period)
+{
+    db::Transaction t(conn);
+    for (int n = 1; n <= kCustomers; ++n) {
+        const QString code = QStringLiteral("C%1").arg(n, 3, 10, QLatin1Char('0'));
+        const qint64 item = 800000 + n;
+        const qint64 detail = 900000 + n;
+        conn.execute(QStringLiteral("INSERT INTO tblItem (fItemId, fNumber, fName, fFullName, fShortNumber, fItemClassId, "
+                                    "fParentId, fIsDetail, fDepth, fIsLock) VALUES (?, ?, ?, ?, ?, 1, 0, 1, 1, 0)"),
+                     {item, code, code, code, code});
+        conn.execute(QStringLiteral("INSERT INTO tblCustomer (fitemid, fnumber, fname) VALUES (?, ?, ?)"),
+                     {item, code, code});
+        conn.execute(QStringLiteral("INSERT INTO tblItemDetailV (fDetailId, fItemClassId, fItemId) VALUES (?, 1, ?)"),
+                     {detail, item});
+        for (int p = 1; p <= period; ++p)
+            conn.execute(QStringLiteral("INSERT INTO tblAccountBal (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, "
+                                        "fBegBal, fInAmount, fOutAmount, fYearInAmount, fYearOutAmount, fEndBal, "
+                                        "fBegBalYB, fInAmountYB, fOutAmountYB, fYearInAmountYB, fYearOutAmountYB, "
+                                        "fEndBalYB) VALUES (?, ?, ?, 1, ?, ?, ?, 0, 0, 0, 0, ?, ?, 0, 0, 0, 0)"),
+                         {year, p, chart.accountIds[0], detail, n * 100, n, n * 100, n});
+    }
+    t.commit();
+}
+
+// The demo sets, made once per backend and run; dropped before the program ends.
+std::map<fixture::BackendKind, DemoSet>& demoSets()
+{
+    static std::map<fixture::BackendKind, DemoSet> sets;
+    return sets;
+}
+
+DemoSet& demoSet(fixture::BackendKind kind)
+{
+    std::map<fixture::BackendKind, DemoSet>& sets = demoSets();
+    auto found = sets.find(kind);
+    if (found != sets.end())
+        return found->second;
+    DemoSet& set = sets[kind];
+    try {
+        set.server = std::make_unique<fixture::TempServer>(kind);
+        set.session.connectionString = fixture::createAccountSet(*set.server);
+        set.session.title = QStringLiteral("Qz财务管理系统");
+        db::Connection conn;
+        conn.open(set.session.connectionString);
+        database::writeSetting(conn, database::sysinfo::kInitFinished, QStringLiteral("结束初始化"), QStringLiteral("1"));
+        const demodata::FillResult filled = demodata::fillVouchers(conn, kVouchers);
+        if (!filled.error.isEmpty()) {
+            set.error = filled.error;
+            return set;
+        }
+        const demodata::PostResult posted = demodata::postVouchers(conn);
+        if (!posted.error.isEmpty()) {
+            set.error = posted.error;
+            return set;
+        }
+        const demodata::DemoChart chart = demodata::prepareDemoChart(conn, 200);
+        const QMap<int, QString> now =
+            database::readSettings(conn, {database::sysinfo::kCurrentYear, database::sysinfo::kCurrentPeriod});
+        const int year = database::settingNumber(now.value(database::sysinfo::kCurrentYear));
+        const int period = database::settingNumber(now.value(database::sysinfo::kCurrentPeriod));
+        addCustomers(conn, chart, year, period);
+        // The statistics a server keeps of its tables, as after its own
+        // routine analysis; both runs plan with them.
+        if (kind == fixture::BackendKind::PostgreSql)
+            conn.execute(QStringLiteral("ANALYZE"));
+        buildCells(set, chart, year, period);
+    } catch (const db::DbError& e) {
+        set.error = e.text();
+    }
+    return set;
+}
+
+bool ready(benchmark::State& state, fixture::BackendKind kind, DemoSet** out)
+{
+    if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
+        state.SkipWithError("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)");
+        return false;
+    }
+    DemoSet& set = demoSet(kind);
+    if (!set.error.isEmpty()) {
+        state.SkipWithError(set.error.toStdString().c_str());
+        return false;
+    }
+    *out = &set;
+    return true;
+}
+
+QVector<Decimal> plainFigures(db::Connection& conn, const DemoSet& set)
+{
+    QVector<Decimal> out;
+    out.reserve(set.plain.size());
+    for (const PlainQuery& q : set.plain) {
+        const db::Recordset rs = conn.query(q.sql, q.params);
+        out.append(rs.isNull(0, QStringLiteral("f")) ? Decimal() : rs.toDecimal(0, QStringLiteral("f")));
+    }
+    return out;
+}
+
+void runSheet(benchmark::State& state, fixture::BackendKind kind)
+{
+    DemoSet* set = nullptr;
+    if (!ready(state, kind, &set))
+        return;
+    common::ScopedSession open(set->session);
+    if (!open) {
+        state.SkipWithError("cannot open the demo set");
+        return;
+    }
+    for (auto _ : state)
+        set->book->recalculate();
+    // The sheet's figures are the plain ones, to the cent.
+    const QVector<Decimal> plain = plainFigures(open.conn(), *set);
+    for (int i = 0; i < plain.size(); ++i) {
+        const sheet::CellValue v = set->book->value(sheet::CellAddress{0, 1 + i, 1});
+        if (!v.isNumber() || !v.number().equalCents(plain[i])) {
+            state.SkipWithError(QStringLiteral("cell %1: %2, plain SQL %3")
+                                    .arg(i + 1)
+                                    .arg(v.displayText(), plain[i].toString())
+                                    .toStdString()
+                                    .c_str());
+            return;
+        }
+    }
+    state.counters["cells_per_s"] = benchmark::Counter(double(kCells), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void runPlain(benchmark::State& state, fixture::BackendKind kind)
+{
+    DemoSet* set = nullptr;
+    if (!ready(state, kind, &set))
+        return;
+    db::Connection conn;
+    conn.open(set->session.connectionString);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plainFigures(conn, *set));
+    state.counters["cells_per_s"] = benchmark::Counter(double(kCells), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_AcctSheet(benchmark::State& state) { runSheet(state, fixture::BackendKind::Embedded); }
+void BM_AcctPlainSql(benchmark::State& state) { runPlain(state, fixture::BackendKind::Embedded); }
+void BM_AcctSheetPg(benchmark::State& state) { runSheet(state, fixture::BackendKind::PostgreSql); }
+void BM_AcctPlainSqlPg(benchmark::State& state) { runPlain(state, fixture::BackendKind::PostgreSql); }
+
+BENCHMARK(BM_AcctSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AcctPlainSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AcctSheetPg)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AcctPlainSqlPg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    qz::database::ensureProcedures();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    demoSets().clear();
+    return 0;
+}

@@ -1,0 +1,336 @@
+// The general ledger on the demo-data generator's set: `qz-demo-data
+// vouchers N` (four-line vouchers over 200 accounts, spread over the twelve
+// periods of the year) and `qz-demo-data post`. Each case runs the general
+// ledger of every account over the year (all levels, 综合本位币) from the
+// filter window's values to the filled grid, and in the same run:
+//   - the plain SQL aggregate of the same lines (the year's lines summed per
+//     account and period, read to the end), checked to agree with the
+//     ledger's period totals for every detail account;
+//   - `ledger bal` on a journal of the same vouchers, when the ledger
+//     program is installed (otherwise the case says it skipped it).
+// Cases: "Posted" (every voucher posted: the ledger reads the balance
+// tables) and "Unposted" (the same vouchers before posting, with
+// 包括未过账凭证 ticked), on the embedded store and on PostgreSQL.
+// Counters: ours_ms (best run), sql_ms, ledger_ms, x_ledger (ledger's time ÷
+// ours), x_sql (ours ÷ the aggregate's), rows, agree (1 when every detail
+// account's period totals match), peak_mb (peak resident memory of the run)
+// and growth_mb (its growth over the memory before the run).
+//
+//   QZ_BENCH_VOUCHERS   the number of vouchers (default 20,000; the goal
+//                       figures are for 250,000)
+//   QZ_BENCH_CACHE      where the made sets are kept as backups and reused
+//                       (default ~/.cache/qz-bench); a set is made on the
+//                       embedded store and restored onto PostgreSQL
+//   QZ_PG_SERVER, QZ_PG_USER, QZ_PG_PASSWORD   the PostgreSQL server (as for
+//                       the tests); without them the PostgreSQL cases skip
+#include "bench/memory.h"
+#include "components/ledger-reports/general/frmfind1.h"
+#include "components/ledger-reports/general/frmresult1.h"
+#include "components/ledger-reports/mdlmain.h"
+#include "components/ledger-reports/shared/boundedbox.h"
+#include "database/schema.h"
+#include "database/systeminfo.h"
+#include "database/testing/fixture.h"
+#include "platform/ui/listgrid.h"
+#include "platform/ui/messagebox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <benchmark/benchmark.h>
+#include <optional>
+
+namespace {
+
+using namespace qz;
+
+const int kVouchers = qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS") > 0
+                          ? qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS")
+                          : 20000;
+
+QString cacheDir()
+{
+    QString d = qEnvironmentVariable("QZ_BENCH_CACHE");
+    if (d.isEmpty())
+        d = QDir::homePath() + QStringLiteral("/.cache/qz-bench");
+    QDir().mkpath(d);
+    return d;
+}
+
+QString cacheFile(const QString& kind, const QString& suffix = QStringLiteral("qz"))
+{
+    return QStringLiteral("%1/ledger-%2-v%3-%4.%5")
+        .arg(cacheDir())
+        .arg(kVouchers)
+        .arg(database::schemaVersion())
+        .arg(kind, suffix);
+}
+
+struct Failure {
+    QString text;
+};
+
+void runDemoData(const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qz-demo-data"), args);
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        throw Failure{QStringLiteral("qz-demo-data %1 failed: %2").arg(args.join(' '), QString::fromUtf8(p.readAllStandardOutput()))};
+}
+
+// Makes the two backups (before and after posting) unless they are cached.
+void ensureSets()
+{
+    if (QFile::exists(cacheFile("posted")) && QFile::exists(cacheFile("unposted")))
+        return;
+    fprintf(stderr, "making the demo set of %d vouchers (cached in %s)\n", kVouchers, qPrintable(cacheDir()));
+    fixture::TempServer server(fixture::BackendKind::Embedded);
+    runDemoData({QStringLiteral("account-set")});
+    QString dbName;
+    {
+        db::Connection master;
+        master.open(server.masterConnectionString());
+        dbName = master.query(QStringLiteral("SELECT fDBName FROM tblTarnokInfo")).text(0, QStringLiteral("fDBName"));
+    }
+    runDemoData({QStringLiteral("vouchers"), QString::number(kVouchers)});
+    db::Connection conn;
+    conn.open(server.connectionString(dbName));
+    database::writeSetting(conn, database::sysinfo::kInitFinished, QStringLiteral("结束初始化"), QStringLiteral("1"));
+    database::backupAccountSet(conn, cacheFile("unposted"));
+    conn.close();
+    runDemoData({QStringLiteral("post")});
+    conn.open(server.connectionString(dbName));
+    database::backupAccountSet(conn, cacheFile("posted"));
+}
+
+// A journal of the set's vouchers for the ledger program, written once.
+QString ensureJournal(db::Connection& conn)
+{
+    const QString path = cacheFile("journal", "ledger");
+    if (QFile::exists(path))
+        return path;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw Failure{QStringLiteral("cannot write %1").arg(path)};
+    QTextStream out(&f);
+    db::RowReader r = conn.read(QStringLiteral(
+        "SELECT v.fInterId, v.fDate, a.fNumber, e.fJF, e.fDF FROM tblVoucher v JOIN tblVoucherEntry e "
+        "ON e.fInterId = v.fInterId JOIN tblAccount a ON a.fItemId = e.fAccountId "
+        "WHERE COALESCE(v.fCancellation, 0) = 0 ORDER BY v.fInterId, e.fEntryId"));
+    qint64 last = -1;
+    while (r.next()) {
+        const qint64 id = r.value(0).toLongLong();
+        if (id != last) {
+            out << '\n' << db::Recordset::toDateTime(r.value(1)).date().toString(QStringLiteral("yyyy/MM/dd"))
+                << " * voucher " << id << '\n';
+            last = id;
+        }
+        const Decimal amount = Decimal::fromVariant(r.value(3)) - Decimal::fromVariant(r.value(4));
+        out << "    A:" << r.value(2).toString() << "  " << amount.toString(2) << '\n';
+    }
+    out.flush();
+    if (!f.commit())
+        throw Failure{QStringLiteral("cannot write %1").arg(path)};
+    return path;
+}
+
+std::optional<double> ledgerBalSeconds(const QString& journal)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("ledger"));
+    if (program.isEmpty())
+        return std::nullopt;
+    QProcess p;
+    QElapsedTimer t;
+    t.start();
+    p.start(program, {QStringLiteral("-f"), journal, QStringLiteral("bal")});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        throw Failure{QStringLiteral("ledger bal failed: %1").arg(QString::fromUtf8(p.readAllStandardError()))};
+    p.readAllStandardOutput();
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The plain aggregate: the year's lines per account and period, read to the end.
+struct Totals {
+    Decimal debit, credit;
+};
+using TotalsMap = QHash<QPair<qint64, int>, Totals>;
+
+TotalsMap plainAggregate(db::Connection& conn, int year, double& seconds)
+{
+    TotalsMap out;
+    QElapsedTimer t;
+    t.start();
+    db::RowReader r = conn.read(QStringLiteral(
+                                    "SELECT e.fAccountId, v.fPeriod, SUM(e.fJF), SUM(e.fDF) FROM tblVoucher v "
+                                    "JOIN tblVoucherEntry e ON e.fInterId = v.fInterId "
+                                    "WHERE v.fYear = ? AND COALESCE(v.fCancellation, 0) = 0 GROUP BY e.fAccountId, v.fPeriod"),
+                                {year});
+    while (r.next())
+        out.insert({r.value(0).toLongLong(), r.value(1).toInt()},
+                   {Decimal::fromVariant(r.value(2)), Decimal::fromVariant(r.value(3))});
+    seconds = t.nsecsElapsed() / 1e9;
+    return out;
+}
+
+using qz::bench::resetPeak;
+using qz::bench::statusKb;
+
+// The ledger's period totals of the detail accounts agree with the aggregate.
+bool agrees(const ui::ListGrid& g, const TotalsMap& sums, const QSet<qint64>& leaves, QString& why)
+{
+    TotalsMap seen;
+    for (int r = g.fixedRows(); r < g.rows(); ++r) {
+        if (g.text(r, 9) != QStringLiteral("本期合计"))
+            continue;
+        const qint64 account = g.text(r, 2).toLongLong();
+        if (!leaves.contains(account))
+            continue;
+        auto amount = [&](int col) { return Decimal::parse(g.text(r, col)).value_or(Decimal()); };
+        seen.insert({account, g.text(r, 1).toInt()}, {amount(11), amount(13)});
+    }
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+        const Totals got = seen.value(it.key());
+        if (got.debit != it->debit || got.credit != it->credit) {
+            why = QStringLiteral("account %1 period %2: ledger %3/%4, lines %5/%6")
+                      .arg(it.key().first)
+                      .arg(it.key().second)
+                      .arg(got.debit.toString(), got.credit.toString(), it->debit.toString(), it->credit.toString());
+            return false;
+        }
+    }
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        if (!sums.contains(it.key()) && (!it->debit.isZero() || !it->credit.isZero())) {
+            why = QStringLiteral("account %1 period %2 has movement without lines").arg(it.key().first).arg(it.key().second);
+            return false;
+        }
+    return true;
+}
+
+void BM_GeneralLedger(benchmark::State& state, fixture::BackendKind kind, bool posted)
+{
+    if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
+        state.SkipWithError("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)");
+        return;
+    }
+    try {
+        ensureSets();
+        fixture::TempServer server(kind);
+        database::restoreAccountSet(server.masterInfo(), cacheFile(posted ? "posted" : "unposted"),
+                                    QStringLiteral("bench_ledger"));
+        const QString cs = server.connectionString(QStringLiteral("bench_ledger"));
+        db::Connection conn;
+        conn.open(cs);
+        // The planner's statistics, as a set in use has them (a restore
+        // leaves none until the server gathers them itself).
+        conn.execute(QStringLiteral("ANALYZE"));
+        const int year = conn.query(QStringLiteral("SELECT MIN(fYear) AS y FROM tblVoucher")).toInt(0, QStringLiteral("y"));
+        QSet<qint64> leaves;
+        {
+            const db::Recordset rs = conn.query(QStringLiteral("SELECT fItemId FROM tblAccount WHERE fDetail = 1"));
+            for (int i = 0; i < rs.count(); ++i)
+                leaves.insert(rs.toInt64(i, QStringLiteral("fItemId")));
+        }
+        const QString journal = ensureJournal(conn);
+
+        ledger::state().init(cs, QStringLiteral("Qz财务管理系统"), QStringLiteral("1"), QDir::tempPath());
+        ledger::FrmFind1* f = ledger::frmFind1();
+        if (!f->setupLoaded())
+            throw Failure{QStringLiteral("the filter window could not read the set")};
+        f->txtQJ[0]->setValue(year);
+        f->txtQJ[1]->setValue(1);
+        f->txtQJ[2]->setValue(year);
+        f->txtQJ[3]->setValue(12);
+        f->KMJB[0]->setValue(1);
+        f->KMJB[1]->setValue(f->KMJB[1]->maximum());
+        f->PC1->setCurrentIndex(f->PC1->count() - 1); // 综合本位币
+        f->Check4->setChecked(!posted);
+
+        // A message of the run (an error) fails the case instead of waiting for an answer.
+        ui::MessageHook messages;
+        double best = 1e9;
+        qint64 peakKb = 0, growthKb = 0;
+        for (auto _ : state) {
+            const qint64 before = statusKb("VmRSS:");
+            resetPeak();
+            QElapsedTimer t;
+            t.start();
+            f->ok();
+            const double s = t.nsecsElapsed() / 1e9;
+            state.SetIterationTime(s);
+            best = std::min(best, s);
+            peakKb = std::max(peakKb, statusKb("VmHWM:"));
+            growthKb = std::max(growthKb, statusKb("VmHWM:") - before);
+            ledger::frmResult1()->hide();
+            if (!messages.messages().isEmpty())
+                throw Failure{QStringLiteral("the run said: ") + messages.lastText()};
+        }
+        const ui::ListGrid& grid = *ledger::frmResult1()->vsf1;
+        double sqlSeconds = 0;
+        const TotalsMap sums = plainAggregate(conn, year, sqlSeconds);
+        QString why;
+        const bool agree = agrees(grid, sums, leaves, why);
+        state.counters["ours_ms"] = best * 1000;
+        state.counters["sql_ms"] = sqlSeconds * 1000;
+        state.counters["x_sql"] = best / sqlSeconds;
+        state.counters["rows"] = grid.rows() - grid.fixedRows();
+        state.counters["agree"] = agree ? 1 : 0;
+        state.counters["peak_mb"] = peakKb / 1024.0;
+        state.counters["growth_mb"] = growthKb / 1024.0;
+        if (const std::optional<double> ledgerSeconds = ledgerBalSeconds(journal)) {
+            state.counters["ledger_ms"] = *ledgerSeconds * 1000;
+            state.counters["x_ledger"] = *ledgerSeconds / best;
+        } else {
+            state.SetLabel("ledger not installed: no ledger bal comparison");
+        }
+        ledger::frmResult1()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ledger::state().closeDB();
+        if (!agree) {
+            const db::Recordset a = conn.query(QStringLiteral("SELECT fNumber, fLevel, fIsLock, fDetail FROM tblAccount WHERE fItemId = ?"), {why.section(' ', 1, 1).toLongLong()});
+            why += QStringLiteral(" [%1 level %2 lock %3 detail %4]").arg(a.text(0, "fNumber"), a.text(0, "fLevel"), a.text(0, "fIsLock"), a.text(0, "fDetail"));
+        }
+        conn.close();
+        if (!agree)
+            state.SkipWithError(("the ledger disagrees with the lines: " + why).toStdString().c_str());
+    } catch (const Failure& e) {
+        state.SkipWithError(e.text.toStdString().c_str());
+    } catch (const db::DbError& e) {
+        state.SkipWithError(e.text().toStdString().c_str());
+    }
+}
+
+BENCHMARK_CAPTURE(BM_GeneralLedger, embedded/Posted, fixture::BackendKind::Embedded, true)
+    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK_CAPTURE(BM_GeneralLedger, embedded/Unposted, fixture::BackendKind::Embedded, false)
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK_CAPTURE(BM_GeneralLedger, postgresql/Posted, fixture::BackendKind::PostgreSql, true)
+    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK_CAPTURE(BM_GeneralLedger, postgresql/Unposted, fixture::BackendKind::PostgreSql, false)
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Qz"));
+    qz::database::ensureProcedures();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

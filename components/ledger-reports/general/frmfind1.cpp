@@ -1,0 +1,128 @@
+#include "components/ledger-reports/general/frmfind1.h"
+
+#include "components/ledger-reports/general/frmresult1.h"
+#include "components/ledger-reports/general/generalledger.h"
+#include "components/ledger-reports/mdlmain.h"
+#include "components/ledger-reports/shared/boundedbox.h"
+#include "components/ledger-reports/shared/frmstatus.h"
+#include "components/ledger-reports/shared/reportrun.h"
+#include "database/procedures/ledgerfilter.h"
+#include "platform/ui/listgrid.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace qz::ledger {
+
+namespace {
+
+QPointer<FrmFind1>& loaded()
+{
+    static QPointer<FrmFind1> w;
+    if (w && w->unloaded())
+        w = nullptr; // closed, about to go
+    return w;
+}
+
+} // namespace
+
+ReportRun& generalLedgerRun()
+{
+    static ReportRun run;
+    return run;
+}
+
+FrmFind1::FrmFind1(QWidget* parent)
+    : LedgerFilterWindow(QStringLiteral("总分类账-过滤条件"), generalLedgerRun(), parent)
+{
+}
+
+QString FrmFind1::addMainSql()
+{
+    const short type = layoutGeneralLedgerGrid(*frmResult1()->vsf1, currencyId());
+    state().gReportType = type;
+    state().gReportPrintInfoType = type;
+    return database::ledgerfilter::accountFilterText(txt[0]->text(), txt[1]->text(), Check5->isChecked(),
+                                                     KMJB[0]->value(), KMJB[1]->value());
+}
+
+bool FrmFind1::find(const QString& strSql)
+{
+    ReportRun::Scope running(generalLedgerRun());
+    GeneralLedgerChoice choice;
+    choice.startYear = txtQJ[0]->value();
+    choice.startPeriod = txtQJ[1]->value();
+    choice.endYear = txtQJ[2]->value();
+    choice.endPeriod = txtQJ[3]->value();
+    choice.currencyId = currencyId();
+    choice.includeUnposted = Check4->isChecked();
+    choice.itemRows = Check1->isChecked();
+    choice.itemsByClass = Check6->isChecked();
+    choice.movementOnly = Check2->isChecked();
+    choice.hideZeroBalance = Check3->isChecked();
+    choice.accountFilter = strSql;
+
+    StatusRun status;
+    auto session = state().scope(this);
+    if (!session)
+        return false;
+    FrmResult1* result = frmResult1();
+    int rows = 0;
+    const bool done = session.run(
+        [&](db::Connection& c) {
+            rows = runGeneralLedger(c, choice, *result->vsf1, [&](const PeriodKey& key) {
+                if (status.due())
+                    status.show(QStringLiteral("正在生成") + key.yearText + QStringLiteral("年第")
+                                + QString::number(key.period()) + QStringLiteral("期的数据..."));
+            });
+        },
+        ui::Icon::Warning);
+    if (!done)
+        return false;
+    result->setStatusText(generalLedgerDoneText(rows));
+    return true;
+}
+
+void FrmFind1::showResult(const QString& description)
+{
+    FrmResult1* result = frmResult1();
+    result->setRunInfo(state().gReportType, description);
+    result->showMaximized();
+    result->raise();
+    result->activateWindow();
+}
+
+bool FrmFind1::resultVisible() const
+{
+    return frmResult1Visible();
+}
+
+FrmFind1* frmFind1()
+{
+    if (!loaded()) {
+        loaded() = new FrmFind1;
+        loaded()->initFilter();
+    }
+    return loaded();
+}
+
+bool frmFind1Loaded()
+{
+    return !loaded().isNull();
+}
+
+void unloadFrmFind1()
+{
+    if (loaded())
+        loaded()->close();
+}
+
+void showGeneralLedger()
+{
+    if (generalLedgerRun().running())
+        return;
+    frmFind1()->showFromReport();
+}
+
+} // namespace qz::ledger

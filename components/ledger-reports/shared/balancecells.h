@@ -1,0 +1,25 @@
+#pragma once
+// The balance cells of a ledger row: the direction "借", "贷" or "平" by the
+// base-currency balance, and the two balance amounts (base and transaction
+// currency) as the row shows them: as they are for a debit balance, their
+// absolute values for a credit balance, empty for a zero balance. Amounts are
+// written as the plain text of the number, a zero amount as "0".
+#include "platform/decimal/decimal.h"
+
+#include <QString>
+
+namespace qz::ledger {
+
+struct BalanceCells {
+    QString direction;
+    QString transaction; // transaction-currency balance
+    QString base;        // base-currency balance
+};
+
+// base decides the direction alone, also for the transaction-currency cell.
+BalanceCells balanceCells(const Decimal& base, const Decimal& transaction);
+
+// The plain text of an amount: "1234.5", "-3", "0".
+QString amountText(const Decimal& amount);
+
+} // namespace qz::ledger

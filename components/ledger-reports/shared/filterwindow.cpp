@@ -1,0 +1,331 @@
+#include "components/ledger-reports/shared/filterwindow.h"
+
+#include "components/ledger-reports/mdlmain.h"
+#include "components/ledger-reports/shared/accountpicker.h"
+#include "components/ledger-reports/shared/boundedbox.h"
+#include "components/ledger-reports/shared/periodkeys.h"
+#include "components/ledger-reports/shared/reportrun.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/entertab.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/twips.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qz::ledger {
+
+namespace {
+
+QLabel* label(const char* text, QWidget* parent)
+{
+    return new QLabel(QString::fromUtf8(text), parent);
+}
+
+} // namespace
+
+LedgerFilterWindow::LedgerFilterWindow(const QString& caption, ReportRun& run, QWidget* parent)
+    : QDialog(parent), run_(run)
+{
+    setWindowTitle(caption);
+    ui::fixedDialog(this);
+    setModal(false);
+    const int dpi = logicalDpiX();
+    setFixedSize(ui::twipsToPixels(5355, dpi), ui::twipsToPixels(5415, dpi));
+
+    auto* layout = new QVBoxLayout(this);
+    SSTab1 = new QTabWidget(this);
+    auto* page = new QWidget;
+    SSTab1->addTab(page, QStringLiteral("条件"));
+    layout->addWidget(SSTab1, 1);
+    auto* pageLayout = new QVBoxLayout(page);
+
+    // Periods.
+    auto* periods = new QGroupBox(page);
+    auto* pg = new QGridLayout(periods);
+    for (int i = 0; i < 4; ++i) {
+        txtQJ[i] = new BoundedBox(periods);
+        txtQJ[i]->setBlank();
+    }
+    pg->addWidget(label("会计期间：", periods), 0, 0);
+    pg->addWidget(txtQJ[0], 0, 1);
+    pg->addWidget(label("年", periods), 0, 2);
+    pg->addWidget(txtQJ[1], 0, 3);
+    pg->addWidget(label("期", periods), 0, 4);
+    pg->addWidget(label("至：", periods), 1, 0, Qt::AlignRight);
+    pg->addWidget(txtQJ[2], 1, 1);
+    pg->addWidget(label("年", periods), 1, 2);
+    pg->addWidget(txtQJ[3], 1, 3);
+    pg->addWidget(label("期", periods), 1, 4);
+    pageLayout->addWidget(periods);
+
+    // Accounts, levels and currency.
+    auto* accounts = new QGroupBox(page);
+    auto* ag = new QGridLayout(accounts);
+    for (int i = 0; i < 2; ++i) {
+        txt[i] = new QLineEdit(accounts);
+        txt[i]->installEventFilter(this);
+        ImgSeek[i] = new QToolButton(accounts);
+        ImgSeek[i]->setText(QStringLiteral("…"));
+        ImgSeek[i]->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
+        ImgSeek[i]->setFocusPolicy(Qt::NoFocus);
+        connect(ImgSeek[i], &QToolButton::clicked, this, [this, i] {
+            chooseAccount(i);
+            txt[i]->setFocus();
+        });
+        KMJB[i] = new BoundedBox(accounts);
+        KMJB[i]->setBounded(1, 1, 1);
+        ui::enterMovesNext(KMJB[i]);
+    }
+    ag->addWidget(label("科目代码：", accounts), 0, 0);
+    auto* codes = new QHBoxLayout;
+    codes->addWidget(txt[0], 1);
+    codes->addWidget(ImgSeek[0]);
+    codes->addWidget(label("至", accounts));
+    codes->addWidget(txt[1], 1);
+    codes->addWidget(ImgSeek[1]);
+    ag->addLayout(codes, 0, 1);
+    ag->addWidget(label("科目级别：", accounts), 1, 0);
+    auto* levels = new QHBoxLayout;
+    levels->addWidget(KMJB[0], 1);
+    levels->addWidget(label("至", accounts));
+    levels->addWidget(KMJB[1], 1);
+    levels->addStretch(1);
+    ag->addLayout(levels, 1, 1);
+    ag->addWidget(label("币别：", accounts), 2, 0);
+    PC1 = new QComboBox(accounts);
+    ag->addWidget(PC1, 2, 1);
+    pageLayout->addWidget(accounts);
+
+    // Options, in two columns.
+    Check2 = new QCheckBox(QStringLiteral("无发生额不显示"), page);
+    Check3 = new QCheckBox(QStringLiteral("余额为零不显示"), page);
+    Check4 = new QCheckBox(QStringLiteral("包括未过账凭证"), page);
+    Check1 = new QCheckBox(QStringLiteral("显示核算项目明细"), page);
+    Check5 = new QCheckBox(QStringLiteral("显示禁用科目"), page);
+    Check6 = new QCheckBox(QStringLiteral("核算项目分类显示"), page);
+    auto* options = new QGridLayout;
+    options->addWidget(Check2, 0, 0);
+    options->addWidget(Check3, 0, 1);
+    options->addWidget(Check4, 1, 0);
+    options->addWidget(Check1, 1, 1);
+    options->addWidget(Check5, 2, 0);
+    options->addWidget(Check6, 2, 1);
+    pageLayout->addLayout(options);
+    pageLayout->addStretch(1);
+
+    cmdXPOK = new QPushButton(QStringLiteral("确定(&Q)"), this);
+    cmdXPClose = new QPushButton(QStringLiteral("取消(&E)"), this);
+    for (QPushButton* b : {cmdXPOK, cmdXPClose}) {
+        b->setAutoDefault(false);
+        run_.guard(b);
+    }
+    layout->addLayout(ui::buttonRow({cmdXPOK, cmdXPClose}));
+    connect(cmdXPOK, &QPushButton::clicked, this, &LedgerFilterWindow::ok);
+    connect(cmdXPClose, &QPushButton::clicked, this, &LedgerFilterWindow::cancel);
+}
+
+bool LedgerFilterWindow::initFilter()
+{
+    auto s = state().scope(this);
+    if (!s)
+        return false;
+    FilterSetup setup;
+    const bool read = s.run([&](db::Connection& c) { setup = readFilterSetup(c); });
+    if (!read)
+        return false;
+    setup_ = setup;
+    for (int i : {0, 2})
+        txtQJ[i]->setBounded(setup.startYear, setup.currentYear, setup.currentYear);
+    for (int i : {1, 3})
+        txtQJ[i]->setBounded(1, setup.periodsPerYear, setup.currentPeriod);
+    KMJB[0]->setBounded(1, setup.deepestLevel, 1);
+    KMJB[1]->setBounded(1, setup.deepestLevel, setup.deepestLevel);
+    fillCurrencies();
+    setupLoaded_ = true;
+    return true;
+}
+
+void LedgerFilterWindow::fillCurrencies()
+{
+    PC1->clear();
+    QVector<CurrencyChoice> rows = setup_.currencies;
+    rows += extraCurrencies();
+    rows.append(allCurrenciesInBase());
+    for (const CurrencyChoice& c : rows)
+        PC1->addItem(c.text, c.id);
+    PC1->setMaxVisibleItems(std::min<int>(int(rows.size()), 8));
+    PC1->setCurrentIndex(0);
+}
+
+void LedgerFilterWindow::chooseAccount(int index)
+{
+    if (index < 0 || index > 1)
+        return;
+    const QString code = pickDetailAccount(this);
+    if (!code.isEmpty())
+        txt[index]->setText(code);
+}
+
+qint64 LedgerFilterWindow::currencyId() const
+{
+    return PC1->currentData().toLongLong();
+}
+
+QString LedgerFilterWindow::currencyText() const
+{
+    return PC1->currentText();
+}
+
+int LedgerFilterWindow::startKey() const
+{
+    return periodKey(txtQJ[0]->value(), txtQJ[1]->value());
+}
+
+int LedgerFilterWindow::endKey() const
+{
+    return periodKey(txtQJ[2]->value(), txtQJ[3]->value());
+}
+
+QString LedgerFilterWindow::description() const
+{
+    const QString sy = txtQJ[0]->text(), sp = txtQJ[1]->text(), ey = txtQJ[2]->text(), ep = txtQJ[3]->text();
+    const QString currency = QStringLiteral("期，币别：") + currencyText();
+    if (sy == ey && sp == ep)
+        return sy + QStringLiteral("年第") + sp + currency;
+    return sy + QStringLiteral("年第") + sp + QStringLiteral("期-") + ey + QStringLiteral("年第") + ep + currency;
+}
+
+void LedgerFilterWindow::ok()
+{
+    if (run_.running())
+        return;
+    if (!setupLoaded_ || PC1->currentIndex() < 0) {
+        ui::warn(this, state().gTitle,
+                 QStringLiteral("没有读到账套的会计期间和币别，不能查询!请关闭本窗口后重新打开。"));
+        return;
+    }
+    if (startKey() > endKey()) {
+        ui::warn(this, state().gTitle, QStringLiteral("起始期间应小于或等于截止期间!"));
+        return;
+    }
+    const QString strSql = addMainSql();
+    setCursor(Qt::WaitCursor);
+    hide();
+    QPointer<LedgerFilterWindow> self(this);
+    const bool done = find(strSql);
+    if (!self)
+        return;
+    unsetCursor();
+    if (!done) {
+        if (inModalShow_)
+            showModelessAfter_ = true; // once the modal show has ended
+        else
+            showModeless();
+        return;
+    }
+    const QString d = description();
+    state().gPrintSubTitle = d;
+    showResult(d);
+}
+
+void LedgerFilterWindow::cancel()
+{
+    if (run_.running())
+        return;
+    if (resultVisible())
+        hide();
+    else
+        close();
+}
+
+void LedgerFilterWindow::showFromReport()
+{
+    if (run_.running())
+        return;
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    QPointer<LedgerFilterWindow> self(this);
+    inModalShow_ = true;
+    showModelessAfter_ = false;
+    exec();
+    if (!self)
+        return;
+    inModalShow_ = false;
+    if (closed_) {
+        deleteLater();
+        return;
+    }
+    if (showModelessAfter_) {
+        showModelessAfter_ = false;
+        showModeless();
+    }
+}
+
+void LedgerFilterWindow::showModeless()
+{
+    if (run_.running())
+        return;
+    setWindowModality(Qt::NonModal);
+    show();
+    raise();
+    activateWindow();
+}
+
+void LedgerFilterWindow::closeEvent(QCloseEvent* e)
+{
+    // Closing unloads the window (it deletes itself), also while its result
+    // window is open; never under a run. Under the modal show the window goes
+    // once that show has ended.
+    if (run_.running()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    closed_ = true;
+    if (!inModalShow_)
+        deleteLater();
+}
+
+void LedgerFilterWindow::reject()
+{
+    // Escape acts as the cancel button.
+    cancel();
+}
+
+bool LedgerFilterWindow::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        for (int i = 0; i < 2; ++i) {
+            if (o != txt[i])
+                continue;
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_F7) {
+                chooseAccount(i);
+                return true;
+            }
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+                focusNextChild();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+} // namespace qz::ledger

@@ -1,0 +1,117 @@
+#pragma once
+// The filter window of the ledger reports that run over a range of periods
+// (the general ledger and the reports that follow it): periods, an account
+// code range with the account picker, an account level range, a currency
+// and six options, on one tab "条件", with "确定(&Q)" and "取消(&E)".
+//
+// The pattern every such window keeps:
+// - Set-up when the window loads (initFilter): the finance calendar bounds
+//   the year and period boxes and gives their values, the deepest account
+//   level bounds the level boxes, the currencies fill the list, "综合本位币"
+//   (id 0) last, the first row chosen. A failed set-up leaves the design
+//   values, and OK then refuses with a message.
+// - Code boxes: Enter moves on as Tab does; F7 or a click on the magnifier
+//   beside the box opens the account picker (detail accounts) and writes a
+//   chosen code into the box. Period and level boxes discard typed keys.
+// - OK: the period check ("起始期间应小于或等于截止期间!"), the report's
+//   addMainSql, the window hides, the report's find runs; when it fails the
+//   window shows again, modeless; when it completes the filter description
+//   becomes gPrintSubTitle and the result window shows it.
+// - Cancel: hides the window while its result window is on screen, closes it
+//   otherwise. The title bar's close button always closes it.
+// - While a run of the report lasts, OK, Cancel and closing are refused.
+// The report method shows the window modally (showFromReport); the result
+// window's filter button shows it modeless (showModeless).
+#include "components/ledger-reports/shared/filtersetup.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+
+namespace qz::ledger {
+
+class BoundedBox;
+class ReportRun;
+
+class LedgerFilterWindow : public QDialog {
+    Q_OBJECT
+public:
+    LedgerFilterWindow(const QString& caption, ReportRun& run, QWidget* parent = nullptr);
+
+    QTabWidget* SSTab1;
+    BoundedBox* txtQJ[4];   // start year, start period, end year, end period
+    QLineEdit* txt[2];      // lowest and highest account code
+    QToolButton* ImgSeek[2];
+    BoundedBox* KMJB[2];    // lowest and highest account level
+    QComboBox* PC1;         // the currency list "币别：" (item data: the currency id)
+    QCheckBox* Check1;      // "显示核算项目明细"
+    QCheckBox* Check2;      // "无发生额不显示"
+    QCheckBox* Check3;      // "余额为零不显示"
+    QCheckBox* Check4;      // "包括未过账凭证"
+    QCheckBox* Check5;      // "显示禁用科目"
+    QCheckBox* Check6;      // "核算项目分类显示"
+    QPushButton* cmdXPOK;
+    QPushButton* cmdXPClose;
+
+    // Reads the account set and fills the controls; false after a failure
+    // (shown: openDB's message, or the error's text with the critical icon).
+    bool initFilter();
+    bool setupLoaded() const { return setupLoaded_; }
+    // True once the window was closed (it is about to go).
+    bool unloaded() const { return closed_; }
+    const FilterSetup& setup() const { return setup_; }
+
+    // The account picker for code box 0 or 1.
+    void chooseAccount(int index);
+
+    qint64 currencyId() const;
+    QString currencyText() const;
+    int startKey() const;
+    int endKey() const;
+    // The period and currency line of the chosen filter.
+    QString description() const;
+
+    // The commands.
+    void ok();
+    void cancel();
+
+    // The report method's show: modally; raised when the window is on screen
+    // already (modeless); nothing while a run of the report lasts.
+    void showFromReport();
+    // The result window's filter button and a failed run: modeless.
+    void showModeless();
+
+protected:
+    // Lays out the result grid for the chosen currency, sets the report's
+    // hand-over values and answers the account filter text.
+    virtual QString addMainSql() = 0;
+    // Runs the report into the result window; true when the run completed.
+    virtual bool find(const QString& strSql) = 0;
+    // Shows the result window after a completed run, with the description.
+    virtual void showResult(const QString& description) = 0;
+    virtual bool resultVisible() const = 0;
+    // Rows the report adds after the currencies (before "综合本位币").
+    virtual QVector<CurrencyChoice> extraCurrencies() const { return {}; }
+
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+    ReportRun& run_;
+
+private:
+    void fillCurrencies();
+    FilterSetup setup_;
+    bool setupLoaded_ = false;
+    bool inModalShow_ = false;
+    bool showModelessAfter_ = false;
+    bool closed_ = false;
+};
+
+} // namespace qz::ledger

@@ -1,0 +1,111 @@
+#pragma once
+// The result window of a ledger report: modeless, maximised, once per
+// process. Its grid vsf1 is filled by the report's filter window and query;
+// the window itself keeps the grid's column widths, exports the grid, goes
+// back to the filter and closes:
+// - toolbar "刷新", "过滤", "审核", "预览", "打印", "关闭" (keys Refresh,
+//   Filter, Check, Preview, Print, Exit);
+// - menus "文件(&F)" (打印预览, 打印, 打印模板设计, 关闭 Ctrl+X), "编辑(&E)"
+//   (恢复预设列宽, 导出到Excel) and "关联账簿(&R)" with the report's relation
+//   commands; a double-click or Enter on the grid runs the first of them, the
+//   right mouse button pops the menu up;
+// - widths under the key "R" + the window's name: type 1 applied at the
+//   first activation and stored when the window unloads, type 0 for
+//   "恢复预设列宽";
+// - unloading also unloads the report's filter window;
+// - while a run of the report lasts, the filter button and the close
+//   commands are refused.
+// Each window keeps the template id and subtitle of its own last run, for
+// its print commands.
+#include "platform/office/gridexport.h"
+
+#include <QMap>
+#include <QSet>
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QToolBar;
+
+namespace qz::ui {
+class ListGrid;
+}
+
+namespace qz::ledger {
+
+class ReportRun;
+
+class LedgerResultWindow : public QWidget {
+    Q_OBJECT
+public:
+    // name: the window's name ("frmResult1"), caption and heading "总分类账".
+    LedgerResultWindow(const QString& name, const QString& caption, ReportRun& run, QWidget* parent = nullptr);
+    ~LedgerResultWindow() override;
+
+    QMenuBar* menuBar;
+    QToolBar* Toolbar1;
+    QLabel* Label1;   // the heading
+    QLabel* lblTitle; // the filter description
+    ui::ListGrid* vsf1;
+    QStatusBar* stb1;
+    QMenu* MenuRelationReport;
+
+    // Menu items by their names (MenuPreview, MenuFileClose, ...) and
+    // toolbar buttons by their keys (Filter, Exit, ...).
+    QAction* menuItem(const QString& name) const { return menuItems_.value(name); }
+    QAction* button(const QString& key) const { return buttons_.value(key); }
+    // Adds a relation command to "关联账簿(&R)"; without a handler it is shown
+    // disabled (its report is not there yet).
+    QAction* addRelation(const QString& name, const QString& caption, const QKeySequence& shortcut,
+                         std::function<void()> handler = {});
+
+    QString name() const { return objectName(); }
+    // True once the window was closed (it is about to go).
+    bool unloaded() const { return closed_; }
+    QString widthKey() const { return QStringLiteral("R") + objectName(); }
+
+    // The first panel of the status bar.
+    QString statusText() const;
+    void setStatusText(const QString& text);
+
+    // The template id and subtitle of the window's last run.
+    void setRunInfo(short templateId, const QString& subtitle);
+    short templateId() const { return templateId_; }
+    QString subtitle() const { return subtitle_; }
+
+    // ---- commands ----
+    void firstActivate();
+    void restoreWidths();
+    office::ExportOutcome exportToExcel();
+    void runRelation();
+    void showFilter();
+    bool running() const;
+
+protected:
+    // The report's filter window: shown modeless by the filter button,
+    // unloaded with this window.
+    virtual void showFilterWindow() = 0;
+    virtual void unloadFilterWindow() = 0;
+    // Grid columns exported as numbers.
+    virtual QSet<int> amountColumns() const { return {}; }
+
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+    ReportRun& run_;
+
+private:
+    QAction* addMenuItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut = {});
+    QMap<QString, QAction*> menuItems_;
+    QMap<QString, QAction*> buttons_;
+    QLabel* panel1_;
+    bool activated_ = false; // the tag: set at the first activation
+    bool closed_ = false;
+    short templateId_ = 0;
+    QString subtitle_;
+};
+
+} // namespace qz::ledger

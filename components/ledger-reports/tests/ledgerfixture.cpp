@@ -1,0 +1,125 @@
+#include "components/ledger-reports/tests/ledgerfixture.h"
+
+#include "components/ledger-reports/general/frmfind1.h"
+#include "components/ledger-reports/general/frmresult1.h"
+#include "components/ledger-reports/mdlmain.h"
+#include "database/systeminfo.h"
+#include "platform/decimal/decimal.h"
+
+#include <QApplication>
+
+namespace qz::ledger::testing {
+
+namespace {
+
+struct AccountRow {
+    qint64 id;
+    const char* number;
+    const char* name;
+    int detail;
+    int level;
+};
+
+const AccountRow kAccounts[] = {
+    {kCash, "1001", "现金", 1, 1},
+    {kBank, "1002", "银行存款", 0, 1},
+    {kBankIcbc, "1002.01", "工行", 0, 2},
+    {kBankIcbc3, "1002.01.03", "工行三分户", 1, 3},
+    {kBankAbc, "1002.02", "农行", 1, 2},
+    {kReceivable, "1122", "应收账款", 1, 1},
+    {kRevenue, "6001", "主营业务收入", 1, 1},
+};
+
+QVariant dec(const QString& s)
+{
+    return QVariant::fromValue(Decimal::parse(s).value());
+}
+
+} // namespace
+
+void LedgerSetTest::SetUp()
+{
+    cs = fixture::createAccountSet(server);
+    c.open(cs);
+    db::Transaction t(c);
+    for (const AccountRow& a : kAccounts)
+        c.execute("INSERT INTO tblAccount (fItemId, fNumber, fName, fLevel, fDetail, fParentId, fRootId, fGroupId, fDC, "
+                  "fAdjustRate, fIsLock, fStatus, fCheckerId, fFullName, fUnitGroupId, fMeasureUnitId, f1, f2, f3, f4, "
+                  "f5, f6, fHelpNumber, fCurrencyId, fDetailId) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, 101, 1, 0, 0, 0, 0, ?, 0, 0, 0, 0, 0, 0, 0, 0, '', 0, 0)",
+                  {a.id, QString::fromUtf8(a.number), QString::fromUtf8(a.name), a.level, a.detail, a.id, a.id,
+                   QString::fromUtf8(a.name)});
+    c.execute("INSERT INTO tblCurrency (fItemId, fNumber, fName, fExchangeRate, fScale, fFixRate, fIsLock, fOperator) "
+              "VALUES (1, 'RMB', '人民币', 1, 2, 0, 0, '*'), (2, 'USD', '美元', 6.8, 2, 0, 0, '*')");
+    c.execute("INSERT INTO tblItem (fItemId, fNumber, fName, fFullName, fShortNumber, fItemClassId, fParentId, "
+              "fIsDetail, fDepth, fIsLock) VALUES (41, 'C01', '甲公司', '甲公司', 'C01', 1, 0, 1, 1, 0), "
+              "(42, 'C02', '乙公司', '乙公司', 'C02', 1, 0, 1, 1, 0), (43, 'D01', '销售部', '销售部', 'D01', 5, 0, 1, 1, 0)");
+    c.execute("INSERT INTO tblItemDetailV (fDetailId, fItemClassId, fItemId) VALUES (7, 1, 41), (7, 5, 43), (8, 1, 41), "
+              "(9, 1, 42)");
+    database::writeSetting(c, database::sysinfo::kInitFinished, QStringLiteral("结束初始化"), QStringLiteral("1"));
+    t.commit();
+    state().init(cs, kTitle, QStringLiteral("1"), QStringLiteral("/nonexistent"));
+}
+
+void LedgerSetTest::TearDown()
+{
+    unloadLedgerWindows();
+    state().closeDB();
+    c.close();
+}
+
+void LedgerSetTest::balance(const Bal& b)
+{
+    const QString yin = b.yearIn.isEmpty() ? b.in : b.yearIn;
+    const QString yout = b.yearOut.isEmpty() ? b.out : b.yearOut;
+    c.execute("INSERT INTO tblAccountBal (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBegBal, fInAmount, "
+              "fOutAmount, fYearInAmount, fYearOutAmount, fEndBal, fBegBalYB, fInAmountYB, fOutAmountYB, "
+              "fYearInAmountYB, fYearOutAmountYB, fEndBalYB) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, 0)",
+              {b.year, b.period, b.account, b.currency, b.detail, dec(b.beg), dec(b.in), dec(b.out), dec(yin), dec(yout),
+               dec(b.begYB.isEmpty() ? b.beg : b.begYB), dec(b.inYB.isEmpty() ? b.in : b.inYB),
+               dec(b.outYB.isEmpty() ? b.out : b.outYB), dec(b.inYB.isEmpty() ? yin : b.inYB),
+               dec(b.outYB.isEmpty() ? yout : b.outYB)});
+}
+
+void LedgerSetTest::unposted(const QDate& date, qint64 debit, qint64 credit, const QString& amount, qint64 detail)
+{
+    const qint64 id = ++nextVoucher_;
+    db::Transaction t(c);
+    c.execute("INSERT INTO tblVoucher (fInterId, fDate, fDate1, fYear, fPeriod, fKey, fNum, fSequence, fOperator, "
+              "fChecker, fPoster, fFJNum, fStatus, fPosted, fCancellation, fReference, fJZType, fAmountSum, "
+              "fEntryCount) VALUES (?, ?, ?, ?, ?, 1, ?, ?, 1, 0, 0, 0, 0, 0, 0, '', 0, 0, 2)",
+              {id, date, date, date.year(), date.month(), id, id});
+    for (int entry = 1; entry <= 2; ++entry)
+        c.execute("INSERT INTO tblVoucherEntry (fInterId, fEntryId, fOrderId, fExp, fAccountId, fCurrencyId, fRate, "
+                  "fYBAmount, fUnitId, fPrice, fQty, fJF, fDF, fJSId, fSerialNo, fDetailId, fCashFlow) "
+                  "VALUES (?, ?, ?, '摘要', ?, 1, 1, ?, 0, 0, 0, ?, ?, 0, '', ?, 0)",
+                  {id, entry, entry, entry == 1 ? debit : credit, dec(amount), entry == 1 ? dec(amount) : dec("0"),
+                   entry == 1 ? dec("0") : dec(amount), entry == 1 ? detail : 0});
+    t.commit();
+}
+
+void LedgerSetTest::setSetting(int code, const QString& value)
+{
+    database::writeSetting(c, code, QString(), value);
+}
+
+QString LedgerSetTest::scalar(const QString& sql, const QVariantList& params)
+{
+    const db::Recordset rs = c.query(sql, params);
+    if (rs.isEmpty() || rs.value(0, 0).isNull())
+        return QStringLiteral("NULL");
+    return rs.text(0, rs.columns().value(0));
+}
+
+void unloadLedgerWindows()
+{
+    if (frmResult1Loaded())
+        frmResult1()->close();
+    if (frmFind1Loaded())
+        unloadFrmFind1();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace qz::ledger::testing

@@ -1,0 +1,311 @@
+#include "database/procedures/ledgerfilter.h"
+
+namespace qz::database::ledgerfilter {
+
+namespace {
+
+db::DbError refused(const QString& text, qsizetype at)
+{
+    QString near = text.mid(at, 40);
+    if (at + 40 < text.size())
+        near += QStringLiteral("…");
+    return db::DbError(db::kCommandFailed,
+                       QStringLiteral("过滤条件无法识别，查询没有执行（第 %1 个字符起：%2）。").arg(at + 1).arg(near));
+}
+
+QString quoted(const QString& s)
+{
+    QString out = s;
+    out.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + out + QLatin1Char('\'');
+}
+
+bool isWordStart(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+           || c == QLatin1Char('_');
+}
+
+bool isWordChar(QChar c)
+{
+    return isWordStart(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// A run of digits compared by value, so "007" and "7" are one number.
+QString digitsValue(const QString& digits)
+{
+    qsizetype i = 0;
+    while (i + 1 < digits.size() && digits.at(i) == QLatin1Char('0'))
+        ++i;
+    return digits.mid(i);
+}
+
+} // namespace
+
+Grammar::Grammar(std::initializer_list<TermForm> forms) : forms_(forms)
+{
+    for (const TermForm& f : forms_) {
+        bool ok = false;
+        qsizetype at = 0;
+        patterns_.append(tokenize(f.text, true, &ok, &at));
+        Q_ASSERT(ok);
+    }
+}
+
+QVector<Grammar::Token> Grammar::tokenize(const QString& text, bool pattern, bool* ok, qsizetype* errorAt)
+{
+    QVector<Token> out;
+    *ok = false;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text.at(i);
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        *errorAt = i;
+        if (pattern && c == QLatin1Char('$') && i + 1 < n) {
+            const QChar k = text.at(i + 1);
+            if (k == QLatin1Char('t'))
+                out.append({Token::TextSlot, {}, i});
+            else if (k == QLatin1Char('n'))
+                out.append({Token::NumberSlot, {}, i});
+            else if (k == QLatin1Char('d'))
+                out.append({Token::DateSlot, {}, i});
+            else
+                return {};
+            i += 2;
+            continue;
+        }
+        if (c == QLatin1Char('\'')) {
+            QString value;
+            const qsizetype start = i;
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (text.at(i) == QLatin1Char('\'')) {
+                    if (i + 1 < n && text.at(i + 1) == QLatin1Char('\'')) {
+                        value += QLatin1Char('\'');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                value += text.at(i++);
+            }
+            if (!closed)
+                return {};
+            out.append({Token::Text, value, start});
+            continue;
+        }
+        if (isDigit(c)) {
+            const qsizetype start = i;
+            while (i < n && isDigit(text.at(i)))
+                ++i;
+            out.append({Token::Number, text.mid(start, i - start), start});
+            continue;
+        }
+        if (isWordStart(c)) {
+            const qsizetype start = i;
+            while (i < n && isWordChar(text.at(i)))
+                ++i;
+            out.append({Token::Word, text.mid(start, i - start), start});
+            continue;
+        }
+        const QString two = text.mid(i, 2);
+        if (two == QLatin1String(">=") || two == QLatin1String("<=") || two == QLatin1String("<>")) {
+            out.append({Token::Symbol, two, i});
+            i += 2;
+            continue;
+        }
+        if (QStringLiteral("=<>()*+-.,").contains(c)) {
+            out.append({Token::Symbol, QString(c), i});
+            ++i;
+            continue;
+        }
+        return {};
+    }
+    *ok = true;
+    return out;
+}
+
+const TermForm* Grammar::form(int kind) const
+{
+    for (const TermForm& f : forms_)
+        if (f.kind == kind)
+            return &f;
+    return nullptr;
+}
+
+QString Grammar::write(int kind, const QVariantList& values) const
+{
+    const TermForm* f = form(kind);
+    if (!f)
+        return {};
+    QString out;
+    int next = 0;
+    const QString& t = f->text;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t.at(i) == QLatin1Char('$') && i + 1 < t.size()) {
+            const QChar k = t.at(i + 1);
+            const QVariant v = values.value(next++);
+            if (k == QLatin1Char('t'))
+                out += quoted(v.toString());
+            else if (k == QLatin1Char('n'))
+                out += QString::number(v.toLongLong());
+            else if (k == QLatin1Char('d'))
+                out += quoted(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+            ++i;
+            continue;
+        }
+        out += t.at(i);
+    }
+    return out;
+}
+
+QVector<Term> Grammar::parse(const QString& text) const
+{
+    bool ok = false;
+    qsizetype errorAt = 0;
+    const QVector<Token> in = tokenize(text, false, &ok, &errorAt);
+    if (!ok)
+        throw refused(text, errorAt);
+
+    QVector<Term> terms;
+    qsizetype pos = 0;
+    while (pos < in.size()) {
+        bool matched = false;
+        for (int f = 0; f < forms_.size() && !matched; ++f) {
+            const QVector<Token>& p = patterns_.at(f);
+            qsizetype at = pos;
+            Term term{forms_.at(f).kind, {}};
+            bool fits = true;
+            for (const Token& want : p) {
+                if (at >= in.size()) {
+                    fits = false;
+                    break;
+                }
+                const Token& got = in.at(at);
+                switch (want.kind) {
+                case Token::Word:
+                    fits = got.kind == Token::Word && got.text.compare(want.text, Qt::CaseInsensitive) == 0;
+                    ++at;
+                    break;
+                case Token::Number:
+                    fits = got.kind == Token::Number && digitsValue(got.text) == digitsValue(want.text);
+                    ++at;
+                    break;
+                case Token::Symbol:
+                    fits = got.kind == Token::Symbol && got.text == want.text;
+                    ++at;
+                    break;
+                case Token::TextSlot:
+                    fits = got.kind == Token::Text;
+                    if (fits)
+                        term.values.append(got.text);
+                    ++at;
+                    break;
+                case Token::DateSlot: {
+                    const QDate d = QDate::fromString(got.text, QStringLiteral("yyyy-MM-dd"));
+                    fits = got.kind == Token::Text && d.isValid();
+                    if (fits)
+                        term.values.append(d);
+                    ++at;
+                    break;
+                }
+                case Token::NumberSlot: {
+                    bool negative = false;
+                    if (got.kind == Token::Symbol && got.text == QLatin1String("-") && at + 1 < in.size()) {
+                        negative = true;
+                        ++at;
+                    }
+                    const Token& digits = in.at(at);
+                    bool whole = false;
+                    const qint64 v = digits.text.toLongLong(&whole);
+                    fits = digits.kind == Token::Number && whole;
+                    if (fits)
+                        term.values.append(negative ? -v : v);
+                    ++at;
+                    break;
+                }
+                case Token::Text:
+                    fits = false;
+                    break;
+                }
+                if (!fits)
+                    break;
+            }
+            if (fits) {
+                terms.append(term);
+                pos = at;
+                matched = true;
+            }
+        }
+        if (!matched)
+            throw refused(text, in.at(pos).at);
+    }
+    return terms;
+}
+
+QString Grammar::sqlConditions(const QVector<Term>& terms, QVariantList& params) const
+{
+    QString out;
+    for (const Term& t : terms) {
+        const TermForm* f = form(t.kind);
+        if (!f || f->sql.isEmpty())
+            continue;
+        out += QStringLiteral(" AND ") + f->sql;
+        params += t.values;
+    }
+    return out;
+}
+
+const Grammar& accountFilter()
+{
+    static const Grammar g{
+        {kCodeFrom, QStringLiteral(" and (c.fNumber>=$t)"), QStringLiteral("c.fNumber >= ?")},
+        {kCodeTo, QStringLiteral(" and (c.fNumber<=$t)"), QStringLiteral("c.fNumber <= ?")},
+        {kUnlocked, QStringLiteral(" and c.fIsLock=0 "), QStringLiteral("c.fIsLock = 0")},
+        {kLevels, QStringLiteral(" and (c.fLevel>=$n and c.fLevel<=$n)"),
+         QStringLiteral("(c.fLevel >= ? AND c.fLevel <= ?)")},
+    };
+    return g;
+}
+
+const Grammar& recordFilter()
+{
+    static const Grammar g{
+        {kWithMovement, QStringLiteral(" and (aa.f2<>0 or aa.f3<>0)"), QString()},
+    };
+    return g;
+}
+
+QString accountFilterText(const QString& codeFrom, const QString& codeTo, bool withLocked, int levelFrom,
+                          int levelTo)
+{
+    const Grammar& g = accountFilter();
+    QString out;
+    if (!codeFrom.trimmed().isEmpty())
+        out += g.write(kCodeFrom, {codeFrom.trimmed()});
+    if (!codeTo.trimmed().isEmpty())
+        out += g.write(kCodeTo, {codeTo.trimmed()});
+    if (!withLocked)
+        out += g.write(kUnlocked);
+    out += g.write(kLevels, {levelFrom, levelTo});
+    return out;
+}
+
+QString recordFilterText(bool withMovementOnly)
+{
+    return withMovementOnly ? recordFilter().write(kWithMovement) : QString();
+}
+
+} // namespace qz::database::ledgerfilter
