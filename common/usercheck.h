@@ -16,6 +16,16 @@ enum class UserCheck {
     WrongPassword,
 };
 
+// What a client's whole login check answered: the user check, then the
+// account set's own state.
+enum class LoginCheck {
+    Accepted,
+    NoSuchUser,    // shown: the name followed by "用户名不存在或禁用！"
+    WrongPassword, // shown: "密码不正确！"
+    NotEnabled,    // shown: "账套未启用,请在账套管理中启用当前账套!"
+    Failed,        // the connection or a read failed (shown)
+};
+
 // The user a check accepted.
 struct CheckedUser {
     QString id;     // fUserId as text

@@ -109,14 +109,11 @@ void frmLogin1::selectSet(int index)
 
 void frmLogin1::loadStockList(const QString& server)
 {
-    const QString user = GetIniS("QzCommERP", "DBUserId", QStringLiteral("sa"));
-    const QString password = common::unprotectText(GetIniS("QzCommERP", "DBPassword", QString()));
-    const short selIndex = common::iniNumber(GetIniS("QzCommERP", "StockSelIndex", QStringLiteral("0")));
-    const short rzType = common::iniNumber(GetIniS("QzCommERP", "RZType", QStringLiteral("0")));
+    const common::ListingSettings settings = common::readListingSettings(QStringLiteral("QzCommERP"));
 
     // Whatever happens below, the list shows only sets of this server.
     clearList();
-    const QString prefix = common::connectionPrefix(server, rzType, user, password);
+    const QString prefix = common::connectionPrefix(server, settings.rzType, settings.user, settings.password);
     if (prefix.isEmpty())
         return;
     QVector<AccountSetLine> lines;
@@ -132,7 +129,7 @@ void frmLogin1::loadStockList(const QString& server)
             vsf1->setText(first + n, c, cells[c]);
     }
     if (!lines.isEmpty())
-        selectSet(selIndex >= 0 && selIndex < lines.size() ? selIndex : 0);
+        selectSet(settings.selIndex >= 0 && settings.selIndex < lines.size() ? settings.selIndex : 0);
 }
 
 bool frmLogin1::acceptSet()

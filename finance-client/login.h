@@ -4,6 +4,7 @@
 // and the user check that loads the login context. They hold the windows'
 // database work; the windows only fill and read their controls.
 #include "common/setregistry.h"
+#include "common/usercheck.h"
 #include "finance-client/logincontext.h"
 
 #include <QString>
@@ -33,13 +34,7 @@ struct UserEntry {
 // showing why.
 bool readUsers(QWidget* parent, QVector<UserEntry>* users);
 
-enum class LoginCheck {
-    Accepted,
-    NoSuchUser,    // shown: the name followed by "用户名不存在或禁用！"
-    WrongPassword, // shown: "密码不正确！"
-    NotEnabled,    // shown: "账套未启用,请在账套管理中启用当前账套!"
-    Failed,        // the connection or a read failed (shown)
-};
+using common::LoginCheck;
 
 // Checks the user and the password as typed (common/usercheck.h: its outer
 // blanks do not count) and loads the login context from the account set. Only an accepted check changes *context and writes the

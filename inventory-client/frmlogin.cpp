@@ -2,6 +2,7 @@
 
 #include "common/frmdbsetup.h"
 #include "common/inifile.h"
+#include "common/serversettings.h"
 #include "common/usersettings.h"
 #include "database/schema.h"
 #include "inventory-client/app.h"
@@ -138,15 +139,12 @@ QString frmLogin::setVersion(int index) const
 
 void frmLogin::loadStockList(const QString& server)
 {
-    const QString user = GetIniS(section(), QStringLiteral("DBUserId"), QStringLiteral("sa"));
-    const QString password = common::unprotectText(GetIniS(section(), QStringLiteral("DBPassword"), QString()));
-    const short selIndex = common::iniNumber(GetIniS(section(), QStringLiteral("StockSelIndex"), QStringLiteral("0")));
-    const short rzType = common::iniNumber(GetIniS(section(), QStringLiteral("RZType"), QStringLiteral("0")));
+    const common::ListingSettings settings = common::readListingSettings(section());
 
     // Whatever happens below, the box shows only sets of this server.
     auto* model = static_cast<QStandardItemModel*>(PC->model());
     model->removeRows(0, model->rowCount());
-    const QString master = masterConnectionString(server, rzType, user, password);
+    const QString master = masterConnectionString(server, settings.rzType, settings.user, settings.password);
     if (master.isEmpty())
         return;
     QVector<common::AccountSetLine> lines;
@@ -159,7 +157,7 @@ void frmLogin::loadStockList(const QString& server)
         model->appendRow(row);
     }
     if (!lines.isEmpty())
-        selectSet(selIndex >= 0 && selIndex < lines.size() ? selIndex : 0);
+        selectSet(settings.selIndex >= 0 && settings.selIndex < lines.size() ? settings.selIndex : 0);
 }
 
 bool frmLogin::confirm()

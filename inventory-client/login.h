@@ -4,6 +4,7 @@
 // context, and taking an accepted login into the program. The window only
 // fills and reads its controls.
 #include "common/setregistry.h"
+#include "common/usercheck.h"
 #include "inventory-client/logincontext.h"
 
 #include <QString>
@@ -29,13 +30,7 @@ QString setConnectionString(const QString& server, const QString& user, const QS
 // warning icon); a master without the registry answers true with no line.
 bool listAccountSets(QWidget* parent, const QString& masterConnectionString, QVector<common::AccountSetLine>* lines);
 
-enum class LoginCheck {
-    Accepted,
-    NoSuchUser,    // shown: the name followed by "用户名不存在或禁用！"
-    WrongPassword, // shown: "密码不正确！"
-    NotEnabled,    // shown: "账套未启用,请在账套管理中启用当前账套!"
-    Failed,        // the connection or a read failed (shown)
-};
+using common::LoginCheck;
 
 // Checks the user on the account set DBConnectionString names and builds,
 // from `fresh`, the login context of the set: the user, the settings codes,
