@@ -42,6 +42,11 @@ common::ProgramContext programContext()
     return {&a.session, a.DBConnectionString, a.msgTitle, a.ctx.gLoginUserId, a.ctx.IsAdmin};
 }
 
+common::AboutTexts aboutTexts()
+{
+    return {QString::fromUtf8(kTitle), QString::fromLatin1(kSettings)};
+}
+
 namespace {
 
 QString setupValue(const char* key, const QString& defaultValue)

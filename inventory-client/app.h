@@ -1,6 +1,7 @@
 #pragma once
 // Program-wide state of the inventory client and its start-up sequence Main.
 #include "common/dbsession.h"
+#include "common/frmabout.h"
 #include "common/programcontext.h"
 #include "inventory-client/logincontext.h"
 
@@ -59,6 +60,10 @@ common::ScopedSession openSession(QWidget* parent = nullptr, int timeoutFlag = 0
 // What the windows both programs carry and the command gate take of this
 // program: its connection object and texts, title, and the logged-in user.
 common::ProgramContext programContext();
+
+// The texts of the program's about box ("关于Qz进销存(企业版)"), which the
+// main window's command shows through common::frmAbout.
+common::AboutTexts aboutTexts();
 
 // A fresh login context as each run of Main prepares it: the defaults of
 // every field and the per-user value "gIsShowTip" (anything but "false"

@@ -129,6 +129,9 @@ TEST_F(StartupTest, AStartShowsTheFrameWithTheLoginInItsStatusBarAndASecondCopyE
     EXPECT_EQ(app().frame->MenuOpenSet->text(), "打开新账套");
     EXPECT_EQ(app().frame->MenuExit->text(), "退出");
 
+    // The about box is the one both programs show, with this program's texts.
+    common::frmAbout about(aboutTexts());
+    EXPECT_EQ(about.windowTitle(), "关于Qz进销存(企业版)");
 }
 
 TEST_F(StartupTest, ASecondCopyOnTheDesktopSaysSoAndEndsBeforeAnyWindow)
