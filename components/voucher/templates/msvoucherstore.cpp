@@ -6,6 +6,12 @@ namespace qz::voucher {
 
 namespace {
 
+// An empty text is stored as '' (a null string would be bound as NULL).
+QString text(const QString& s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
 void writeLines(db::Connection& c, const MSVoucherRecord& r)
 {
     for (const MSVoucherLine& l : r.lines)
@@ -13,10 +19,11 @@ void writeLines(db::Connection& c, const MSVoucherRecord& r)
                                  "fCurrencyId, fRate, fYBAmount, fMeasureUnitId, fPrice, fQty, fJF, fDF, fJSId, "
                                  "fSerialNo, f1, f2, f3, f4, f5) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {r.interId, l.entryId, l.explanation, l.accountId, l.currencyId, QVariant::fromValue(l.rate),
+                  {r.interId, l.entryId, text(l.explanation), l.accountId, l.currencyId, QVariant::fromValue(l.rate),
                    QVariant::fromValue(l.amountFor), l.unitId, QVariant::fromValue(l.price),
                    QVariant::fromValue(l.qty), QVariant::fromValue(l.debit), QVariant::fromValue(l.credit),
-                   l.settleId, l.settleNo, l.items[0], l.items[1], l.items[2], l.items[3], l.items[4]});
+                   l.settleId, text(l.settleNo), text(l.items[0]), text(l.items[1]), text(l.items[2]),
+                   text(l.items[3]), text(l.items[4])});
 }
 
 } // namespace
@@ -31,7 +38,7 @@ void insertMSVoucher(db::Connection& c, const MSVoucherRecord& r)
     db::Transaction tx(c);
     c.execute(QStringLiteral("INSERT INTO tblModuleVoucher (fInterId, fName, fTypeId, fVoucherKey, fFJNum) "
                              "VALUES (?, ?, ?, ?, ?)"),
-              {r.interId, r.name, r.typeId, r.wordId, r.attachments});
+              {r.interId, text(r.name), r.typeId, r.wordId, r.attachments});
     writeLines(c, r);
     tx.commit();
 }
@@ -46,10 +53,10 @@ bool updateMSVoucher(db::Connection& c, const MSVoucherRecord& r)
         r.wordId != 0
             ? c.execute(QStringLiteral("UPDATE tblModuleVoucher SET fName = ?, fFJNum = ?, fTypeId = ?, "
                                        "fVoucherKey = ? WHERE fInterId = ?"),
-                        {r.name, r.attachments, r.typeId, r.wordId, r.interId})
+                        {text(r.name), r.attachments, r.typeId, r.wordId, r.interId})
             : c.execute(QStringLiteral("UPDATE tblModuleVoucher SET fName = ?, fFJNum = ?, fTypeId = ? "
                                        "WHERE fInterId = ?"),
-                        {r.name, r.attachments, r.typeId, r.interId});
+                        {text(r.name), r.attachments, r.typeId, r.interId});
     if (changed == 0)
         return false; // rolled back by tx
     c.execute(QStringLiteral("DELETE FROM tblModuleVoucherEntry WHERE fInterId = ?"), {r.interId});
