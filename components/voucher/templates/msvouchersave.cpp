@@ -8,6 +8,7 @@
 #include "platform/ui/messagebox.h"
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace qz::voucher {
@@ -128,12 +129,26 @@ void markStored(ui::EntryGrid& g, const MSVoucherRecord& r)
         g.setStoredId(kColRowHeader, l.entryId, QString::number(l.entryId));
 }
 
-// A failed save: the connection is closed (the transaction rolled back)
-// before the description shows.
-bool failed(common::ScopedSession& s, const MSVoucherForm& f, const QString& text)
+// Runs a write on the library's connection, closed again before anything
+// is shown. A database error: its description (critical icon, the window's
+// caption), false. True when the write answered true.
+bool runWrite(const MSVoucherForm& f, const std::function<bool(db::Connection&)>& write)
 {
+    auto s = state().scope(owner(f));
+    if (!s)
+        return false;
+    QString error;
+    try {
+        if (write(s.conn()))
+            return true;
+    } catch (const db::DbError& e) {
+        error = e.text();
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
     s.close();
-    ui::critical(owner(f), f.caption, text);
+    if (!error.isEmpty())
+        ui::critical(owner(f), f.caption, error);
     return false;
 }
 
@@ -142,20 +157,13 @@ bool failed(common::ScopedSession& s, const MSVoucherForm& f, const QString& tex
 bool insertBill(MSVoucherForm& form)
 {
     std::optional<MSVoucherRecord> r = recordOf(form, true);
-    if (!r)
+    if (!r || !runWrite(form, [&](db::Connection& c) {
+            r->interId = takeMSVoucherId(c);
+            form.interId = QString::number(r->interId);
+            insertMSVoucher(c, *r);
+            return true;
+        }))
         return false;
-    auto s = state().scope(owner(form));
-    if (!s)
-        return false;
-    try {
-        r->interId = takeMSVoucherId(s.conn());
-        form.interId = QString::number(r->interId);
-        insertMSVoucher(s.conn(), *r);
-    } catch (const db::DbError& e) {
-        return failed(s, form, e.text());
-    } catch (const std::exception& e) {
-        return failed(s, form, QString::fromUtf8(e.what()));
-    }
     markStored(form.fps1, *r);
     return true;
 }
@@ -167,18 +175,14 @@ bool updateBill(MSVoucherForm& form)
         return false;
     bool isId = false;
     r->interId = form.interId.trimmed().toLongLong(&isId);
-    auto s = state().scope(owner(form));
-    if (!s)
+    bool gone = false;
+    if (!runWrite(form, [&](db::Connection& c) {
+            gone = !isId || !updateMSVoucher(c, *r);
+            return !gone;
+        })) {
+        if (gone)
+            refuse(form, kMSVoucherGone);
         return false;
-    try {
-        if (!isId || !updateMSVoucher(s.conn(), *r)) {
-            s.close();
-            return refuse(form, kMSVoucherGone);
-        }
-    } catch (const db::DbError& e) {
-        return failed(s, form, e.text());
-    } catch (const std::exception& e) {
-        return failed(s, form, QString::fromUtf8(e.what()));
     }
     markStored(form.fps1, *r);
     return true;
