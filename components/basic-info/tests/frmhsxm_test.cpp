@@ -401,8 +401,16 @@ TEST_F(ClassManagerTest, BuiltInClassesHaveTablesAndSetsMadeBeforeGetThem)
         conn.execute("INSERT INTO tblItem (fItemId, fNumber, fName, fItemClassId, fParentId, fIsDetail, fDepth, fIsLock) "
                      "VALUES (?, ?, ?, 5, 0, ?, 1, 0)",
                      {id, QString::fromUtf8(number), QString::fromUtf8(name), detail});
+    // The class manager now refuses a built-in class's table name; an older
+    // program let a user class take it, so that class is written as it left it.
+    conn.execute("INSERT INTO tblItemClass (fItemClassId, fItemName, fItemTable, fItemType) "
+                 "VALUES (121, '雇员', 'tblEmployee', 0)");
+    conn.execute(conn.backend().ddl(
+        "CREATE TABLE tblEmployee (fitemid INTEGER, fnumber VARCHAR(100), fname VARCHAR(100))"));
     NewWindow n;
-    ASSERT_TRUE(n.create("121", "雇员", "tblEmployee")) << hook.texts().join('|').toStdString();
+    EXPECT_FALSE(n.create("122", "雇员二", "tblDepartment"));
+    EXPECT_TRUE(hook.texts().join('|').contains("数据库中已存在名为 'tblDepartment' 的对象。"))
+        << hook.texts().join('|').toStdString();
     hook.clear();
 
     basicinfo::FrmHSXM old;

@@ -3,6 +3,7 @@
 // with values in them, vouchers whose lines carry those items. Backed up and
 // restored under a new name on each backend and across them, every table of
 // the catalogue comes back column for column and row for row.
+#include "common/maxnum.h"
 #include "components/basic-info/itemclasses.h"
 #include "components/basic-info/itemfields.h"
 #include "components/basic-info/itemsave.h"
@@ -69,6 +70,9 @@ void addField(db::Connection& c, int classId, const QString& table, const QStrin
 void fillAsAUser(db::Connection& c)
 {
     qz::testing::addVoucherFixtureRows(c);
+    // The fixture writes its items with fixed ids; the item counter moves past
+    // them as the item card would have moved it.
+    common::getMaxNum(c, QStringLiteral("tblItem"), 1, int(qz::testing::kFlowA));
     ASSERT_EQ(createItemClass(c, {12, QStringLiteral("工程项目"), QStringLiteral("tblSelf1")}), CreateClassResult::Created);
     ASSERT_EQ(createItemClass(c, {13, QStringLiteral("合同"), QStringLiteral("tblSelf2")}), CreateClassResult::Created);
     addField(c, 12, "tblSelf1", QStringLiteral("客户"), "FSelf12A1", kFieldText, {}, 1); // a reference to customers

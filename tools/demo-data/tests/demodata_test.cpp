@@ -113,6 +113,8 @@ TEST(DemoChild, Run)
     const QString prefix = qEnvironmentVariable("QZ_DEMO_CHILD_PREFIX");
     if (prefix.isEmpty())
         GTEST_SKIP() << "run by the demo-data tests in a child process";
+    if (!qEnvironmentVariableIsEmpty("QZ_DEMO_CHILD_DATA_DIR"))
+        qputenv("QZ_DATA_DIR", qgetenv("QZ_DEMO_CHILD_DATA_DIR"));
     accountsets::startUp();
     useServer(prefix);
     const QString killAt = qEnvironmentVariable("QZ_DEMO_CHILD_KILL_AT");
@@ -143,6 +145,10 @@ TEST(DemoData, AKilledFirstStartLeavesNoUnfinishedSet)
         e.remove(QStringLiteral("GTEST_SHARD_INDEX"));
         e.insert(QStringLiteral("QZ_DEMO_CHILD_PREFIX"), accountsets::state().gConnectionPrefix);
         e.insert(QStringLiteral("QZ_DEMO_CHILD_KILL_AT"), QString::fromLatin1(c.killAt));
+        // The child's test entry point gives it a data folder of its own;
+        // the embedded server's folder is handed over by name.
+        if (!server.isPostgres())
+            e.insert(QStringLiteral("QZ_DEMO_CHILD_DATA_DIR"), db::embeddedDataDir());
         child.setProcessEnvironment(e);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DemoChild.Run")});
         ASSERT_TRUE(child.waitForFinished(300000));
