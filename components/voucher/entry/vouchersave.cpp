@@ -25,19 +25,6 @@ bool isLine(const VoucherLine& line)
     return !line.accountCode.trimmed().isEmpty();
 }
 
-// A whole number typed into a header box; `empty` when the box is empty.
-qint64 boxNumber(const QString& text, const QString& caption, qint64 empty)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return empty;
-    bool ok = false;
-    const qint64 n = t.toLongLong(&ok);
-    if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
-        throw db::DbError(db::kCommandFailed, QStringLiteral("%1“%2”不是有效的整数。").arg(caption, t));
-    return n;
-}
-
 // What keeps a draft from being saved before any database work: a missing
 // date, no line, texts longer than their columns.
 QString draftRefusal(const VoucherDraft& d)
@@ -182,6 +169,18 @@ bool saveWithLibraryConnection(VoucherDraft& d, QWidget* parent, SaveAnswer* out
 }
 
 } // namespace
+
+qint64 boxNumber(const QString& text, const QString& caption, qint64 empty)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return empty;
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        throw db::DbError(db::kCommandFailed, QStringLiteral("%1“%2”不是有效的整数。").arg(caption, t));
+    return n;
+}
 
 namespace {
 

@@ -34,6 +34,11 @@ struct SaveAnswer {
     bool saved() const { return outcome == SaveOutcome::Saved; }
 };
 
+// A whole number typed into a header box (number, attachments): `empty`
+// when the box is blank. A text that is no 32-bit whole number throws a
+// DbError "<caption>“<text>”不是有效的整数。".
+qint64 boxNumber(const QString& text, const QString& caption, qint64 empty);
+
 // Saves the draft as a new voucher on an open connection that is in no
 // transaction. On success the draft holds the voucher's id, its sequence and
 // (unless numbers are typed by hand) its number, and every written line its
