@@ -8,12 +8,12 @@ namespace qz::testing {
 void TransferTest::SetUp()
 {
     PeriodEndTest::SetUp();
-    for (const auto& a : {std::tuple<qint64, const char*, int, int, qint64>{kParent, "2201", 1, 0, kParent},
-                          {kParentChild, "2201.01", 2, 1, kParent}})
+    for (const auto& a : {std::tuple<qint64, const char*, int, int, qint64>{kTransferParent, "2201", 1, 0, kTransferParent},
+                          {kTransferParentChild, "2201.01", 2, 1, kTransferParent}})
         c.execute("INSERT INTO tblAccount (fItemId, fNumber, fName, fLevel, fDetail, fParentId, fRootId, fGroupId, fDC, "
                   "fIsLock, fFullName, fUnitGroupId, f1, f2, f3, f4, f5, f6, fCurrencyId, fDetailId) "
                   "VALUES (?, ?, '应付职工薪酬', ?, ?, ?, ?, 201, -1, 0, '应付职工薪酬', 0, 0, 0, 0, 0, 0, 0, 1, 0)",
-                  {std::get<0>(a), std::get<1>(a), std::get<2>(a), std::get<3>(a), std::get<4>(a), kParent});
+                  {std::get<0>(a), std::get<1>(a), std::get<2>(a), std::get<3>(a), std::get<4>(a), kTransferParent});
     sheet.addSelfFunction(voucher::state().session());
 }
 

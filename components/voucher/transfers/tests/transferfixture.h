@@ -11,8 +11,8 @@ namespace qz::testing {
 
 // A parent account of the fixture: 2201, with the detail account 2201.01.
 enum : qint64 {
-    kParent = 2100,
-    kParentChild = 2101,
+    kTransferParent = 2100,
+    kTransferParentChild = 2101,
 };
 
 struct TLine {

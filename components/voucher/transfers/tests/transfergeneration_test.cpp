@@ -359,14 +359,14 @@ TEST_F(TransferTest, RefusalsAndErrorsLeaveTheBooksAsTheyWere)
          "转账方式不能没有转入!", ui::Icon::Warning},
         {"a parent account",
          [](TransferTest& t) {
-             TLine parent = formulaLine(kParent, 1, "=5");
+             TLine parent = formulaLine(kTransferParent, 1, "=5");
              t.define(1, {formulaLine(kCash, 1, "=5"), parent, transferIn()});
          },
          "科目2201不是明细科目,未生成凭证!", ui::Icon::Warning},
         {"a parent account on the transfer-in line",
          [](TransferTest& t) {
              TLine in = transferIn();
-             in.account = kParent;
+             in.account = kTransferParent;
              t.define(1, {formulaLine(kCash, 1, "=5"), in});
          },
          "科目2201不是明细科目,未生成凭证!", ui::Icon::Warning},
