@@ -147,6 +147,11 @@ void enableSet(db::Connection& c, const EnableInput& in)
         {si::kPeriodsPerYear, QStringLiteral("期间数"), QString::number(periods)},
         {si::kCurrentYear, QStringLiteral("当前年份"), QString::number(year)},
         {si::kCurrentPeriod, QStringLiteral("当前期间"), QString::number(period)},
+        // The inventory side starts in the same period.
+        {si::kLogisticsStartYear, QStringLiteral("物流启用年份"), QString::number(year)},
+        {si::kLogisticsStartPeriod, QStringLiteral("物流启用期间"), QString::number(period)},
+        {si::kLogisticsCurrentYear, QStringLiteral("物流当前年份"), QString::number(year)},
+        {si::kLogisticsCurrentPeriod, QStringLiteral("物流当前期间"), QString::number(period)},
         {si::kAccountSetName, QStringLiteral("账套名称"), name},
         {si::kChartStandard, QStringLiteral("会计制度"), QString::number(in.standard)},
     };

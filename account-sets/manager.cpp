@@ -68,7 +68,7 @@ void useMaster()
 void startUp()
 {
     auto& s = state();
-    s.gVersion = QStringLiteral("2.2");
+    s.gVersion = QString::fromLatin1(database::kAccountSetVersion);
     s.gLoginOk = false;
     s.gTitle = common::userValue(QStringLiteral("QzCommERP"), QStringLiteral("SystemSetup"), QStringLiteral("msgTitle"),
                                  QStringLiteral("Qz财务管理系统"));

@@ -2,6 +2,7 @@
 // The account-set manager's program-wide state, its one connection and its
 // login and password routines.
 #include "common/dbsession.h"
+#include "database/schema.h"
 
 #include <QString>
 #include <functional>
@@ -14,7 +15,7 @@ namespace qz::accountsets {
 struct ManagerState {
     QString gTitle = QStringLiteral("Qz财务管理系统");
     QString gAppPath;
-    QString gVersion = QStringLiteral("2.2");
+    QString gVersion = QString::fromLatin1(database::kAccountSetVersion);
     bool gLoginOk = false;
     QString gConnectionPrefix;       // ends in "database=" or "Initial Catalog="
     QString gMasterConnectionString; // gConnectionPrefix + "master"
@@ -67,8 +68,7 @@ bool acceptLogin(QWidget* parent, const QString& server, const QString& name, co
 
 // ---- server settings window ----
 
-// The window reads and writes the section "QzCommERP" through
-// common::loadDbSetup / common::saveDbSetup.
+// The window is common::frmDBSetup over the section "QzCommERP".
 
 // ---- password window ----
 

@@ -44,20 +44,6 @@ private:
     bool loaded_ = false;
 };
 
-// "服务器参数设置": server, database login and the kind of authentication.
-class FrmDBSetup : public QDialog {
-    Q_OBJECT
-public:
-    explicit FrmDBSetup(QWidget* parent = nullptr);
-    QLineEdit* txt[3]; // server, login, password
-    QRadioButton* Option1; // "windows混合认证"
-    QRadioButton* Option2; // "SQL认证"
-    QPushButton* cmdXPOK;
-    QPushButton* cmdXPClose;
-    // Writes the settings and closes; answers the server typed.
-    QString cmdXPOK_Click();
-};
-
 // "设置密码".
 class FrmPassword : public QDialog {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "account-sets/windows.h"
 
-#include "common/serversettings.h"
+#include "common/frmdbsetup.h"
 #include "platform/os/os.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/entertab.h"
@@ -92,55 +92,10 @@ bool FrmLogin::cmdXPOK_Click()
 
 void FrmLogin::ImgSeek_Click()
 {
-    FrmDBSetup w(this);
-    w.txt[0]->setText(txt[0]->text());
-    connect(&w, &QDialog::accepted, this, [this, &w] { txt[0]->setText(w.txt[0]->text()); });
+    common::frmDBSetup w(QStringLiteral("QzCommERP"), this);
+    w.txt0->setText(txt[0]->text());
+    connect(&w, &QDialog::accepted, this, [this, &w] { txt[0]->setText(w.txt0->text()); });
     w.exec();
-}
-
-// ---- FrmDBSetup ----
-
-FrmDBSetup::FrmDBSetup(QWidget* parent)
-    : QDialog(parent)
-{
-    setWindowTitle(QStringLiteral("服务器参数设置"));
-    ui::fixedDialog(this);
-    auto* v = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    const char* labels[] = {"服务器：", "数据库用户名：", "数据库密码："};
-    for (int i = 0; i < 3; ++i) {
-        txt[i] = new QLineEdit(this);
-        form->addRow(QString::fromUtf8(labels[i]), txt[i]);
-    }
-    txt[2]->setEchoMode(QLineEdit::Password);
-    v->addLayout(form);
-    Option1 = new QRadioButton(QStringLiteral("windows混合认证"), this);
-    Option2 = new QRadioButton(QStringLiteral("SQL认证"), this);
-    auto* options = new QHBoxLayout;
-    options->addWidget(Option1);
-    options->addWidget(Option2);
-    v->addLayout(options);
-    cmdXPOK = new QPushButton(QStringLiteral("确定(&Q)"), this);
-    cmdXPClose = new QPushButton(QStringLiteral("取消(&E)"), this);
-    cmdXPOK->setAutoDefault(false);
-    cmdXPClose->setAutoDefault(false);
-    v->addLayout(ui::buttonRow({cmdXPOK, cmdXPClose}));
-    ui::enterMovesNextInside(this);
-
-    const common::DbSetupValues values = common::loadDbSetup(QStringLiteral("QzCommERP"));
-    txt[0]->setText(values.server);
-    txt[1]->setText(values.user);
-    txt[2]->setText(values.password);
-    (values.integrated ? Option1 : Option2)->setChecked(true);
-    connect(cmdXPOK, &QPushButton::clicked, this, [this] { cmdXPOK_Click(); });
-    connect(cmdXPClose, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-QString FrmDBSetup::cmdXPOK_Click()
-{
-    common::saveDbSetup(QStringLiteral("QzCommERP"), {txt[0]->text(), txt[1]->text(), txt[2]->text(), Option1->isChecked()});
-    accept();
-    return txt[0]->text();
 }
 
 // ---- FrmPassword ----

@@ -6,11 +6,6 @@ namespace qz::common {
 
 EntryObject::~EntryObject() = default;
 
-bool Component::setProperty(const QString&, const QString&)
-{
-    return false;
-}
-
 ComponentRegistry& ComponentRegistry::global()
 {
     static ComponentRegistry r;
@@ -65,12 +60,13 @@ QString methodMissingText(const QString& classId, const QString& method)
     return QStringLiteral("功能部件 %1 不支持 %2 功能,请检查部件版本!").arg(classId, method);
 }
 
-std::unique_ptr<Component> createComponent(const QString& classId, const QString& title, QWidget* parent)
+std::unique_ptr<Component> createComponent(const QString& classId, const QString& title, const QString& missingText,
+                                           QWidget* parent)
 {
     std::unique_ptr<EntryObject> object = ComponentRegistry::global().create(classId);
     auto* component = dynamic_cast<Component*>(object.get());
     if (!component) {
-        ui::warn(parent, title, componentMissingText(classId));
+        ui::warn(parent, title, missingText);
         return nullptr;
     }
     object.release();

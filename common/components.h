@@ -6,10 +6,14 @@
 //
 // The classes of the system's own component libraries are called through
 // typed interfaces (common/entryclasses.h and the headers it names); the
-// outside components, whose methods nobody here declares, through Component:
-// init with the login context, then one entry method by name. Only texts and
-// whole numbers cross.
+// outside components, whose members nobody here declares, through Component:
+// the caller writes properties by name, each with its type, in the order its
+// command gives, calls one entry method by name, and may read result
+// properties afterwards. A provider of such a class implements Component and
+// registers a factory under the class id: that one registration is all the
+// callers need.
 #include <QMap>
+#include <QVariant>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -37,9 +41,21 @@ inline constexpr const char kSelfReport[] = "selfreport.clsSelfReport";
 struct ComponentResult {
     bool known = false; // false: the class has no entry method of that name
     int value = 0;      // entry methods answer 0; truth values are -1 / 0
-    // Result properties readable after the call (the pickers' fNumber, fName,
-    // fItemId, ...).
-    QMap<QString, QString> properties;
+};
+
+// The type a property is written with, as the component declares it.
+enum class PropertyType {
+    Text,
+    Integer16, // a 16-bit integer
+    Double,
+    Boolean,
+    Variant,   // a variant holding whatever the caller hands
+};
+
+// One property write.
+struct PropertyValue {
+    PropertyType type = PropertyType::Text;
+    QVariant value; // QString, qint16, double, bool, or any value for Variant
 };
 
 // Base of everything the registry creates.
@@ -48,21 +64,29 @@ public:
     virtual ~EntryObject();
 };
 
-// An outside component, called by method name.
+// An outside component, called by member name.
 class Component : public EntryObject {
 public:
-    // Stores the login context in the library's module-wide state and answers
-    // 0. The basic-information library's classes take the last three values
-    // only: they receive the connection string through their entry method or
-    // the DBConnection property, and ignore strConnString.
-    virtual int init(const QString& strConnString, const QString& strTitle, const QString& strLoginUserId,
-                     const QString& strAppPath) = 0;
-    // Sets a text property before the call (clsUnit's DBConnection); false
-    // when the class has no property of that name.
-    virtual bool setProperty(const QString& name, const QString& value);
+    // Writes one property (UserRight, DBConnection, the login values of the
+    // self-defined bills, the pickers' results emptied before a pick). The
+    // caller writes its properties one by one in the order its command
+    // gives. False when the class has no property of that name or type.
+    virtual bool put(const QString& name, const PropertyValue& value) = 0;
     // Calls one entry method by name with its arguments in declaration order
-    // (QString for texts and caller keys, int or qlonglong for numbers).
+    // (QString for texts and caller keys, int for numbers).
     virtual ComponentResult call(const QString& method, const QVariantList& args) = 0;
+    // A result property read after the entry method returned (the pickers'
+    // fNumber, fItemId, fName); an invalid value when the class has none of
+    // that name.
+    virtual QVariant result(const QString& name) const = 0;
+
+    bool putText(const QString& name, const QString& v) { return put(name, {PropertyType::Text, v}); }
+    bool putInteger(const QString& name, qint16 v) { return put(name, {PropertyType::Integer16, QVariant::fromValue(v)}); }
+    bool putDouble(const QString& name, double v) { return put(name, {PropertyType::Double, v}); }
+    bool putBoolean(const QString& name, bool v) { return put(name, {PropertyType::Boolean, v}); }
+    bool putVariant(const QString& name, const QVariant& v) { return put(name, {PropertyType::Variant, v}); }
+    // A result property as text (empty when the class has none).
+    QString resultText(const QString& name) const { return result(name).toString(); }
 };
 
 using ComponentFactory = std::function<std::unique_ptr<EntryObject>()>;
@@ -92,9 +116,11 @@ QString componentMissingText(const QString& classId);
 QString methodMissingText(const QString& classId, const QString& method);
 
 // Creates an outside component for one command. An id nobody registered (or
-// registered with a class that is no Component) shows componentMissingText
-// (warning icon, the caller's title) and answers nullptr.
-std::unique_ptr<Component> createComponent(const QString& classId, const QString& title, QWidget* parent = nullptr);
+// registered with a class that is no Component) shows the caller's
+// missingText (warning icon, the caller's title) and answers nullptr; the
+// command then ends.
+std::unique_ptr<Component> createComponent(const QString& classId, const QString& title, const QString& missingText,
+                                           QWidget* parent = nullptr);
 
 // Calls an entry method; a method the class does not have shows
 // methodMissingText (warning icon) and answers a result with known false.

@@ -57,6 +57,19 @@ QString FilterColumns::expression(const QString& name) const
     return at < 0 ? QString() : expressions_.at(at);
 }
 
+ItemFilter codeRangeFilter(const QVector<CodeRange>& ranges, const QString& field)
+{
+    using Op = ItemCondition::Op;
+    QVector<ItemCondition> any;
+    for (const CodeRange& r : ranges) {
+        const QString a = r.low.trimmed();
+        const QString b = r.high.trimmed();
+        any << ItemCondition{field, Op::Between, a, b} << ItemCondition{field, Op::StartsWith, a, {}}
+            << ItemCondition{field, Op::StartsWith, b, {}};
+    }
+    return ItemFilter().whereAny(any);
+}
+
 QString escapeLike(const QString& text)
 {
     QString out;

@@ -37,6 +37,8 @@ struct ItemCondition {
     Op op = Op::Equal;
     QVariant value;
     QVariant value2; // Between: the upper bound
+
+    friend bool operator==(const ItemCondition&, const ItemCondition&) = default;
 };
 
 class ItemFilter {
@@ -53,6 +55,8 @@ public:
     ItemFilter& whereAny(const QVector<ItemCondition>& conditions);
     // Adds every group of another filter (both must hold).
     ItemFilter& operator+=(const ItemFilter& other);
+
+    friend bool operator==(const ItemFilter&, const ItemFilter&) = default;
 };
 
 // The columns a filter may name: each name (compared without regard to
@@ -83,6 +87,18 @@ struct SqlCondition {
 };
 
 SqlCondition toSql(const ItemFilter& filter, const FilterColumns& columns);
+
+// One code range of a user: the lower and upper code as stored.
+struct CodeRange {
+    QString low;
+    QString high;
+};
+
+// The code ranges of a user as one group: per range A..B (each trimmed), the
+// column between A and B (bytewise, bounds included), beginning with A, or
+// beginning with B; a code that meets one condition of any range holds. No
+// range: an empty filter, which holds for every row.
+ItemFilter codeRangeFilter(const QVector<CodeRange>& ranges, const QString& field = QStringLiteral("fNumber"));
 
 // Text for a LIKE pattern that matches itself only: "!", "%" and "_" are
 // escaped with "!", the escape character of every LIKE this filter writes

@@ -28,6 +28,16 @@ void saveDbSetup(const QString& section, const DbSetupValues& v)
     forgetProtectedText(old);
 }
 
+ListingSettings readListingSettings(const QString& section)
+{
+    ListingSettings v;
+    v.user = GetIniS(section, QStringLiteral("DBUserId"), QStringLiteral("sa"));
+    v.password = unprotectText(GetIniS(section, QStringLiteral("DBPassword"), QString()));
+    v.selIndex = iniNumber(GetIniS(section, QStringLiteral("StockSelIndex"), QStringLiteral("0")));
+    v.rzType = iniNumber(GetIniS(section, QStringLiteral("RZType"), QStringLiteral("0")));
+    return v;
+}
+
 QString connectionPrefix(const QString& server, int rzType, const QString& user, const QString& password)
 {
     if (rzType == 0)

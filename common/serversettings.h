@@ -19,6 +19,18 @@ DbSetupValues loadDbSetup(const QString& section);
 // protected for the current user.
 void saveDbSetup(const QString& section, const DbSetupValues& values);
 
+// What a login window's account-set listing reads of its section:
+// "DBUserId" (default "sa"), "DBPassword" (default empty; read back from its
+// protected form), "StockSelIndex" and "RZType" (default "0" each, as
+// numbers). A key that reads empty gets its default written back.
+struct ListingSettings {
+    QString user;
+    QString password;
+    short selIndex = 0;
+    short rzType = 0;
+};
+ListingSettings readListingSettings(const QString& section);
+
 // The connection string up to the database name: the SQL-login form for
 // rzType 0, the integrated form for 1, an empty text for anything else.
 // Typed values are quoted so they cannot add keys.

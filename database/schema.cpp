@@ -16,7 +16,7 @@ namespace qz::database {
 
 namespace {
 
-constexpr int kSchemaVersion = 12;
+constexpr int kSchemaVersion = 18;
 
 QString readResource(const QString& path)
 {
@@ -65,6 +65,28 @@ SchemaScript loadSchema()
     registerSpellings(s.ddl);
     registerSpellings(db::splitStatements(readResource(QStringLiteral(":/qz/master/registry.sql"))));
     return s;
+}
+
+// Runs one starting-row statement. qz_resource('name') in it stands for the
+// bytes of a file built into the programs (":/qz/seed/name"), bound as a
+// parameter: no SQL literal spells bytes alike on every backend.
+void executeSeed(db::Connection& conn, const QString& stmt)
+{
+    static const QRegularExpression resource(QStringLiteral("\\bqz_resource\\('([A-Za-z0-9_.-]+)'\\)"));
+    QString sql;
+    QVariantList params;
+    qsizetype at = 0;
+    for (auto it = resource.globalMatch(stmt); it.hasNext();) {
+        const auto m = it.next();
+        QFile f(QStringLiteral(":/qz/seed/") + m.captured(1));
+        if (!f.open(QIODevice::ReadOnly))
+            throw db::DbError(db::kCommandFailed, QStringLiteral("缺少数据库结构文件 %1").arg(f.fileName()));
+        sql += stmt.mid(at, m.capturedStart() - at) + QLatin1Char('?');
+        params << f.readAll();
+        at = m.capturedEnd();
+    }
+    sql += stmt.mid(at);
+    conn.execute(sql, params);
 }
 
 void recordVersion(db::Connection& conn)
@@ -142,7 +164,7 @@ void createAccountSetSchema(db::Connection& conn, bool seedRows)
     if (seedRows)
         for (const QString& table : accountSetSchema().seedTables)
             for (const QString& stmt : accountSetSchema().seeds.value(table))
-                conn.execute(stmt);
+                executeSeed(conn, stmt);
     recordVersion(conn);
     t.commit();
 }
@@ -302,7 +324,7 @@ void restoreInto(const db::ConnectionInfo& master, const QString& file, const QS
         for (const QString& name : accountSetSchema().seedTables)
             if (!loaded.contains(name))
                 for (const QString& stmt : accountSetSchema().seeds.value(name))
-                    conn.execute(stmt);
+                    executeSeed(conn, stmt);
         recordVersion(conn);
         t.commit();
         for (const QString& stmt : conn.backend().afterBulkLoad())

@@ -42,6 +42,11 @@ QString accountSetErrorText(db::Connection& set, const db::DbError& e);
 // its own.
 QString accountSetErrorText(const QString& connectionString, const db::DbError& e);
 
+// The version text the account-set manager registers every set with
+// (tblTarnokInfo.fVersion), and the one version both clients open: a set
+// registered with any other text is refused ("版本不一致,请在账套管理中进行升级!").
+inline constexpr char kAccountSetVersion[] = "2.2";
+
 // Creates the registry table tblTarnokInfo in the catalogue database when it
 // is missing; answers true when it was created.
 bool ensureMasterRegistry(db::Connection& master);

@@ -1,6 +1,7 @@
 #include "database/systeminfo.h"
 
 #include <QStringList>
+#include <cmath>
 
 namespace qz::database {
 
@@ -31,6 +32,13 @@ short settingNumber(const QString& value)
     bool ok = false;
     const int v = value.trimmed().toInt(&ok);
     return ok ? static_cast<short>(v) : short(0);
+}
+
+double settingDouble(const QString& value)
+{
+    bool ok = false;
+    const double v = value.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
 }
 
 QMap<int, QString> readSettings(db::Connection& c, const QVector<int>& codes)

@@ -18,10 +18,28 @@
 namespace qz::database {
 
 namespace sysinfo {
-// Logistics calendar and state.
+// Logistics calendar and state: the start (1, 2), which the manager's
+// enabling writes with the set's start, and the current period (4, 5), which
+// the inventory period close moves on.
 inline constexpr int kLogisticsStartYear = 1;
+inline constexpr int kLogisticsStartPeriod = 2;
 inline constexpr int kLogisticsPeriodsPerYear = 3;   // "12" or "13"
 inline constexpr int kLogisticsCurrentYear = 4;
+inline constexpr int kLogisticsCurrentPeriod = 5;
+// Inventory options and state, read by the inventory login.
+inline constexpr int kInventoryAverageInPrice = 6;   // "入库价采用加权平均法"
+inline constexpr int kInventoryBillNoEditable = 7;   // "单据编号可以修改"
+inline constexpr int kInventoryDecimals = 8;         // "小数点位数" of quantities
+inline constexpr int kInventoryPeriodClosed = 10;    // the current period is closed
+inline constexpr int kInventoryItemSearch = 11;      // "核算项目查询条件": "1" by name, else by code
+inline constexpr int kInventoryTaxRate = 13;         // "税率", percent
+inline constexpr int kInventoryInitFinished = 14;    // the inventory initialisation is finished
+inline constexpr int kInventoryTotalColour = 16;     // "汇总行背景色"
+inline constexpr int kInventorySubtotalColour = 17;  // "报表小计背景色"
+inline constexpr int kInventoryRefillBillNo = 19;    // "是否自动填加断号"
+inline constexpr int kInventoryNegativeStock = 21;   // "允许负结存"
+inline constexpr int kInventoryCheckUpdate = 22;     // a state the inventory components keep
+inline constexpr int kInventoryOwnBillsOnly = 23;    // "只能修改本人录入的单据"
 // Account set.
 inline constexpr int kAccountSetName = 15;
 inline constexpr int kVoucherNumberPerYear = 24;     // "1" per year; "0" or no row per period
@@ -61,6 +79,9 @@ struct SettingRow {
 // A setting's text as a number, as the programs read it: blanks cut, text
 // that is no whole number reads as 0, kept to 16 bits.
 short settingNumber(const QString& value);
+// A setting's text as a floating-point number (the tax rate): blanks cut,
+// text that is no number reads as 0.
+double settingDouble(const QString& value);
 
 // The stored values of the codes asked for, by code; a code without a row
 // is missing from the answer. Throws DbError.

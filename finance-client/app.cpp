@@ -62,7 +62,7 @@ bool Main()
     a.ctx.initFinished = 0;
     a.ctx.saveNew = 0;
     a.msgTitle = QStringLiteral("Qz财务管理系统");
-    a.version = QStringLiteral("2.2");
+    a.version = QString::fromLatin1(database::kAccountSetVersion);
 
     {
         frmLogin1 w;

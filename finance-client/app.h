@@ -3,6 +3,7 @@
 #include "common/dbsession.h"
 #include "common/entryclasses.h"
 #include "common/programcontext.h"
+#include "database/schema.h"
 #include "finance-client/logincontext.h"
 
 #include <QPointer>
@@ -14,7 +15,7 @@ class mdiMain;
 
 struct FinanceApp {
     QString msgTitle = QStringLiteral("Qz财务管理系统");
-    QString version = QStringLiteral("2.2");
+    QString version = QString::fromLatin1(database::kAccountSetVersion);
     // 0 before the first login, 1 while a main frame is open, 2 while a
     // change of operator runs.
     short startupMode = 0;

@@ -1,10 +1,10 @@
 #include "finance-client/frmlogin1.h"
 
+#include "common/frmdbsetup.h"
 #include "common/inifile.h"
 #include "common/serversettings.h"
 #include "common/usersettings.h"
 #include "finance-client/app.h"
-#include "finance-client/frmdbsetup.h"
 #include "finance-client/frmlogin.h"
 #include "finance-client/login.h"
 #include "platform/db/connectioninfo.h"
@@ -109,14 +109,11 @@ void frmLogin1::selectSet(int index)
 
 void frmLogin1::loadStockList(const QString& server)
 {
-    const QString user = GetIniS("QzCommERP", "DBUserId", QStringLiteral("sa"));
-    const QString password = common::unprotectText(GetIniS("QzCommERP", "DBPassword", QString()));
-    const short selIndex = common::iniNumber(GetIniS("QzCommERP", "StockSelIndex", QStringLiteral("0")));
-    const short rzType = common::iniNumber(GetIniS("QzCommERP", "RZType", QStringLiteral("0")));
+    const common::ListingSettings settings = common::readListingSettings(QStringLiteral("QzCommERP"));
 
     // Whatever happens below, the list shows only sets of this server.
     clearList();
-    const QString prefix = common::connectionPrefix(server, rzType, user, password);
+    const QString prefix = common::connectionPrefix(server, settings.rzType, settings.user, settings.password);
     if (prefix.isEmpty())
         return;
     QVector<AccountSetLine> lines;
@@ -132,7 +129,7 @@ void frmLogin1::loadStockList(const QString& server)
             vsf1->setText(first + n, c, cells[c]);
     }
     if (!lines.isEmpty())
-        selectSet(selIndex >= 0 && selIndex < lines.size() ? selIndex : 0);
+        selectSet(settings.selIndex >= 0 && settings.selIndex < lines.size() ? settings.selIndex : 0);
 }
 
 bool frmLogin1::acceptSet()
@@ -198,7 +195,7 @@ void frmLogin1::onCancel()
 
 void frmLogin1::openServerSettings()
 {
-    frmDBSetup setup(this);
+    common::frmDBSetup setup(QStringLiteral("QzCommERP"), this);
     setup.txt0->setText(txt0->text());
     if (setup.exec() == QDialog::Accepted)
         txt0->setText(setup.txt0->text());

@@ -1,11 +1,11 @@
 #include "finance-client/frmmain.h"
 
 #include "common/callerkeys.h"
+#include "common/frmabout.h"
 #include "common/selfreportentry.h"
 #include "common/inifile.h"
 #include "finance-client/app.h"
 #include "finance-client/commands.h"
-#include "finance-client/frmabout.h"
 #include "finance-client/frmdate.h"
 #include "finance-client/mdimain.h"
 #include "finance-client/navpane.h"
@@ -717,7 +717,7 @@ void frmMain::exitSystem()
 
 void frmMain::showAbout()
 {
-    frmAbout dlg(this);
+    common::frmAbout dlg({QStringLiteral("Qz财务管理系统"), QStringLiteral("QzCommERP")}, this);
     dlg.exec();
 }
 

@@ -1,7 +1,7 @@
 #include "finance-client/login.h"
 
 #include "common/inusemark.h"
-#include "common/password.h"
+#include "common/usercheck.h"
 #include "common/usersettings.h"
 #include "database/schema.h"
 #include "database/systeminfo.h"
@@ -42,24 +42,11 @@ void writeLoginValues(const LoginContext& c, bool companyRead)
 bool listAccountSets(QWidget* parent, const QString& masterConnectionString, QVector<AccountSetLine>* lines)
 {
     auto& a = app();
-    // master for the open only: the program's string is put back at once,
-    // whether the open succeeded or not.
-    a.connectionString = masterConnectionString;
-    common::ScopedSession s = openSession(parent, 1);
+    // master for the listing only: whether it worked or not, the program's
+    // string is the saved one again.
+    const bool ok = common::readSetRegistry(a.session, masterConnectionString, a.msgTitle, parent,
+                                            common::ListedSets::Usable, lines);
     a.connectionString = a.savedConnectionString;
-    QVector<AccountSetLine> out;
-    const bool ok = s.run(
-        [&](db::Connection& c) {
-            if (!c.tableExists(QStringLiteral("tblTarnokInfo")))
-                return;
-            const db::Recordset rs = c.query(
-                QStringLiteral("SELECT * FROM tblTarnokInfo WHERE COALESCE(fInUse, 1) = 1 ORDER BY fDate"));
-            for (int r = 0; r < rs.count(); ++r)
-                out.append({rs.text(r, "fNumber"), rs.text(r, "fName"), rs.text(r, "fDBName"), rs.text(r, "fVersion")});
-        },
-        ui::Icon::Warning);
-    if (ok)
-        *lines = out;
     return ok;
 }
 
@@ -82,20 +69,21 @@ LoginCheck checkUser(QWidget* parent, const QString& userName, const QString& pa
     LoginContext c = *context; // loaded aside, taken only on success
     bool companyRead = false;
     LoginCheck outcome = LoginCheck::Accepted;
+    common::UserCheck userCheck = common::UserCheck::Accepted;
     const bool ran = onAccountSet(parent, [&](db::Connection& conn) {
-        const db::Recordset user = conn.query(
-            QStringLiteral("SELECT * FROM tblUser WHERE fUserName = ? AND COALESCE(fDeleted, 0) = 0"), {userName});
-        if (user.isEmpty()) {
+        common::CheckedUser user;
+        userCheck = common::checkUser(conn, userName, password, &user);
+        if (userCheck == common::UserCheck::NoSuchUser) {
             outcome = LoginCheck::NoSuchUser;
             return;
         }
-        if (!common::userPasswordMatches(user.text(0, "fPassword"), password)) {
+        if (userCheck == common::UserCheck::WrongPassword) {
             outcome = LoginCheck::WrongPassword;
             return;
         }
-        c.userId = user.text(0, "fUserId");
-        c.userName = user.text(0, "fUserName");
-        c.userType = database::settingNumber(user.text(0, "fUserType"));
+        c.userId = user.id;
+        c.userName = user.name;
+        c.userType = user.type;
 
         namespace si = database::sysinfo;
         const QMap<int, QString> info = database::readSettings(
@@ -139,10 +127,8 @@ LoginCheck checkUser(QWidget* parent, const QString& userName, const QString& pa
         return LoginCheck::Failed;
     switch (outcome) {
     case LoginCheck::NoSuchUser:
-        ui::warn(parent, title, userName + QStringLiteral("用户名不存在或禁用！"));
-        return outcome;
     case LoginCheck::WrongPassword:
-        ui::warn(parent, title, QStringLiteral("密码不正确！"));
+        common::showUserRefusal(parent, title, userCheck, userName);
         return outcome;
     case LoginCheck::NotEnabled:
         ui::warn(parent, title, QStringLiteral("账套未启用,请在账套管理中启用当前账套!"));

@@ -3,6 +3,8 @@
 // usable account sets of a server's registry, the users of an account set,
 // and the user check that loads the login context. They hold the windows'
 // database work; the windows only fill and read their controls.
+#include "common/setregistry.h"
+#include "common/usercheck.h"
 #include "finance-client/logincontext.h"
 
 #include <QString>
@@ -12,20 +14,14 @@ class QWidget;
 
 namespace qz::finance {
 
-// One line of the account-set list.
-struct AccountSetLine {
-    QString number;  // fNumber
-    QString name;    // fName
-    QString dbName;  // fDBName
-    QString version; // fVersion
-};
+using common::AccountSetLine;
 
 // The usable sets (fInUse NULL or 1) of the server's registry, oldest first,
-// read from master with the 30-second command time-out. The program's
-// connection string is put back at once after the open. Answers false when
-// master cannot be opened (openDB's message) or the registry cannot be read
-// (its description, warning icon); a master without the registry answers
-// true with no line.
+// read from master with the 30-second command time-out
+// (common/setregistry.h). The program's connection string is the saved one
+// again afterwards. Answers false when master cannot be opened (openDB's
+// message) or the registry cannot be read (its description, warning icon); a
+// master without the registry answers true with no line.
 bool listAccountSets(QWidget* parent, const QString& masterConnectionString, QVector<AccountSetLine>* lines);
 
 // One entry of the user list.
@@ -38,17 +34,10 @@ struct UserEntry {
 // showing why.
 bool readUsers(QWidget* parent, QVector<UserEntry>* users);
 
-enum class LoginCheck {
-    Accepted,
-    NoSuchUser,    // shown: the name followed by "用户名不存在或禁用！"
-    WrongPassword, // shown: "密码不正确！"
-    NotEnabled,    // shown: "账套未启用,请在账套管理中启用当前账套!"
-    Failed,        // the connection or a read failed (shown)
-};
+using common::LoginCheck;
 
-// Checks the user and the password as typed (its outer blanks do not count,
-// common/password.h) and loads the login context from the
-// account set. Only an accepted check changes *context and writes the
+// Checks the user and the password as typed (common/usercheck.h: its outer
+// blanks do not count) and loads the login context from the account set. Only an accepted check changes *context and writes the
 // per-user login values; every refusal leaves both as they were.
 LoginCheck checkUser(QWidget* parent, const QString& userName, const QString& password, LoginContext* context);
 

@@ -1,6 +1,7 @@
 #include "finance-client/rights.h"
 
 #include "common/haveright.h"
+#include "common/rightstext.h"
 #include "finance-client/app.h"
 #include "platform/ui/messagebox.h"
 
@@ -40,9 +41,7 @@ bool CommandGate::loadUserRights(QWidget* parent)
 
 bool CommandGate::holds(const QString& rightsText, const QString& code)
 {
-    if (code.isEmpty())
-        return false;
-    return rightsText.contains(QStringLiteral(",") + code + QStringLiteral(","), Qt::CaseInsensitive);
+    return common::rightsTextHolds(rightsText, code);
 }
 
 bool CommandGate::checkRight(const QString& code, const QString& /*area*/, QWidget* parent) const

@@ -31,8 +31,9 @@ TEST(EnableStock, NaturalCalendarSettingsCurrencyAndChartInOneRun)
     db::Connection c;
     c.open(env.connectionString("qzA"));
     const QMap<int, QString> s = settings(c);
-    const QMap<int, QString> expected = {{51, "2009"}, {52, "7"}, {53, "2009"}, {54, "7"},
-                                         {55, "12"}, {15, "测试公司"}, {100, "1"}};
+    const QMap<int, QString> expected = {{51, "2009"}, {52, "7"}, {53, "2009"}, {54, "7"}, {55, "12"},
+                                         {1, "2009"},  {2, "7"},  {4, "2009"},  {5, "7"},  {15, "测试公司"},
+                                         {100, "1"}};
     EXPECT_EQ(s, expected);
     EXPECT_EQ(c.query("SELECT fName FROM tblSystemInfo WHERE fTypeId = 51").text(0, "fName"), "账套启用年份");
 

@@ -1,4 +1,5 @@
 #include "account-sets/windows.h"
+#include "common/frmdbsetup.h"
 #include "testenv.h"
 
 #include <QLineEdit>
@@ -137,13 +138,13 @@ TEST(ManagerLogin, ServerSettingsWindowWritesTheConnectionKeys)
     startUp();
     common::SetIniS("QzCommERP", "RZType", "1");
     FrmLogin login;
-    FrmDBSetup w;
+    common::frmDBSetup w(QStringLiteral("QzCommERP"));
     EXPECT_TRUE(w.Option1->isChecked());
-    w.txt[0]->setText("dbhost");
-    w.txt[1]->setText(" clerk ");
-    w.txt[2]->setText(" pw ");
+    w.txt0->setText("dbhost");
+    w.txt1->setText(" clerk ");
+    w.txt2->setText(" pw ");
     w.Option2->setChecked(true);
-    EXPECT_EQ(w.cmdXPOK_Click(), "dbhost");
+    EXPECT_EQ(w.save(), "dbhost");
     EXPECT_EQ(common::GetIniS("QzCommERP", "DBUserId", "x"), "clerk");
     EXPECT_EQ(common::GetIniS("QzCommERP", "RZType", "x"), "0");
     const QString stored = common::GetIniS("QzCommERP", "DBPassword", "x");

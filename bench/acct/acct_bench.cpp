@@ -4,6 +4,9 @@
 // saved and posted as qz-demo-data makes them (vouchers N, then post).
 // BM_AcctPlainSql gets the same 1,000 figures as prepared SQL aggregates on
 // the same set in the same run, and the two runs check each other's figures.
+// BM_AcctReport runs the same cells as a stored self-defined report: load
+// from tblCWSelfReport, registration of the report functions and a full
+// recalculation, as a report run does.
 //
 //   qz-bench-acct         the embedded store (BM_AcctSheet, BM_AcctPlainSql);
 //                         PostgreSQL too (BM_AcctSheetPg, BM_AcctPlainSqlPg)
@@ -11,6 +14,8 @@
 //                         a server (as for the tests)
 //   QZ_BENCH_VOUCHERS=250000   the demo set's vouchers (default 20,000)
 #include "common/acct/acctfunction.h"
+#include "components/self-reports/reportstore.h"
+#include "components/self-reports/selffunctions.h"
 #include "database/schema.h"
 #include "database/systeminfo.h"
 #include "database/testing/fixture.h"
@@ -211,6 +216,23 @@ QVector<Decimal> plainFigures(db::Connection& conn, const DemoSet& set)
     return out;
 }
 
+// The sheet's cell figures against the plain ones, to the cent.
+bool sameFigures(benchmark::State& state, const sheet::Workbook& book, const QVector<Decimal>& plain)
+{
+    for (int i = 0; i < plain.size(); ++i) {
+        const sheet::CellValue v = book.value(sheet::CellAddress{0, 1 + i, 1});
+        if (!v.isNumber() || !v.number().equalCents(plain[i])) {
+            state.SkipWithError(QStringLiteral("cell %1: %2, plain SQL %3")
+                                    .arg(i + 1)
+                                    .arg(v.displayText(), plain[i].toString())
+                                    .toStdString()
+                                    .c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 void runSheet(benchmark::State& state, fixture::BackendKind kind)
 {
     DemoSet* set = nullptr;
@@ -223,19 +245,41 @@ void runSheet(benchmark::State& state, fixture::BackendKind kind)
     }
     for (auto _ : state)
         set->book->recalculate();
-    // The sheet's figures are the plain ones, to the cent.
-    const QVector<Decimal> plain = plainFigures(open.conn(), *set);
-    for (int i = 0; i < plain.size(); ++i) {
-        const sheet::CellValue v = set->book->value(sheet::CellAddress{0, 1 + i, 1});
-        if (!v.isNumber() || !v.number().equalCents(plain[i])) {
-            state.SkipWithError(QStringLiteral("cell %1: %2, plain SQL %3")
-                                    .arg(i + 1)
-                                    .arg(v.displayText(), plain[i].toString())
-                                    .toStdString()
-                                    .c_str());
+    if (!sameFigures(state, *set->book, plainFigures(open.conn(), *set)))
+        return;
+    state.counters["cells_per_s"] = benchmark::Counter(double(kCells), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void runReport(benchmark::State& state, fixture::BackendKind kind)
+{
+    DemoSet* set = nullptr;
+    if (!ready(state, kind, &set))
+        return;
+    selfreports::ReportState rs;
+    rs.session.connectionString = set->session.connectionString;
+    rs.session.title = set->session.title;
+    rs.loginUserId = QStringLiteral("1");
+    if (!selfreports::insertReport(rs, QStringLiteral("账户取数"), *set->book)) {
+        state.SkipWithError("cannot store the report");
+        return;
+    }
+    rs.reportStored = true;
+    rs.runMode = true;
+    std::unique_ptr<sheet::Workbook> book;
+    for (auto _ : state) {
+        book = std::make_unique<sheet::Workbook>();
+        QString name;
+        if (selfreports::loadReport(rs, *book, name) != selfreports::LoadOutcome::Loaded) {
+            state.SkipWithError("cannot load the report");
             return;
         }
+        selfreports::addSelfFunction(rs, *book);
+        selfreports::recalculateReport(rs, *book);
     }
+    db::Connection conn;
+    conn.open(set->session.connectionString);
+    if (!sameFigures(state, *book, plainFigures(conn, *set)))
+        return;
     state.counters["cells_per_s"] = benchmark::Counter(double(kCells), benchmark::Counter::kIsIterationInvariantRate);
 }
 
@@ -253,12 +297,16 @@ void runPlain(benchmark::State& state, fixture::BackendKind kind)
 
 void BM_AcctSheet(benchmark::State& state) { runSheet(state, fixture::BackendKind::Embedded); }
 void BM_AcctPlainSql(benchmark::State& state) { runPlain(state, fixture::BackendKind::Embedded); }
+void BM_AcctReport(benchmark::State& state) { runReport(state, fixture::BackendKind::Embedded); }
 void BM_AcctSheetPg(benchmark::State& state) { runSheet(state, fixture::BackendKind::PostgreSql); }
+void BM_AcctReportPg(benchmark::State& state) { runReport(state, fixture::BackendKind::PostgreSql); }
 void BM_AcctPlainSqlPg(benchmark::State& state) { runPlain(state, fixture::BackendKind::PostgreSql); }
 
 BENCHMARK(BM_AcctSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AcctPlainSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AcctReport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AcctSheetPg)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AcctReportPg)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AcctPlainSqlPg)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,14 +1,24 @@
-// Posting: 10,000 audited four-line vouchers of the current period, made by
-// the demo-data generator on 200 three-level accounts (each line moves its
-// own row and the rows of two parent accounts), posted through
-// sp_WQ_VoucherPost one call per voucher, each call its own transaction as
-// the posting window runs them; then unposted the same way. Reported per
-// backend: vouchers/s of posting and of unposting.
+// Posting four-line vouchers of the current period, made by the demo-data
+// generator on 200 three-level accounts (each line moves its own row and the
+// rows of two parent accounts).
+// - BM_Posting: 10,000 vouchers posted through sp_WQ_VoucherPost one call per
+//   voucher, each call its own transaction; then unposted the same way.
+//   Counters: post_vouchers_per_s, unpost_vouchers_per_s.
+// - BM_BatchPosting: 250,000 vouchers (1M lines) posted by the batch routine
+//   of the runs that post many vouchers, 2,000 to a transaction, then
+//   unposted the same way; beside it, in the same run, one plain grouped
+//   insert of the same lines' sums into a scratch table. Counters:
+//   batch_post_vouchers_per_s, batch_unpost_vouchers_per_s,
+//   grouped_insert_ratio (batch posting time / grouped insert time),
+//   peak_batch_mb (the peak memory while posting, above the memory before).
 //
 //   qz-bench-posting      the embedded store; PostgreSQL too when QZ_PG_SERVER,
 //                         QZ_PG_USER and QZ_PG_PASSWORD name a server
 //                         (as for the tests)
+//   QZ_BENCH_VOUCHERS, QZ_BENCH_BATCH_VOUCHERS set other counts.
+#include "bench/memory.h"
 #include "components/voucher/entry/vouchersave.h"
+#include "database/procedures/voucherpost.h"
 #include "database/schema.h"
 #include "database/systeminfo.h"
 #include "database/testing/fixture.h"
@@ -60,6 +70,41 @@ void addThreeLevelChart(db::Connection& conn, demodata::DemoChart& chart)
     t.commit();
 }
 
+const int kBatchVouchers = qEnvironmentVariableIntValue("QZ_BENCH_BATCH_VOUCHERS") > 0
+                               ? qEnvironmentVariableIntValue("QZ_BENCH_BATCH_VOUCHERS")
+                               : 250000;
+constexpr int kBatchSize = 2000;
+
+// A fresh enabled set with the three-level chart and `count` audited demo
+// vouchers of its current period, saved a thousand to a transaction;
+// answers their ids, or an empty list with the reason in *error.
+QVector<qint64> makeVouchers(db::Connection& conn, int count, QString* error)
+{
+    database::writeSetting(conn, database::sysinfo::kInitFinished, QStringLiteral("结束初始化"), QStringLiteral("1"));
+    demodata::DemoChart chart = demodata::prepareDemoChart(conn, 4);
+    addThreeLevelChart(conn, chart);
+    chart.periodStarts.resize(1); // every voucher in the current period
+    chart.periodEnds.resize(1);
+    QVector<voucher::VoucherDraft> batch;
+    for (int first = 0; first < count; first += 1000) {
+        batch.clear();
+        for (int i = first; i < qMin(count, first + 1000); ++i)
+            batch.append(demodata::demoVoucher(chart, i, count));
+        const voucher::SaveAnswer a = voucher::saveNewVouchers(conn, batch);
+        if (!a.saved()) {
+            *error = a.text;
+            return {};
+        }
+    }
+    conn.execute(QStringLiteral("UPDATE tblVoucher SET fStatus = 1, fChecker = 1"));
+    QVector<qint64> ids;
+    ids.reserve(count);
+    const db::Recordset rs = conn.query(QStringLiteral("SELECT fInterId FROM tblVoucher ORDER BY fInterId"));
+    for (int r = 0; r < rs.count(); ++r)
+        ids << rs.toInt64(r, QStringLiteral("fInterId"));
+    return ids;
+}
+
 void BM_Posting(benchmark::State& state, fixture::BackendKind kind)
 {
     if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
@@ -70,25 +115,12 @@ void BM_Posting(benchmark::State& state, fixture::BackendKind kind)
     const QString cs = fixture::createAccountSet(server);
     db::Connection conn;
     conn.open(cs);
-    database::writeSetting(conn, database::sysinfo::kInitFinished, QStringLiteral("结束初始化"), QStringLiteral("1"));
-    demodata::DemoChart chart = demodata::prepareDemoChart(conn, 4);
-    addThreeLevelChart(conn, chart);
-    chart.periodStarts.resize(1); // every voucher in the current period
-    chart.periodEnds.resize(1);
-    QVector<qint64> ids;
-    ids.reserve(kVouchers);
-    for (int i = 0; i < kVouchers; ++i) {
-        voucher::VoucherDraft d = demodata::demoVoucher(chart, i, kVouchers);
-        const voucher::SaveAnswer a = voucher::saveNewVoucher(conn, d);
-        if (!a.saved()) {
-            state.SkipWithError(a.text.toStdString().c_str());
-            return;
-        }
+    QString error;
+    const QVector<qint64> ids = makeVouchers(conn, kVouchers, &error);
+    if (ids.isEmpty()) {
+        state.SkipWithError(error.toStdString().c_str());
+        return;
     }
-    conn.execute(QStringLiteral("UPDATE tblVoucher SET fStatus = 1, fChecker = 1"));
-    const db::Recordset rs = conn.query(QStringLiteral("SELECT fInterId FROM tblVoucher ORDER BY fInterId"));
-    for (int r = 0; r < rs.count(); ++r)
-        ids << rs.toInt64(r, QStringLiteral("fInterId"));
 
     auto run = [&](const QString& procedure) {
         QElapsedTimer t;
@@ -115,6 +147,74 @@ void BM_Posting(benchmark::State& state, fixture::BackendKind kind)
     state.counters["unpost_vouchers_per_s"] = unpostRate;
 }
 
+void BM_BatchPosting(benchmark::State& state, fixture::BackendKind kind)
+{
+    if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
+        state.SkipWithError("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)");
+        return;
+    }
+    fixture::TempServer server(kind);
+    const QString cs = fixture::createAccountSet(server);
+    db::Connection conn;
+    conn.open(cs);
+    QString error;
+    const QVector<qint64> ids = makeVouchers(conn, kBatchVouchers, &error);
+    if (ids.isEmpty()) {
+        state.SkipWithError(error.toStdString().c_str());
+        return;
+    }
+    auto run = [&](bool post) {
+        QElapsedTimer t;
+        t.start();
+        for (int from = 0; from < ids.size(); from += kBatchSize) {
+            db::Transaction tx(conn);
+            for (const database::PostingOutcome& o :
+                 database::postVoucherBatch(conn, ids.mid(from, kBatchSize), 1, post))
+                if (!o.done)
+                    throw db::DbError(db::kCommandFailed, o.refusal);
+            tx.commit();
+        }
+        return t.nsecsElapsed() / 1e9;
+    };
+    double postSeconds = 0, unpostSeconds = 0, groupedSeconds = 0;
+    qint64 peakKb = 0;
+    try {
+        for (auto _ : state) {
+            conn.execute(QStringLiteral("CREATE TABLE scratch (fAccountId INTEGER, fPeriod INTEGER, "
+                                        "fDebit NUMERIC(18,6), fCredit NUMERIC(18,6))"));
+            QElapsedTimer t;
+            t.start();
+            conn.execute(QStringLiteral("INSERT INTO scratch SELECT e.fAccountId, v.fPeriod, SUM(e.fJF), SUM(e.fDF) "
+                                        "FROM tblVoucherEntry e JOIN tblVoucher v ON v.fInterId = e.fInterId "
+                                        "GROUP BY e.fAccountId, v.fPeriod"));
+            groupedSeconds = t.nsecsElapsed() / 1e9;
+            conn.execute(QStringLiteral("DROP TABLE scratch"));
+            const qint64 before = bench::statusKb("VmRSS:");
+            bench::resetPeak();
+            postSeconds = run(true);
+            peakKb = bench::statusKb("VmHWM:") - before;
+            unpostSeconds = run(false);
+        }
+    } catch (const db::DbError& e) {
+        state.SkipWithError(e.text().toStdString().c_str());
+        return;
+    }
+    state.counters["vouchers"] = ids.size();
+    state.counters["batch_post_vouchers_per_s"] = ids.size() / postSeconds;
+    state.counters["batch_unpost_vouchers_per_s"] = ids.size() / unpostSeconds;
+    state.counters["grouped_insert_ratio"] = postSeconds / groupedSeconds;
+    state.counters["grouped_insert_s"] = groupedSeconds;
+    state.counters["peak_batch_mb"] = peakKb / 1024.0;
+}
+
+BENCHMARK_CAPTURE(BM_BatchPosting, embedded, fixture::BackendKind::Embedded)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_BatchPosting, postgresql, fixture::BackendKind::PostgreSql)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Posting, embedded, fixture::BackendKind::Embedded)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

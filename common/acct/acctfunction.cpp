@@ -4,9 +4,11 @@
 
 namespace qz::common {
 
-void addSelfFunction(sheet::Workbook& book, DbSession& session, AcctHook hook)
+void addSelfFunction(sheet::Workbook& book, DbSession& session, AcctHook hook, AcctGate enabled)
 {
-    book.addCustomFunction(QStringLiteral("Acct"), 6, [&session, hook](sheet::FunctionCall& call) {
+    book.addCustomFunction(QStringLiteral("Acct"), 6, [&session, hook, enabled](sheet::FunctionCall& call) {
+        if (enabled && !enabled())
+            return;
         for (int i = 0; i < 6; ++i)
             if (call.status(i) != sheet::ArgStatus::Ok)
                 return;

@@ -22,8 +22,12 @@ namespace qz::common {
 // before the result is set; a report host turns the cell into a number cell.
 using AcctHook = std::function<void(const sheet::CellAddress& cell, const AcctResult& result)>;
 
+// Asked before every call: false evaluates nothing and sets no result (a
+// report editor showing its formula texts).
+using AcctGate = std::function<bool()>;
+
 // Registers Acct with its six arguments on the workbook. The session must
 // outlive the workbook's calculations.
-void addSelfFunction(sheet::Workbook& book, DbSession& session, AcctHook hook = {});
+void addSelfFunction(sheet::Workbook& book, DbSession& session, AcctHook hook = {}, AcctGate enabled = {});
 
 } // namespace qz::common

@@ -54,13 +54,9 @@ ItemFilter search(const QString& text)
 }
 
 // The goods code ranges of a user: inside A..B, or beginning with A or B.
-ItemFilter ranges(const QVector<QPair<QString, QString>>& r)
+ItemFilter ranges(const QVector<common::CodeRange>& r)
 {
-    QVector<ItemCondition> any;
-    for (const auto& [a, b] : r)
-        any << ItemCondition{"fNumber", Op::Between, a, b} << ItemCondition{"fNumber", Op::StartsWith, a, {}}
-            << ItemCondition{"fNumber", Op::StartsWith, b, {}};
-    return ItemFilter().whereAny(any);
+    return common::codeRangeFilter(r);
 }
 
 } // namespace
@@ -91,6 +87,8 @@ TEST_F(ItemFilterTest, EachOperatorAdmitsItsRows)
         {"starts with a wildcard", ItemFilter().where("fNumber", Op::StartsWith, "0%"), {"0%"}},
         {"one range 01 to 03", ranges({{"01", "03"}}), {"01", "01.001", "02.5", "03", "03.001"}},
         {"two ranges", ranges({{"01", "01"}, {"04", "05"}}), {"01", "01.001", "04", "05"}},
+        {"bounds are trimmed", ranges({{" 04 ", "04  "}}), {"04"}},
+        {"no range", ranges({}), all},
         {"search and range together", search("0") += ranges({{"04", "04"}}), {"04"}},
         {"a number column", ItemFilter().where("fItemId", Op::Between, 2, 3), {"01.001", "02.5"}},
     };

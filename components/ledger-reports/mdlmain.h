@@ -5,10 +5,13 @@
 // - the login context and the one connection gConn with openDB / closeDB /
 //   scope() (common/componentstate.h), plus the operator and company names
 //   that init reads from the per-user store;
-// - the hand-over values of the print paths that a filter window sets for
-//   the report it runs (gReportType, gReportPrintInfoType, gPrintSubTitle,
-//   gReportTitleTip). They are hand-overs only: each result window keeps the
-//   template id and subtitle of its own last run;
+// - the hand-over values of the print paths that a filter window or a print
+//   command sets for the report it runs or prints (gReportType,
+//   gReportPrintInfoType, gPrintSubTitle; for grid printing gReportType as
+//   the print type, gPrintInfoType, gReportTitleTip). They are hand-overs
+//   only: each result window keeps the template id and subtitle of its own
+//   last run, each grid print window the print type and page key it was
+//   built with.
 // - the entry list of the detail-type reports (gEntries) and the index of
 //   the entry on screen (gItemIndex).
 #include "common/componentstate.h"
@@ -33,14 +36,17 @@ public:
     QString gStockName;     // per-user "QzCommERP" / "SystemSetup" / "StockName"
 
     // ---- print hand-over of the report run last ----
-    short gReportType = 0;          // template id
+    short gReportType = 0;          // template id; the print type (1-13) while grid printing runs
     short gReportPrintInfoType = 0; // layout key of the spreadsheet preview
     QString gPrintSubTitle;         // the filter description
-    QString gReportTitleTip;        // the subtitle of grid printing
 
     // ---- the entries of the detail-type report on screen ----
     QVector<LedgerEntry> gEntries;
     int gItemIndex = 0;
+
+    // ---- grid printing ----
+    int gPrintInfoType = 0;  // page-setup key of printGrid: the multi-column ledger definition run last
+    QString gReportTitleTip; // the subtitle line of the report printed ("@TitleTip")
 
     // Stores the login context and reads the two per-user values; opens
     // nothing. Answers 0.

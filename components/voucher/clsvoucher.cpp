@@ -10,6 +10,7 @@
 #include "components/voucher/management/frmvoucherpost.h"
 #include "components/voucher/period-end/frmperiodclosesy.h"
 #include "components/voucher/period-end/frmperiodupdaterate.h"
+#include "components/voucher/transfers/frmautovoucher.h"
 #include "components/voucher/mdlmain.h"
 
 namespace qz::voucher {
@@ -44,6 +45,7 @@ const Windows& windows()
         .periodUpdateRate = &openPeriodUpdateRate,
         .periodCloseSY = &openPeriodCloseSY,
         .voucherTemplate = &showVoucherTemplate,
+        .autoVoucher = &showAutoVoucher,
     };
     return w;
 }

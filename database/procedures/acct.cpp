@@ -21,8 +21,10 @@
 //     not there, a class table that is no plain name of a table with the
 //     columns fitemid and fnumber, a key expression made of anything but the
 //     columns of a, d and e, numbers, + - * / ( ), ABS, CASE WHEN ... THEN
-//     ... ELSE ... END and comparisons, a year or period that is no whole
-//     number, or a statement the server refuses. Only reads.
+//     ... ELSE ... END and comparisons, or a year or period that is no whole
+//     number. A statement the server refuses is a database error: inside a
+//     caller's transaction it is taken back to a savepoint first, so the
+//     transaction stays usable. Only reads.
 //
 // Each balance row's figure is rounded to six places and the rows are
 // summed exactly (Decimal).
@@ -470,7 +472,7 @@ db::ProcResult acctProc(db::Connection& conn, const QVariantList& in)
                             alias);
     sql += QStringLiteral(" WHERE ") + where->text.join(QStringLiteral(" AND "));
 
-    // Inside a caller's transaction a refused statement must not end it.
+    // Inside a caller's transaction a failed statement must not end it.
     const bool guarded = conn.inTransaction();
     db::Recordset rows;
     try {
@@ -480,6 +482,8 @@ db::ProcResult acctProc(db::Connection& conn, const QVariantList& in)
         if (guarded)
             conn.execute(QStringLiteral("RELEASE SAVEPOINT qz_acct"));
     } catch (const db::DbError&) {
+        // A failed read of the books is an error, not a figure of 0: the
+        // caller's transaction stays usable, and the error goes to the caller.
         if (guarded) {
             try {
                 conn.execute(QStringLiteral("ROLLBACK TO SAVEPOINT qz_acct"));
@@ -487,7 +491,7 @@ db::ProcResult acctProc(db::Connection& conn, const QVariantList& in)
             } catch (const db::DbError&) {
             }
         }
-        return refused();
+        throw;
     }
 
     Decimal value;

@@ -43,11 +43,11 @@ QDate lastDayOfPeriod(db::Connection& conn, int year, int period)
 void writeGeneratedLine(db::Connection& conn, qint64 interId, const QString& exp, const GeneratedLine& l)
 {
     conn.execute(QStringLiteral("INSERT INTO tblVoucherEntry (fInterId, fEntryId, fOrderId, fExp, fAccountId, "
-                                "fCurrencyId, fRate, fJF, fDF, fYBAmount, fQty, fPrice, fDetailId, fJSId, fSerialNo) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, '')"),
+                                "fCurrencyId, fRate, fJF, fDF, fYBAmount, fQty, fPrice, fDetailId, fJSId, fSerialNo, "
+                                "fUnitId) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, '', ?)"),
                  {interId, l.entryId, l.entryId, exp, l.accountId, l.currencyId, QVariant::fromValue(l.rate),
                   QVariant::fromValue(l.debit), QVariant::fromValue(l.credit), QVariant::fromValue(l.fc),
-                  QVariant::fromValue(l.qty), l.detailId});
+                  QVariant::fromValue(l.qty), l.detailId, l.unitId ? QVariant(*l.unitId) : QVariant()});
 }
 
 db::ProcResult generatedAnswer(bool done, const QString& text)
@@ -58,18 +58,21 @@ db::ProcResult generatedAnswer(bool done, const QString& text)
     return r;
 }
 
-db::ProcResult generateVoucher(db::Connection& conn, const GeneratedVoucher& v,
-                               const std::function<void(qint64 interId)>& writeLines)
+GeneratedOutcome writeGeneratedVoucher(db::Connection& conn, const GeneratedVoucher& v,
+                                       const std::function<void(qint64 interId)>& writeLines)
 {
     const QString sp = QStringLiteral("qz_generated_voucher");
     conn.execute(QStringLiteral("SAVEPOINT ") + sp);
-    QString refusal;
-    qint64 number = 0;
+    GeneratedOutcome out;
+    auto failed = [&out](const QString& error) {
+        out.refusal = QStringLiteral("未生成凭证");
+        out.error = error;
+    };
     try {
         const QDate date = lastDayOfPeriod(conn, v.year, v.period);
         TakenVoucherNumber t = takeVoucherNumber(conn, date, v.word, 0);
         if (t.returnValue != 1) {
-            refusal = t.refusal;
+            out.refusal = t.refusal;
         } else {
             // The number of a generated voucher is never typed, whatever
             // setting 66 says: a freed number leaves the word's counter alone.
@@ -84,20 +87,33 @@ db::ProcResult generateVoucher(db::Connection& conn, const GeneratedVoucher& v,
             writeLines(t.voucherId());
             raiseVoucherCounters(conn, t);
             removeFreedNumber(conn, t.year, t.period, t.word, t.number);
-            number = t.number;
+            out.done = true;
+            out.interId = t.voucherId();
+            out.number = t.number;
         }
-    } catch (const db::DbError&) {
-        refusal = QStringLiteral("未生成凭证");
-    } catch (const std::overflow_error&) {
-        refusal = QStringLiteral("未生成凭证");
+    } catch (const VoucherNotGenerated& e) {
+        out.refusal = e.text;
+        if (e.error)
+            out.error = e.text;
+    } catch (const db::DbError& e) {
+        failed(e.text());
+    } catch (const std::overflow_error& e) {
+        failed(QString::fromUtf8(e.what()));
     }
-    if (!refusal.isEmpty()) {
+    if (!out.done) {
         conn.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
         conn.execute(QStringLiteral("RELEASE SAVEPOINT ") + sp);
-        return generatedAnswer(false, refusal);
+        return out;
     }
     conn.execute(QStringLiteral("RELEASE SAVEPOINT ") + sp);
-    return generatedAnswer(true, QString::number(number) + QStringLiteral("凭证"));
+    return out;
+}
+
+db::ProcResult generateVoucher(db::Connection& conn, const GeneratedVoucher& v,
+                               const std::function<void(qint64 interId)>& writeLines)
+{
+    const GeneratedOutcome o = writeGeneratedVoucher(conn, v, writeLines);
+    return generatedAnswer(o.done, o.done ? QString::number(o.number) + QStringLiteral("凭证") : o.refusal);
 }
 
 } // namespace qz::database

@@ -1,14 +1,14 @@
 #pragma once
-// The vouchers that the period-end procedures write themselves: the
-// profit-and-loss transfer (fJZType 4) and the exchange-rate adjustment
-// (fJZType 5). Both are dated the last day of the current finance period,
-// numbered by the voucher numbering routine (vouchernumbers.h) like a saved
-// voucher, and carry their contra line as line 1.
+// The vouchers the system writes itself: the profit-and-loss transfer
+// (fJZType 4) and the exchange-rate adjustment (fJZType 5) of the period-end
+// procedures, and the automatic transfer vouchers (fJZType 7). All are dated
+// the last day of the current finance period and numbered by the voucher
+// numbering routine (vouchernumbers.h) like a saved voucher.
 //
-// Their voucher part runs under its own savepoint inside the procedure's
-// transaction (generateVoucher): a statement that fails takes back the
+// Their voucher part runs under its own savepoint inside the caller's
+// transaction (writeGeneratedVoucher): a statement that fails takes back the
 // header, the lines, the counters and the freed number, and leaves what the
-// procedure wrote before it.
+// caller wrote before it.
 #include "database/procedures/vouchernumbers.h"
 #include "platform/db/connection.h"
 #include "platform/decimal/decimal.h"
@@ -23,6 +23,7 @@ namespace qz::database {
 // Origins of the generated vouchers (tblVoucher.fJZType).
 inline constexpr int kJZProfitAndLoss = 4;
 inline constexpr int kJZAdjustRate = 5;
+inline constexpr int kJZAutoTransfer = 7;
 
 // One voucher line as the procedures write it.
 struct GeneratedLine {
@@ -35,6 +36,7 @@ struct GeneratedLine {
     Decimal fc;     // fYBAmount
     Decimal qty;    // fQty
     qint64 detailId = 0;
+    std::optional<qint64> unitId; // fUnitId; NULL when not given
 
     bool zero() const { return debit.isZero() && credit.isZero(); }
 };
@@ -66,15 +68,39 @@ struct GeneratedVoucher {
     int jzType = 0;
 };
 
-// Writes a generated voucher under a savepoint of the procedure's
-// transaction: takes number, sequence and id (the numbering routine, for a
-// voucher dated the last day of the period), writes the header, lets
-// writeLines write the lines and whatever else belongs to the voucher (it
-// gets the new voucher's id), raises the counters and takes the number out of
-// the freed numbers. Answers 1 with the number followed by "凭证". A refusal
-// of the numbering routine answers -1 with its text; a statement that fails,
-// or an amount too large, answers -1 with "未生成凭证"; either takes the
-// voucher part back and leaves what the procedure wrote before it.
+// What writeLines throws to end a voucher without writing it: a refusal
+// the user is told of (error false), or an error with its own description
+// (error true). Either takes the voucher part back.
+struct VoucherNotGenerated {
+    QString text;
+    bool error = false;
+};
+
+// How a generated voucher came out.
+struct GeneratedOutcome {
+    bool done = false;
+    qint64 interId = 0; // the new voucher's id
+    qint64 number = 0;  // its number
+    // Not done: the numbering routine's refusal, writeLines' refusal, or
+    // "未生成凭证" for a failed statement or an amount too large.
+    QString refusal;
+    // Not done by an error (a statement that failed, an amount too large, or
+    // writeLines' error): its own description; empty for a refusal.
+    QString error;
+};
+
+// Writes a generated voucher under a savepoint of the caller's transaction:
+// takes number, sequence and id (the numbering routine, for a voucher dated
+// the last day of the period), writes the header, lets writeLines write the
+// lines and whatever else belongs to the voucher (it gets the new voucher's
+// id), raises the counters and takes the number out of the freed numbers.
+// Anything that ends it (see GeneratedOutcome) takes the voucher part back
+// and leaves what the caller wrote before it.
+GeneratedOutcome writeGeneratedVoucher(db::Connection& conn, const GeneratedVoucher& v,
+                                       const std::function<void(qint64 interId)>& writeLines);
+
+// writeGeneratedVoucher as the procedures answer it: 1 with the number
+// followed by "凭证", or -1 with the refusal.
 db::ProcResult generateVoucher(db::Connection& conn, const GeneratedVoucher& v,
                                const std::function<void(qint64 interId)>& writeLines);
 

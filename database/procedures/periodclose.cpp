@@ -64,15 +64,15 @@ const QString kCarryAccountBal = kCarryParams + QStringLiteral(
     "fYearInAmount, fYearOutAmount, fEndBal, fBegBalYB, fInAmountYB, fOutAmountYB, fYearInAmountYB, fYearOutAmountYB, "
     "fEndBalYB) "
     "SELECT p.fNextYear, p.fNextPeriod, b.fAccountId, b.fCurrencyId, b.fDetailId, "
-    "ROUND(b.fBegBal + b.fInAmount - b.fOutAmount, 6), 0, 0, b.fYearInAmount * p.fKeep, "
-    "b.fYearOutAmount * p.fKeep, 0, ROUND(b.fBegBalYB + b.fInAmountYB - b.fOutAmountYB, 6), 0, 0, "
+    "dec_add(b.fBegBal, dec_sub(b.fInAmount, b.fOutAmount)), 0, 0, b.fYearInAmount * p.fKeep, "
+    "b.fYearOutAmount * p.fKeep, 0, dec_add(b.fBegBalYB, dec_sub(b.fInAmountYB, b.fOutAmountYB)), 0, 0, "
     "b.fYearInAmountYB * p.fKeep, b.fYearOutAmountYB * p.fKeep, 0 "
     "FROM tblAccountBal b JOIN params p ON b.fYear = p.fYear AND b.fPeriod = p.fPeriod");
 const QString kCarryQtyBalance = kCarryParams + QStringLiteral(
     "INSERT INTO tblQtyBalance (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBeginQty, fInQty, fOutQty, "
     "fYearInQty, fYearOutQty, fEndQty) "
     "SELECT p.fNextYear, p.fNextPeriod, b.fAccountId, b.fCurrencyId, b.fDetailId, "
-    "ROUND(b.fBeginQty + b.fInQty - b.fOutQty, 6), 0, 0, b.fYearInQty * p.fKeep, b.fYearOutQty * p.fKeep, 0 "
+    "dec_add(b.fBeginQty, dec_sub(b.fInQty, b.fOutQty)), 0, 0, b.fYearInQty * p.fKeep, b.fYearOutQty * p.fKeep, 0 "
     "FROM tblQtyBalance b JOIN params p ON b.fYear = p.fYear AND b.fPeriod = p.fPeriod");
 const QString kCarryProfitAndLoss = kCarryParams + QStringLiteral(
     "INSERT INTO tblProfitAndLoss (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fAmount, fYBAmount, "

@@ -1,4 +1,4 @@
-// Posting and unposting one voucher: the only way a voucher reaches the
+// Posting and unposting vouchers: the only way a voucher reaches the
 // balances (tblAccountBal, tblQtyBalance, tblProfitAndLoss) and leaves them.
 //
 // sp_WQ_VoucherPost (@fInterId, @gLoginUserid, @strReturnValue output)
@@ -7,75 +7,93 @@
 //     for the voucher's own state (not audited, posted, cancelled; not
 //     posted) also leaves a row in tblOperateLog.
 //
-// Each line moves its own key (the voucher's year and period, the line's
-// account, currency and item combination) and the key of every parent
-// account of its account (item combination 0): the accounts whose code
-// followed by "." begins the line account's code. Movements are summed per
-// key and added to the rows (unposting subtracts them); a missing row is
-// made. Quantities go to the line's own key only, converted into the
-// account's unit; a line or an account without a unit keeps its quantity as
-// it stands. Profit-and-loss accounts (types 500 to 599) also take their
-// own-side turnover into tblProfitAndLoss.
+// Both are a batch of one of postVoucherBatch (voucherpost.h), which the
+// runs that post many vouchers call directly. Each line moves its own key
+// (the voucher's year and period, the line's account, currency and item
+// combination) and the key of every parent account of its account (item
+// combination 0): the accounts whose code followed by "." begins the line
+// account's code. A batch's lines are summed per key, the parents found
+// once per account, and the sums added to the rows (unposting subtracts
+// them); a missing row is made. Quantities go to the line's own key only,
+// converted into the account's unit; a line or an account without a unit
+// keeps its quantity as it stands. Profit-and-loss accounts (types 500 to
+// 599) also take their own-side turnover into tblProfitAndLoss.
 //
-// The work is a fixed set of statements over the voucher's lines, the same
-// for every voucher, run in the call's one transaction. On a server that
-// locks rows, the balance writers (posting, unposting, close, reopen) keep
-// each other out with the lock of tblAccountBal, taken first; the voucher's
-// state is tested again by the statement that changes it, so no voucher is
-// posted twice.
+// The work is a fixed set of statements per batch, whatever its size, in
+// one transaction. On a server that locks rows, the balance writers
+// (posting, unposting, close, reopen) keep each other out with the lock of
+// tblAccountBal, taken first; the vouchers' state is tested again by the
+// statement that changes it, so no voucher is posted twice.
+#include "database/procedures/voucherpost.h"
+
 #include "database/procedures/procargs.h"
 #include "database/procedures/voucherstate.h"
 #include "database/systeminfo.h"
 #include "platform/db/procedures.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace qz::database {
 
 namespace {
 
-// The voucher and the three settings it is tested against, in one read.
-const QString kReadVoucher = QStringLiteral(
+// The three settings a batch is tested against, in one read.
+const QString kReadSettings = QStringLiteral(
     "SELECT (SELECT fValue FROM tblSystemInfo WHERE fTypeId = 50 LIMIT 1) AS fInitFinished, "
     "(SELECT fValue FROM tblSystemInfo WHERE fTypeId = 53 LIMIT 1) AS fCurrentYear, "
-    "(SELECT fValue FROM tblSystemInfo WHERE fTypeId = 54 LIMIT 1) AS fCurrentPeriod, %1, "
+    "(SELECT fValue FROM tblSystemInfo WHERE fTypeId = 54 LIMIT 1) AS fCurrentPeriod");
+
+// The batch's vouchers (%2: the id list of one bound value), each with
+// whether its date lies within its year and period and whether a line keeps
+// a quantity.
+const QString kReadVouchers = QStringLiteral(
+    "SELECT %1, "
     "CASE WHEN EXISTS (SELECT 1 FROM tblPeriod p WHERE p.fTypeId = 1 AND p.fYear = v.fYear "
     "AND p.fPeriod = v.fPeriod AND p.fStartDate <= v.fDate AND p.fEndDate > v.fDate) THEN 1 ELSE 0 END AS fInPeriod, "
     "CASE WHEN EXISTS (SELECT 1 FROM tblVoucherEntry e WHERE e.fInterId = v.fInterId "
     "AND ROUND(COALESCE(e.fQty, 0), 6) <> 0) THEN 1 ELSE 0 END AS fHasQty "
-    "FROM (SELECT 1 AS fOne) one LEFT JOIN tblVoucher v ON v.fInterId = ? "
-    "LEFT JOIN tblVoucherKey k ON k.fItemId = v.fKey");
+    "FROM tblVoucher v LEFT JOIN tblVoucherKey k ON k.fItemId = v.fKey WHERE v.fInterId IN (%2)");
 
 // The state change, guarded by the state it was decided on: the voucher
 // still lies in the year and period given, within their calendar dates.
+// Answers the vouchers changed. Bound: (the poster,) the id list, the year
+// and the period.
 const QString kInPeriodGuard = QStringLiteral(
     " AND fYear = ? AND fPeriod = ? AND EXISTS (SELECT 1 FROM tblPeriod p WHERE p.fTypeId = 1 "
     "AND p.fYear = tblVoucher.fYear AND p.fPeriod = tblVoucher.fPeriod AND p.fStartDate <= tblVoucher.fDate "
-    "AND p.fEndDate > tblVoucher.fDate)");
+    "AND p.fEndDate > tblVoucher.fDate) RETURNING fInterId");
 const QString kMarkPosted = QStringLiteral(
-    "UPDATE tblVoucher SET fPosted = 1, fPoster = ? WHERE fInterId = ? AND COALESCE(fStatus, 0) = 1 "
+    "UPDATE tblVoucher SET fPosted = 1, fPoster = ? WHERE fInterId IN (%1) AND COALESCE(fStatus, 0) = 1 "
     "AND COALESCE(fPosted, 0) = 0 AND COALESCE(fCancellation, 0) = 0") + kInPeriodGuard;
 const QString kMarkUnposted = QStringLiteral(
-    "UPDATE tblVoucher SET fPosted = 0, fPoster = 0 WHERE fInterId = ? AND COALESCE(fPosted, 0) <> 0") + kInPeriodGuard;
+    "UPDATE tblVoucher SET fPosted = 0, fPoster = 0 WHERE fInterId IN (%1) AND COALESCE(fPosted, 0) <> 0")
+    + kInPeriodGuard;
 
 // Bound values of the balance statements, in this order: the sign (1 post,
-// -1 unpost), the voucher, its year and period.
+// -1 unpost), the year and period, the id list of the vouchers (%1: the
+// backend's query of a list bound as one value).
 const QString kParams = QStringLiteral(
-    "params (fSign, fInterId, fYear, fPeriod) AS (SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), "
-    "CAST(? AS INTEGER), CAST(? AS INTEGER))");
+    "params (fSign, fYear, fPeriod) AS (SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS INTEGER)), "
+    "ids (fId) AS (%1)");
 
-// The movements of the voucher's lines, signed: each line on its own key and
-// on the key of each parent account. The parents are found by code: every
-// "." at position k of the line account's code ends the code of a parent,
-// looked up through the index of the codes (one look-up per "."; a join of
-// the positions back to the lines would let the planner scan them over).
+// The movements of the vouchers' lines, summed per key and signed: each
+// key's sums on the key itself and on the key of each parent account. The
+// parents are found by code, once per account: every "." at position k of
+// the account's code ends the code of a parent, looked up through the index
+// of the codes (one look-up per "."; a join of the positions back to the
+// sums would let the planner scan them over).
 const QString kMovements = QStringLiteral("WITH RECURSIVE ") + kParams + QStringLiteral(
-    ", lines AS ("
+    ", grouped AS ("
     "SELECT COALESCE(e.fAccountId, 0) AS fAccountId, COALESCE(e.fCurrencyId, 0) AS fCurrencyId, "
-    "COALESCE(e.fDetailId, 0) AS fDetailId, a.fNumber AS fNumber, "
-    "COALESCE(e.fJF, 0) * p.fSign AS fJF, COALESCE(e.fDF, 0) * p.fSign AS fDF, "
-    "CASE WHEN ROUND(COALESCE(e.fJF, 0), 6) <> 0 THEN COALESCE(e.fYBAmount, 0) * p.fSign ELSE 0 END AS fInYB, "
-    "CASE WHEN ROUND(COALESCE(e.fDF, 0), 6) <> 0 THEN COALESCE(e.fYBAmount, 0) * p.fSign ELSE 0 END AS fOutYB "
-    "FROM tblVoucherEntry e JOIN params p ON e.fInterId = p.fInterId "
-    "LEFT JOIN tblAccount a ON a.fItemId = e.fAccountId), "
+    "COALESCE(e.fDetailId, 0) AS fDetailId, dec_sum(COALESCE(e.fJF, 0)) AS fJF, dec_sum(COALESCE(e.fDF, 0)) AS fDF, "
+    "dec_sum(CASE WHEN ROUND(COALESCE(e.fJF, 0), 6) <> 0 THEN COALESCE(e.fYBAmount, 0) ELSE 0 END) AS fInYB, "
+    "dec_sum(CASE WHEN ROUND(COALESCE(e.fDF, 0), 6) <> 0 THEN COALESCE(e.fYBAmount, 0) ELSE 0 END) AS fOutYB "
+    "FROM tblVoucherEntry e JOIN ids ON e.fInterId = ids.fId "
+    "GROUP BY COALESCE(e.fAccountId, 0), COALESCE(e.fCurrencyId, 0), COALESCE(e.fDetailId, 0)), "
+    "lines AS (SELECT g.fAccountId, g.fCurrencyId, g.fDetailId, a.fNumber AS fNumber, g.fJF * p.fSign AS fJF, "
+    "g.fDF * p.fSign AS fDF, g.fInYB * p.fSign AS fInYB, g.fOutYB * p.fSign AS fOutYB "
+    "FROM grouped g CROSS JOIN params p LEFT JOIN tblAccount a ON a.fItemId = g.fAccountId), "
     "anc (fNumber, k, fCurrencyId, fJF, fDF, fInYB, fOutYB) AS ("
     "SELECT fNumber, 2, fCurrencyId, fJF, fDF, fInYB, fOutYB FROM lines WHERE fNumber IS NOT NULL "
     "UNION ALL SELECT fNumber, k + 1, fCurrencyId, fJF, fDF, fInYB, fOutYB FROM anc WHERE k < length(fNumber)), "
@@ -93,18 +111,18 @@ const QString kAccountBal = kMovements + QStringLiteral(
     "fEndBalYB) "
     "SELECT p.fYear, p.fPeriod, s.fAccountId, s.fCurrencyId, s.fDetailId, 0, s.fIn, s.fOut, s.fIn, s.fOut, 0, "
     "0, s.fInYB, s.fOutYB, s.fInYB, s.fOutYB, 0 "
-    "FROM (SELECT fAccountId, fCurrencyId, fDetailId, ROUND(SUM(fJF), 6) AS fIn, ROUND(SUM(fDF), 6) AS fOut, "
-    "ROUND(SUM(fInYB), 6) AS fInYB, ROUND(SUM(fOutYB), 6) AS fOutYB FROM moves "
+    "FROM (SELECT fAccountId, fCurrencyId, fDetailId, dec_sum(fJF) AS fIn, dec_sum(fDF) AS fOut, "
+    "dec_sum(fInYB) AS fInYB, dec_sum(fOutYB) AS fOutYB FROM moves "
     "GROUP BY fAccountId, fCurrencyId, fDetailId) s CROSS JOIN params p WHERE 1 = 1 "
     "ON CONFLICT ") + kKey + QStringLiteral(" DO UPDATE SET "
-    "fInAmount = ROUND(tblAccountBal.fInAmount + excluded.fInAmount, 6), "
-    "fOutAmount = ROUND(tblAccountBal.fOutAmount + excluded.fOutAmount, 6), "
-    "fYearInAmount = ROUND(tblAccountBal.fYearInAmount + excluded.fInAmount, 6), "
-    "fYearOutAmount = ROUND(tblAccountBal.fYearOutAmount + excluded.fOutAmount, 6), "
-    "fInAmountYB = ROUND(tblAccountBal.fInAmountYB + excluded.fInAmountYB, 6), "
-    "fOutAmountYB = ROUND(tblAccountBal.fOutAmountYB + excluded.fOutAmountYB, 6), "
-    "fYearInAmountYB = ROUND(tblAccountBal.fYearInAmountYB + excluded.fInAmountYB, 6), "
-    "fYearOutAmountYB = ROUND(tblAccountBal.fYearOutAmountYB + excluded.fOutAmountYB, 6)");
+    "fInAmount = dec_add(tblAccountBal.fInAmount, excluded.fInAmount), "
+    "fOutAmount = dec_add(tblAccountBal.fOutAmount, excluded.fOutAmount), "
+    "fYearInAmount = dec_add(tblAccountBal.fYearInAmount, excluded.fInAmount), "
+    "fYearOutAmount = dec_add(tblAccountBal.fYearOutAmount, excluded.fOutAmount), "
+    "fInAmountYB = dec_add(tblAccountBal.fInAmountYB, excluded.fInAmountYB), "
+    "fOutAmountYB = dec_add(tblAccountBal.fOutAmountYB, excluded.fOutAmountYB), "
+    "fYearInAmountYB = dec_add(tblAccountBal.fYearInAmountYB, excluded.fInAmountYB), "
+    "fYearOutAmountYB = dec_add(tblAccountBal.fYearOutAmountYB, excluded.fOutAmountYB)");
 
 // Own side: debit for fDC 1, credit for any other side.
 const QString kProfitAndLoss = kMovements + QStringLiteral(
@@ -113,15 +131,15 @@ const QString kProfitAndLoss = kMovements + QStringLiteral(
     "SELECT p.fYear, p.fPeriod, s.fAccountId, s.fCurrencyId, s.fDetailId, s.fAmount, s.fYBAmount, s.fAmount, "
     "s.fYBAmount "
     "FROM (SELECT m.fAccountId, m.fCurrencyId, m.fDetailId, "
-    "ROUND(SUM(CASE WHEN a.fDC = 1 THEN m.fJF ELSE m.fDF END), 6) AS fAmount, "
-    "ROUND(SUM(CASE WHEN a.fDC = 1 THEN m.fInYB ELSE m.fOutYB END), 6) AS fYBAmount "
+    "dec_sum(CASE WHEN a.fDC = 1 THEN m.fJF ELSE m.fDF END) AS fAmount, "
+    "dec_sum(CASE WHEN a.fDC = 1 THEN m.fInYB ELSE m.fOutYB END) AS fYBAmount "
     "FROM moves m JOIN tblAccount a ON a.fItemId = m.fAccountId WHERE a.fGroupId >= 500 AND a.fGroupId <= 599 "
     "GROUP BY m.fAccountId, m.fCurrencyId, m.fDetailId) s CROSS JOIN params p WHERE 1 = 1 "
     "ON CONFLICT ") + kKey + QStringLiteral(" DO UPDATE SET "
-    "fAmount = ROUND(tblProfitAndLoss.fAmount + excluded.fAmount, 6), "
-    "fYBAmount = ROUND(tblProfitAndLoss.fYBAmount + excluded.fYBAmount, 6), "
-    "fYearAmount = ROUND(tblProfitAndLoss.fYearAmount + excluded.fAmount, 6), "
-    "fYearYBAmount = ROUND(tblProfitAndLoss.fYearYBAmount + excluded.fYBAmount, 6)");
+    "fAmount = dec_add(tblProfitAndLoss.fAmount, excluded.fAmount), "
+    "fYBAmount = dec_add(tblProfitAndLoss.fYBAmount, excluded.fYBAmount), "
+    "fYearAmount = dec_add(tblProfitAndLoss.fYearAmount, excluded.fAmount), "
+    "fYearYBAmount = dec_add(tblProfitAndLoss.fYearYBAmount, excluded.fYBAmount)");
 
 // Quantities of the lines' own keys, in the account's unit: the quantity
 // times the account unit's factor over the line unit's factor.
@@ -132,7 +150,7 @@ const QString kQtyBalance = QStringLiteral("WITH ") + kParams + QStringLiteral(
     "ELSE e.fQty * 1.0 * au.fxs / lu.fxs END, 6) * p.fSign AS fQty, "
     "CASE WHEN ROUND(COALESCE(e.fJF, 0), 6) <> 0 THEN 1 ELSE 0 END AS fDebit, "
     "CASE WHEN ROUND(COALESCE(e.fDF, 0), 6) <> 0 THEN 1 ELSE 0 END AS fCredit "
-    "FROM tblVoucherEntry e JOIN params p ON e.fInterId = p.fInterId "
+    "FROM tblVoucherEntry e JOIN ids ON e.fInterId = ids.fId CROSS JOIN params p "
     "LEFT JOIN tblAccount a ON a.fItemId = e.fAccountId "
     "LEFT JOIN tblMeasureUnit au ON au.fItemId = a.fMeasureUnitId "
     "LEFT JOIN tblMeasureUnit lu ON lu.fItemId = e.fUnitId "
@@ -141,14 +159,14 @@ const QString kQtyBalance = QStringLiteral("WITH ") + kParams + QStringLiteral(
     "fYearInQty, fYearOutQty, fEndQty) "
     "SELECT p.fYear, p.fPeriod, s.fAccountId, s.fCurrencyId, s.fDetailId, 0, s.fIn, s.fOut, s.fIn, s.fOut, 0 "
     "FROM (SELECT fAccountId, fCurrencyId, fDetailId, "
-    "ROUND(SUM(CASE WHEN fDebit = 1 THEN fQty ELSE 0 END), 6) AS fIn, "
-    "ROUND(SUM(CASE WHEN fCredit = 1 THEN fQty ELSE 0 END), 6) AS fOut "
+    "dec_sum(CASE WHEN fDebit = 1 THEN fQty ELSE 0 END) AS fIn, "
+    "dec_sum(CASE WHEN fCredit = 1 THEN fQty ELSE 0 END) AS fOut "
     "FROM q GROUP BY fAccountId, fCurrencyId, fDetailId) s CROSS JOIN params p WHERE 1 = 1 "
     "ON CONFLICT ") + kKey + QStringLiteral(" DO UPDATE SET "
-    "fInQty = ROUND(tblQtyBalance.fInQty + excluded.fInQty, 6), "
-    "fOutQty = ROUND(tblQtyBalance.fOutQty + excluded.fOutQty, 6), "
-    "fYearInQty = ROUND(tblQtyBalance.fYearInQty + excluded.fInQty, 6), "
-    "fYearOutQty = ROUND(tblQtyBalance.fYearOutQty + excluded.fOutQty, 6)");
+    "fInQty = dec_add(tblQtyBalance.fInQty, excluded.fInQty), "
+    "fOutQty = dec_add(tblQtyBalance.fOutQty, excluded.fOutQty), "
+    "fYearInQty = dec_add(tblQtyBalance.fYearInQty, excluded.fInQty), "
+    "fYearOutQty = dec_add(tblQtyBalance.fYearOutQty, excluded.fOutQty)");
 
 db::ProcResult answer(bool done, const QString& text)
 {
@@ -158,13 +176,6 @@ db::ProcResult answer(bool done, const QString& text)
     return r;
 }
 
-// A refusal for the voucher's own state: the text, and the log row.
-db::ProcResult refuseAndLog(db::Connection& conn, const QString& text, const QString& log)
-{
-    conn.execute(QStringLiteral("INSERT INTO tblOperateLog (fDescription) VALUES (?)"), {log});
-    return answer(false, text);
-}
-
 std::optional<int> settingOf(const db::Recordset& rs, const QString& field)
 {
     if (rs.isNull(0, field))
@@ -172,62 +183,161 @@ std::optional<int> settingOf(const db::Recordset& rs, const QString& field)
     return settingNumber(rs.text(0, field));
 }
 
+// The ids as the one bound value of the backend's id list: "[3,5,8]".
+QString idList(const QVector<qint64>& ids)
+{
+    QString s = QStringLiteral("[");
+    for (int i = 0; i < ids.size(); ++i) {
+        if (i)
+            s += QLatin1Char(',');
+        s += QString::number(ids[i]);
+    }
+    return s + QLatin1Char(']');
+}
+
+QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& ids, std::optional<qint64> user,
+                                 bool post)
+{
+    QVector<PostingOutcome> out(ids.size());
+    for (int i = 0; i < ids.size(); ++i)
+        out[i].interId = ids[i];
+    if (ids.isEmpty())
+        return out;
+    auto refuseAll = [&](const QString& text) {
+        for (PostingOutcome& o : out)
+            o.refusal = text;
+        return out;
+    };
+    const QString outside = post ? QStringLiteral("不能过账本期以外的凭证!") : QStringLiteral("不能反过账本期以外的凭证!");
+
+    conn.lockTable(QStringLiteral("tblAccountBal"));
+    const db::Recordset set = conn.query(kReadSettings);
+    if (!settingOf(set, QStringLiteral("fInitFinished")).value_or(0))
+        return refuseAll(post ? QStringLiteral("当前账套尚未结束初始化,凭证不能过账!")
+                              : QStringLiteral("当前账套尚未结束初始化,凭证不能反过账!"));
+    const std::optional<int> year = settingOf(set, QStringLiteral("fCurrentYear"));
+    const std::optional<int> period = settingOf(set, QStringLiteral("fCurrentPeriod"));
+    if (!year || !period)
+        return refuseAll(outside);
+
+    const QString list = conn.backend().idListQuery();
+    const QString readVouchers = kReadVouchers.arg(QLatin1String(kVoucherHeaderColumns), list);
+    const QString mark = (post ? kMarkPosted : kMarkUnposted).arg(list);
+    const QString accountBal = kAccountBal.arg(list);
+    const QString qtyBalance = kQtyBalance.arg(list);
+    const QString profitAndLoss = kProfitAndLoss.arg(list);
+
+    // The states are read, then changed by a statement that tests them
+    // again; a voucher changed in between by another desktop (a server that
+    // locks rows) is decided again from a new read.
+    QVector<int> pending(ids.size());
+    for (int i = 0; i < ids.size(); ++i)
+        pending[i] = i;
+    QSet<qint64> taken; // the ids of the batch decided to be moved
+    for (int attempt = 0; !pending.isEmpty(); ++attempt) {
+        if (attempt > 8)
+            throw db::DbError(db::kCommandFailed, QStringLiteral("凭证正在被其他用户修改,请稍后再试。"));
+        QVector<qint64> wanted;
+        for (int i : pending)
+            wanted << ids[i];
+        const db::Recordset rs = conn.query(readVouchers, {idList(wanted)});
+        QHash<qint64, int> rowOf;
+        for (int r = 0; r < rs.count(); ++r)
+            rowOf.insert(rs.toInt64(r, QStringLiteral("fInterId")), r);
+
+        QVector<QVariantList> logRows;
+        QVector<int> accepted;
+        QVector<qint64> acceptedIds;
+        bool anyQty = false;
+        for (int i : pending) {
+            PostingOutcome& o = out[i];
+            const auto at = rowOf.constFind(o.interId);
+            // A voucher dated outside the current period's calendar dates,
+            // or kept under another year or period than the current one, is
+            // not moved: its balances would land outside the current period.
+            if (at == rowOf.constEnd() || rs.toInt(*at, QStringLiteral("fInPeriod")) != 1) {
+                o.refusal = outside;
+                continue;
+            }
+            const VoucherHeader v = voucherHeaderFrom(rs, *at);
+            if (v.year != *year || v.period != *period) {
+                o.refusal = outside;
+                continue;
+            }
+            const QString label = v.postingLabel();
+            // A voucher named again in the batch finds itself as the first
+            // naming leaves it.
+            const bool again = taken.contains(v.interId);
+            auto refuse = [&](const QString& text, const QString& log) {
+                o.refusal = label + text;
+                logRows.append({label + log});
+            };
+            if (post) {
+                if (!v.audited())
+                    refuse(QStringLiteral("凭证未审核,不能过账!"), QStringLiteral("未审核"));
+                else if (v.isPosted() || again)
+                    refuse(QStringLiteral("凭证已经过账,不能再过账!"), QStringLiteral("已过账"));
+                else if (v.cancelled())
+                    refuse(QStringLiteral("凭证已作废,不能过账!"), QStringLiteral("已作废"));
+            } else if (!v.isPosted() || again) {
+                refuse(QStringLiteral("凭证未过账,不能反过账!"), QStringLiteral("未过账"));
+            }
+            if (!o.refusal.isEmpty())
+                continue;
+            taken.insert(v.interId);
+            accepted << i;
+            acceptedIds << v.interId;
+            anyQty = anyQty || rs.toInt(*at, QStringLiteral("fHasQty")) == 1;
+        }
+        if (!logRows.isEmpty())
+            conn.executeBatch(QStringLiteral("INSERT INTO tblOperateLog (fDescription) VALUES (?)"), logRows);
+
+        pending.clear();
+        if (acceptedIds.isEmpty())
+            break;
+        QVariantList markParams;
+        if (post)
+            markParams << (user ? QVariant(*user) : QVariant());
+        markParams << idList(acceptedIds) << *year << *period;
+        const db::Recordset marked = conn.query(mark, markParams);
+        QSet<qint64> markedIds;
+        QVector<qint64> moved;
+        for (int r = 0; r < marked.count(); ++r)
+            markedIds.insert(marked.toInt64(r, QStringLiteral("fInterId")));
+        for (int i : accepted) {
+            if (markedIds.contains(ids[i])) {
+                out[i].done = true;
+                moved << ids[i];
+            } else {
+                taken.remove(ids[i]);
+                pending << i;
+            }
+        }
+        if (moved.isEmpty())
+            continue;
+        const QVariantList params{post ? 1 : -1, *year, *period, idList(moved)};
+        conn.execute(accountBal, params);
+        if (anyQty)
+            conn.execute(qtyBalance, params);
+        conn.execute(profitAndLoss, params);
+    }
+    return out;
+}
+
 db::ProcResult postOrUnpost(db::Connection& conn, const QVariantList& in, bool post)
 {
     const std::optional<qint64> id = intArg(in.value(0), QStringLiteral("@fInterId"));
     const std::optional<qint64> user = intArg(in.value(1), QStringLiteral("@gLoginUserid"));
-    const QString outside = post ? QStringLiteral("不能过账本期以外的凭证!") : QStringLiteral("不能反过账本期以外的凭证!");
-
-    conn.lockTable(QStringLiteral("tblAccountBal"));
-    // The state is read, then changed by a statement that tests it again; a
-    // change made in between by another desktop (a server that locks rows)
-    // sends the call back to the read.
-    for (int attempt = 0;; ++attempt) {
-        const db::Recordset rs = conn.query(kReadVoucher.arg(QLatin1String(kVoucherHeaderColumns)), {id ? QVariant(*id) : QVariant()});
-        if (!settingOf(rs, QStringLiteral("fInitFinished")).value_or(0))
+    if (!id) {
+        conn.lockTable(QStringLiteral("tblAccountBal"));
+        const db::Recordset set = conn.query(kReadSettings);
+        if (!settingOf(set, QStringLiteral("fInitFinished")).value_or(0))
             return answer(false, post ? QStringLiteral("当前账套尚未结束初始化,凭证不能过账!")
                                       : QStringLiteral("当前账套尚未结束初始化,凭证不能反过账!"));
-        const std::optional<int> year = settingOf(rs, QStringLiteral("fCurrentYear"));
-        const std::optional<int> period = settingOf(rs, QStringLiteral("fCurrentPeriod"));
-        // A voucher dated outside the current period's calendar dates, or
-        // kept under another year or period than the current one, is not
-        // moved: its balances would land outside the current period.
-        if (rs.isNull(0, QStringLiteral("fInterId")) || rs.toInt(0, QStringLiteral("fInPeriod")) != 1 || !year
-            || !period)
-            return answer(false, outside);
-        const VoucherHeader v = voucherHeaderFrom(rs, 0);
-        if (v.year != *year || v.period != *period)
-            return answer(false, outside);
-
-        const QString label = v.postingLabel();
-        int changed = 0;
-        if (post) {
-            if (!v.audited())
-                return refuseAndLog(conn, label + QStringLiteral("凭证未审核,不能过账!"), label + QStringLiteral("未审核"));
-            if (v.isPosted())
-                return refuseAndLog(conn, label + QStringLiteral("凭证已经过账,不能再过账!"),
-                                    label + QStringLiteral("已过账"));
-            if (v.cancelled())
-                return refuseAndLog(conn, label + QStringLiteral("凭证已作废,不能过账!"), label + QStringLiteral("已作废"));
-            changed = conn.execute(kMarkPosted, {user ? QVariant(*user) : QVariant(), v.interId, *year, *period});
-        } else {
-            if (!v.isPosted())
-                return refuseAndLog(conn, label + QStringLiteral("凭证未过账,不能反过账!"), label + QStringLiteral("未过账"));
-            changed = conn.execute(kMarkUnposted, {v.interId, *year, *period});
-        }
-        if (changed != 1) {
-            if (attempt < 8)
-                continue;
-            throw db::DbError(db::kCommandFailed, QStringLiteral("凭证正在被其他用户修改,请稍后再试。"));
-        }
-
-        const QVariantList params{post ? 1 : -1, v.interId, *year, *period};
-        conn.execute(kAccountBal, params);
-        if (rs.toInt(0, QStringLiteral("fHasQty")) == 1)
-            conn.execute(kQtyBalance, params);
-        conn.execute(kProfitAndLoss, params);
-        return answer(true, QString());
+        return answer(false, post ? QStringLiteral("不能过账本期以外的凭证!") : QStringLiteral("不能反过账本期以外的凭证!"));
     }
+    const PostingOutcome o = runBatch(conn, {*id}, user, post).value(0);
+    return answer(o.done, o.refusal);
 }
 
 const bool registered = [] {
@@ -243,5 +353,16 @@ const bool registered = [] {
 }();
 
 } // namespace
+
+QVector<PostingOutcome> postVoucherBatch(db::Connection& conn, const QVector<qint64>& ids, std::optional<qint64> user,
+                                         bool post)
+{
+    if (conn.inTransaction())
+        return runBatch(conn, ids, user, post);
+    db::Transaction t(conn);
+    QVector<PostingOutcome> out = runBatch(conn, ids, user, post);
+    t.commit();
+    return out;
+}
 
 } // namespace qz::database

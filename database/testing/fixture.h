@@ -34,6 +34,7 @@
 // On PostgreSQL each TempServer uses its own database-name prefix
 // (QZ_PG_DB_PREFIX, catalogue included), so test processes running side by
 // side never meet; its databases are dropped when it goes away.
+#include "database/schema.h"
 #include "platform/db/connection.h"
 
 #include <QByteArray>
@@ -126,7 +127,7 @@ struct AccountSetOptions {
     QString code = QStringLiteral("001");
     QString name = QStringLiteral("测试账套");
     QString dbName = QStringLiteral("qztest");
-    QString version = QStringLiteral("2.2");
+    QString version = QString::fromLatin1(database::kAccountSetVersion);
     bool enabled = true; // write the start year, period and a natural calendar
     int startYear = 2009;
     int startPeriod = 1;

@@ -219,6 +219,17 @@ TEST_F(AcctProcTest, RefusalsInsideATransactionLeaveItUsable)
     EXPECT_EQ(acct("1001", "C"), "101");
 }
 
+TEST_F(AcctProcTest, AFailedReadOfTheBooksIsAnErrorAndLeavesTheTransactionUsable)
+{
+    c.execute("DROP TABLE tblProfitAndLoss");
+    db::Transaction t(c);
+    c.execute("UPDATE tblAccountBal SET fBegBal = 102 WHERE fAccountId = 3001");
+    EXPECT_THROW(c.call("sp_WQ_AcctProc", {"1001", "SY", "", "", "", ""}), db::DbError);
+    EXPECT_EQ(acct("1001", "C"), "102");
+    t.commit();
+    EXPECT_EQ(acct("1001", "C"), "102");
+}
+
 TEST(AcctKeys, ANewSetHoldsTheFetchKeys)
 {
     fixture::TempServer server;

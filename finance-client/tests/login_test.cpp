@@ -1,10 +1,10 @@
+#include "common/frmdbsetup.h"
 #include "common/inifile.h"
 #include "common/password.h"
 #include "common/usersettings.h"
 #include "database/testing/fixture.h"
 #include "database/systeminfo.h"
 #include "finance-client/app.h"
-#include "finance-client/frmdbsetup.h"
 #include "finance-client/frmlogin.h"
 #include "finance-client/frmlogin1.h"
 #include "platform/ui/messagebox.h"
@@ -134,7 +134,7 @@ TEST_F(LoginTest, AFailedRelistingClearsTheOldList)
 
     // The server settings window writes what the listing reads.
     SetIniS("QzCommERP", "DBPassword", "");
-    frmDBSetup setup;
+    common::frmDBSetup setup(QStringLiteral("QzCommERP"));
     EXPECT_EQ(setup.txt1->text(), "nobody");
     setup.txt1->setText("  ");
     setup.txt2->setText(" secret ");

@@ -3,6 +3,7 @@
 #include "common/callerkeys.h"
 #include "common/inifile.h"
 #include "common/usersettings.h"
+#include "common/voucherentry.h"
 #include "database/systeminfo.h"
 #include "finance-client/commands.h"
 #include "finance-client/frmdate.h"
@@ -315,7 +316,7 @@ TEST_F(MainWindowTest, CommandsOfMissingLibrariesAndUnbuiltWindowsAreDisabled)
     EXPECT_FALSE(w.action("MenuInit")->isVisible());
 
     // A class nobody registered is reported, never created.
-    EXPECT_EQ(common::createComponent(cid::kVoucher, "Qz财务管理系统"), nullptr);
+    EXPECT_EQ(entry::create<entry::voucher::clsVoucher>("Qz财务管理系统"), nullptr);
     ASSERT_EQ(hook.messages().size(), 1);
     EXPECT_EQ(hook.last()->text, common::componentMissingText(cid::kVoucher));
 }

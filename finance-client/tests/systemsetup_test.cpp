@@ -363,6 +363,7 @@ TEST_F(SystemSetupTest, FailedLoadLeavesOnlyClose)
     exec(cs, "DROP VIEW IF EXISTS vAccount"); // the views read the currency table
     exec(cs, "DROP VIEW IF EXISTS vWVoucher");
     exec(cs, "DROP VIEW IF EXISTS vWMSVoucher");
+    exec(cs, "DROP VIEW IF EXISTS vwAutoVoucher");
     exec(cs, "DROP TABLE tblCurrency");
     {
         ui::MessageHook hook;

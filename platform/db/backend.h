@@ -49,6 +49,10 @@ public:
     // The statement that keeps other writers of a table out until the end of
     // the current transaction; empty when the write transaction already does.
     virtual QString lockTableStatement(const QString& table) const { Q_UNUSED(table); return {}; }
+    // A query answering, as the column fId, the whole numbers of one bound
+    // JSON array text such as "[3,5,8]": a set of ids passed to a statement
+    // as one value.
+    virtual QString idListQuery() const = 0;
     // Turns portable DDL (INTEGER, SMALLINT, VARCHAR(n), TEXT, NUMERIC(p,s),
     // TIMESTAMP, BLOB) into this backend's spelling.
     virtual QString ddl(const QString& portable) const = 0;
@@ -101,6 +105,8 @@ public:
     // ---- catalogue of one open database (names as the server keeps them) ----
     virtual QStringList tables(Session& s) = 0;
     virtual bool tableExists(Session& s, const QString& table) = 0;
+    // A view of the database itself (not of the server's catalogue), compared without regard to case.
+    virtual bool viewExists(Session& s, const QString& view) = 0;
     virtual QVector<ColumnDef> columns(Session& s, const QString& table) = 0;
 };
 

@@ -268,6 +268,11 @@ bool Connection::tableExists(const QString& table)
     return backend_->tableExists(ready(), table);
 }
 
+bool Connection::viewExists(const QString& view)
+{
+    return backend_->viewExists(ready(), view);
+}
+
 QStringList Connection::tables()
 {
     QStringList names = backend_->tables(ready());

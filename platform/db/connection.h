@@ -68,6 +68,7 @@ public:
     ProcResult call(const QString& procedure, const QVariantList& inputs, RecordSink& sink);
 
     bool tableExists(const QString& table);
+    bool viewExists(const QString& view);
     QStringList tables();
     QVector<ColumnDef> columns(const QString& table);
 

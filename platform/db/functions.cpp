@@ -31,7 +31,7 @@ const ScalarFunction* FunctionRegistry::find(const QString& name) const
 QString declaredFunctionName(const QString& statement)
 {
     static const QRegularExpression re(
-        QStringLiteral("^\\s*CREATE\\s+(?:OR\\s+REPLACE\\s+)?FUNCTION\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*\\("),
+        QStringLiteral("^\\s*CREATE\\s+(?:OR\\s+REPLACE\\s+)?(?:FUNCTION|AGGREGATE)\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*\\("),
         QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(statement);
     return m.hasMatch() ? m.captured(1) : QString();

@@ -34,8 +34,8 @@ private:
     QVector<ScalarFunction> functions_;
 };
 
-// The name a "CREATE FUNCTION name(...)" statement declares, or an empty text
-// for any other statement.
+// The name a "CREATE FUNCTION name(...)" or "CREATE AGGREGATE name(...)"
+// statement declares, or an empty text for any other statement.
 QString declaredFunctionName(const QString& statement);
 
 } // namespace qz::db

@@ -572,6 +572,15 @@ bool PgBackend::tableExists(Session& s, const QString& table)
     return c->next();
 }
 
+bool PgBackend::viewExists(Session& s, const QString& view)
+{
+    const auto c = s.select(QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                           "WHERE c.relkind IN ('v', 'm') AND n.nspname = current_schema() "
+                                           "AND lower(c.relname) = lower(?)"),
+                            {view}, false);
+    return c->next();
+}
+
 QVector<ColumnDef> PgBackend::columns(Session& s, const QString& table)
 {
     if (!isPlainIdentifier(table))

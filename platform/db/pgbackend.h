@@ -37,6 +37,10 @@ public:
     }
     QString lockTableStatement(const QString& table) const override;
     QString ddl(const QString& portable) const override;
+    QString idListQuery() const override
+    {
+        return QStringLiteral("SELECT CAST(value AS BIGINT) AS fId FROM json_array_elements_text(CAST(? AS json))");
+    }
 
     QSqlDatabase open(const ConnectionInfo& info, const QString& connName) override;
     void setCommandTimeout(QSqlDatabase& db, int seconds) override;
@@ -53,6 +57,7 @@ public:
 
     QStringList tables(Session& s) override;
     bool tableExists(Session& s, const QString& table) override;
+    bool viewExists(Session& s, const QString& view) override;
     QVector<ColumnDef> columns(Session& s, const QString& table) override;
 
     QString host() const { return host_; }

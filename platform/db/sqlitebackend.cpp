@@ -1,6 +1,6 @@
 #include "platform/db/sqlitebackend.h"
 #include "platform/db/dberror.h"
-#include "platform/db/exactsum.h"
+#include "platform/db/exactdecimal.h"
 #include "platform/db/qtquery.h"
 #include "platform/db/session.h"
 #include "platform/db/sqlitesession.h"
@@ -89,7 +89,7 @@ void prepareFile(QSqlDatabase& db)
     q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     q.exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
     if (sqlite3* h = handleOf(db)) {
-        registerExactSum(h);
+        registerExactDecimal(h);
         installScalarFunctions(h);
     }
 }
@@ -296,7 +296,7 @@ QString SqliteBackend::ddl(const QString& portable) const
     const QString function = declaredFunctionName(portable);
     if (function.isEmpty())
         return portable;
-    if (!FunctionRegistry::global().find(function))
+    if (!FunctionRegistry::global().find(function) && !isExactDecimalFunction(function))
         throw DbError(kCommandFailed, QStringLiteral("嵌入式数据库没有函数 %1 的实现。").arg(function));
     return QStringLiteral("SELECT 1");
 }
@@ -551,6 +551,13 @@ bool SqliteBackend::tableExists(Session& s, const QString& table)
 {
     const auto c = s.select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
                             {table}, false);
+    return c->next();
+}
+
+bool SqliteBackend::viewExists(Session& s, const QString& view)
+{
+    const auto c = s.select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'view' AND lower(name) = lower(?)"),
+                            {view}, false);
     return c->next();
 }
 

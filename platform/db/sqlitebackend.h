@@ -6,18 +6,24 @@ namespace qz::db {
 // The embedded store: a data folder holding the catalogue database "master"
 // (master.db: registry of databases and server logins) and one SQLite file
 // per database. The folder is made private to its user (0700), its database
-// files 0600. Every connection has the exact sum() (exactsum.h) and the
-// scalar functions registered in C++ (functions.h).
+// files 0600. Every connection has the exact decimal functions
+// (exactdecimal.h: sum, round, dec_add, dec_sub, dec_sum) and the scalar
+// functions registered in C++ (functions.h).
 class SqliteBackend : public Backend {
 public:
     QString kind() const override { return QStringLiteral("sqlite"); }
     bool foldsNames() const override { return false; }
     QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString beginSnapshotStatement() const override { return QStringLiteral("BEGIN"); }
-    // Portable DDL as it stands; a CREATE FUNCTION of a function registered in
-    // C++ (functions.h) becomes a statement that does nothing, since every
-    // connection gets that function when it opens.
+    // Portable DDL as it stands; a CREATE FUNCTION or CREATE AGGREGATE of a
+    // function written in C++ (functions.h, exactdecimal.h) becomes a
+    // statement that does nothing, since every connection gets that function
+    // when it opens.
     QString ddl(const QString& portable) const override;
+    QString idListQuery() const override
+    {
+        return QStringLiteral("SELECT CAST(value AS INTEGER) AS fId FROM json_each(?)");
+    }
     // A new database takes its rows straight into its file (a rollback
     // journal holds next to nothing for an empty file) rather than through
     // the write-ahead log, with room to sort its indexes; then back to WAL.
@@ -47,6 +53,7 @@ public:
 
     QStringList tables(Session& s) override;
     bool tableExists(Session& s, const QString& table) override;
+    bool viewExists(Session& s, const QString& view) override;
     QVector<ColumnDef> columns(Session& s, const QString& table) override;
 
     // Sets the password of a server login of the embedded store (creating the

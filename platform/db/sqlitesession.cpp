@@ -95,9 +95,18 @@ private:
         }
         default:
             if (v.typeId() == QMetaType::fromType<Decimal>().id())
-                return sqlite3_bind_double(st_, at, v.value<Decimal>().toDouble());
+                return bindDecimal(at, v.value<Decimal>());
             return bindCopy(at, v.toString());
         }
+    }
+    // The store keeps a number as a double: a figure that no double keeps
+    // exactly is refused, never stored rounded.
+    int bindDecimal(int at, const Decimal& d)
+    {
+        if (!d.keptExactlyAsDouble())
+            throw statementError(
+                QStringLiteral("数值 %1 超出嵌入式数据库能精确保存的位数(15 位有效数字)。").arg(d.toString()), sql_);
+        return sqlite3_bind_double(st_, at, d.toDouble());
     }
     void check(int rc)
     {

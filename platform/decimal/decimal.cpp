@@ -3,6 +3,7 @@
 #include "platform/decimal/unitstext.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace qz {
@@ -45,14 +46,72 @@ Decimal Decimal::fromDouble(double v)
         return {};
     if (!std::isfinite(v) || std::abs(v) >= 9.3e12)
         throw DecimalOverflow();
-    // Go through the decimal text of the double at nine places, so that
-    // 0.1 + 0.2 stored as a REAL reads back as 0.3 rather than
-    // 0.300000000000000044.
-    bool tooLarge = false;
-    const auto p = parse(QString::number(v, 'f', 9), &tooLarge);
-    if (!p && tooLarge)
+    // Integral millionths below 2^53 are read straight: the double nearest
+    // to units / 10^6 is v, and no shorter decimal reads back as v (two
+    // decimals of six places lie further apart than the doubles there).
+    const double scaled = v * double(kUnit);
+    if (std::abs(v) < 4.0e9) {
+        const double whole = std::nearbyint(scaled);
+        if (whole / double(kUnit) == v)
+            return fromUnits(std::int64_t(whole));
+    }
+    // Otherwise the shortest decimal text that reads back as v: its digits
+    // d and exponent e (v = d * 10^e), rounded to six places.
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    if (r.ec != std::errc())
+        return {};
+    i128 digits = 0;
+    int fractionDigits = 0;
+    bool neg = false, inFraction = false;
+    const char* p = buf;
+    if (*p == '-') {
+        neg = true;
+        ++p;
+    }
+    for (; p < r.ptr && *p != 'e'; ++p) {
+        if (*p == '.') {
+            inFraction = true;
+            continue;
+        }
+        digits = digits * 10 + (*p - '0');
+        if (inFraction)
+            ++fractionDigits;
+    }
+    int exp = 0;
+    if (p < r.ptr && *p == 'e')
+        std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), r.ptr, exp);
+    const int shift = exp - fractionDigits + kScale; // units = digits * 10^shift
+    i128 units = 0;
+    if (shift >= 0) {
+        if (shift > 18)
+            throw DecimalOverflow();
+        units = digits * pow10(shift);
+    } else if (shift >= -36) {
+        const i128 step = pow10(-shift);
+        units = digits / step;
+        if ((digits % step) * 2 >= step)
+            ++units;
+    }
+    if (units > i128(INT64_MAX))
         throw DecimalOverflow();
-    return p ? *p : Decimal();
+    return fromUnits(std::int64_t(neg ? -units : units));
+}
+
+double Decimal::toDouble() const
+{
+    // Below 2^53 both parts are exact doubles and the quotient is rounded
+    // once; beyond, the decimal text is read (correctly rounded).
+    if (units_ > -(std::int64_t(1) << 53) && units_ < (std::int64_t(1) << 53))
+        return double(units_) / double(kUnit);
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf - 3, units_);
+    *r.ptr++ = 'e';
+    *r.ptr++ = '-';
+    *r.ptr++ = char('0' + kScale);
+    double out = 0;
+    std::from_chars(buf, r.ptr, out);
+    return out;
 }
 
 std::optional<Decimal> Decimal::parse(const QString& input, bool* tooLarge)

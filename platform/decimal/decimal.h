@@ -29,8 +29,10 @@ public:
     constexpr Decimal(long long v) : units_(checkedWhole(v)) {}
 
     static constexpr Decimal fromUnits(std::int64_t units) { Decimal d; d.units_ = units; return d; }
-    // Rounds a binary floating-point value to six places (half away from zero).
-    // An infinite or too large value raises DecimalOverflow; NaN reads as zero.
+    // The decimal a binary floating-point value stands for: the shortest
+    // decimal text that reads back as the same double (so 103000000020.95
+    // stays that), rounded to six places (half away from zero). An infinite
+    // or too large value raises DecimalOverflow; NaN reads as zero.
     static Decimal fromDouble(double v);
     // Parses "-1234.5", "1,234.50", "+3", ".5"; rounds beyond six places.
     // Answers nothing for text that is not a number, or a number outside the
@@ -42,7 +44,12 @@ public:
     static Decimal fromVariant(const QVariant& v);
 
     std::int64_t units() const { return units_; }
-    double toDouble() const { return double(units_) / double(kUnit); }
+    // The double nearest to the value (one rounding).
+    double toDouble() const;
+    // True when the nearest double reads back as this value, as fromDouble
+    // reads it: every value of up to 15 significant digits, and some longer.
+    // A store that keeps numbers as doubles keeps exactly these.
+    bool keptExactlyAsDouble() const { return fromDouble(toDouble()) == *this; }
     bool isZero() const { return units_ == 0; }
     bool isNegative() const { return units_ < 0; }
     // Rounded to the given number of places (0..6), half away from zero.

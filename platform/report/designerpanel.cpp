@@ -290,6 +290,12 @@ PropertyPanel::PropertyPanel(DesignState* state, QWidget* parent) : QWidget(pare
     b.font(grid, QStringLiteral("内容"), "contentFont", [this] { return &state_->edit().grid.contentFont; });
     b.check(grid, QStringLiteral("标题行和表格线属于表单（套打时不打印）"), "gridFormOnly",
             [this] { return &state_->edit().grid.formOnly; });
+    b.number(
+        grid, QStringLiteral("每页行数（0 为排满）"), "rowsPerPage", TemplateLimits::kRowsPerPage,
+        [this]() -> std::optional<double> { return state_->edit().grid.rowsPerPage; },
+        [this](double v) { state_->edit().grid.rowsPerPage = int(v); });
+    b.choice(grid, QStringLiteral("按字段分页"), "pageGroupField", {},
+             [this] { return &state_->edit().grid.pageGroupField; }, fieldNames);
 
     // a control
     QFormLayout* control = page(pages_, QStringLiteral("control"));

@@ -258,6 +258,8 @@ Template readRoot(const Obj& root)
     t.grid.titleFont = readFont(grid.object("titleFont"));
     t.grid.contentFont = readFont(grid.object("contentFont"));
     t.grid.formOnly = grid.boolean("formOnly", false);
+    t.grid.rowsPerPage = grid.integer("rowsPerPage", 0, 0, TemplateLimits::kRowsPerPage);
+    t.grid.pageGroupField = grid.text("pageGroupField");
     const QJsonArray columns = grid.array("columns", TemplateLimits::kColumns);
     for (int i = 0; i < columns.size(); ++i) {
         const Obj o = grid.item(columns, i, "columns");
@@ -315,6 +317,8 @@ QByteArray writeTemplate(const Template& t)
                              {"titleFont", fontJson(t.grid.titleFont)},
                              {"contentFont", fontJson(t.grid.contentFont)},
                              {"formOnly", t.grid.formOnly},
+                             {"rowsPerPage", t.grid.rowsPerPage},
+                             {"pageGroupField", t.grid.pageGroupField},
                              {"columns", columns}}},
     };
     return QJsonDocument(root).toJson(QJsonDocument::Indented);

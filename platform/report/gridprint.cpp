@@ -40,9 +40,22 @@ double lineHeight(const QFont& f)
 
 } // namespace
 
-GridPrintDocument::GridPrintDocument(const ui::GridData& grid, const GridPrintOptions& options)
-    : grid_(grid), options_(options)
+GridPrintDocument::GridPrintDocument(const ui::GridData& grid, const GridPrintOptions& options) : options_(options)
 {
+    Section s;
+    s.s = GridSection{grid, options.headerLeft, options.headerMiddle, options.headerRight};
+    sections_.append(std::move(s));
+    layout();
+}
+
+GridPrintDocument::GridPrintDocument(const QVector<GridSection>& sections, const GridPrintOptions& options)
+    : options_(options)
+{
+    for (const GridSection& g : sections) {
+        Section s;
+        s.s = g;
+        sections_.append(std::move(s));
+    }
     layout();
 }
 
@@ -54,53 +67,70 @@ QFont GridPrintDocument::font(const QString& name, double points, bool bold) con
     return f;
 }
 
+QVector<int> GridPrintDocument::sectionEnds() const
+{
+    QVector<int> ends;
+    for (int i = 0; i < pages_.size(); ++i)
+        if (i + 1 == pages_.size() || pages_[i + 1].section != pages_[i].section)
+            ends << i + 1;
+    return ends;
+}
+
 void GridPrintDocument::layout()
 {
+    pages_.clear();
+    for (int i = 0; i < sections_.size(); ++i)
+        layoutSection(i);
+}
+
+void GridPrintDocument::layoutSection(int index)
+{
+    Section& s = sections_[index];
+    const ui::GridData& grid = s.s.grid;
     const PageSetup& ps = options_.page;
     const QSizeF paper = ps.paperTwips();
     const double bodyTop = ps.top, bodyBottom = paper.height() - ps.bottom;
     const double bodyWidth = std::max(1.0, paper.width() - ps.left - ps.right);
 
-    cols_.clear();
-    gridWidth_ = 0;
-    for (int c = 0; c < grid_.cols(); ++c)
-        if (!grid_.colHidden(c) && grid_.colWidth(c) > 0) {
-            cols_.append(c);
-            gridWidth_ += grid_.colWidth(c);
+    s.cols.clear();
+    double gridWidth = 0;
+    for (int c = 0; c < grid.cols(); ++c)
+        if (!grid.colHidden(c) && grid.colWidth(c) > 0) {
+            s.cols.append(c);
+            gridWidth += grid.colWidth(c);
         }
-    scale_ = gridWidth_ > bodyWidth ? bodyWidth / gridWidth_ : 1.0;
-    colX_.clear();
+    s.scale = gridWidth > bodyWidth ? bodyWidth / gridWidth : 1.0;
+    s.colX.clear();
     double x = ps.left;
-    for (int c : cols_) {
-        colX_.append(x);
-        x += grid_.colWidth(c) * scale_;
+    for (int c : s.cols) {
+        s.colX.append(x);
+        x += grid.colWidth(c) * s.scale;
     }
-    colX_.append(x);
-    fixedHeight_ = 0;
-    for (int r = 0; r < grid_.fixedRows(); ++r)
-        fixedHeight_ += grid_.rowHeight(r) * scale_;
-    rowHeight_ = grid_.dataRowHeight() * scale_;
+    s.colX.append(x);
+    s.fixedHeight = 0;
+    for (int r = 0; r < grid.fixedRows(); ++r)
+        s.fixedHeight += grid.rowHeight(r) * s.scale;
+    s.rowHeight = grid.dataRowHeight() * s.scale;
 
-    const int fr = grid_.fixedRows(), dataRows = grid_.dataRows();
-    const int perPage = std::max(1, int((bodyBottom - bodyTop - fixedHeight_) / rowHeight_));
-    pages_.clear();
+    const int fr = grid.fixedRows(), dataRows = grid.dataRows();
+    const int perPage = std::max(1, int((bodyBottom - bodyTop - s.fixedHeight) / s.rowHeight));
     int row = fr;
     do {
         const int last = std::min(row + perPage, fr + dataRows) - 1;
-        pages_.append(Page{row, last, true, true, paper.height() - ps.bottom});
+        pages_.append(Page{index, row, last, true, true, paper.height() - ps.bottom});
         row = last + 1;
     } while (row < fr + dataRows);
 
     if (options_.footerPlacement == FooterPlacement::BelowGrid) {
         Page& lastPage = pages_.last();
-        const double gridBottom = bodyTop + fixedHeight_ + (lastPage.lastRow - lastPage.firstRow + 1) * rowHeight_;
+        const double gridBottom = bodyTop + s.fixedHeight + (lastPage.lastRow - lastPage.firstRow + 1) * s.rowHeight;
         const double y = gridBottom + kFooterGap;
         const double h = lineHeight(font(options_.headerFontName, options_.headerFontSize));
         if (y + h <= bodyBottom) {
             lastPage.footerY = y;
         } else {
             // no room left under the grid: the footers go on a page of their own
-            pages_.append(Page{0, -1, false, true, bodyTop});
+            pages_.append(Page{index, 0, -1, false, true, bodyTop});
         }
     }
 }
@@ -111,35 +141,38 @@ PageContent GridPrintDocument::content(int page) const
     if (page < 0 || page >= pageCount())
         return c;
     const Page& p = pages_[page];
+    const GridSection& s = sections_[p.section].s;
     const int n = page + 1, total = pageCount();
+    c.section = p.section;
     if (p.gridOnPage && p.lastRow >= p.firstRow) {
         c.firstRow = p.firstRow;
         c.lastRow = p.lastRow;
     }
-    c.headerLeft = fillPageCodes(options_.headerLeft, n, total);
-    c.headerMiddle = fillPageCodes(options_.headerMiddle, n, total);
-    c.headerRight = fillPageCodes(options_.headerRight, n, total);
+    c.headerLeft = fillPageCodes(s.headerLeft, n, total);
+    c.headerMiddle = fillPageCodes(s.headerMiddle, n, total);
+    c.headerRight = fillPageCodes(s.headerRight, n, total);
     c.title = options_.title;
     if (p.footers) {
         c.footers = QStringList{fillPageCodes(options_.footerLeft, n, total), fillPageCodes(options_.footerMiddle, n, total),
                                 fillPageCodes(options_.footerRight, n, total)};
         c.footerY = int(std::lround(p.footerY));
     }
-    for (const PageStamp& s : options_.stamps)
-        c.stamps << fillPageCodes(s.text, n, total);
+    for (const PageStamp& st : options_.stamps)
+        c.stamps << fillPageCodes(st.text, n, total);
     return c;
 }
 
-void GridPrintDocument::paintCell(QPainter& p, const QRectF& r, int row, int col, bool fixed) const
+void GridPrintDocument::paintCell(QPainter& p, const Section& s, const QRectF& r, int row, int col, bool fixed) const
 {
-    QColor back = fixed ? grid_.fixedBackColor() : grid_.backColor(row, col);
+    const ui::GridData& grid = s.s.grid;
+    QColor back = fixed ? grid.fixedBackColor() : grid.backColor(row, col);
     if (back.isValid() && back != Qt::white)
         p.fillRect(r, back);
-    p.setPen(QPen(QColor(150, 150, 150), 0));
+    p.setPen(QPen(options_.lineColor, 0));
     p.drawRect(r);
-    const ui::CellBorders b = grid_.borders(row, col);
+    const ui::CellBorders b = grid.borders(row, col);
     if (b.edges) {
-        p.setPen(QPen(b.color, 10 * scale_));
+        p.setPen(QPen(b.color, 10 * s.scale));
         if (b.edges & ui::BorderLeft)
             p.drawLine(r.topLeft(), r.bottomLeft());
         if (b.edges & ui::BorderRight)
@@ -149,36 +182,38 @@ void GridPrintDocument::paintCell(QPainter& p, const QRectF& r, int row, int col
         if (b.edges & ui::BorderBottom)
             p.drawLine(r.bottomLeft(), r.bottomRight());
     }
-    const QString text = grid_.displayText(row, col);
+    const QString text = grid.displayText(row, col);
     if (text.isEmpty())
         return;
-    const QColor fore = fixed ? QColor() : grid_.foreColor(row, col);
+    const QColor fore = fixed ? QColor() : grid.foreColor(row, col);
     p.setPen(fore.isValid() ? fore : QColor(Qt::black));
-    const Qt::Alignment a = fixed ? ui::qtAlignment(grid_.fixedAlignment(col))
-                                  : ui::qtAlignment(grid_.colAlignment(col), text);
-    const double pad = kCellPadding * scale_;
+    const Qt::Alignment a = fixed ? ui::qtAlignment(grid.fixedAlignment(col))
+                                  : ui::qtAlignment(grid.colAlignment(col), text);
+    const double pad = kCellPadding * s.scale;
     p.drawText(r.adjusted(pad, 0, -pad, 0), int(a), text);
 }
 
 void GridPrintDocument::paintGrid(QPainter& p, const Page& page) const
 {
-    if (cols_.isEmpty())
+    const Section& s = sections_[page.section];
+    const ui::GridData& grid = s.s.grid;
+    if (s.cols.isEmpty())
         return;
-    QFont f = grid_.font();
+    QFont f = grid.font();
     const double points = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 0.75;
-    f.setPixelSize(std::max(1, int(std::lround(points * 20 * scale_))));
+    f.setPixelSize(std::max(1, int(std::lround(points * 20 * s.scale))));
     p.setFont(f);
-    QVector<int> visibleIndex(grid_.cols(), -1);
-    for (int i = 0; i < cols_.size(); ++i)
-        visibleIndex[cols_[i]] = i;
+    QVector<int> visibleIndex(grid.cols(), -1);
+    for (int i = 0; i < s.cols.size(); ++i)
+        visibleIndex[s.cols[i]] = i;
 
     // the header rows, merged as on screen, on top of every page
-    QVector<double> rowTop(grid_.fixedRows() + 1, options_.page.top);
-    for (int r = 0; r < grid_.fixedRows(); ++r)
-        rowTop[r + 1] = rowTop[r] + grid_.rowHeight(r) * scale_;
-    for (int r = 0; r < grid_.fixedRows(); ++r) {
-        for (int i = 0; i < cols_.size(); ++i) {
-            const ui::CellRange m = grid_.mergedRange(r, cols_[i]);
+    QVector<double> rowTop(grid.fixedRows() + 1, options_.page.top);
+    for (int r = 0; r < grid.fixedRows(); ++r)
+        rowTop[r + 1] = rowTop[r] + grid.rowHeight(r) * s.scale;
+    for (int r = 0; r < grid.fixedRows(); ++r) {
+        for (int i = 0; i < s.cols.size(); ++i) {
+            const ui::CellRange m = grid.mergedRange(r, s.cols[i]);
             if (m.row1 != r)
                 continue;
             int first = -1, last = -1;
@@ -190,14 +225,14 @@ void GridPrintDocument::paintGrid(QPainter& p, const Page& page) const
                 }
             if (first != i)
                 continue;
-            const QRectF rect(QPointF(colX_[first], rowTop[m.row1]), QPointF(colX_[last + 1], rowTop[m.row2 + 1]));
-            paintCell(p, rect, m.row1, m.col1, true);
+            const QRectF rect(QPointF(s.colX[first], rowTop[m.row1]), QPointF(s.colX[last + 1], rowTop[m.row2 + 1]));
+            paintCell(p, s, rect, m.row1, m.col1, true);
         }
     }
-    double y = options_.page.top + fixedHeight_;
-    for (int r = page.firstRow; r <= page.lastRow; ++r, y += rowHeight_)
-        for (int i = 0; i < cols_.size(); ++i)
-            paintCell(p, QRectF(QPointF(colX_[i], y), QPointF(colX_[i + 1], y + rowHeight_)), r, cols_[i], false);
+    double y = options_.page.top + s.fixedHeight;
+    for (int r = page.firstRow; r <= page.lastRow; ++r, y += s.rowHeight)
+        for (int i = 0; i < s.cols.size(); ++i)
+            paintCell(p, s, QRectF(QPointF(s.colX[i], y), QPointF(s.colX[i + 1], y + s.rowHeight)), r, s.cols[i], false);
 }
 
 void GridPrintDocument::paintPage(QPainter& p, int page) const

@@ -55,8 +55,30 @@ bool writePdf(const PrintDocument& doc, const QString& path, QString* error)
     return true;
 }
 
+namespace {
+PageSetupHook* currentHook = nullptr;
+}
+
+PageSetupHook::PageSetupHook(std::function<bool(PageSetup&)> answer) : answer_(std::move(answer)), previous_(currentHook)
+{
+    currentHook = this;
+}
+
+PageSetupHook::~PageSetupHook()
+{
+    currentHook = previous_;
+}
+
 bool editPageSetup(QWidget* parent, PageSetup& setup)
 {
+    if (currentHook) {
+        ++currentHook->calls_;
+        PageSetup chosen = setup;
+        if (!currentHook->answer_ || !currentHook->answer_(chosen))
+            return false;
+        setup = chosen;
+        return true;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(setup.pageSize());
     printer.setPageOrientation(setup.qtOrientation());

@@ -5,6 +5,7 @@
 #include "platform/report/pagesetup.h"
 
 #include <QString>
+#include <functional>
 
 class QPainter;
 class QPrinter;
@@ -31,6 +32,22 @@ bool writePdf(const PrintDocument& doc, const QString& path, QString* error = nu
 // The page-setup dialog over a page setup (margins in twips, orientation,
 // paper); the values chosen are written back. False when cancelled.
 bool editPageSetup(QWidget* parent, PageSetup& setup);
+// Test hook: while one is alive, editPageSetup shows no dialog; the answer
+// function gets the page setup, may change it, and answers true for OK.
+class PageSetupHook {
+public:
+    explicit PageSetupHook(std::function<bool(PageSetup&)> answer);
+    ~PageSetupHook();
+    PageSetupHook(const PageSetupHook&) = delete;
+    PageSetupHook& operator=(const PageSetupHook&) = delete;
+    int calls() const { return calls_; }
+
+private:
+    friend bool editPageSetup(QWidget*, PageSetup&);
+    std::function<bool(PageSetup&)> answer_;
+    PageSetupHook* previous_;
+    int calls_ = 0;
+};
 // Offers the print dialog and prints; false when cancelled or empty.
 bool printWithDialog(QWidget* parent, const PrintDocument& doc);
 

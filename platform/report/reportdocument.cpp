@@ -1,5 +1,6 @@
 #include "platform/report/reportdocument.h"
 
+#include "platform/decimal/decimal.h"
 #include "platform/report/reportpaint.h"
 #include "platform/report/valueformat.h"
 
@@ -16,6 +17,18 @@ constexpr double kMinRowHeight = 10; // twips; keeps a page's row count finite
 double height(double h)
 {
     return std::isfinite(h) ? std::max(0.0, h) : 0.0;
+}
+
+// What tells the records of one page group apart: the exact value.
+QString groupKey(const QVariant& v)
+{
+    if (v.isNull())
+        return QString();
+    if (v.metaType() == QMetaType::fromType<Decimal>())
+        return v.value<Decimal>().toString();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(Qt::ISODateWithMs);
+    return v.toString();
 }
 
 } // namespace
@@ -42,6 +55,12 @@ ReportDocument::ReportDocument(const Template& tpl, const ReportRecordset& recor
             }
             cells_.append(texts);
         }
+        groupEnd_.fill(rows_, rows_);
+        const int g = tpl_.grid.pageGroupField.isEmpty() ? -1 : records_.indexOf(FieldKey(tpl_.grid.pageGroupField));
+        if (g >= 0)
+            for (int r = rows_ - 2; r >= 0; --r)
+                groupEnd_[r] = groupKey(records_.value(r, g)) == groupKey(records_.value(r + 1, g)) ? groupEnd_[r + 1]
+                                                                                                   : r + 1;
     }
     layout();
 }
@@ -95,9 +114,12 @@ void ReportDocument::layout()
         if (hasGrid && (next < rows_ || pages_.size() == 1)) {
             place(page, y, PageBand{PageBand::Titles, 0, 0, -1, 0, titleH});
             if (next < rows_) {
-                const int fit = std::max(1, int(std::floor((bottom - repeatedFooters - y) / rowH)));
-                const int count = std::min(fit, rows_ - next);
-                place(page, y, PageBand{PageBand::Rows, 0, next, next + count - 1, 0, count * rowH});
+                int fit = std::max(1, int(std::floor((bottom - repeatedFooters - y) / rowH)));
+                if (tpl_.grid.rowsPerPage > 0)
+                    fit = std::min(fit, tpl_.grid.rowsPerPage);
+                const int count = std::min({fit, rows_ - next, groupEnd_[next] - next});
+                const int lines = tpl_.grid.rowsPerPage > 0 ? fit : count;
+                place(page, y, PageBand{PageBand::Rows, 0, next, next + count - 1, 0, lines * rowH, lines});
                 page.firstRecord = next;
                 page.lastRecord = next + count - 1;
                 next += count;
@@ -220,11 +242,13 @@ void ReportDocument::paintPage(QPainter& p, int page) const
                 paintGridTitles(p, tpl_.grid, edges, b.y, true);
             break;
         case PageBand::Rows: {
-            const double rowH = b.last >= b.first ? b.height / (b.last - b.first + 1) : 0;
+            const int filled = b.last - b.first + 1;
+            const int lines = std::max(b.lines, filled);
+            const double rowH = lines > 0 ? b.height / lines : 0;
             DetailGrid grid = tpl_.grid;
             grid.rowHeight = rowH;
-            for (int r = b.first; r <= b.last; ++r)
-                paintGridRow(p, grid, edges, b.y + (r - b.first) * rowH, cells_[r], ruled);
+            for (int i = 0; i < lines; ++i)
+                paintGridRow(p, grid, edges, b.y + i * rowH, i < filled ? cells_[b.first + i] : QStringList(), ruled);
             break;
         }
         }

@@ -3,7 +3,9 @@
 // - the report headers at the top of the first page, those marked
 //   "repeat on every page" at the top of every page;
 // - the detail grid's column titles on every page that carries rows, then
-//   as many rows as fit above the repeated footers;
+//   as many rows as fit above the repeated footers (at most the grid's rows
+//   per page, which then always take their lines, the empty ones ruled; and
+//   no further than the last record of the page group's value);
 // - the repeated footers under the rows of every page; after the last row
 //   every footer in order, on a page of its own when they do not fit.
 // A report without records still prints its headers, column titles and
@@ -28,6 +30,7 @@ struct PageBand {
     int first = 0, last = -1;  // rows: the records, 0-based
     double y = 0;              // twips from the top of the paper
     double height = 0;
+    int lines = 0;             // rows: the lines the band takes, with records or empty
 };
 
 class ReportDocument : public PrintDocument {
@@ -62,6 +65,7 @@ private:
     Output output_;
     QDateTime printTime_;
     QVector<QStringList> cells_;
+    QVector<int> groupEnd_; // per record: the first record after its page group
     int rows_ = 0;        // records the grid prints
     double gridScale_ = 1;
     QVector<Page> pages_;

@@ -103,6 +103,13 @@ struct DetailGrid {
     Font titleFont;
     Font contentFont;
     bool formOnly = false; // column titles and ruling belong to the printed form
+    // Rows of one page at most; 0: as many as fit. With a number the rows
+    // take that many lines on every page, the ones without a record ruled
+    // and empty, so what follows them stands where the form has it.
+    int rowsPerPage = 0;
+    // Records with one value of this field print on pages of their own (a
+    // voucher per page); empty: none.
+    QString pageGroupField;
     QVector<DetailColumn> columns;
     bool operator==(const DetailGrid&) const = default;
 };
@@ -134,6 +141,7 @@ struct TemplateLimits {
     static constexpr int kText = 10000;      // characters of one text
     static constexpr double kLength = 200000; // twips, any size or position
     static constexpr double kFontSize = 400;  // points
+    static constexpr int kRowsPerPage = 10000;
 };
 
 // Which controls print: all, or those of an overprint onto the printed form.

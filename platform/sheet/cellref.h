@@ -22,6 +22,16 @@ struct CellAddress {
     bool isValid() const { return page >= 0 && row >= 1 && row <= kMaxRows && column >= 1 && column <= kMaxColumns; }
 };
 
+// Page, then row, then column.
+inline bool addressBefore(const CellAddress& a, const CellAddress& b)
+{
+    if (a.page != b.page)
+        return a.page < b.page;
+    if (a.row != b.row)
+        return a.row < b.row;
+    return a.column < b.column;
+}
+
 inline size_t qHash(const CellAddress& a, size_t seed = 0)
 {
     return qHashMulti(seed, a.page, a.row, a.column);

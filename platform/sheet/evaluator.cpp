@@ -307,6 +307,19 @@ private:
                     return Operand::ofError(*e);
                 return Operand::ofNumber(total);
             }
+            case Builtin::Average: {
+                // The mean of the numbers; none at all is a division by zero.
+                Number total;
+                qint64 count = 0;
+                if (auto e = numbers(n, [&](const Number& x) {
+                        total = total + x;
+                        ++count;
+                    }))
+                    return Operand::ofError(*e);
+                if (count == 0)
+                    return Operand::ofError(ErrorCode::DivZero);
+                return Operand::ofNumber(total / Number::fromWhole(count));
+            }
             case Builtin::Min:
             case Builtin::Max: {
                 std::optional<Number> best;

@@ -40,6 +40,7 @@ struct BuiltinDef {
 constexpr BuiltinDef kBuiltins[] = {
     {"SUM", Builtin::Sum, 1, 255}, {"ABS", Builtin::Abs, 1, 1}, {"ROUND", Builtin::Round, 2, 2},
     {"IF", Builtin::If, 2, 3},     {"MIN", Builtin::Min, 1, 255}, {"MAX", Builtin::Max, 1, 255},
+    {"AVERAGE", Builtin::Average, 1, 255},
 };
 
 const BuiltinDef* findBuiltin(const QString& name)

@@ -29,7 +29,7 @@ struct CellRef {
 enum class Op : quint8 { Add, Sub, Mul, Div, Pow, Concat, Eq, Ne, Lt, Le, Gt, Ge, Neg, Plus };
 
 // The built-in functions.
-enum class Builtin : quint8 { None, Sum, Abs, Round, If, Min, Max };
+enum class Builtin : quint8 { None, Sum, Abs, Round, If, Min, Max, Average };
 
 struct FormulaNode {
     enum class Kind : quint8 { Number, Text, Ref, Range, Unary, Binary, Call, Missing };

@@ -8,14 +8,6 @@ namespace qz::sheet {
 
 namespace {
 
-bool before(const CellAddress& a, const CellAddress& b)
-{
-    if (a.page != b.page)
-        return a.page < b.page;
-    if (a.row != b.row)
-        return a.row < b.row;
-    return a.column < b.column;
-}
 
 qint64 area(const CellBlock& b)
 {
@@ -41,7 +33,7 @@ QString Workbook::formula(const CellAddress& cell) const
 
 bool Workbook::setValue(const CellAddress& cell, const CellValue& value)
 {
-    if (!cell.isValid() || cell.page >= pageCount_)
+    if (!inBounds(cell))
         return false;
     auto it = cells_.find(cell);
     if (it != cells_.end() && it->formula) {
@@ -59,7 +51,7 @@ bool Workbook::setValue(const CellAddress& cell, const CellValue& value)
 
 QString Workbook::setFormula(const CellAddress& cell, const QString& text)
 {
-    if (!cell.isValid() || cell.page >= pageCount_)
+    if (!inBounds(cell))
         return QStringLiteral("单元格超出表格范围");
     if (text.isEmpty()) {
         auto it = cells_.find(cell);
@@ -181,7 +173,7 @@ void Workbook::formulaPrecedents(const CellAddress& cell, const QSet<CellAddress
 void Workbook::calculate(const QSet<CellAddress>& cells)
 {
     QVector<CellAddress> start(cells.begin(), cells.end());
-    std::sort(start.begin(), start.end(), before);
+    std::sort(start.begin(), start.end(), addressBefore);
 
     // Depth-first over the precedents (no recursion: chains may be long);
     // a cell is calculated after every formula it reads. A precedent met

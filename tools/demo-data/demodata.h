@@ -7,16 +7,22 @@
 //       created from the blank template and enabled with the 2006 standard
 //       chart ("新会计制度") and the natural months of the current year.
 //
-//   qz-demo-data [-S server] [-d database] vouchers N
+//   qz-demo-data [-S server] [-d database] [--cache DIR] vouchers N
 //       saves N four-line vouchers over 200 accounts into the demo set (or
-//       the set of that database), one by one through the voucher save,
-//       spread over the periods of the year from the current one, with a
-//       progress line on stderr (demovouchers.h).
+//       the set of that database) through the voucher save, a thousand to a
+//       transaction, spread over the periods of the year from the current
+//       one (demovouchers.h).
 //
-//   qz-demo-data [-S server] [-d database] post
+//   qz-demo-data [-S server] [-d database] [--cache DIR] post
 //       audits and posts the set's vouchers period by period from the
 //       current one, closing each period that later vouchers follow
 //       (demopost.h).
+//
+// On a terminal both show their progress (done / total and the rate) on
+// stderr, and end with the time taken and the process's peak memory. With
+// --cache DIR, a step done is kept as a backup of the set in DIR, named by
+// the step and the state of the set it started from; the same step on a set
+// in the same state (on any server) restores that backup instead.
 //
 // The server defaults to this computer, the embedded store; it is reached by
 // integrated security (the owner of the data folder, or on PostgreSQL the

@@ -1,6 +1,9 @@
 #include "tools/demo-data/demopost.h"
 
+#include "database/procedures/voucherpost.h"
 #include "database/systeminfo.h"
+
+#include <limits>
 
 namespace qz::demodata {
 
@@ -28,11 +31,45 @@ QString refusal(const db::ProcResult& r)
     return text.isEmpty() ? QStringLiteral("过程返回失败。") : text;
 }
 
+// Audits and posts one batch of the period's vouchers in one transaction;
+// the first refusal rolls it back and is answered.
+QString postBatch(db::Connection& conn, const db::Recordset& batch, qint64 userId)
+{
+    db::Transaction t(conn);
+    QVector<qint64> ids;
+    ids.reserve(batch.count());
+    for (int r = 0; r < batch.count(); ++r) {
+        const qint64 id = batch.toInt64(r, QStringLiteral("fInterId"));
+        ids << id;
+        if (batch.toInt(r, QStringLiteral("fStatus")) != 1)
+            if (const QString text = refusal(conn.call(QStringLiteral("sp_WQ_checkSingleVoucher"), {id, userId}));
+                !text.isEmpty())
+                return text;
+    }
+    for (const database::PostingOutcome& o : database::postVoucherBatch(conn, ids, userId, true))
+        if (!o.done)
+            return o.refusal.isEmpty() ? QStringLiteral("过程返回失败。") : o.refusal;
+    t.commit();
+    return {};
+}
+
 } // namespace
 
-PostResult postVouchers(db::Connection& conn, qint64 userId, const std::function<bool(int done)>& progress)
+int vouchersToPost(db::Connection& conn)
+{
+    const Period p = currentPeriod(conn);
+    return conn
+        .query(QStringLiteral("SELECT COUNT(*) AS n FROM tblVoucher WHERE (fYear > ? OR (fYear = ? AND fPeriod >= ?)) "
+                              "AND COALESCE(fPosted, 0) = 0 AND COALESCE(fCancellation, 0) = 0"),
+               {p.year, p.year, p.period})
+        .toInt(0, QStringLiteral("n"));
+}
+
+PostResult postVouchers(db::Connection& conn, qint64 userId, const std::function<bool(int done)>& progress,
+                        int batchSize)
 {
     PostResult result;
+    batchSize = qMax(batchSize, 1);
     try {
         // Tested before anything is audited: a set still in its
         // initialisation takes no posting, and the run changes nothing.
@@ -42,26 +79,24 @@ PostResult postVouchers(db::Connection& conn, qint64 userId, const std::function
         }
         for (;;) {
             const Period p = currentPeriod(conn);
-            const db::Recordset open = conn.query(
-                QStringLiteral("SELECT fInterId, fStatus FROM tblVoucher WHERE fYear = ? AND fPeriod = ? "
-                               "AND COALESCE(fPosted, 0) = 0 AND COALESCE(fCancellation, 0) = 0 ORDER BY fInterId"),
-                {p.year, p.period});
-            for (int r = 0; r < open.count(); ++r) {
-                const qint64 id = open.toInt64(r, QStringLiteral("fInterId"));
-                // The audit stays only with the posting: a refused posting
-                // leaves the voucher as it was.
-                db::Transaction t(conn);
-                if (open.toInt(r, QStringLiteral("fStatus")) != 1) {
-                    result.error = refusal(conn.call(QStringLiteral("sp_WQ_checkSingleVoucher"), {id, userId}));
-                    if (!result.error.isEmpty())
-                        return result;
-                }
-                result.error = refusal(conn.call(QStringLiteral("sp_WQ_VoucherPost"), {id, userId}));
+            // The period's open vouchers a batch at a time, by id; a refused
+            // batch ends the run, so none is read twice.
+            qint64 after = std::numeric_limits<int>::min(); // below every id, within the column's INTEGER
+            for (;;) {
+                const db::Recordset batch = conn.query(
+                    QStringLiteral("SELECT fInterId, fStatus FROM tblVoucher WHERE fYear = ? AND fPeriod = ? "
+                                   "AND COALESCE(fPosted, 0) = 0 AND COALESCE(fCancellation, 0) = 0 AND fInterId > ? "
+                                   "ORDER BY fInterId LIMIT ?"),
+                    {p.year, p.period, after, batchSize});
+                if (batch.isEmpty())
+                    break;
+                result.error = postBatch(conn, batch, userId);
                 if (!result.error.isEmpty())
                     return result;
-                t.commit();
-                ++result.posted;
-                if (progress && result.posted % 1000 == 0 && !progress(result.posted))
+                after = batch.toInt64(batch.count() - 1, QStringLiteral("fInterId"));
+                const int before = result.posted;
+                result.posted += batch.count();
+                if (progress && result.posted / 1000 != before / 1000 && !progress(result.posted))
                     return result;
             }
             const db::Recordset later = conn.query(

@@ -1,9 +1,11 @@
 #pragma once
 // Posting the demo vouchers: every voucher of the current period is audited
-// where it is not yet and posted, one procedure call each as the posting
-// window makes them; while a later period of the year holds vouchers, the
-// period is closed and the next one posted in turn. So a set filled by
-// fillVouchers can be brought to every voucher posted from the command line.
+// where it is not yet and posted, a batch at a time through the posting
+// routine the posting window runs (database/procedures/voucherpost.h), each
+// batch with its audits in one transaction; while a later period of the
+// year holds vouchers, the period is closed and the next one posted in turn.
+// So a set filled by fillVouchers can be brought to every voucher posted
+// from the command line.
 #include "platform/db/connection.h"
 
 #include <QString>
@@ -17,9 +19,16 @@ struct PostResult {
     QString error;  // empty when every voucher was posted
 };
 
-// Posts as user userId (who also audits). progress(done) is called after
-// every thousandth voucher posted; it answers false to stop.
+// The vouchers a run would post: neither posted nor cancelled, of the
+// current period or later.
+int vouchersToPost(db::Connection& conn);
+
+// Posts as user userId (who also audits), batchSize vouchers to a
+// transaction; a batch with a refusal (its text in error) is rolled back
+// whole, its audits included, and ends the run. progress(done) is called
+// after every thousandth voucher posted and at the end; it answers false to
+// stop.
 PostResult postVouchers(db::Connection& conn, qint64 userId = 1,
-                        const std::function<bool(int done)>& progress = {});
+                        const std::function<bool(int done)>& progress = {}, int batchSize = 2000);
 
 } // namespace qz::demodata

@@ -8,11 +8,26 @@ namespace qz::demodata {
 
 namespace {
 
+// The usable detail accounts, by code: no profit-and-loss accounts, so that
+// a period of posted demo vouchers can be closed.
+db::Recordset usableAccounts(db::Connection& conn, int count)
+{
+    return conn.query(QStringLiteral("SELECT fItemId, fNumber FROM tblAccount WHERE fDetail = 1 AND COALESCE(fIsLock, 0) = 0 "
+                                     "AND COALESCE(fDetailId, 0) = 0 AND COALESCE(f2, 0) = 0 "
+                                     "AND COALESCE(fCurrencyId, 1) IN (1, -1) AND NOT (fGroupId >= 500 AND fGroupId <= 599) "
+                                     "ORDER BY fNumber LIMIT ?"),
+                      {count});
+}
+
 // Adds level-1 detail accounts "99001", "99002", ... (codes the chart does
-// not hold yet) until the chart has `missing` more usable ones.
-void addAccounts(db::Connection& conn, int missing)
+// not hold yet) until the chart has `count` usable ones. Under the lock of
+// the account table, counted again inside it: several generators started
+// at once on a fresh set add them once.
+void addAccounts(db::Connection& conn, int count)
 {
     db::Transaction t(conn);
+    conn.lockTable(QStringLiteral("tblAccount"));
+    int missing = count - usableAccounts(conn, count).count();
     for (int n = 1; missing > 0; ++n) {
         const QString code = QStringLiteral("99%1").arg(n, 3, 10, QLatin1Char('0'));
         if (!conn.query(QStringLiteral("SELECT 1 AS x FROM tblAccount WHERE lower(fNumber) = lower(?)"), {code}).isEmpty())
@@ -29,17 +44,6 @@ void addAccounts(db::Connection& conn, int missing)
     t.commit();
 }
 
-// The usable detail accounts, by code: no profit-and-loss accounts, so that
-// a period of posted demo vouchers can be closed.
-db::Recordset usableAccounts(db::Connection& conn, int count)
-{
-    return conn.query(QStringLiteral("SELECT fItemId, fNumber FROM tblAccount WHERE fDetail = 1 AND COALESCE(fIsLock, 0) = 0 "
-                                     "AND COALESCE(fDetailId, 0) = 0 AND COALESCE(f2, 0) = 0 "
-                                     "AND COALESCE(fCurrencyId, 1) IN (1, -1) AND NOT (fGroupId >= 500 AND fGroupId <= 599) "
-                                     "ORDER BY fNumber LIMIT ?"),
-                      {count});
-}
-
 } // namespace
 
 DemoChart prepareDemoChart(db::Connection& conn, int accounts)
@@ -48,7 +52,7 @@ DemoChart prepareDemoChart(db::Connection& conn, int accounts)
     accounts = qMax(accounts, 4); // four different accounts per voucher
     db::Recordset rs = usableAccounts(conn, accounts);
     if (rs.count() < accounts) {
-        addAccounts(conn, accounts - rs.count());
+        addAccounts(conn, accounts);
         rs = usableAccounts(conn, accounts);
     }
     for (int r = 0; r < rs.count(); ++r) {
@@ -132,20 +136,24 @@ voucher::VoucherDraft demoVoucher(const DemoChart& chart, int i, int count)
 }
 
 FillResult fillVouchers(db::Connection& conn, int count, int accounts,
-                        const std::function<bool(int done, int count)>& progress)
+                        const std::function<bool(int done, int count)>& progress, int batchSize)
 {
     FillResult result;
+    batchSize = qMax(batchSize, 1);
     try {
         const DemoChart chart = prepareDemoChart(conn, accounts);
-        for (int i = 0; i < count; ++i) {
-            voucher::VoucherDraft d = demoVoucher(chart, i, count);
-            const voucher::SaveAnswer a = voucher::saveNewVoucher(conn, d);
+        QVector<voucher::VoucherDraft> batch;
+        for (int first = 0; first < count; first += batchSize) {
+            batch.clear();
+            for (int i = first; i < qMin(count, first + batchSize); ++i)
+                batch.append(demoVoucher(chart, i, count));
+            const voucher::SaveAnswer a = voucher::saveNewVouchers(conn, batch);
             if (!a.saved()) {
                 result.error = a.text;
                 return result;
             }
-            ++result.saved;
-            if (progress && ((i + 1) % 100 == 0 || i + 1 == count) && !progress(i + 1, count))
+            result.saved += int(batch.size());
+            if (progress && !progress(result.saved, count))
                 return result;
         }
     } catch (const db::DbError& e) {

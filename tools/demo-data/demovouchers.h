@@ -1,9 +1,9 @@
 #pragma once
 // Demo vouchers: an enabled account set filled with generated four-line
-// vouchers, each saved as the voucher form saves it (saveNewVoucher: one
-// save, one transaction), spread over the periods of the current year from
-// the current one on. The ledger benchmarks use 250,000 of them over 200
-// accounts.
+// vouchers, each saved as the voucher form saves it (the same save and
+// numbering), a batch of them per transaction, spread over the periods of
+// the current year from the current one on. The ledger benchmarks use
+// 250,000 of them over 200 accounts.
 #include "components/voucher/entry/voucherdraft.h"
 #include "platform/db/connection.h"
 
@@ -39,10 +39,10 @@ struct FillResult {
     QString error; // empty when every voucher was saved
 };
 
-// Saves count demo vouchers through saveNewVoucher. progress(done, count)
-// is called after every hundredth voucher and after the last; it answers
-// false to stop.
+// Saves count demo vouchers through saveNewVouchers, batchSize to a
+// transaction. progress(done, count) is called after every batch; it
+// answers false to stop.
 FillResult fillVouchers(db::Connection& conn, int count, int accounts = 200,
-                        const std::function<bool(int done, int count)>& progress = {});
+                        const std::function<bool(int done, int count)>& progress = {}, int batchSize = 100);
 
 } // namespace qz::demodata

@@ -5,6 +5,7 @@
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/shared/reportrun.h"
 #include "components/ledger-reports/general/generalledger.h"
+#include "components/ledger-reports/shared/printtypes.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 
@@ -24,6 +25,12 @@ QPointer<FrmResult1>& loaded()
         w = nullptr; // closed, about to go
     return w;
 }
+
+// Grid printing of the general ledger prints this window's grid.
+const bool kPrintTypeRegistered = [] {
+    registerPrintType(kPrintGeneralLedger, PrintTypeSource{[]() -> QWidget* { return frmResult1(); }, {}, {}});
+    return true;
+}();
 
 } // namespace
 

@@ -101,6 +101,7 @@ LedgerResultWindow::LedgerResultWindow(const QString& name, const QString& capti
     layout->addWidget(lblTitle);
 
     vsf1 = new ui::ListGrid(this);
+    vsf1->setObjectName(QStringLiteral("vsf1"));
     layout->addWidget(vsf1, 1);
     vsf1->setRowHeight(0, 410);
     vsf1->setBackColor(QColor(174, 198, 230));

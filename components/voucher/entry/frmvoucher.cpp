@@ -278,10 +278,9 @@ void FrmVoucher::buildMenus()
     using F = FrmVoucher;
     MenuFile = menuBar->addMenu(QStringLiteral("文件(&F)"));
     MenuFile->setObjectName(QStringLiteral("MenuFile"));
-    // Overprint, preview and print: their print routines are not in this program.
-    addItem(MenuFile, "MenuOnlyContentPrint", "套打输出", "", true, nullptr);
-    addItem(MenuFile, "MenuPreview", "打印预览", "", true, nullptr);
-    addItem(MenuFile, "MenuPrint", "打印", "", true, nullptr);
+    addItem(MenuFile, "MenuOnlyContentPrint", "套打输出", "", true, &F::menuOnlyContentPrint);
+    addItem(MenuFile, "MenuPreview", "打印预览", "", true, &F::menuPreview);
+    addItem(MenuFile, "MenuPrint", "打印", "", true, &F::menuPrint);
     QAction* sep = MenuFile->addSeparator();
     sep->setObjectName(QStringLiteral("MenuA04"));
     menuItems_.insert(sep->objectName(), sep);
@@ -339,9 +338,6 @@ void FrmVoucher::buildToolbar()
         toolbar_.append(a);
     }
     button(QStringLiteral("Foreign"))->setCheckable(true);
-    // The print routines are not in this program.
-    button(QStringLiteral("Preview"))->setEnabled(false);
-    button(QStringLiteral("Print"))->setEnabled(false);
     // Shown once a stored voucher is loaded.
     for (const char* key : {"First", "Back", "Next", "End"})
         button(QString::fromLatin1(key))->setVisible(false);
@@ -630,6 +626,8 @@ void FrmVoucher::toolbar2ButtonClick(const QString& key)
         {QStringLiteral("Back"), &FrmVoucher::menuMoveFirst},
         {QStringLiteral("Next"), &FrmVoucher::menuMoveNext},
         {QStringLiteral("End"), &FrmVoucher::menuEnd},
+        {QStringLiteral("Preview"), &FrmVoucher::menuPreview},
+        {QStringLiteral("Print"), &FrmVoucher::menuPrint},
     };
     if (const auto c = commands.find(key); c != commands.end())
         (this->*c.value())();
@@ -761,12 +759,31 @@ void FrmVoucher::menuFileExit()
     close();
 }
 
+void FrmVoucher::menuOnlyContentPrint()
+{
+    readHeader();
+    printVoucherOnScreen(*form_, Report, BillOutput::Overprint);
+}
+
+void FrmVoucher::menuPreview()
+{
+    readHeader();
+    printVoucherOnScreen(*form_, Report, BillOutput::Preview);
+}
+
+void FrmVoucher::menuPrint()
+{
+    readHeader();
+    printVoucherOnScreen(*form_, Report, BillOutput::Print);
+}
+
 void FrmVoucher::done(int r)
 {
     if (!unloaded_) {
         // Form_Unload: the voucher list that opened the window is refreshed.
         unloaded_ = true;
         lines_->voucherGrid().formUnload();
+        Report.reset();
     }
     QDialog::done(r);
 }

@@ -14,6 +14,7 @@
 // (showHeader).
 #include "components/voucher/entry/voucherform.h"
 #include "components/voucher/entry/voucherformsave.h"
+#include "components/voucher/entry/voucherprint.h"
 
 #include <QDialog>
 #include <QMap>
@@ -124,6 +125,15 @@ public:
     void menuMoveNext() { menuMove(2); }
     void menuEnd() { menuMove(3); }
     void menuFileExit();
+    // "套打输出", "打印预览" (toolbar "Preview") and "打印" (toolbar "Print"):
+    // the stored voucher on screen through the default voucher print template.
+    void menuOnlyContentPrint();
+    void menuPreview();
+    void menuPrint();
+
+    // The window's report object: made anew by every print command,
+    // released when the window closes.
+    VoucherReport Report;
 
 protected:
     void done(int r) override;

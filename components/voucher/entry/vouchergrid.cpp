@@ -186,16 +186,6 @@ bool VoucherGrid::isReadOnly() const
     return grid_.isReadOnly();
 }
 
-short VoucherGrid::lookupKind(int col) const
-{
-    return grid_.columnTag(col).toShort();
-}
-
-void VoucherGrid::showStoredCode(int col, int row)
-{
-    grid_.setText(col, row, grid_.storedCode(col, row));
-}
-
 Decimal VoucherGrid::signedAmount(int col, int row) const
 {
     const Decimal v = grid_.value(col, row);
@@ -367,104 +357,131 @@ void VoucherGrid::flipSign(int col, int row, int& ch)
 
 // ---------------------------------------------------------------- leaving a cell
 
-void VoucherGrid::clearAccountDependents(int row)
+namespace {
+
+void showStoredCode(ui::EntryGrid& g, int col, int row)
 {
-    grid_.setText(kColCurrency, row, QString());
-    grid_.setStoredCode(kColCurrency, row, QString());
+    g.setText(col, row, g.storedCode(col, row));
+}
+
+// Empties the currency text and code and the texts of columns 4 to 8.
+void clearAccountDependents(ui::EntryGrid& g, int row)
+{
+    g.setText(kColCurrency, row, QString());
+    g.setStoredCode(kColCurrency, row, QString());
     for (int c = kColRate; c <= kColQty; ++c)
-        grid_.setText(c, row, QString());
+        g.setText(c, row, QString());
 }
 
-void VoucherGrid::copyPreviousExplanation(int row)
+void copyPreviousExplanation(ui::EntryGrid& g, int row)
 {
-    const QString above = grid_.text(kColExp, row - 1);
-    if (!above.trimmed().isEmpty() && grid_.text(kColExp, row).trimmed().isEmpty())
-        grid_.setText(kColExp, row, above);
+    const QString above = g.text(kColExp, row - 1);
+    if (!above.trimmed().isEmpty() && g.text(kColExp, row).trimmed().isEmpty())
+        g.setText(kColExp, row, above);
 }
 
-void VoucherGrid::leaveCell(int col, int row, int newCol, int newRow, bool& cancel)
+void resolveLeftCell(const LineLeave& on, int col, int row, int newCol, int newRow, bool& cancel)
 {
+    ui::EntryGrid& g = on.grid;
+    const short kind = lookupKindOf(g, col);
+    if (kind == 0) {
+        if (row != newRow && !on.lines.checkEntryQtyAmount(row, newRow))
+            cancel = true;
+        // An explanation may be any text; a library code becomes its text.
+        if (col == kColExp && on.explanationCodes)
+            on.lines.checkNumber(kLookupExplanation, g.text(col, row), col, row, newCol);
+        return;
+    }
+    const QString text = g.text(col, row);
+    if (!text.isEmpty() && !on.lines.checkNumber(kind, text, col, row, newCol)) {
+        g.setStoredId(col, row, QString());
+        g.setStoredCode(col, row, QString());
+        on.rejected = text;
+        if (col == kColAccount)
+            clearAccountDependents(g, row);
+        ui::warn(&g, state().gTitle, g.text(col, 0) + QStringLiteral("录入错误!"));
+        cancel = true;
+        return;
+    }
+    if (row != newRow && !on.lines.checkEntryQtyAmount(row, newRow))
+        cancel = true;
+}
+
+} // namespace
+
+short lookupKindOf(const ui::EntryGrid& grid, int col)
+{
+    return grid.columnTag(col).toShort();
+}
+
+void showActiveCode(ui::EntryGrid& grid)
+{
+    const int col = grid.activeCol(), row = grid.activeRow();
+    // A code typed before the focus went elsewhere has no stored code yet:
+    // it stays, to be resolved when the cursor leaves the cell.
+    if (lookupKindOf(grid, col) != 0 && !grid.storedCode(col, row).isEmpty())
+        showStoredCode(grid, col, row);
+}
+
+void leaveLineCell(const LineLeave& on, int col, int row, int newCol, int newRow, bool& cancel)
+{
+    ui::EntryGrid& g = on.grid;
     // The focus goes to another control: nothing is resolved now.
     if (newCol == -1 || newRow == -1)
         return;
     // An empty row always follows the row entered.
-    if (newRow >= grid_.rowCount() - 1)
-        grid_.insertRows(grid_.rowCount() + 1);
-    if (grid_.isReadOnly())
+    if (newRow >= g.rowCount() - 1)
+        g.insertRows(g.rowCount() + 1);
+    if (g.isReadOnly())
         return;
-    if (grid_.rowCount() == newRow + 10) {
-        grid_.insertRows(grid_.rowCount() + 1);
-        grid_.setRowHeight(grid_.rowCount(), kVoucherAddedRowHeight);
+    if (g.rowCount() == newRow + 10) {
+        g.insertRows(g.rowCount() + 1);
+        g.setRowHeight(g.rowCount(), kVoucherAddedRowHeight);
     }
     // A line is entered only when every line above it has an account.
     for (int r = 1; r < newRow; ++r) {
-        if (grid_.text(kColAccount, r).trimmed().isEmpty()) {
+        if (g.text(kColAccount, r).trimmed().isEmpty()) {
             cancel = true;
-            if (lookupKind(col) != 0)
-                showStoredCode(col, row);
+            if (lookupKindOf(g, col) != 0)
+                showStoredCode(g, col, row);
             return;
         }
     }
     if (newRow > 1 && state().gCopyPrevExp == 1)
-        copyPreviousExplanation(newRow);
+        copyPreviousExplanation(g, newRow);
 
-    if (grid_.text(col, row).trimmed().isEmpty()) {
-        grid_.clearCell(col, row);
+    if (g.text(col, row).trimmed().isEmpty()) {
+        g.clearCell(col, row);
         if (isAmountColumn(col))
-            grid_.setTextColor(col, row, kBlack); // no marker, no red
+            g.setTextColor(col, row, kBlack); // no marker, no red
         if (col == kColAccount)
-            clearAccountDependents(row);
+            clearAccountDependents(g, row);
     }
     // The same refused text a second time is kept without a message.
-    if (!rejected_.isEmpty() && rejected_.compare(grid_.text(col, row), Qt::CaseInsensitive) == 0) {
-        rejected_.clear();
+    if (!on.rejected.isEmpty() && on.rejected.compare(g.text(col, row), Qt::CaseInsensitive) == 0) {
+        on.rejected.clear();
         cancel = true;
         return;
     }
     // In a code cell the user edits the code.
-    if (lookupKind(newCol) != 0)
-        showStoredCode(newCol, newRow);
+    if (lookupKindOf(g, newCol) != 0)
+        showStoredCode(g, newCol, newRow);
 
     try {
-        resolveLeftCell(col, row, newCol, newRow, cancel);
+        resolveLeftCell(on, col, row, newCol, newRow, cancel);
     } catch (const std::exception& e) {
-        showError(e);
+        ui::critical(&g, state().gTitle, QString::fromUtf8(e.what()));
     }
 }
 
-void VoucherGrid::resolveLeftCell(int col, int row, int newCol, int newRow, bool& cancel)
+void VoucherGrid::leaveCell(int col, int row, int newCol, int newRow, bool& cancel)
 {
-    const short kind = lookupKind(col);
-    if (kind == 0) {
-        if (row != newRow && !lines_.checkEntryQtyAmount(row, newRow))
-            cancel = true;
-        // An explanation may be any text; a library code becomes its text.
-        if (col == kColExp)
-            lines_.checkNumber(kLookupExplanation, grid_.text(col, row), col, row, newCol);
-        return;
-    }
-    const QString text = grid_.text(col, row);
-    if (!text.isEmpty() && !lines_.checkNumber(kind, text, col, row, newCol)) {
-        grid_.setStoredId(col, row, QString());
-        grid_.setStoredCode(col, row, QString());
-        rejected_ = text;
-        if (col == kColAccount)
-            clearAccountDependents(row);
-        ui::warn(&grid_, state().gTitle, grid_.text(col, 0) + QStringLiteral("录入错误!"));
-        cancel = true;
-        return;
-    }
-    if (row != newRow && !lines_.checkEntryQtyAmount(row, newRow))
-        cancel = true;
+    leaveLineCell({grid_, lines_, rejected_, true}, col, row, newCol, newRow, cancel);
 }
 
 void VoucherGrid::gotFocus()
 {
-    const int col = grid_.activeCol(), row = grid_.activeRow();
-    // A code typed before the focus went elsewhere has no stored code yet:
-    // it stays, to be resolved when the cursor leaves the cell.
-    if (lookupKind(col) != 0 && !grid_.storedCode(col, row).isEmpty())
-        showStoredCode(col, row);
+    showActiveCode(grid_);
 }
 
 // ---------------------------------------------------------------- closing

@@ -63,6 +63,45 @@ void designEntryGrid(ui::EntryGrid& grid);
 // them.
 void refreshVoucherList(VoucherListLink& list);
 
+// The lookup kind of an entry grid's column (its column tag; 0: none).
+short lookupKindOf(const ui::EntryGrid& grid, int col);
+
+// The cursor's cell, in a lookup column, shows its stored code (the grid
+// gets the focus, a command has ended). A cell without a stored code keeps
+// its text: a code typed there is resolved when the cursor leaves it.
+void showActiveCode(ui::EntryGrid& grid);
+
+// Leaving a cell of an entry grid of voucher lines, shared by the voucher
+// form's grid and the template editor's: before the cursor moves from
+// (col, row) to (newCol, newRow) (-1: the focus leaves the grid, nothing
+// happens), and when a command finishes the cell being typed in.
+//  - rows: an empty row always follows the row entered; from ten rows
+//    ahead a row of 32.9 points is added;
+//  - a row is entered only when every row above it has an account (the
+//    lookup cell left shows its stored code again);
+//  - the explanation of the row above is copied into an empty one when the
+//    option gCopyPrevExp is 1;
+//  - a blank cell is emptied with its stored values (an account also
+//    empties its currency and columns 4 to 8);
+//  - the rejected text (any cell, letter case ignored) is refused once
+//    without a message and forgotten;
+//  - a lookup cell entered shows its stored code;
+//  - a code left in a lookup cell is resolved by the resolver's
+//    checkNumber; a refusal shows the column's caption + "录入错误!"
+//    (warning), empties the stored code and id, keeps the typed text and
+//    remembers it (an account also empties its currency and columns 4 to
+//    8); with explanationCodes a library code in column 1 becomes its text;
+//  - a change of row runs the resolver's row check.
+// cancel keeps the cursor in the cell left. An error other than a refusal
+// shows its description (critical) and leaves cancel as it is.
+struct LineLeave {
+    ui::EntryGrid& grid;
+    VoucherLineResolver& lines;
+    QString& rejected;
+    bool explanationCodes = false;
+};
+void leaveLineCell(const LineLeave& on, int col, int row, int newCol, int newRow, bool& cancel);
+
 class VoucherGrid : public QObject {
     Q_OBJECT
 public:
@@ -132,13 +171,6 @@ protected:
 
 private:
     void setUp();
-    // The lookup kind of a column (0: none).
-    short lookupKind(int col) const;
-    void showStoredCode(int col, int row);
-    // Empties the currency text and code and the texts of columns 4 to 8.
-    void clearAccountDependents(int row);
-    void copyPreviousExplanation(int row);
-    void resolveLeftCell(int col, int row, int newCol, int newRow, bool& cancel);
     void swapAmounts(int col, int row);
     void flipSign(int col, int row, int& ch);
     void showError(const std::exception& e);

@@ -1,5 +1,6 @@
 #include "components/voucher/entry/voucherlines.h"
 
+#include "components/voucher/entry/accountline.h"
 #include "components/voucher/entry/lineitems.h"
 #include "components/voucher/mdlmain.h"
 #include "components/voucher/entry/voucherlookup.h"
@@ -80,7 +81,8 @@ VoucherLines::VoucherLines(ui::EntryGrid& lines, ui::TotalsStrip& totals, ui::En
     sub_->shareRejectedText(grid_->rejectedMemo());
     // After the grid's own arithmetic: the amount in the line's currency
     // follows price times quantity until a value is written into it.
-    connect(&lines_, &ui::EntryGrid::editChange, this, &VoucherLines::followPriceTimesQuantity);
+    connect(&lines_, &ui::EntryGrid::editChange, this,
+            [this](int col, int row) { followPriceTimesQuantity(lines_, col, row); });
     connect(&lines_, &ui::EntryGrid::keyDown, this, [this](int& key, Qt::KeyboardModifiers mods) {
         if (key == kEnterItemsKey && (mods & ~Qt::KeypadModifier) == kEnterItemsModifier) {
             enterItems();
@@ -111,49 +113,18 @@ VoucherLines::~VoucherLines() = default;
 
 bool VoucherLines::checkNumber(short kind, const QString& code, int, int row, int newCol)
 {
-    ModuleState& st = state();
-    std::optional<AccountLookup> account;
-    std::optional<CurrencyRef> currency;
-    std::optional<UnitRef> unit;
-    std::optional<QString> explanation;
-    {
-        auto s = st.scope(&lines_);
-        if (!s)
-            return false;
-        const bool ok = s.run([&](db::Connection& c) {
-            switch (kind) {
-            case kLookupAccount: account = findAccount(c, code); break;
-            case kLookupCurrency: currency = findCurrency(c, code); break;
-            case kLookupUnit: unit = findUnit(c, code); break;
-            case kLookupExplanation: explanation = findExplanation(c, code); break;
-            default: break;
-            }
-        });
-        if (!ok)
-            return false;
-    }
-    if (account) {
-        fillAccount(*account, row, newCol);
+    const std::optional<CodeLookup> found = lookUpCode(kind, code, &lines_);
+    if (!found)
+        return false;
+    if (found->account) {
+        fillAccount(*found->account, row, newCol);
         return true;
     }
-    if (currency) {
-        lines_.setText(kColCurrency, row, currency->name);
-        lines_.setStoredId(kColCurrency, row, QString::number(currency->id));
-        lines_.setStoredCode(kColCurrency, row, currency->code);
-        lines_.setValue(kColRate, row, currency->rate.value_or(Decimal(1)));
+    if (found->explanation) {
+        lines_.setText(kColExp, row, *found->explanation);
         return true;
     }
-    if (unit) {
-        lines_.setText(kColUnit, row, unit->name);
-        lines_.setStoredId(kColUnit, row, QString::number(unit->id));
-        lines_.setStoredCode(kColUnit, row, unit->code);
-        return true;
-    }
-    if (explanation) {
-        lines_.setText(kColExp, row, *explanation);
-        return true;
-    }
-    return false;
+    return fillCodeCell(lines_, *found, row);
 }
 
 void VoucherLines::showQuantityColumns()
@@ -164,111 +135,14 @@ void VoucherLines::showQuantityColumns()
     }
 }
 
+// The shared fill, and what only the voucher form keeps: the cash flag,
+// and the columns 3 to 8 shown once a line keeps quantities or currencies.
 void VoucherLines::fillAccount(const AccountLookup& a, int row, int newCol)
 {
-    ui::EntryGrid& g = lines_;
-    const QString id = QString::number(a.id);
-    g.setText(kColAccount, row, a.number + QStringLiteral(" -- ") + a.fullName);
-    // Another account than the row had: its items and settlement go.
-    if (g.storedId(kColAccount, row) != id) {
-        for (int c = kColClassNames; c <= kColSettleNo; ++c)
-            g.clearCell(c, row);
-        sub_->clearAll();
-    }
-    g.setStoredCode(kColAccount, row, a.number);
-    g.setStoredId(kColAccount, row, id);
-
-    const bool toCurrency = newCol == kColCurrency;
-    if (a.currency)
-        g.setText(kColCurrency, row, toCurrency ? a.currency->code : a.currency->name);
-    else
-        g.setText(kColCurrency, row, QString());
-    g.setStoredId(kColCurrency, row, QString::number(a.currencyRule));
-    g.setStoredCode(kColCurrency, row, a.currency ? a.currency->code : QString());
-    if (a.currency && a.currency->rate)
-        g.setValue(kColRate, row, *a.currency->rate);
-    else
-        g.setText(kColRate, row, QString());
-
-    g.setStoredId(kColUnit, row, QString::number(a.unitId));
-    g.setStoredCode(kColUnit, row, a.unitCode);
-    g.setText(kColUnit, row, a.unitName);
-
-    g.setText(kColUnitGroup, row, QString::number(a.unitGroupId));
-    g.setText(kColCash, row, flag(a.cash));
-    g.setText(kColBank, row, QString::number(a.bank));
-    g.setText(kColDC, row, QString::number(a.dc));
-
-    const bool quantity = a.unitGroupId != 0;
-    for (int c : {kColPrice, kColQty, kColUnit})
-        g.setLocked(c, row, !quantity);
-    if (quantity)
+    fillAccountLine(lines_, *sub_, a, row, newCol);
+    lines_.setText(kColCash, row, flag(a.cash));
+    if (a.unitGroupId != 0 || a.currencyRule != 1)
         showQuantityColumns();
-    setPriceTimesQuantity(row);
-
-    if (a.bank == 1) {
-        sub_->settleMethod().setEnabled(true);
-        sub_->settleNo().setEnabled(true);
-        sub_->settleNo().clear();
-    } else {
-        sub_->settleMethod().setEnabled(false);
-        sub_->settleNo().setEnabled(false);
-    }
-
-    if (a.currencyRule == 1) {
-        for (int c : {kColAmountFor, kColCurrency, kColRate})
-            g.setLocked(c, row, true);
-    } else if (a.currencyRule == 0) {
-        const std::optional<CurrencyRef>& f = a.firstForeign;
-        g.setText(kColCurrency, row, f ? (toCurrency ? f->code : f->name) : QString());
-        g.setStoredId(kColCurrency, row, QString::number(f ? f->id : 0));
-        g.setStoredCode(kColCurrency, row, f ? f->code : QString());
-        g.setValue(kColRate, row, f && f->rate ? *f->rate : Decimal());
-        for (int c : {kColCurrency, kColRate, kColAmountFor})
-            g.setLocked(c, row, false);
-        showQuantityColumns();
-    } else {
-        g.setLocked(kColAmountFor, row, false);
-        g.setLocked(kColCurrency, row, true);
-        g.setLocked(kColRate, row, a.currency && a.currency->fixRate);
-        showQuantityColumns();
-    }
-
-    QStringList names, ids;
-    for (const ItemClassRef& k : a.classes) {
-        names.append(k.name);
-        ids.append(QString::number(k.id));
-    }
-    sub_->showClasses(names, ids);
-    sub_->setShownRow(row);
-    setLineList(g, kColClassNames, row, names);
-    setLineList(g, kColClassIds, row, ids);
-}
-
-// The amount in the line's currency as the cell formula G r * H r: kept as
-// the cell's tag while the cell follows price times quantity.
-void VoucherLines::setPriceTimesQuantity(int row)
-{
-    lines_.setTag(kColAmountFor, row, QStringLiteral("G%1*H%1").arg(row));
-}
-
-void VoucherLines::followPriceTimesQuantity(int col, int row)
-{
-    if (col == kColAmountFor) {
-        lines_.setTag(kColAmountFor, row, QString()); // a typed value ends the formula
-        return;
-    }
-    if ((col != kColPrice && col != kColQty) || lines_.tag(kColAmountFor, row).isEmpty())
-        return;
-    const auto price = Decimal::parse(lines_.text(kColPrice, row).trimmed());
-    const auto qty = Decimal::parse(lines_.text(kColQty, row).trimmed());
-    if (!price || !qty)
-        return;
-    try {
-        lines_.setValue(kColAmountFor, row, *price * *qty);
-    } catch (const std::exception&) {
-        // Too large to hold: the cell keeps what it showed.
-    }
 }
 
 // ---------------------------------------------------------------- pickers

@@ -100,8 +100,6 @@ public:
 private:
     void fillAccount(const AccountLookup& a, int row, int newCol);
     void showQuantityColumns();
-    void setPriceTimesQuantity(int row);
-    void followPriceTimesQuantity(int col, int row);
     bool refuse(const QString& text, int col, int row);
     bool runSave(VoucherDraft& draft, QWidget* parent, SaveAnswer* answer, bool newVoucher);
     void afterSave(bool saved, const SaveAnswer& answer, VoucherDraft& draft, bool newVoucher);

@@ -25,19 +25,6 @@ bool isLine(const VoucherLine& line)
     return !line.accountCode.trimmed().isEmpty();
 }
 
-// A whole number typed into a header box; `empty` when the box is empty.
-qint64 boxNumber(const QString& text, const QString& caption, qint64 empty)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return empty;
-    bool ok = false;
-    const qint64 n = t.toLongLong(&ok);
-    if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
-        throw db::DbError(db::kCommandFailed, QStringLiteral("%1“%2”不是有效的整数。").arg(caption, t));
-    return n;
-}
-
 // What keeps a draft from being saved before any database work: a missing
 // date, no line, texts longer than their columns.
 QString draftRefusal(const VoucherDraft& d)
@@ -183,51 +170,106 @@ bool saveWithLibraryConnection(VoucherDraft& d, QWidget* parent, SaveAnswer* out
 
 } // namespace
 
+qint64 boxNumber(const QString& text, const QString& caption, qint64 empty)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return empty;
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        throw db::DbError(db::kCommandFailed, QStringLiteral("%1“%2”不是有效的整数。").arg(caption, t));
+    return n;
+}
+
+namespace {
+
+// The save of one new voucher inside the caller's write transaction. On any
+// outcome but Saved, or an exception, the caller rolls the transaction back.
+SaveAnswer writeNewVoucher(db::Connection& conn, VoucherDraft& d)
+{
+    if (const QString refusal = draftRefusal(d); !refusal.isEmpty())
+        return answer(SaveOutcome::Refused, refusal);
+    const qint64 typed = boxNumber(d.number, QStringLiteral("凭证号"), 0);
+    const qint64 attachments = boxNumber(d.attachments, QStringLiteral("附件数"), 1);
+    const Totals totals = totalsOf(d);
+
+    const database::TakenVoucherNumber t = database::takeVoucherNumber(conn, d.date, d.wordId, typed);
+    if (t.returnValue != 1)
+        return answer(SaveOutcome::Refused, t.refusal);
+    const qint64 id = t.voucherId();
+    const qint64 number = t.isUpdate == 1 ? typed : t.number;
+    if (t.isUpdate != 1)
+        d.number = QString::number(t.number);
+    d.sequence = QString::number(t.sequence);
+    d.interId = id;
+
+    database::raiseVoucherCounters(conn, t);
+    conn.execute(QStringLiteral("INSERT INTO tblVoucher (fInterId, fDate, fDate1, fYear, fPeriod, fKey, fNum, "
+                                "fSequence, fOperator, fChecker, fPoster, fFJNum, fStatus, fPosted, fCancellation, "
+                                "fReference, fJZType, fAmountSum, fEntryCount, fModule, fDeleted, fChecked, "
+                                "fAutoChecked, fHX) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, 0, 0, 0, ?, 0, ?, ?, "
+                                "0, 0, 0, 0, 0)"),
+                 {id, d.date, d.businessDate.isValid() ? QVariant(d.businessDate) : QVariant(), t.year, t.period,
+                  d.wordId, number, t.sequence, d.userId, attachments, d.reference.trimmed(),
+                  QVariant::fromValue(totals.amount), totals.lines});
+    const SaveAnswer checked = checkLines(writeLines(conn, d, id, true));
+    if (!checked.saved())
+        return checked;
+    if (t.counters.anyFreed)
+        database::removeFreedNumber(conn, t.year, t.period, t.word, number);
+    return answer(SaveOutcome::Saved);
+}
+
+} // namespace
+
 SaveAnswer saveNewVoucher(db::Connection& conn, VoucherDraft& d)
 {
     d.interId = 0;
     try {
-        if (const QString refusal = draftRefusal(d); !refusal.isEmpty())
-            return answer(SaveOutcome::Refused, refusal);
-        const qint64 typed = boxNumber(d.number, QStringLiteral("凭证号"), 0);
-        const qint64 attachments = boxNumber(d.attachments, QStringLiteral("附件数"), 1);
-        const Totals totals = totalsOf(d);
-
         db::Transaction tx(conn);
-        const database::TakenVoucherNumber t = database::takeVoucherNumber(conn, d.date, d.wordId, typed);
-        if (t.returnValue != 1)
-            return answer(SaveOutcome::Refused, t.refusal);
-        const qint64 id = t.voucherId();
-        const qint64 number = t.isUpdate == 1 ? typed : t.number;
-        if (t.isUpdate != 1)
-            d.number = QString::number(t.number);
-        d.sequence = QString::number(t.sequence);
-        d.interId = id;
-
-        database::raiseVoucherCounters(conn, t);
-        conn.execute(QStringLiteral("INSERT INTO tblVoucher (fInterId, fDate, fDate1, fYear, fPeriod, fKey, fNum, "
-                                    "fSequence, fOperator, fChecker, fPoster, fFJNum, fStatus, fPosted, fCancellation, "
-                                    "fReference, fJZType, fAmountSum, fEntryCount, fModule, fDeleted, fChecked, "
-                                    "fAutoChecked, fHX) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, 0, 0, 0, ?, 0, ?, ?, "
-                                    "0, 0, 0, 0, 0)"),
-                     {id, d.date, d.businessDate.isValid() ? QVariant(d.businessDate) : QVariant(), t.year, t.period,
-                      d.wordId, number, t.sequence, d.userId, attachments, d.reference.trimmed(),
-                      QVariant::fromValue(totals.amount), totals.lines});
-        const SaveAnswer checked = checkLines(writeLines(conn, d, id, true));
-        if (!checked.saved()) {
+        const SaveAnswer a = writeNewVoucher(conn, d);
+        if (!a.saved()) {
             d.interId = 0;
-            return checked;
+            return a;
         }
-        if (t.counters.anyFreed)
-            database::removeFreedNumber(conn, t.year, t.period, t.word, number);
         tx.commit();
-        return answer(SaveOutcome::Saved);
+        return a;
     } catch (const db::DbError& e) {
         d.interId = 0;
         return answer(SaveOutcome::Failed, e.text());
     } catch (const std::exception& e) {
         d.interId = 0;
         return answer(SaveOutcome::Failed, errorText(e));
+    }
+}
+
+SaveAnswer saveNewVouchers(db::Connection& conn, QVector<VoucherDraft>& drafts, int* failed)
+{
+    if (failed)
+        *failed = -1;
+    int at = 0;
+    auto fail = [&](const SaveAnswer& a) {
+        for (VoucherDraft& d : drafts)
+            d.interId = 0;
+        if (failed)
+            *failed = at;
+        return a;
+    };
+    try {
+        db::Transaction tx(conn);
+        for (; at < drafts.size(); ++at) {
+            drafts[at].interId = 0;
+            const SaveAnswer a = writeNewVoucher(conn, drafts[at]);
+            if (!a.saved())
+                return fail(a);
+        }
+        tx.commit();
+        return answer(SaveOutcome::Saved);
+    } catch (const db::DbError& e) {
+        return fail(answer(SaveOutcome::Failed, e.text()));
+    } catch (const std::exception& e) {
+        return fail(answer(SaveOutcome::Failed, errorText(e)));
     }
 }
 

@@ -34,12 +34,24 @@ struct SaveAnswer {
     bool saved() const { return outcome == SaveOutcome::Saved; }
 };
 
+// A whole number typed into a header box (number, attachments): `empty`
+// when the box is blank. A text that is no 32-bit whole number throws a
+// DbError "<caption>“<text>”不是有效的整数。".
+qint64 boxNumber(const QString& text, const QString& caption, qint64 empty);
+
 // Saves the draft as a new voucher on an open connection that is in no
 // transaction. On success the draft holds the voucher's id, its sequence and
 // (unless numbers are typed by hand) its number, and every written line its
 // entry id (the row) and, when it has no items, the combination 0. On any
 // other outcome nothing is written and the draft's id is 0 again.
 SaveAnswer saveNewVoucher(db::Connection& conn, VoucherDraft& draft);
+
+// Saves the drafts as new vouchers, in order, each as saveNewVoucher saves
+// one, all in one write transaction on an open connection that is in no
+// transaction (the demo-data generator saves its vouchers so, a batch at a
+// time). On any outcome but Saved nothing is written, every draft's id is 0
+// again and *failed (when given) names the draft that failed.
+SaveAnswer saveNewVouchers(db::Connection& conn, QVector<VoucherDraft>& drafts, int* failed = nullptr);
 
 // Saves the draft over the stored voucher draft.interId on an open
 // connection that is in no transaction. On any outcome but Saved the stored

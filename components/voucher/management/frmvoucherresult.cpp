@@ -56,7 +56,15 @@ void runLife(FrmVoucherResult& list, VoucherListCommand command)
 }
 
 const ListCommandRow kListCommands[] = {
-    {"成批打印凭证", nullptr},
+    {"成批打印凭证", // the marked vouchers, each once, in one preview
+     [](FrmVoucherResult& l) {
+         const QVector<qint32> ids = l.markedVoucherIds();
+         QStringList texts;
+         for (qint32 id : ids)
+             texts << QString::number(id);
+         l.txtFInterIdS = texts.join(QLatin1Char(','));
+         printMarkedVouchers(ids, l.Report, &l);
+     }},
     {"删除单张凭证", [](FrmVoucherResult& l) { runLife(l, VoucherListCommand::DeleteOne); }},
     {"删除成批凭证", [](FrmVoucherResult& l) { runLife(l, VoucherListCommand::DeleteMarked); }},
     {"作废", [](FrmVoucherResult& l) { runLife(l, VoucherListCommand::Cancel); }},
@@ -273,6 +281,7 @@ void FrmVoucherResult::closeEvent(QCloseEvent* e)
                 common::saveWidth(state().session(), widthKey(), *vsf1, 1, {state().gTitle, ui::Icon::None, this});
         }
         state().gOpenFromList = 0;
+        Report.reset();
         if (activated_)
             common::SetIniS(QStringLiteral("LockCols"), lockKey(), lockText_);
     }

@@ -11,6 +11,7 @@
 // the list's marked rows, connected in one place (listCommands() in the
 // source); a command whose routine is not there is shown disabled.
 #include "components/voucher/entry/vouchergridlinks.h"
+#include "components/voucher/entry/voucherprint.h"
 
 #include <QDialog>
 #include <QMap>
@@ -45,6 +46,9 @@ public:
     QString txt;            // the listed vouchers' ids in list order, joined with ","
     QString txtFInterIdS;   // the ids to print
     QString txtDescription; // refusal lines of a batch post or unpost
+    // The list's report object: made anew by every "成批打印凭证", released
+    // when the list closes.
+    VoucherReport Report;
 
     // The menu item or toolbar button of a caption (menus) or key (toolbar).
     QAction* menuItem(const QString& caption) const { return menuItems_.value(caption); }

@@ -3,6 +3,7 @@
 #include "components/voucher/management/frmmessage.h"
 #include "components/voucher/mdlmain.h"
 #include "database/procedures/voucherlife.h"
+#include "database/procedures/voucherpost.h"
 #include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
 #include "platform/ui/messagebox.h"
@@ -147,18 +148,20 @@ bool postAllFun(const QVector<qint64>& ids, bool post, QWidget* parent)
     auto s = state().scope(parent);
     if (!s)
         return false;
-    const QString procedure = post ? QStringLiteral("sp_WQ_VoucherPost") : QStringLiteral("sp_WQ_VoucherUnPost");
     const qint64 user = loginUser();
     QString refusals;
     int done = 0;
+    // A batch of marked vouchers to a transaction, through the routine under
+    // sp_WQ_VoucherPost / sp_WQ_VoucherUnPost: each refusal its own text.
     const bool ran = s.run([&](db::Connection& c) {
-        for (qint64 id : ids) {
-            const db::ProcResult r = c.call(procedure, {id, user});
-            if (short(r.returnValue.value_or(0)) == 1)
-                ++done;
-            else
-                refusals += QLatin1Char('\n') + firstOutput(r);
-        }
+        constexpr int kBatch = 2000;
+        for (int from = 0; from < ids.size(); from += kBatch)
+            for (const database::PostingOutcome& o : database::postVoucherBatch(c, ids.mid(from, kBatch), user, post)) {
+                if (o.done)
+                    ++done;
+                else
+                    refusals += QLatin1Char('\n') + o.refusal;
+            }
     });
     if (!ran)
         return false;

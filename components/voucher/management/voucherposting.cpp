@@ -2,11 +2,21 @@
 
 #include "components/voucher/management/frmmessage.h"
 #include "components/voucher/mdlmain.h"
+#include "database/procedures/voucherpost.h"
 #include "database/procedures/voucherstate.h"
 #include "platform/db/procedures.h"
 #include "platform/ui/messagebox.h"
 
+#include <algorithm>
+
 namespace qz::voucher {
+
+namespace {
+
+// Vouchers posted to a transaction.
+constexpr int kPostingBatch = 2000;
+
+} // namespace
 
 QString PostingRun::text() const
 {
@@ -48,23 +58,46 @@ std::optional<PostingRun> runPosting(const PostingOptions& options, const Postin
             return;
         }
         run.selected = rs.count();
+        // Under the gap rule the run takes the vouchers before the first
+        // number that does not follow the one before it in the same word.
+        QVector<qint64> ids;
         for (int r = 0; r < rs.count(); ++r) {
             if (options.stopOnGap && r > 0 && rs.value(r, QStringLiteral("fKey")) == rs.value(r - 1, QStringLiteral("fKey"))
                 && (rs.isNull(r, QStringLiteral("fNum")) || rs.isNull(r - 1, QStringLiteral("fNum"))
                     || rs.toInt64(r, QStringLiteral("fNum")) != rs.toInt64(r - 1, QStringLiteral("fNum")) + 1))
                 break;
+            ids << rs.toInt64(r, QStringLiteral("fInterId"));
+        }
+        // A batch at a time, each in one transaction. Under the error rule a
+        // batch with a refusal is taken back and run again up to that
+        // voucher, so nothing after the first refusal posts.
+        for (int from = 0; from < ids.size(); from += kPostingBatch) {
             if (progress)
-                progress(r, run.selected);
-            const db::ProcResult answer =
-                c.call(QStringLiteral("sp_WQ_VoucherPost"), {rs.toInt64(r, QStringLiteral("fInterId")), user});
-            const bool ok = short(answer.returnValue.value_or(0)) == 1;
-            if (ok)
-                ++run.posted;
-            else
-                run.refusals << (answer.outputs.isEmpty() ? QString() : answer.outputs.first().second.toString());
+                progress(from, run.selected);
+            QVector<qint64> batch = ids.mid(from, kPostingBatch);
+            QVector<database::PostingOutcome> out;
+            {
+                db::Transaction t(c);
+                out = database::postVoucherBatch(c, batch, user, true);
+                const auto refused = std::find_if(out.cbegin(), out.cend(), [](const auto& o) { return !o.done; });
+                if (!options.stopOnError || refused == out.cend() || refused + 1 == out.cend())
+                    t.commit();
+                else
+                    batch.resize(int(refused - out.cbegin()) + 1);
+            }
+            if (batch.size() < out.size())
+                out = database::postVoucherBatch(c, batch, user, true);
+            bool stop = false;
+            for (const database::PostingOutcome& o : out) {
+                if (o.done)
+                    ++run.posted;
+                else
+                    run.refusals << o.refusal;
+                stop = stop || (!o.done && options.stopOnError);
+            }
             if (progress)
-                progress(r + 1, run.selected);
-            if (!ok && options.stopOnError)
+                progress(from + int(batch.size()), run.selected);
+            if (stop)
                 break;
         }
     });

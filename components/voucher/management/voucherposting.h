@@ -3,9 +3,11 @@
 //
 // The run posts the audited, unposted, uncancelled vouchers of the current
 // finance period (codes 53 and 54, read afresh each run), word by word in
-// number order, one sp_WQ_VoucherPost call per voucher; under the gap rule it
-// stops at the first voucher whose number does not follow the one taken just
-// before it in the same word, under the error rule after the first refusal.
+// number order, through the batch posting under sp_WQ_VoucherPost (a
+// voucher refused keeps its own text while the others post); under the gap
+// rule it stops at the first voucher whose number does not follow the one
+// taken just before it in the same word, under the error rule after the
+// first refusal.
 #include <QDate>
 #include <QStringList>
 #include <functional>
@@ -34,8 +36,8 @@ struct PostingRun {
     QString text() const;
 };
 
-// Called before each voucher (done so far, total) and after it; lets the
-// window show progress and let pending window messages run.
+// Called before each batch of vouchers (done so far, total) and after it;
+// lets the window show progress and let pending window messages run.
 using PostingProgress = std::function<void(int done, int total)>;
 
 // Runs on the library's connection. Answers the run, or none when the

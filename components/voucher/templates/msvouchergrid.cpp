@@ -1,5 +1,6 @@
 #include "components/voucher/templates/msvouchergrid.h"
 
+#include "components/voucher/entry/accountline.h"
 #include "components/voucher/entry/itemsubgrid.h"
 #include "components/voucher/entry/vouchercolumns.h"
 #include "components/voucher/entry/vouchergrid.h"
@@ -48,6 +49,11 @@ MSVoucherGrid::MSVoucherGrid(MSVoucherForm& form, QObject* parent)
     connect(&grid_, &ui::EntryGrid::comboDropDown, this, &MSVoucherGrid::comboDropDown);
     connect(&grid_, &ui::EntryGrid::keyPress, this, &MSVoucherGrid::keyPress);
     connect(&grid_, &ui::EntryGrid::editChange, this, &MSVoucherGrid::editChange);
+    // After the arithmetic: the amount in the line's currency follows its
+    // price-times-quantity formula until a value is typed into it.
+    connect(&grid_, &ui::EntryGrid::editChange, this,
+            [this](int col, int row) { followPriceTimesQuantity(grid_, col, row); });
+    connect(&grid_, &ui::EntryGrid::leaveCell, this, &MSVoucherGrid::leaveCell);
     connect(&grid_, &ui::EntryGrid::gotFocus, this, &MSVoucherGrid::gotFocus);
 }
 
@@ -221,11 +227,58 @@ void MSVoucherGrid::setSumCell(int)
 
 void MSVoucherGrid::gotFocus()
 {
+    showActiveCode(grid_);
+}
+
+// ---------------------------------------------------------------- leaving a cell
+
+void MSVoucherGrid::leaveCell(int col, int row, int newCol, int newRow, bool& cancel)
+{
+    // Explanations are never looked up in this window.
+    leaveLineCell({grid_, *this, form_.rejected, false}, col, row, newCol, newRow, cancel);
+}
+
+bool MSVoucherGrid::checkNumber(short kind, const QString& code, int, int row, int newCol)
+{
+    if (kind != kLookupAccount && kind != kLookupCurrency && kind != kLookupUnit)
+        return false;
+    const std::optional<CodeLookup> found = lookUpCode(kind, code, &grid_);
+    if (!found)
+        return false;
+    if (found->account) {
+        fillAccount(*found->account, row, newCol);
+        return true;
+    }
+    return fillCodeCell(grid_, *found, row);
+}
+
+// The shared fill, except that leaving the same account again rewrites only
+// its text (currency, unit, locks, items and settlement stay), and that the
+// item grid gains a row for each class listed.
+void MSVoucherGrid::fillAccount(const AccountLookup& a, int row, int newCol)
+{
+    if (grid_.storedId(kColAccount, row) == QString::number(a.id)) {
+        grid_.setText(kColAccount, row, a.number + QStringLiteral(" -- ") + a.fullName);
+        return;
+    }
+    ui::EntryGrid& items = sub_->grid();
+    items.setRowCount(items.rowCount() + int(a.classes.size()));
+    fillAccountLine(grid_, *sub_, a, row, newCol);
+}
+
+bool MSVoucherGrid::commitActiveCell()
+{
     const int col = grid_.activeCol(), row = grid_.activeRow();
-    // A code typed before the focus went elsewhere has no stored code yet:
-    // it stays, to be resolved when the cursor leaves the cell.
-    if (grid_.columnTag(col).toShort() != 0 && !grid_.storedCode(col, row).isEmpty())
-        grid_.setText(col, row, grid_.storedCode(col, row));
+    if (col < 1 || row < 1)
+        return form_.rowRefused == 0;
+    grid_.commitEdit();
+    bool cancel = false;
+    leaveCell(col, row, kColExp, 1, cancel);
+    if (form_.rowRefused != 0)
+        return false;
+    if (!cancel)
+        grid_.setActiveCell(kColExp, 1);
+    return true;
 }
 
 // ---------------------------------------------------------------- the row check

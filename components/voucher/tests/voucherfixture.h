@@ -30,6 +30,23 @@ enum : qint64 {
 // Adds the accounts and items to an open account set.
 void addVoucherFixtureRows(db::Connection& c);
 
+// Further accounts of the tests that resolve typed codes.
+enum : qint64 {
+    kParent = 2010,     // 2202, not a detail account
+    kLocked = 2011,     // 2203, locked
+    kGoods = 2012,      // 1403 库存商品: quantity in unit group 50, unit 51
+    kForeign = 2013,    // 1131: all foreign currencies
+    kFixed = 2014,      // 1133: HKD only, a fixed rate
+    kNoCurrency = 2015, // 1134: a currency rule naming no currency
+    kDollars = 2016,    // 1135 美元存款: USD only, the rate free
+};
+
+// Adds to the fixture rows: the accounts above, help code XJ of 1001, the
+// full name 应收账款_客户 and classes 1 (客户) and 5 (部门) of 1122, the
+// currencies HKD (3, fixed rate 0.9) and JPY (4, locked), the units KG
+// (51), T (52) and BOX (61), and the explanation A1 收到货款.
+void addLookupFixtureRows(db::Connection& c);
+
 // Replaces a setting of tblSystemInfo.
 void setSetting(db::Connection& c, int code, const QString& value);
 

@@ -148,6 +148,12 @@ TEST_P(ConnectionTest, StatementsTransactionsAndRecordsets)
     EXPECT_TRUE(c.tableExists("TBLT"));
     EXPECT_FALSE(c.tableExists("tblNone"));
     EXPECT_EQ(c.columns("tblt").size(), 5);
+    // Views are asked apart from tables.
+    c.execute("CREATE VIEW vwT AS SELECT fItemId FROM tblT");
+    EXPECT_TRUE(c.viewExists("VWt"));
+    EXPECT_FALSE(c.tableExists("vwT"));
+    EXPECT_FALSE(c.viewExists("tblT"));
+    EXPECT_FALSE(c.viewExists("vwNone"));
 
     const QByteArray blob("\x00\x01\xff", 3);
     c.execute("INSERT INTO tblT VALUES (?, ?, ?, ?, ?)",

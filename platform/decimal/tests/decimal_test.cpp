@@ -1,5 +1,6 @@
 #include "platform/decimal/decimal.h"
 
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -48,6 +49,26 @@ TEST(Decimal, ArithmeticStaysExact)
     EXPECT_EQ(Decimal::parse("-1234567.5")->toGroupedString(2), "-1,234,567.50");
     EXPECT_EQ(Decimal::fromVariant(QVariant(QStringLiteral("12.30"))), *Decimal::parse("12.3"));
     EXPECT_TRUE(Decimal::fromVariant(QVariant()).isZero());
+}
+
+TEST(Decimal, DoublesReadAsTheShortestDecimalThatReadsBackAsThem)
+{
+    // Every value of up to 15 significant digits goes to the nearest double
+    // and comes back unchanged.
+    for (const char* text : {"103000000020.95", "199999999980", "102999999989.69", "999999999999.99",
+                             "0.000001", "-4503599.627370", "123456789.123456", "9000000000000"}) {
+        const Decimal d = *Decimal::parse(QString::fromLatin1(text));
+        EXPECT_EQ(Decimal::fromDouble(d.toDouble()), d) << text;
+        EXPECT_EQ(d.toDouble(), std::strtod(text, nullptr)) << text;
+        EXPECT_TRUE(d.keptExactlyAsDouble()) << text;
+    }
+    EXPECT_EQ(Decimal::fromDouble(103000000020.95).toString(), "103000000020.95");
+    EXPECT_EQ(Decimal::fromDouble(1e-7).toString(), "0");
+    EXPECT_EQ(Decimal::fromDouble(5e-7).toString(), "0.000001");
+    EXPECT_EQ(Decimal::fromDouble(-5e-7).toString(), "-0.000001");
+    // Beyond 15 digits not every decimal has a double of its own.
+    EXPECT_FALSE(Decimal::parse("10000000000.000001")->keptExactlyAsDouble());
+    EXPECT_FALSE(Decimal::parse("999999999999.999999")->keptExactlyAsDouble());
 }
 
 TEST(Decimal, NeverWraps)

@@ -60,6 +60,8 @@ Template everything()
     t.grid.titleFont.bold = true;
     t.grid.contentFont.family = QStringLiteral("仿宋");
     t.grid.formOnly = true;
+    t.grid.rowsPerPage = 6;
+    t.grid.pageGroupField = QStringLiteral("fNumber");
     DetailColumn c;
     c.title = QStringLiteral("金额");
     c.width = 1666.75;
@@ -112,6 +114,8 @@ TEST(GrfFile, RefusedFilesGiveAnErrorAndAnEmptyTemplate)
     badMember.replace("\"left\": 10", "\"left\": -10");
     QByteArray badType = good;
     badType.replace("\"type\": 8", "\"type\": 4");
+    QByteArray badRows = good;
+    badRows.replace("\"rowsPerPage\": 6", "\"rowsPerPage\": 2.5");
     QByteArray dupField = good;
     dupField.replace("\"fQty\"", "\"FNUMBER\"");
     QByteArray hugeCount = "{\"format\":\"qz-report-template\",\"version\":1,\"fields\":[";
@@ -126,6 +130,7 @@ TEST(GrfFile, RefusedFilesGiveAnErrorAndAnEmptyTemplate)
         {"negative position", badMember, "headers[0].controls[0].left"},
         {"unknown field type", badType, "fields[5].type"},
         {"two fields of one name", dupField, "fields[1].name"},
+        {"part of a row", badRows, "rowsPerPage"},
         {"too many fields", hugeCount, "fields"},
         {"too large", QByteArray(kGrfMaxBytes + 1, ' '), "过大"},
     };

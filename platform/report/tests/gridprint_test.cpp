@@ -193,3 +193,62 @@ TEST(GridPrint, LedgerDemoToPdfAndPreview)
     preview.show();
     preview.grab(); // paints the page
 }
+
+TEST(GridPrint, SectionsBeginOnNewPagesWithTheirOwnHeader)
+{
+    GridPrintOptions o = printGridTexts();
+    const GridSection first{ledger(3), QStringLiteral("左"), QStringLiteral("共@Pages页"), QStringLiteral("甲 第%d页")};
+    const GridSection second{ledger(50), QStringLiteral("左"), QString(), QStringLiteral("乙")};
+    const GridSection third{ledger(47), QString(), QString(), QStringLiteral("丙")}; // fills its page
+    const GridPrintDocument doc(QVector<GridSection>{first, second, third}, o);
+    ASSERT_EQ(doc.sectionCount(), 3);
+    // 1: first; 2, 3: second; 4: third's rows, 5: third's footers
+    ASSERT_EQ(doc.pageCount(), 5);
+    EXPECT_EQ(doc.sectionEnds(), (QVector<int>{1, 3, 5}));
+    const int section[] = {0, 1, 1, 2, 2};
+    const QString right[] = {"甲 第1页", "乙", "乙", "丙", "丙"};
+    for (int p = 0; p < 5; ++p) {
+        const PageContent c = doc.content(p);
+        EXPECT_EQ(c.section, section[p]);
+        EXPECT_EQ(c.headerRight, right[p]);
+        EXPECT_EQ(c.title, "总分类账");
+        EXPECT_EQ(c.footers.value(1), QStringLiteral("第%1页/共5页").arg(p + 1));
+    }
+    EXPECT_EQ(doc.content(0).headerMiddle, "共5页");
+    EXPECT_EQ(doc.content(0).footerY, 1240 + 600 + 3 * 300 + 100);
+    EXPECT_EQ(doc.content(1).footerY, qRound(PageSetup{}.paperTwips().height() - 700));
+    EXPECT_EQ(doc.content(1).firstRow, 2);
+    EXPECT_EQ(doc.content(2).firstRow, 2 + 47);
+    EXPECT_EQ(doc.content(2).footerY, 1240 + 600 + 3 * 300 + 100);
+    EXPECT_EQ(doc.content(4).firstRow, -1);
+
+    // no sections: no pages
+    EXPECT_EQ(GridPrintDocument(QVector<GridSection>{}, o).pageCount(), 0);
+    // every page paints
+    QImage img(100, 140, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.scale(100 / 11906.0, 100 / 11906.0);
+    for (int i = 0; i < doc.pageCount(); ++i)
+        doc.paintPage(p, i);
+}
+
+TEST(PageSetupDialog, TheTestHookAnswersInsteadOfTheDialog)
+{
+    PageSetup s;
+    {
+        PageSetupHook hook([](PageSetup& chosen) {
+            chosen.left = 900;
+            return true;
+        });
+        EXPECT_TRUE(editPageSetup(nullptr, s));
+        EXPECT_EQ(s.left, 900);
+        PageSetupHook cancel([](PageSetup& chosen) {
+            chosen.left = 1;
+            return false;
+        });
+        EXPECT_FALSE(editPageSetup(nullptr, s));
+        EXPECT_EQ(s.left, 900); // Cancel keeps what was there
+        EXPECT_EQ(hook.calls(), 1);
+        EXPECT_EQ(cancel.calls(), 1);
+    }
+}

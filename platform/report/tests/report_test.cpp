@@ -289,3 +289,65 @@ TEST(Report, PreviewIsModalAndShowsTheRows)
     r.printPreview(nullptr);
     EXPECT_TRUE(seen);
 }
+
+// A form of fixed lines a page, one voucher a page: a voucher longer than
+// the lines goes on over pages of its own, a short one leaves its lines empty
+// and its footer where the form has it.
+TEST(Report, FixedLinesAPageAndAPageGroupPerValue)
+{
+    Template t;
+    t.fields = {{"fNo", FieldType::Integer}, {"fExp", FieldType::Text}};
+    DetailColumn col;
+    col.title = QStringLiteral("摘要");
+    col.field = "fExp";
+    t.grid.columns = {col};
+    t.grid.rowHeight = 400;
+    t.grid.rowsPerPage = 3;
+    t.grid.pageGroupField = "FNO";
+    Section head;
+    head.repeatOnPage = true;
+    Control no;
+    no.kind = ControlKind::FieldBox;
+    no.field = "fNo";
+    no.text = QStringLiteral("凭证%1");
+    head.controls = {no};
+    Section foot = head;
+    foot.controls[0].text = QStringLiteral("末%1");
+    t.headers = {head};
+    t.footers = {foot};
+
+    Report r;
+    r.setTemplate(t);
+    const struct {
+        int no;
+        const char* exp;
+    } rows[] = {{7, "a"}, {7, "b"}, {7, "c"}, {7, "d"}, {9, "e"}, {12, "f"}};
+    for (const auto& row : rows) {
+        r.records().append();
+        r.records().setInt("fNo", row.no);
+        r.records().setText("fExp", row.exp);
+        r.records().post();
+    }
+    const auto doc = r.generate();
+    ASSERT_EQ(doc->pageCount(), 4);
+    EXPECT_EQ(doc->pageTexts(0), (QStringList{"凭证7", "摘要", "a", "b", "c", "末7"}));
+    EXPECT_EQ(doc->pageTexts(1), (QStringList{"凭证7", "摘要", "d", "末7"}));
+    EXPECT_EQ(doc->pageTexts(2), (QStringList{"凭证9", "摘要", "e", "末9"}));
+    EXPECT_EQ(doc->pageTexts(3), (QStringList{"凭证12", "摘要", "f", "末12"}));
+    // every page's rows take three lines: the footer stands at one place
+    for (int page = 0; page < 4; ++page) {
+        const PageBand& rowsBand = doc->bands(page)[2];
+        ASSERT_EQ(rowsBand.kind, PageBand::Rows);
+        EXPECT_EQ(rowsBand.lines, 3);
+        EXPECT_EQ(rowsBand.height, 1200);
+        EXPECT_EQ(doc->bands(page)[3].y, doc->bands(0)[3].y);
+    }
+
+    // without them the rows run on as they fit
+    t.grid.rowsPerPage = 0;
+    t.grid.pageGroupField.clear();
+    r.setTemplate(t);
+    const auto plain = r.generate();
+    ASSERT_EQ(plain->pageCount(), 1);
+    EXPECT_EQ(plain->pageTexts(0), (QStringList{"凭证7", "摘要", "a", "b", "c", "d", "e", "f", "末12"}));
+}

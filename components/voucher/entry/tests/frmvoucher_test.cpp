@@ -355,10 +355,11 @@ TEST_F(FrmVoucherTest, MenusAndToolbarAsDesigned)
         EXPECT_EQ(w.buttonAt(p.pos)->text(), QString::fromUtf8(p.caption)) << p.pos;
     for (int pos : {5, 8, 10, 11, 14, 19, 23, 26})
         EXPECT_TRUE(w.buttonAt(pos)->isSeparator()) << pos;
-    // The template import and the print routines are not in this program.
-    for (const char* name : {"MenuCallMSVoucher", "MenuOnlyContentPrint", "MenuPreview", "MenuPrint"})
-        EXPECT_FALSE(w.menuItem(name)->isEnabled()) << name;
-    EXPECT_FALSE(w.button("Print")->isEnabled());
+    // The template import is not in this program yet; the print commands are.
+    EXPECT_FALSE(w.menuItem("MenuCallMSVoucher")->isEnabled());
+    for (const char* name : {"MenuOnlyContentPrint", "MenuPreview", "MenuPrint"})
+        EXPECT_TRUE(w.menuItem(name)->isEnabled()) << name;
+    EXPECT_TRUE(w.button("Print")->isEnabled());
 }
 
 TEST_F(FrmVoucherTest, AnotherWordProposesItsNextNumber)

@@ -24,11 +24,6 @@ using namespace qz::testing;
 
 namespace {
 
-enum : qint64 {
-    kGoods = 2012,      // 1403 库存商品: quantities in unit group 50, unit 51
-    kNoCurrency = 2015, // 1134: a currency rule naming no currency
-};
-
 class FormCommandsTest : public VoucherSetTest {
 public: // the cases of the tables change the form through these
     void SetUp() override

@@ -31,16 +31,6 @@ using namespace qz::testing;
 
 namespace {
 
-// Further accounts of these tests.
-enum : qint64 {
-    kParent = 2010,    // 2202, not a detail account
-    kLocked = 2011,    // 2203, locked
-    kGoods = 2012,     // 1403 库存商品: quantity in unit group 50, unit 51
-    kForeign = 2013,   // 1131: all foreign currencies
-    kFixed = 2014,     // 1133: HKD only, a fixed rate
-    kNoCurrency = 2015, // 1134: a currency rule naming no currency
-};
-
 // Item pickers of the basic-information library as the tests answer them:
 // they record their calls and hand back what the test put in `next`.
 struct PickLog {
@@ -102,7 +92,7 @@ protected:
     void SetUp() override
     {
         VoucherSetTest::SetUp();
-        addRows();
+        addLookupFixtureRows(c);
         state() = ModuleState();
         state().init(cs, QStringLiteral("记账凭证"), QStringLiteral("1"), QStringLiteral("/opt/qz"));
 
@@ -138,34 +128,6 @@ protected:
             common::ComponentRegistry::global().add(id, f);
         else
             common::ComponentRegistry::global().remove(id);
-    }
-
-    void addRows()
-    {
-        const struct {
-            qint64 id;
-            const char* number;
-            const char* name;
-            int detail, locked, group, unit;
-            QVariant currency;
-        } accounts[] = {{kParent, "2202", "应付账款", 0, 0, 0, 0, 1},      {kLocked, "2203", "预收账款", 1, 1, 0, 0, 1},
-                        {kGoods, "1403", "库存商品", 1, 0, 50, 51, 1},     {kForeign, "1131", "外币存款", 1, 0, 0, 0, 0},
-                        {kFixed, "1133", "港币存款", 1, 0, 0, 0, 3},       {kNoCurrency, "1134", "其他", 1, 0, 0, 0, -1}};
-        for (const auto& a : accounts)
-            c.execute("INSERT INTO tblAccount (fItemId, fNumber, fName, fLevel, fDetail, fParentId, fRootId, fGroupId, "
-                      "fDC, fIsLock, fFullName, fUnitGroupId, fMeasureUnitId, f1, f2, f3, f4, f5, f6, fCurrencyId, "
-                      "fDetailId) VALUES (?, ?, ?, 1, ?, 0, ?, 101, 1, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, ?, 0)",
-                      {a.id, a.number, a.name, a.detail, a.id, a.locked, a.name, a.group, a.unit, a.currency});
-        c.execute("UPDATE tblAccount SET fHelpNumber = 'XJ' WHERE fItemId = ?", {kCash});
-        c.execute("UPDATE tblAccount SET fFullName = '应收账款_客户' WHERE fItemId = ?", {kReceivable});
-        c.execute("INSERT INTO tblAccountHSDetail (fDetailId, fItemClassId) VALUES (?, 1), (?, 5)",
-                  {kReceivable, kReceivable});
-        c.execute("INSERT INTO tblCurrency (fItemId, fNumber, fName, fExchangeRate, fScale, fFixRate, fIsLock, "
-                  "fOperator) VALUES (3, 'HKD', '港币', 0.9, 2, 1, 0, '*'), (4, 'JPY', '日元', 0.05, 2, 0, 1, '*')");
-        c.execute("INSERT INTO tblMeasureUnit (fItemId, fNumber, fName) VALUES (51, 'KG', '千克'), (52, 'T', '吨'), "
-                  "(61, 'BOX', '箱')");
-        c.execute("INSERT INTO tblExpGroup (fGroupId, fName) VALUES (20, '收款')");
-        c.execute("INSERT INTO tblExp (fItemId, fGroupId, fNumber, fContent) VALUES (100, 20, 'A1', '收到货款')");
     }
 
     bool check(short kind, const QString& code, int row = 1, int newCol = kColExp)

@@ -14,6 +14,7 @@
 #include "components/voucher/mdlmain.h"
 #include "components/voucher/templates/msvouchergrid.h"
 #include "components/voucher/tests/masterfixture.h"
+#include "components/voucher/templates/tests/msvoucherfixture.h"
 #include "components/voucher/tests/voucherfixture.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/listgrid.h"
@@ -94,44 +95,22 @@ public:
     int finds = 0;
 };
 
-class MSVoucherGridTest : public VoucherSetTest {
+class MSVoucherGridTest : public MSVoucherEditorTest {
 protected:
     void SetUp() override
     {
-        VoucherSetTest::SetUp();
-        state() = ModuleState();
-        state().init(cs, QStringLiteral("模式凭证"), QStringLiteral("1"), QString());
-        window.resize(1000, 600);
-        auto* lay = new QVBoxLayout(&window);
-        fps1 = new ui::EntryGrid(&window);
-        fps3 = new ui::EntryGrid(&window);
-        method = new QComboBox(&window);
-        number = new QLineEdit(&window);
-        for (QWidget* w : std::initializer_list<QWidget*>{fps1, fps3, method, number})
-            lay->addWidget(w);
-        method->addItem(QStringLiteral("支票"), QStringLiteral("31"));
-        form = std::make_unique<MSVoucherForm>(*fps1, *fps3, *method, *number);
-        form->window = &window;
-        mg = std::make_unique<MSVoucherGrid>(*form);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        window.activateWindow();
-        fps1->setFocus();
-        fps1->setActiveCell(kColExp, 1);
-
+        MSVoucherEditorTest::SetUp();
         unitFactory = common::ComponentRegistry::global().factory(common::classid::kUnit);
         entry::registerClass<entry::basicinfo::clsUnit>([] { return std::make_unique<ScriptedUnits>(); });
         unitPick() = UnitPick();
     }
     void TearDown() override
     {
-        mg.reset();
         if (unitFactory)
             common::ComponentRegistry::global().add(common::classid::kUnit, unitFactory);
         else
             common::ComponentRegistry::global().remove(common::classid::kUnit);
-        closeDB();
-        state() = ModuleState();
+        MSVoucherEditorTest::TearDown();
     }
 
     QWidget* target() { return fps1->editor() ? fps1->editor() : static_cast<QWidget*>(fps1->view()); }
@@ -151,16 +130,7 @@ protected:
         fps1->setStoredId(kColCurrency, row, currency);
         fps1->setText(kColDC, row, side);
     }
-    QString cell(int col, int row) const { return fps1->text(col, row); }
 
-    QWidget window;
-    ui::EntryGrid* fps1 = nullptr;
-    ui::EntryGrid* fps3 = nullptr;
-    QComboBox* method = nullptr;
-    QLineEdit* number = nullptr;
-    std::unique_ptr<MSVoucherForm> form;
-    std::unique_ptr<MSVoucherGrid> mg;
-    ui::MessageHook hook;
     common::ComponentFactory unitFactory;
 };
 

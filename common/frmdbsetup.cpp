@@ -1,4 +1,4 @@
-#include "finance-client/frmdbsetup.h"
+#include "common/frmdbsetup.h"
 
 #include "common/serversettings.h"
 #include "platform/ui/dialogs.h"
@@ -12,9 +12,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace qz::finance {
+namespace qz::common {
 
-frmDBSetup::frmDBSetup(QWidget* parent) : QDialog(parent)
+frmDBSetup::frmDBSetup(const QString& section, QWidget* parent) : QDialog(parent), section_(section)
 {
     setWindowTitle(QStringLiteral("服务器参数设置"));
     ui::fixedDialog(this);
@@ -44,7 +44,7 @@ frmDBSetup::frmDBSetup(QWidget* parent) : QDialog(parent)
     ui::enterMovesNext(txt2);
 
     // Load: every key read with an empty default.
-    const common::DbSetupValues values = common::loadDbSetup(QStringLiteral("QzCommERP"));
+    const DbSetupValues values = loadDbSetup(section_);
     txt0->setText(values.server);
     txt1->setText(values.user);
     txt2->setText(values.password);
@@ -59,8 +59,8 @@ frmDBSetup::frmDBSetup(QWidget* parent) : QDialog(parent)
 
 QString frmDBSetup::save()
 {
-    common::saveDbSetup(QStringLiteral("QzCommERP"), {txt0->text(), txt1->text(), txt2->text(), Option1->isChecked()});
+    saveDbSetup(section_, {txt0->text(), txt1->text(), txt2->text(), Option1->isChecked()});
     return txt0->text();
 }
 
-} // namespace qz::finance
+} // namespace qz::common

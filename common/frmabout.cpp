@@ -1,4 +1,4 @@
-#include "finance-client/frmabout.h"
+#include "common/frmabout.h"
 
 #include "common/inifile.h"
 #include "platform/os/os.h"
@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace qz::finance {
+namespace qz::common {
 
 namespace {
 
@@ -46,26 +46,26 @@ QFrame* rule(QWidget* parent)
 
 } // namespace
 
-QString frmAbout::webAddress()
+QString frmAbout::webAddress(const QString& section)
 {
-    return common::readIniKey(common::AppProfileName(), QStringLiteral("QzCommERP"), QStringLiteral("WebAddress"));
+    return readIniKey(AppProfileName(), section, QStringLiteral("WebAddress"));
 }
 
-frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
+frmAbout::frmAbout(const AboutTexts& texts, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("关于Qz财务管理系统"));
+    setWindowTitle(QStringLiteral("关于") + texts.product);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* picture = new QLabel(this);
     picture->setPixmap(banner());
     auto* vendor = new QLabel(QStringLiteral("Qz软件"), this);
-    auto* product = new QLabel(QStringLiteral("Qz财务管理系统"), this);
+    auto* product = new QLabel(texts.product, this);
     QFont pf(QStringLiteral("Noto Sans CJK SC"), 18);
     pf.setBold(true);
     product->setFont(pf);
     auto* platform = new QLabel(QStringLiteral("ForWIN me/2000/XP/2003"), this);
     platform->setFont(QFont(QStringLiteral("Noto Serif CJK SC"), 10));
 
-    const QString url = webAddress();
+    const QString url = webAddress(texts.section);
     Label6 = new QLabel(this);
     Label6->setText(url.isEmpty() ? QStringLiteral("Qz软件") : QStringLiteral("Qz软件  <a href=\"%1\">%1</a>").arg(url.toHtmlEscaped()));
     Label6->setTextFormat(Qt::RichText);
@@ -98,4 +98,4 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     setFixedSize(sizeHint());
 }
 
-} // namespace qz::finance
+} // namespace qz::common

@@ -1,0 +1,51 @@
+#pragma once
+// The storage of self-defined reports: a report is one row of
+// tblCWSelfReport (its name, last saver and time, the whole workbook as a
+// ".ss7" file, the page setup) and, from its first save, one right row
+// "RSelf" + noid in the right tree. Every routine here owns its SQL, opens
+// the library's connection for its work and reports its own failures
+// (warning icon, the library's title); callers add no message to a false
+// answer.
+#include "components/self-reports/reportstate.h"
+#include "platform/sheet/workbook.h"
+
+#include <QString>
+
+namespace qz::selfreports {
+
+// The folder of the right tree that holds the reports' rights.
+inline constexpr int kReportRightParent = 521;
+
+enum class LoadOutcome {
+    Loaded,
+    Failed,          // nothing read (no connection, no row, a database error)
+    SheetUnreadable, // the row was read but its sheet could not be: the name is filled,
+                     // the workbook left as it was, and saving is refused
+};
+
+// Fills name and the workbook (sheet, margins in twips, orientation, the
+// header and footer as stored with the per-user placeholder values) from
+// the row of state.reportId, and the state's header and footer texts.
+LoadOutcome loadReport(ReportState& state, sheet::Workbook& book, QString& name);
+
+// Adds the report row and its right row in one transaction; sets
+// state.reportId on success.
+bool insertReport(ReportState& state, const QString& name, const sheet::Workbook& book);
+
+// Replaces the row of state.reportId, keeping its page setup, header and
+// footer; the right row stays as it is.
+bool updateReport(ReportState& state, const QString& name, const sheet::Workbook& book);
+
+enum class SaveOutcome {
+    Saved,
+    RunMode,         // refused in run mode
+    EmptyName,       // the name is blanks only: the caller puts the focus in the name box
+    SheetUnreadable, // the loaded sheet was unreadable: nothing written
+    Failed,          // the save failed (its message was shown)
+};
+
+// The editor's save command: the checks, then insertReport or updateReport
+// with their messages.
+SaveOutcome saveReport(ReportState& state, const QString& name, const sheet::Workbook& book);
+
+} // namespace qz::selfreports

@@ -1,0 +1,26 @@
+// qz-inventory: the inventory client.
+#include "common/inusemark.h"
+#include "database/schema.h"
+#include "inventory-client/app.h"
+#include "platform/ui/translations.h"
+
+#include <QApplication>
+#include <QLocale>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("qz-inventory"));
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    qz::ui::installQtTranslations();
+    qz::database::ensureProcedures();
+    // The business components register their classes by class id
+    // (inventory-client/outsideclasses.h); none is part of this program.
+
+    if (!qz::inventory::Main())
+        return 0;
+    const int rc = application.exec();
+    qz::inventory::closeDB();
+    qz::common::releaseSetInUse();
+    return rc;
+}

@@ -1,0 +1,87 @@
+#include "support.h"
+
+#include "common/inifile.h"
+#include "common/inusemark.h"
+#include "common/password.h"
+#include "common/usersettings.h"
+#include "database/systeminfo.h"
+
+#include <QDate>
+#include <QFile>
+#include <QSettings>
+
+namespace qz::inventory::testing {
+
+void InventoryTest::SetUp()
+{
+    QFile::remove(common::AppProfileName());
+    QSettings(QStringLiteral("Qz"), QStringLiteral("Tarnok2005")).clear();
+    common::SetIniS("Tarnok2005", "StockServer", server.serverName());
+    common::SetIniS("Tarnok2005", "DBUserId", server.user());
+    common::SetIniS("Tarnok2005", "DBPassword", common::protectText(server.password()));
+    app() = InventoryApp();
+}
+
+void InventoryTest::TearDown()
+{
+    closeDB();
+    common::releaseSetInUse();
+    app() = InventoryApp();
+}
+
+QString InventoryTest::makeSet(const QString& code, const QString& dbName, int inventoryYear, const QString& version)
+{
+    const QString cs = fixture::createAccountSet(server, {.code = code, .name = "账套" + code, .dbName = dbName,
+                                                          .version = version});
+    {
+        db::Connection m;
+        m.open(server.masterConnectionString());
+        m.execute("UPDATE tblTarnokInfo SET fDate = ? WHERE fDBName = ?", {QDate(2020, 1, 1).addDays(++sets_), dbName});
+    }
+    if (inventoryYear > 0) {
+        namespace si = database::sysinfo;
+        setCodes(cs, {{si::kLogisticsStartYear, QString::number(inventoryYear)},
+                      {si::kLogisticsStartPeriod, "1"},
+                      {si::kLogisticsCurrentYear, QString::number(inventoryYear)},
+                      {si::kLogisticsCurrentPeriod, "1"}});
+    }
+    return cs;
+}
+
+void InventoryTest::setCodes(const QString& cs, const QMap<int, QString>& values, const QVector<int>& removed)
+{
+    db::Connection c;
+    c.open(cs);
+    QVector<database::SettingRow> rows;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        rows.append({it.key(), QStringLiteral("测试"), it.value()});
+    database::writeSettings(c, rows);
+    database::deleteSettings(c, removed);
+}
+
+void InventoryTest::addUser(const QString& cs, int id, const QString& name, const QString& password, int type,
+                            int deleted, bool storedNull)
+{
+    db::Connection c;
+    c.open(cs);
+    const QVariant digest = storedNull ? QVariant() : QVariant(*common::userPasswordDigest(password));
+    c.execute("INSERT INTO tblUser (fUserId, fUserName, fPassword, fUserType, fMemory, fDeleted) "
+              "VALUES (?, ?, ?, ?, '', ?)",
+              {id, name, digest, type, deleted});
+}
+
+QMap<QString, QString> storedValues()
+{
+    QSettings s(QStringLiteral("Qz"), QStringLiteral("Tarnok2005"));
+    QMap<QString, QString> out;
+    for (const QString& k : s.allKeys())
+        out.insert(k, s.value(k).toString());
+    return out;
+}
+
+QString stored(const QString& section, const QString& key)
+{
+    return common::userValue("Tarnok2005", section, key);
+}
+
+} // namespace qz::inventory::testing

@@ -1,0 +1,42 @@
+#pragma once
+// What the inventory client's tests share: a fresh server whose settings
+// file and per-user store point the login at it, account sets with the
+// inventory side started, users, and the per-user values of the program.
+#include "database/testing/fixture.h"
+#include "inventory-client/app.h"
+
+#include <QMap>
+#include <QString>
+#include <gtest/gtest.h>
+
+namespace qz::inventory::testing {
+
+class InventoryTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A set from the blank template, registered a day after the set made
+    // before it and with the finance side enabled; with inventoryYear > 0
+    // also started on the inventory side (codes 1, 2, 4, 5) in that year's
+    // period 1.
+    QString makeSet(const QString& code, const QString& dbName, int inventoryYear = 2009,
+                    const QString& version = QString::fromLatin1("2.2"));
+    // Writes (or with an empty optional-less value, deletes) settings codes.
+    void setCodes(const QString& cs, const QMap<int, QString>& values, const QVector<int>& removed = {});
+    // Adds a user: password typed (digested) or, with storedNull, NULL.
+    void addUser(const QString& cs, int id, const QString& name, const QString& password, int type = 0,
+                 int deleted = 0, bool storedNull = false);
+
+    fixture::TempServer server;
+
+private:
+    int sets_ = 0;
+};
+
+// Every value of the per-user store under application "Tarnok2005".
+QMap<QString, QString> storedValues();
+// One of them.
+QString stored(const QString& section, const QString& key);
+
+} // namespace qz::inventory::testing
