@@ -104,10 +104,13 @@ LedgerFilterWindow::LedgerFilterWindow(const QString& caption, ReportRun& run, Q
     codes->addWidget(txt[1], 1);
     codes->addWidget(ImgSeek[1]);
     ag->addLayout(codes, 0, 1);
-    ag->addWidget(label("科目级别：", accounts), 1, 0);
+    QLabel* levelLabel = label("科目级别：", accounts);
+    ag->addWidget(levelLabel, 1, 0);
     auto* levels = new QHBoxLayout;
     levels->addWidget(KMJB[0], 1);
-    levels->addWidget(label("至", accounts));
+    QLabel* levelTo = label("至", accounts);
+    levels->addWidget(levelTo);
+    levelWidgets_ = {levelLabel, KMJB[0], levelTo, KMJB[1]};
     levels->addWidget(KMJB[1], 1);
     levels->addStretch(1);
     ag->addLayout(levels, 1, 1);
@@ -135,6 +138,12 @@ void LedgerFilterWindow::addOptions(QLayout* options, bool atTop)
         pageLayout_->insertLayout(0, options);
     else
         pageLayout_->insertLayout(pageLayout_->count() - 1, options); // above the stretch
+}
+
+void LedgerFilterWindow::hideLevels()
+{
+    for (QWidget* w : levelWidgets_)
+        w->hide();
 }
 
 bool LedgerFilterWindow::initFilter()

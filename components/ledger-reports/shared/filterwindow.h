@@ -119,6 +119,9 @@ protected:
     // The report's own controls: added to the tab below the currency (or,
     // with atTop, above the periods).
     void addOptions(QLayout* options, bool atTop = false);
+    // For a report without an account level range: the level boxes and
+    // their labels hidden (the boxes keep the whole range).
+    void hideLevels();
     // The period group's grid: the four boxes and their labels on rows 0
     // and 1, their labels listed here.
     QGridLayout* periodsGrid;
@@ -129,6 +132,7 @@ protected:
 private:
     void fillCurrencies();
     QVBoxLayout* pageLayout_;
+    QList<QWidget*> levelWidgets_;
     FilterSetup setup_;
     bool setupLoaded_ = false;
     bool inModalShow_ = false;
