@@ -50,23 +50,7 @@ FrmFind6::FrmFind6(QWidget* parent)
     options->addWidget(new QLabel(QStringLiteral("项目类别："), this), 0, 0);
     options->addWidget(PC0, 0, 1);
     options->addWidget(new QLabel(QStringLiteral("项目代码："), this), 1, 0);
-    auto* items = new QHBoxLayout;
-    for (int i = 0; i < 2; ++i) {
-        txtItem[i] = new QLineEdit(this);
-        txtItem[i]->installEventFilter(this);
-        ImgSeekItem[i] = new QToolButton(this);
-        ImgSeekItem[i]->setText(QStringLiteral("…"));
-        ImgSeekItem[i]->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
-        ImgSeekItem[i]->setFocusPolicy(Qt::NoFocus);
-        connect(ImgSeekItem[i], &QToolButton::clicked, this, [this, i] {
-            chooseItem(i);
-            txtItem[i]->setFocus();
-        });
-        if (i == 1)
-            items->addWidget(new QLabel(QStringLiteral("至"), this));
-        items->addWidget(txtItem[i], 1);
-        items->addWidget(ImgSeekItem[i]);
-    }
+    QHBoxLayout* items = codeBoxes(txtItem, ImgSeekItem, [this](int i) { chooseItem(i); });
     options->addLayout(items, 1, 1);
     Check4 = new QCheckBox(QStringLiteral("包括未过账凭证"), this);
     options->addWidget(Check4, 2, 0, 1, 2);
@@ -218,14 +202,6 @@ void FrmFind6::showResult(const QString& description)
 bool FrmFind6::resultVisible() const
 {
     return frmResult6Visible();
-}
-
-bool FrmFind6::eventFilter(QObject* o, QEvent* e)
-{
-    for (int i = 0; i < 2; ++i)
-        if (o == txtItem[i] && codeBoxKey(e, [this, i] { chooseItem(i); }))
-            return true;
-    return LedgerFilterWindow::eventFilter(o, e);
 }
 
 FrmFind6* frmFind6()

@@ -48,7 +48,6 @@ protected:
     void showResult(const QString& description) override;
     bool resultVisible() const override;
     void readSetup(db::Connection& conn) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     QVector<QPair<QString, qint64>> classes_;
