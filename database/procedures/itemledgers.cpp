@@ -56,4 +56,27 @@ QString itemLedgerFilterText(const QString& codeFrom, const QString& codeTo)
     return out;
 }
 
+const ledgerfilter::Grammar& itemBalanceFilter()
+{
+    static const ledgerfilter::Grammar g{
+        {kWithMovement, QStringLiteral(" and (a.fJ2<>0 or a.fD2<>0) "), QString()},
+        {kItemFrom, QStringLiteral(" and (c.fNumber>=$t or c.fNumber begins $t) "), QString()},
+        {kItemTo, QStringLiteral(" and (c.fNumber<=$t or c.fNumber begins $t) "), QString()},
+    };
+    return g;
+}
+
+QString itemBalanceFilterText(bool withMovementOnly, const QString& itemFrom, const QString& itemTo)
+{
+    const ledgerfilter::Grammar& g = itemBalanceFilter();
+    QString out;
+    if (withMovementOnly)
+        out += g.write(kWithMovement);
+    if (!itemFrom.trimmed().isEmpty())
+        out += g.write(kItemFrom, {itemFrom.trimmed(), itemFrom.trimmed()});
+    if (!itemTo.trimmed().isEmpty())
+        out += g.write(kItemTo, {itemTo.trimmed(), itemTo.trimmed()});
+    return out;
+}
+
 } // namespace qz::database::itemledgers

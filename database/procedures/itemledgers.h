@@ -49,4 +49,18 @@ const ledgerfilter::Grammar& itemLedgerFilter();
 // The filter window's text: the trimmed bounds, an empty one left out.
 QString itemLedgerFilterText(const QString& codeFrom, const QString& codeTo);
 
+// ---- the item balance sheet ----
+
+// Its filter: the movement test per combination (period debit or credit not
+// 0), and the item-code bounds "not below the code or beginning with it" and
+// "not above the code or beginning with it", begins-with a plain prefix test
+// (a "_" or "%" in a code is a character). The procedure writes the
+// conditions of all three itself.
+enum ItemBalanceTerm { kWithMovement = 1, kItemFrom, kItemTo };
+const ledgerfilter::Grammar& itemBalanceFilter();
+
+// The filter window's text: the movement test when asked, then the trimmed
+// bounds, an empty one left out.
+QString itemBalanceFilterText(bool withMovementOnly, const QString& itemFrom, const QString& itemTo);
+
 } // namespace qz::database::itemledgers

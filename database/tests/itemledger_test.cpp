@@ -1,8 +1,10 @@
-// The item general ledger's procedure sp_WQ_CWReport06: balance rows and
+// The item ledgers' procedures. sp_WQ_CWReport06: balance rows and
 // unposted lines of the accounts carrying the class, narrowed to the
 // combinations holding the item, summed per account; quantities in the
 // account's unit; currencies; the account-code filter read back into bound
-// values; and the routines the item ledgers share.
+// values. sp_WQ_hsxmBal: one account's figures per combination, joined to
+// the items of a class and summed per item; the movement test and the
+// item-code bounds. And the routines the item ledgers share.
 #include "database/procedures/itemledgers.h"
 #include "database/tests/postingfixture.h"
 #include "platform/decimal/decimal.h"
@@ -267,6 +269,129 @@ TEST_F(ItemLedgerProcTest, AnUnpostedLineAddsWhatPostingAddsToTheQuantities)
         const db::Recordset after = run(41, 1);
         ASSERT_EQ(after.count(), 1);
         EXPECT_EQ(after.toDecimal(0, "fQtyB").toString(), unposted);
+    }
+}
+
+// ---- sp_WQ_hsxmBal ----
+
+class ItemBalanceProcTest : public ItemLedgerProcTest {
+protected:
+    // code|J1|YJ1|J2|D2|YJ2|YD2|J3|D3|YJ3|YD3 per row.
+    QStringList bal(qint64 account, int posted, qint64 currency = 0, qint64 itemClass = 1, const QString& filter = {},
+                    int period = 1)
+    {
+        const db::ProcResult r =
+            c.call(QStringLiteral("sp_WQ_hsxmBal"), {2009, period, account, currency, itemClass, posted, filter});
+        EXPECT_EQ(r.resultSets.size(), 1);
+        const db::Recordset rs = r.resultSets.value(0);
+        QStringList out;
+        for (int i = 0; i < rs.count(); ++i) {
+            QStringList cells{rs.text(i, "fItemNumber")};
+            for (const char* f : {"fJ1", "fYJ1", "fJ2", "fD2", "fYJ2", "fYD2", "fJ3", "fD3", "fYJ3", "fYD3"})
+                cells << num(rs, i, f);
+            out << cells.join('|');
+        }
+        return out;
+    }
+};
+
+TEST_F(ItemBalanceProcTest, ColumnsCombinationsAndClasses)
+{
+    EXPECT_TRUE(bal(kStock, 1).isEmpty()); // no figures
+    balance(kStock, 8, "100", "50", "20");
+    balance(kStock, 7, "10", "5", "0");
+    balance(kStock, 0, "1000", "0", "0"); // no combination
+    balance(kCash, 8, "7", "0", "0");     // another account
+    const db::ProcResult r = c.call(QStringLiteral("sp_WQ_hsxmBal"), {2009, 1, kStock, 0, 1, 0, QString()});
+    const db::Recordset rs = r.resultSets.value(0);
+    QStringList names;
+    for (const QString& n : rs.columns())
+        names << n.toLower();
+    EXPECT_EQ(names.join(','), "fj1,fyj1,fj2,fd2,fyj2,fyd2,fitemnumber,fitemname,fitemid,fj3,fd3,fyj3,fyd3");
+    EXPECT_EQ(rs.text(0, "fItemName"), "甲公司");
+    EXPECT_EQ(rs.toInt64(0, "fitemid"), 41);
+    // Combinations 7 and 8 both hold C01; 7 alone holds W01.
+    EXPECT_EQ(bal(kStock, 0), QStringList{"C01|110|110|55|20|55|20|55|20|55|20"});
+    EXPECT_EQ(bal(kStock, 0, 0, 4), QStringList{"W01|10|10|5|0|5|0|5|0|5|0"});
+    EXPECT_TRUE(bal(kStock, 0, 0, 5).isEmpty());
+}
+
+TEST_F(ItemBalanceProcTest, CurrenciesUnpostedLinesAndTheAccountItself)
+{
+    balance(kBankAbc, 8, "68", "0", "0", 1);
+    balance(kBankAbc, 8, "136", "34", "0", 2, "0.5");
+    balance(kBank, 0, "500", "0", "0"); // a parent's combination-0 row
+    EXPECT_EQ(bal(kBankAbc, 0, 0), QStringList{"C01|204|136|34|0|17|0|34|0|17|0"});
+    EXPECT_EQ(bal(kBankAbc, 0, 1), QStringList{"C01|68|68|0|0|0|0|0|0|0|0"});
+    EXPECT_TRUE(bal(kBank, 0).isEmpty());
+    // Unposted: this period's, debit and credit side by side; never
+    // cancelled ones or those of an earlier period, nor a descendant's lines
+    // for its parent.
+    Line usd{kBankAbc, "68"};
+    usd.currency = 2;
+    usd.fc = "10";
+    usd.detail = 9;
+    Line cr{kBankAbc, "0", "6"};
+    cr.detail = 9;
+    cr.fc = "6";
+    voucher({}, {usd, cr});
+    Header cancelled;
+    cancelled.cancellation = 1;
+    Line other{kBankAbc, "1000"};
+    other.detail = 9;
+    voucher(cancelled, {other});
+    Header february;
+    february.date = QDate(2009, 2, 3);
+    Line feb{kBankAbc, "99"};
+    feb.detail = 9;
+    voucher(february, {feb});
+    EXPECT_EQ(bal(kBankAbc, 1, 0), (QStringList{"C01|204|136|34|0|17|0|34|0|17|0", "C02|0|0|68|6|10|6|68|6|10|6"}));
+    EXPECT_EQ(bal(kBankAbc, 1, 2), (QStringList{"C01|136|68|34|0|17|0|34|0|17|0", "C02|0|0|68|0|10|0|68|0|10|0"}));
+    EXPECT_EQ(bal(kBankAbc, 0, 0), QStringList{"C01|204|136|34|0|17|0|34|0|17|0"});
+    EXPECT_TRUE(bal(kBank, 1).isEmpty());
+    // Period 2 sees its own line, not period 1's.
+    EXPECT_EQ(bal(kBankAbc, 1, 0, 1, {}, 2), QStringList{"C02|0|0|99|0|99|0|99|0|99|0"});
+}
+
+TEST_F(ItemBalanceProcTest, MovementTestPerCombinationAndItemBounds)
+{
+    // C01: combination 7 still (opening only), 8 with movement.
+    balance(kStock, 7, "100", "0", "0");
+    balance(kStock, 8, "5", "3", "0");
+    const QString moving = il::itemBalanceFilterText(true, {}, {});
+    EXPECT_EQ(bal(kStock, 0, 0, 1, moving), QStringList{"C01|5|5|3|0|3|0|3|0|3|0"});
+    EXPECT_EQ(bal(kStock, 0, 0, 1), QStringList{"C01|105|105|3|0|3|0|3|0|3|0"});
+    // A still item drops out altogether.
+    EXPECT_TRUE(bal(kStock, 0, 0, 4, moving).isEmpty());
+
+    // Codes holding "_": a prefix test, never a pattern; a vanished item
+    // first, with an empty code.
+    c.execute("INSERT INTO tblItem (fItemId, fNumber, fName, fFullName, fShortNumber, fItemClassId, fParentId, "
+              "fIsDetail, fDepth, fIsLock) VALUES (61, 'A_1', 'a1', 'a1', 'A_1', 1, 0, 1, 1, 0), "
+              "(62, 'AB1', 'ab1', 'ab1', 'AB1', 1, 0, 1, 1, 0), (63, 'A_2', 'a2', 'a2', 'A_2', 1, 0, 1, 1, 0)");
+    c.execute("INSERT INTO tblItemDetailV (fDetailId, fItemClassId, fItemId) VALUES (11, 1, 61), (12, 1, 62), "
+              "(13, 1, 63), (14, 1, 99), (15, 1, 98)");
+    for (qint64 d : {11, 12, 13, 14, 15})
+        balance(kCash, d, "1", "0", "0");
+    auto codes = [&](const QString& from, const QString& to) {
+        QStringList out;
+        for (const QString& r : bal(kCash, 0, 0, 1, il::itemBalanceFilterText(false, from, to)))
+            out << "[" + r.section('|', 0, 0) + "]";
+        return out.join(',');
+    };
+    EXPECT_EQ(codes({}, {}), "[],[AB1],[A_1],[A_2]"); // 98 and 99 vanished: one row, first
+    EXPECT_EQ(bal(kCash, 0).value(0), "|2|2|0|0|0|0|0|0|0|0");
+    EXPECT_EQ(codes("A_", {}), "[A_1],[A_2]");
+    EXPECT_EQ(codes({}, "A_"), "[AB1],[A_1],[A_2]");
+    EXPECT_EQ(codes("A_1", "A_1"), "[A_1]");
+    EXPECT_EQ(codes("A%", "A%"), "");
+    EXPECT_EQ(codes(QString(120, QLatin1Char('A')), {}), "[AB1],[A_1],[A_2]"); // a long bound is kept whole
+    EXPECT_EQ(il::itemBalanceFilterText(true, "A'1", ""),
+              " and (a.fJ2<>0 or a.fD2<>0)  and (c.fNumber>='A''1' or c.fNumber begins 'A''1') ");
+    for (const char* text : {" and 1=1", " and (c.fNumber>='A' or 1=1) ", "; DELETE FROM tblAccountBal"}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(c.call(QStringLiteral("sp_WQ_hsxmBal"), {2009, 1, kCash, 0, 1, 0, QString::fromUtf8(text)}),
+                     db::DbError);
     }
 }
 
