@@ -113,22 +113,14 @@ db::ProcResult hsxmBal(db::Connection& conn, const QVariantList& in)
         }
     }
     sql += QStringLiteral(") ") + kPerItem;
-    db::ProcResult r;
-    r.resultSets << conn.query(sql, params);
-    return r;
+    return il::recordSetOf(conn, sql, params);
 }
 
 const bool registered = [] {
-    auto in = [](const char* n) { return db::ProcParam{QString::fromLatin1(n)}; };
-    // Read only: no write transaction around the call.
-    db::ProcedureRegistry::global().add(
-        {QStringLiteral("sp_WQ_hsxmBal"),
-         {in("@fYear"), in("@fPeriod"), in("@fAccountId"), in("@fCurrencyId"), in("@fItemclassId"), in("@fPosted"),
-          in("@strSql")},
-         false,
-         db::ProcScope::AccountSet,
-         false},
-        hsxmBal);
+    il::addReportProcedure(QStringLiteral("sp_WQ_hsxmBal"),
+                           {"@fYear", "@fPeriod", "@fAccountId", "@fCurrencyId", "@fItemclassId", "@fPosted",
+                            "@strSql"},
+                           hsxmBal);
     return true;
 }();
 

@@ -124,22 +124,14 @@ db::ProcResult cwReport06(db::Connection& conn, const QVariantList& in)
     sql += grammar.sqlConditions(terms, params);
     sql += QStringLiteral(" GROUP BY w.fAccountId, COALESCE(a.fNumber, ''), COALESCE(a.fName, ''), u.fItemId, "
                           "COALESCE(u.fName, '') ORDER BY COALESCE(a.fNumber, ''), w.fAccountId, u.fItemId");
-    db::ProcResult r;
-    r.resultSets << conn.query(sql, params);
-    return r;
+    return il::recordSetOf(conn, sql, params);
 }
 
 const bool registered = [] {
-    auto in = [](const char* n) { return db::ProcParam{QString::fromLatin1(n)}; };
-    // Read only: no write transaction around the call.
-    db::ProcedureRegistry::global().add(
-        {QStringLiteral("sp_WQ_CWReport06"),
-         {in("@fYear"), in("@fPeriod"), in("@fPosted"), in("@fCurrencyId"), in("@fItemclassid"), in("@fItemId"),
-          in("@strSql")},
-         false,
-         db::ProcScope::AccountSet,
-         false},
-        cwReport06);
+    il::addReportProcedure(QStringLiteral("sp_WQ_CWReport06"),
+                           {"@fYear", "@fPeriod", "@fPosted", "@fCurrencyId", "@fItemclassid", "@fItemId",
+                            "@strSql"},
+                           cwReport06);
     return true;
 }();
 

@@ -1,5 +1,7 @@
 #include "database/procedures/itemledgers.h"
 
+#include "platform/db/connection.h"
+
 namespace qz::database::itemledgers {
 
 QString combinationsHolding(std::optional<qint64> classId, qint64 itemId, QVariantList& params)
@@ -23,6 +25,21 @@ QString convertedQuantity(const QString& qty, const QString& accountFactor, cons
     if (missing == MissingUnit::KeepUnconverted)
         return QStringLiteral("ROUND(CASE WHEN %1 THEN %2 ELSE %3 END, 6)").arg(noFactor, qty, converted);
     return QStringLiteral("CASE WHEN %1 THEN NULL ELSE ROUND(%2, 6) END").arg(noFactor, converted);
+}
+
+void addReportProcedure(const QString& name, std::initializer_list<const char*> params, db::ProcFunction fn)
+{
+    QVector<db::ProcParam> in;
+    for (const char* p : params)
+        in.append(db::ProcParam{QString::fromLatin1(p)});
+    db::ProcedureRegistry::global().add({name, in, false, db::ProcScope::AccountSet, false}, std::move(fn));
+}
+
+db::ProcResult recordSetOf(db::Connection& conn, const QString& sql, const QVariantList& params)
+{
+    db::ProcResult r;
+    r.resultSets << conn.query(sql, params);
+    return r;
 }
 
 bool isAncestorCode(const QString& ancestor, const QString& code)

@@ -15,6 +15,7 @@
 // - An account is an ancestor of another when its code followed by "."
 //   begins the other's code, compared as text: codes may hold "_" or "%".
 #include "database/procedures/ledgerfilter.h"
+#include "platform/db/procedures.h"
 
 #include <QString>
 #include <QVariantList>
@@ -38,6 +39,12 @@ QString convertedQuantity(const QString& qty, const QString& accountFactor, cons
 bool isAncestorCode(const QString& ancestor, const QString& code);
 // The same as an SQL condition on two code columns or expressions.
 QString ancestorCondition(const QString& ancestorCode, const QString& code);
+
+// Registers a read-only report procedure of the account set (no write
+// transaction around the call) with its input parameters, by name.
+void addReportProcedure(const QString& name, std::initializer_list<const char*> params, db::ProcFunction fn);
+// One read statement as the procedure's one record set.
+db::ProcResult recordSetOf(db::Connection& conn, const QString& sql, const QVariantList& params);
 
 // ---- the item general ledger ----
 
