@@ -32,6 +32,7 @@
 //                       embedded store and restored onto PostgreSQL
 //   QZ_PG_SERVER, QZ_PG_USER, QZ_PG_PASSWORD   the PostgreSQL server (as for
 //                       the tests); without them the PostgreSQL cases skip
+#include "bench/demoset.h"
 #include "bench/memory.h"
 #include "components/ledger-reports/detail/frmfind2.h"
 #include "components/ledger-reports/detail/frmresult2.h"
@@ -70,60 +71,16 @@ const int kVouchers = qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS") > 0
                           ? qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS")
                           : 20000;
 
-QString cacheDir()
-{
-    QString d = qEnvironmentVariable("QZ_BENCH_CACHE");
-    if (d.isEmpty())
-        d = QDir::homePath() + QStringLiteral("/.cache/qz-bench");
-    QDir().mkpath(d);
-    return d;
-}
+using bench::Failure;
 
 QString cacheFile(const QString& kind, const QString& suffix = QStringLiteral("qz"))
 {
-    return QStringLiteral("%1/ledger-%2-v%3-%4.%5")
-        .arg(cacheDir())
-        .arg(kVouchers)
-        .arg(database::schemaVersion())
-        .arg(kind, suffix);
+    return bench::cacheFile(QStringLiteral("ledger"), kVouchers, kind, suffix);
 }
 
-struct Failure {
-    QString text;
-};
-
-void runDemoData(const QStringList& args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qz-demo-data"), args);
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
-        throw Failure{QStringLiteral("qz-demo-data %1 failed: %2").arg(args.join(' '), QString::fromUtf8(p.readAllStandardOutput()))};
-}
-
-// Makes the two backups (before and after posting) unless they are cached.
 void ensureSets()
 {
-    if (QFile::exists(cacheFile("posted")) && QFile::exists(cacheFile("unposted")))
-        return;
-    fprintf(stderr, "making the demo set of %d vouchers (cached in %s)\n", kVouchers, qPrintable(cacheDir()));
-    fixture::TempServer server(fixture::BackendKind::Embedded);
-    runDemoData({QStringLiteral("account-set")});
-    QString dbName;
-    {
-        db::Connection master;
-        master.open(server.masterConnectionString());
-        dbName = master.query(QStringLiteral("SELECT fDBName FROM tblTarnokInfo")).text(0, QStringLiteral("fDBName"));
-    }
-    runDemoData({QStringLiteral("vouchers"), QString::number(kVouchers)});
-    db::Connection conn;
-    conn.open(server.connectionString(dbName));
-    database::writeSetting(conn, database::sysinfo::kInitFinished, QStringLiteral("结束初始化"), QStringLiteral("1"));
-    database::backupAccountSet(conn, cacheFile("unposted"));
-    conn.close();
-    runDemoData({QStringLiteral("post")});
-    conn.open(server.connectionString(dbName));
-    database::backupAccountSet(conn, cacheFile("posted"));
+    bench::ensureDemoSets(QStringLiteral("ledger"), kVouchers);
 }
 
 // A journal of the set's vouchers for the ledger program, written once.

@@ -5,6 +5,7 @@
 #include "components/ledger-reports/entryclasses.h"
 #include "components/ledger-reports/detail/frmfind2.h"
 #include "components/ledger-reports/general/frmfind1.h"
+#include "components/ledger-reports/item-ledgers/frmfind6.h"
 #include "components/ledger-reports/mdlmain.h"
 
 namespace qz::ledger {
@@ -28,7 +29,7 @@ const ReportMethod kMethods[] = {
     {"report10", callerkeys::kLedgerDaily, nullptr},
     {"report4", callerkeys::kLedgerQuantitySum, nullptr},
     {"report5", callerkeys::kLedgerQuantityDetail, nullptr},
-    {"report6", callerkeys::kLedgerItemSum, nullptr},
+    {"report6", callerkeys::kLedgerItemSum, &showItemLedger},
     {"report3", callerkeys::kLedgerMultiColumn, nullptr},
     {"voucherSum", callerkeys::kLedgerVoucherSum, nullptr},
     {"sxBalance", callerkeys::kLedgerTrialBalance, nullptr},

@@ -26,6 +26,7 @@
 // statement that changes it, so no voucher is posted twice.
 #include "database/procedures/voucherpost.h"
 
+#include "database/procedures/itemledgers.h"
 #include "database/procedures/procargs.h"
 #include "database/procedures/voucherstate.h"
 #include "database/systeminfo.h"
@@ -146,8 +147,9 @@ const QString kProfitAndLoss = kMovements + QStringLiteral(
 const QString kQtyBalance = QStringLiteral("WITH ") + kParams + QStringLiteral(
     ", q AS (SELECT COALESCE(e.fAccountId, 0) AS fAccountId, COALESCE(e.fCurrencyId, 0) AS fCurrencyId, "
     "COALESCE(e.fDetailId, 0) AS fDetailId, "
-    "ROUND(CASE WHEN au.fxs IS NULL OR lu.fxs IS NULL OR ROUND(au.fxs, 6) = 0 OR ROUND(lu.fxs, 6) = 0 THEN e.fQty "
-    "ELSE e.fQty * 1.0 * au.fxs / lu.fxs END, 6) * p.fSign AS fQty, "
+    ) + itemledgers::convertedQuantity(QStringLiteral("e.fQty"), QStringLiteral("au.fxs"), QStringLiteral("lu.fxs"),
+                                       itemledgers::MissingUnit::KeepUnconverted) + QStringLiteral(
+    " * p.fSign AS fQty, "
     "CASE WHEN ROUND(COALESCE(e.fJF, 0), 6) <> 0 THEN 1 ELSE 0 END AS fDebit, "
     "CASE WHEN ROUND(COALESCE(e.fDF, 0), 6) <> 0 THEN 1 ELSE 0 END AS fCredit "
     "FROM tblVoucherEntry e JOIN ids ON e.fInterId = ids.fId CROSS JOIN params p "

@@ -69,6 +69,7 @@ TEST_F(LedgerMenuTest, GeneralLedgerFillsTheReport)
     ui::MessageHook hook;
     frmMain w;
     ASSERT_TRUE(w.action("MenuZZ")->isEnabled());
+    EXPECT_TRUE(w.action("MenuHSXMSum")->isEnabled());
     for (const char* m : {"MenuAccountBal", "MenuHSXMBal", "MenuSXBalance"})
         EXPECT_FALSE(w.action(m)->isEnabled()) << m;
 

@@ -29,12 +29,13 @@ namespace {
 QString usage()
 {
     return QStringLiteral("用法：qz-demo-data [-S 服务器] account-set\n"
-                          "      qz-demo-data [-S 服务器] [-d 数据库] [--cache 目录] vouchers 张数\n"
+                          "      qz-demo-data [-S 服务器] [-d 数据库] [--cache 目录] vouchers 张数 [--items]\n"
                           "      qz-demo-data [-S 服务器] [-d 数据库] [--cache 目录] post\n"
                           "  account-set  服务器上还没有账套时，新建并启用演示账套"
                           "（新会计制度，本年自然月）\n"
                           "  vouchers     在账套中分批保存这么多张四行凭证（200 个科目，"
                           "分布在本年当前期间起的各期间）\n"
+                          "  --items      凭证带核算项目和数量（40 个客户往来科目、20 个数量科目）\n"
                           "  post         从当前期间起逐期审核并过账账套中的凭证，"
                           "后面期间还有凭证时结账进入下一期间\n"
                           "  -S 服务器    默认为本机的内置数据库\n"
@@ -208,7 +209,7 @@ bool cachedStep(const SetCache& cache, db::Connection& conn, const QString& dbNa
 }
 
 int runVouchers(const QString& server, QString dbName, const QString& countText, const QString& cacheDir,
-                QTextStream& out, QTextStream& err)
+                bool withItems, QTextStream& out, QTextStream& err)
 {
     bool ok = false;
     const int count = countText.toInt(&ok);
@@ -220,7 +221,8 @@ int runVouchers(const QString& server, QString dbName, const QString& countText,
     if (!openSet(conn, server, dbName, err))
         return 1;
     const SetCache cache(cacheDir, server);
-    const bool done = cachedStep(cache, conn, dbName, QStringLiteral("vouchers%1").arg(count), [&] {
+    const QString step = QStringLiteral("vouchers%1").arg(count) + (withItems ? QStringLiteral("items") : QString());
+    const bool done = cachedStep(cache, conn, dbName, step, [&] {
         ProgressLine line(err, QStringLiteral("正在保存凭证"), count);
         const FillResult r = fillVouchers(
             conn, count, 200,
@@ -228,7 +230,7 @@ int runVouchers(const QString& server, QString dbName, const QString& countText,
                 line.show(saved);
                 return true;
             },
-            1000);
+            1000, withItems);
         line.end();
         if (!r.error.isEmpty()) {
             err << QStringLiteral("凭证没有全部保存：%1（已保存 %2 张）\n").arg(r.error).arg(r.saved);
@@ -337,6 +339,7 @@ int runCommandLine(const QStringList& args)
     QString server = os::computerName();
     QString database;
     QString cacheDir;
+    bool withItems = false;
     QStringList words; // the command and its argument
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -346,6 +349,8 @@ int runCommandLine(const QStringList& args)
             database = args[++i].trimmed();
         } else if (a == QLatin1String("--cache") && i + 1 < args.size() && !args[i + 1].trimmed().isEmpty()) {
             cacheDir = args[++i].trimmed();
+        } else if (a == QLatin1String("--items")) {
+            withItems = true;
         } else if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
             out << usage();
             return 0;
@@ -358,7 +363,11 @@ int runCommandLine(const QStringList& args)
     }
     const QString command = words.value(0);
     if (command == QLatin1String("vouchers") && words.size() == 2 && !server.isEmpty())
-        return runVouchers(server, database, words[1], cacheDir, out, err);
+        return runVouchers(server, database, words[1], cacheDir, withItems, out, err);
+    if (withItems && command != QLatin1String("vouchers")) {
+        err << usage();
+        return 2;
+    }
     if (command == QLatin1String("post") && words.size() == 1 && !server.isEmpty())
         return runPost(server, database, cacheDir, out, err);
     if (command != QLatin1String("account-set") || words.size() != 1 || !database.isEmpty() || !cacheDir.isEmpty()

@@ -7,11 +7,12 @@
 //       created from the blank template and enabled with the 2006 standard
 //       chart ("新会计制度") and the natural months of the current year.
 //
-//   qz-demo-data [-S server] [-d database] [--cache DIR] vouchers N
+//   qz-demo-data [-S server] [-d database] [--cache DIR] vouchers N [--items]
 //       saves N four-line vouchers over 200 accounts into the demo set (or
 //       the set of that database) through the voucher save, a thousand to a
 //       transaction, spread over the periods of the year from the current
-//       one (demovouchers.h).
+//       one (demovouchers.h); with --items two lines of each carry
+//       accounting items and one a quantity (DemoItems).
 //
 //   qz-demo-data [-S server] [-d database] [--cache DIR] post
 //       audits and posts the set's vouchers period by period from the

@@ -44,7 +44,102 @@ void addAccounts(db::Connection& conn, int count)
     t.commit();
 }
 
+qint64 addItem(db::Connection& conn, qint64 classId, const QString& code, const QString& name)
+{
+    const qint64 id = common::getMaxNum(conn, QStringLiteral("tblItem"), 1);
+    conn.execute(QStringLiteral("INSERT INTO tblItem (fItemId, fNumber, fName, fFullName, fShortNumber, fItemClassId, "
+                                "fParentId, fIsDetail, fDepth, fIsLock) VALUES (?, ?, ?, ?, ?, ?, 0, 1, 1, 0)"),
+                 {id, code, name, name, code, classId});
+    return id;
+}
+
+qint64 addItemAccount(db::Connection& conn, const QString& code, const QString& name, qint64 unit,
+                      const QVector<qint64>& classes)
+{
+    const qint64 id = common::getMaxNum(conn, QStringLiteral("tblAccount"), 2000);
+    conn.execute(QStringLiteral("INSERT INTO tblAccount (fItemId, fNumber, fName, fLevel, fDetail, fParentId, fRootId, "
+                                "fGroupId, fDC, fAdjustRate, fIsLock, fStatus, fCheckerId, fFullName, fUnitGroupId, "
+                                "fMeasureUnitId, f1, f2, f3, f4, f5, f6, fHelpNumber, fCurrencyId, fDetailId) "
+                                "VALUES (?, ?, ?, 1, 1, ?, ?, 101, 1, 0, 0, 0, 0, ?, 0, ?, 0, ?, 0, 0, 0, 0, '', 1, ?)"),
+                 {id, code, name, id, id, name, unit, unit ? 1 : 0, id});
+    for (qint64 c : classes)
+        conn.execute(QStringLiteral("INSERT INTO tblAccountHSDetail (fDetailId, fItemClassId) VALUES (?, ?)"), {id, c});
+    return id;
+}
+
+// Ids of the rows whose code begins with a prefix, by code.
+QVector<qint64> idsByPrefix(db::Connection& conn, const QString& table, const QString& prefix, QStringList* codes = nullptr)
+{
+    const db::Recordset rs = conn.query(QStringLiteral("SELECT fItemId, fNumber FROM %1 WHERE substr(fNumber, 1, ?) = ? "
+                                                       "ORDER BY fNumber").arg(table),
+                                        {qlonglong(prefix.size()), prefix});
+    QVector<qint64> out;
+    for (int r = 0; r < rs.count(); ++r) {
+        out << rs.toInt64(r, QStringLiteral("fItemId"));
+        if (codes)
+            *codes << rs.text(r, QStringLiteral("fNumber"));
+    }
+    return out;
+}
+
+enum : qint64 { kCustomerClass = 1, kWarehouseClass = 4, kDepartmentClass = 5 };
+
 } // namespace
+
+DemoItems prepareDemoItems(db::Connection& conn)
+{
+    db::Transaction t(conn);
+    conn.lockTable(QStringLiteral("tblAccount"));
+    auto unit = [&](const QString& code, const QString& name, int factor) {
+        const db::Recordset rs = conn.query(QStringLiteral("SELECT fItemId FROM tblMeasureUnit WHERE fNumber = ?"), {code});
+        if (!rs.isEmpty())
+            return rs.toInt64(0, QStringLiteral("fItemId"));
+        const qint64 id = common::getMaxNum(conn, QStringLiteral("tblMeasureUnit"), 1);
+        conn.execute(QStringLiteral("INSERT INTO tblMeasureUnit (fItemId, fNumber, fName, fxs, fIsDefault) VALUES (?, ?, ?, ?, 0)"),
+                     {id, code, name, factor});
+        return id;
+    };
+    DemoItems items;
+    items.piece = unit(QStringLiteral("DJ"), QStringLiteral("件"), 1);
+    items.box = unit(QStringLiteral("DX"), QStringLiteral("箱"), 12);
+    const struct {
+        qint64 classId;
+        const char* prefix;
+        const char* name;
+        int count;
+        QVector<qint64>* ids;
+    } kinds[] = {{kCustomerClass, "DK", "演示客户", 1000, &items.customers},
+                 {kDepartmentClass, "DB", "演示部门", 10, &items.departments},
+                 {kWarehouseClass, "DC", "演示仓库", 5, &items.warehouses}};
+    for (const auto& k : kinds) {
+        const QString prefix = QString::fromLatin1(k.prefix);
+        *k.ids = idsByPrefix(conn, QStringLiteral("tblItem"), prefix);
+        for (int n = int(k.ids->size()) + 1; n <= k.count; ++n)
+            *k.ids << addItem(conn, k.classId, prefix + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')),
+                              QString::fromUtf8(k.name) + QString::number(n));
+    }
+    items.customerAccounts = idsByPrefix(conn, QStringLiteral("tblAccount"), QStringLiteral("97"), &items.customerAccountCodes);
+    if (items.customerAccounts.isEmpty()) {
+        for (int n = 1; n <= 40; ++n) {
+            const QVector<qint64> classes = n <= 10 ? QVector<qint64>{kCustomerClass, kDepartmentClass}
+                                                    : QVector<qint64>{kCustomerClass};
+            const QString code = QStringLiteral("97%1").arg(n, 3, 10, QLatin1Char('0'));
+            items.customerAccounts << addItemAccount(conn, code, QStringLiteral("演示往来%1").arg(n), 0, classes);
+            items.customerAccountCodes << code;
+        }
+    }
+    items.quantityAccounts = idsByPrefix(conn, QStringLiteral("tblAccount"), QStringLiteral("96"), &items.quantityAccountCodes);
+    if (items.quantityAccounts.isEmpty()) {
+        for (int n = 1; n <= 20; ++n) {
+            const QString code = QStringLiteral("96%1").arg(n, 3, 10, QLatin1Char('0'));
+            items.quantityAccounts << addItemAccount(conn, code, QStringLiteral("演示存货%1").arg(n), items.piece,
+                                                     {kWarehouseClass});
+            items.quantityAccountCodes << code;
+        }
+    }
+    t.commit();
+    return items;
+}
 
 DemoChart prepareDemoChart(db::Connection& conn, int accounts)
 {
@@ -132,16 +227,42 @@ voucher::VoucherDraft demoVoucher(const DemoChart& chart, int i, int count)
         (k < 2 ? l.debit : l.credit) = amounts[k];
         d.lines.append(l);
     }
+    const DemoItems& it = chart.items;
+    if (!it.isEmpty()) {
+        // The first debit on a customer account, the first credit on a
+        // quantity account.
+        voucher::VoucherLine& c = d.lines[0];
+        const int a = int(next() % quint32(it.customerAccounts.size()));
+        c.accountId = it.customerAccounts[a];
+        c.accountCode = it.customerAccountCodes[a];
+        const qint64 customer = next() % 10 == 0 ? it.customers[0] : it.customers[next() % quint32(it.customers.size())];
+        c.itemClassIds = QString::number(kCustomerClass);
+        c.itemIds = QString::number(customer);
+        if (a < 10) {
+            c.itemClassIds += QStringLiteral(",%1").arg(kDepartmentClass);
+            c.itemIds += QStringLiteral(",%1").arg(it.departments[next() % quint32(it.departments.size())]);
+        }
+        voucher::VoucherLine& q = d.lines[2];
+        const int b = int(next() % quint32(it.quantityAccounts.size()));
+        q.accountId = it.quantityAccounts[b];
+        q.accountCode = it.quantityAccountCodes[b];
+        q.itemClassIds = QString::number(kWarehouseClass);
+        q.itemIds = QString::number(it.warehouses[next() % quint32(it.warehouses.size())]);
+        q.unitId = next() % 2 ? it.box : it.piece;
+        q.quantity = Decimal(qint64(1 + next() % 50));
+    }
     return d;
 }
 
 FillResult fillVouchers(db::Connection& conn, int count, int accounts,
-                        const std::function<bool(int done, int count)>& progress, int batchSize)
+                        const std::function<bool(int done, int count)>& progress, int batchSize, bool withItems)
 {
     FillResult result;
     batchSize = qMax(batchSize, 1);
     try {
-        const DemoChart chart = prepareDemoChart(conn, accounts);
+        DemoChart chart = prepareDemoChart(conn, accounts);
+        if (withItems)
+            chart.items = prepareDemoItems(conn);
         QVector<voucher::VoucherDraft> batch;
         for (int first = 0; first < count; first += batchSize) {
             batch.clear();

@@ -75,22 +75,7 @@ FrmFind2::FrmFind2(QWidget* parent)
     options->addWidget(PC0, 2, 0, 1, 2);
     auto* items = new QHBoxLayout;
     items->addWidget(new QLabel(QStringLiteral("项目代码："), this));
-    for (int i = 0; i < 2; ++i) {
-        txtItem[i] = new QLineEdit(this);
-        txtItem[i]->installEventFilter(this);
-        ImgSeekItem[i] = new QToolButton(this);
-        ImgSeekItem[i]->setText(QStringLiteral("…"));
-        ImgSeekItem[i]->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
-        ImgSeekItem[i]->setFocusPolicy(Qt::NoFocus);
-        connect(ImgSeekItem[i], &QToolButton::clicked, this, [this, i] {
-            chooseItem(i);
-            txtItem[i]->setFocus();
-        });
-        if (i == 1)
-            items->addWidget(new QLabel(QStringLiteral("至"), this));
-        items->addWidget(txtItem[i], 1);
-        items->addWidget(ImgSeekItem[i]);
-    }
+    items->addLayout(codeBoxes(txtItem, ImgSeekItem, [this](int i) { chooseItem(i); }), 1);
     options->addLayout(items, 3, 0, 1, 2);
     addOptions(options);
     connect(Check2, &QCheckBox::clicked, this, [this] { itemChoiceEnabled(); });
@@ -262,14 +247,6 @@ void FrmFind2::showResult(const QString& description)
 bool FrmFind2::resultVisible() const
 {
     return frmResult2Visible();
-}
-
-bool FrmFind2::eventFilter(QObject* o, QEvent* e)
-{
-    for (int i = 0; i < 2; ++i)
-        if (o == txtItem[i] && codeBoxKey(e, [this, i] { chooseItem(i); }))
-            return true;
-    return LedgerFilterWindow::eventFilter(o, e);
 }
 
 FrmFind2* frmFind2()

@@ -54,7 +54,6 @@ protected:
     void showResult(const QString& description) override;
     bool resultVisible() const override;
     void readSetup(db::Connection& conn) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     // The entries the filter selects; false when the read failed (shown).

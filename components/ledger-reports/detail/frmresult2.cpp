@@ -29,17 +29,6 @@ QPointer<FrmResult2>& loaded()
     return w;
 }
 
-const QVector<ResultTool> kTools{
-    {"过滤", "Filter"},     {nullptr, nullptr},     {"跳转", "Skip"},          {nullptr, nullptr},
-    {"首页", "First"},      {"后退", "Back"},       {"前进", "Next"},          {"末页", "End"},
-    {nullptr, nullptr},     {"预览", "Preview"},    {"打印", "Print"},         {nullptr, nullptr},
-    {"明细账", nullptr, false}, {"外币", "Foreign", false}, {"流量", "CashFlow", false}, {nullptr, nullptr, false},
-    {"关闭", "Exit"},       {nullptr, nullptr, false}, {"明细账", nullptr, false},
-};
-
-// Toolbar positions the fillers set.
-constexpr int kFilterPos = 1, kSkipPos = 3, kFirstPos = 5, kBackPos = 6, kNextPos = 7, kEndPos = 8;
-
 } // namespace
 
 ReportRun& detailLedgerRun()
@@ -49,7 +38,7 @@ ReportRun& detailLedgerRun()
 }
 
 FrmResult2::FrmResult2(QWidget* parent)
-    : LedgerResultWindow(QStringLiteral("frmResult2"), QStringLiteral("明细分类账"), detailLedgerRun(), kTools,
+    : LedgerResultWindow(QStringLiteral("frmResult2"), QStringLiteral("明细分类账"), detailLedgerRun(), pagingTools(),
                          QStringLiteral("关联凭证(&R)"), parent)
 {
     Toolbar2 = Toolbar1;

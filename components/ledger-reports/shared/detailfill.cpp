@@ -48,7 +48,7 @@ Decimal moneyOf(const QVariant& v)
 // Turns each record into its row the moment it arrives.
 class GridSink final : public db::RecordSink {
 public:
-    GridSink(ui::ListGrid& grid, qint64 accountId) : grid_(grid), rows_(accountId) {}
+    GridSink(ui::ListGrid& grid, qint64 accountId, bool runningBalance) : grid_(grid), rows_(accountId, runningBalance) {}
 
     void columns(const QStringList& names, const QVector<db::ColumnKind>&) override
     {
@@ -132,7 +132,7 @@ int runDetailLedger(db::Connection& conn, const DetailRequest& r, ui::ListGrid& 
     }
     const QString procedure = r.itemKind == DetailRequest::ItemKind::Item ? QStringLiteral("sp_WQ_AccountDetail")
                                                                           : QStringLiteral("sp_WQ_AccountDetail1");
-    GridSink sink(grid, r.accountId);
+    GridSink sink(grid, r.accountId, r.runningBalance);
     conn.call(procedure,
               {fragment, r.currencyId, r.itemId, r.accountId, QString(), qlonglong(firstKey), qlonglong(lastKey),
                qlonglong(r.includeUnposted ? 1 : 0)},

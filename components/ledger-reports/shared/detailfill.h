@@ -35,6 +35,9 @@ struct DetailRequest {
     QDate fromDate;
     QDate toDate;
     bool includeUnposted = false; // "包括未过账凭证"
+    // False: the rows as the procedure gives them, the opening's debit and
+    // credit side by side and no running balance (the balance cells empty).
+    bool runningBalance = true;
 };
 
 // The subtitle line: "科目：" account " 币别：" currency, and " 核算项目："

@@ -125,7 +125,10 @@ short layoutDetailGrid(ui::ListGrid& grid, qint64 currencyId)
     return templateId;
 }
 
-DetailRows::DetailRows(qint64 accountId) : accountId_(QString::number(accountId)) {}
+DetailRows::DetailRows(qint64 accountId, bool runningBalance)
+    : accountId_(QString::number(accountId)), runningBalance_(runningBalance)
+{
+}
 
 QString DetailRows::line(const DetailRecord& r)
 {
@@ -137,7 +140,12 @@ QString DetailRows::line(const DetailRecord& r)
         date = dayText(r.date3);
         const Decimal net = r.debit - r.credit;
         const Decimal netYB = r.debitYB - r.creditYB;
-        if (!net.isNegative()) {
+        if (!runningBalance_) {
+            a10 = amountText(r.debitYB);
+            a11 = amountText(r.debit);
+            a12 = amountText(r.creditYB);
+            a13 = amountText(r.credit);
+        } else if (!net.isNegative()) {
             a10 = amountText(netYB);
             a11 = amountText(net);
         } else {
@@ -169,7 +177,7 @@ QString DetailRows::line(const DetailRecord& r)
         a13 = amountText(r.credit);
         break;
     }
-    const BalanceCells balance = balanceCells(balance_, balanceYB_);
+    const BalanceCells balance = runningBalance_ ? balanceCells(balance_, balanceYB_) : BalanceCells{};
     const QChar t = QLatin1Char('\t');
     QString s;
     s.reserve(96 + r.exp.size() + keyName.size() + r.number.size() + r.fullName.size());

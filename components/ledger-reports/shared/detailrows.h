@@ -65,13 +65,16 @@ struct DetailRecord {
 class DetailRows {
 public:
     // accountId: the account the rows are shown for (column 2 of every row).
-    explicit DetailRows(qint64 accountId);
+    // Without runningBalance the balance cells stay empty and an opening row
+    // shows its debit and credit as they come.
+    explicit DetailRows(qint64 accountId, bool runningBalance = true);
     // The record's 17 cells, tab-separated. Amounts are the plain text of
     // their value ("0" for zero), dates in the programs' date format.
     QString line(const DetailRecord& r);
 
 private:
     QString accountId_;
+    bool runningBalance_;
     Decimal balance_;
     Decimal balanceYB_;
 };

@@ -81,33 +81,20 @@ LedgerFilterWindow::LedgerFilterWindow(const QString& caption, ReportRun& run, Q
     // Accounts, levels and currency.
     auto* accounts = new QGroupBox(page);
     auto* ag = new QGridLayout(accounts);
+    ag->addWidget(label("科目代码：", accounts), 0, 0);
+    ag->addLayout(codeBoxes(txt, ImgSeek, [this](int i) { chooseAccount(i); }), 0, 1);
     for (int i = 0; i < 2; ++i) {
-        txt[i] = new QLineEdit(accounts);
-        txt[i]->installEventFilter(this);
-        ImgSeek[i] = new QToolButton(accounts);
-        ImgSeek[i]->setText(QStringLiteral("…"));
-        ImgSeek[i]->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
-        ImgSeek[i]->setFocusPolicy(Qt::NoFocus);
-        connect(ImgSeek[i], &QToolButton::clicked, this, [this, i] {
-            chooseAccount(i);
-            txt[i]->setFocus();
-        });
         KMJB[i] = new BoundedBox(accounts);
         KMJB[i]->setBounded(1, 1, 1);
         ui::enterMovesNext(KMJB[i]);
     }
-    ag->addWidget(label("科目代码：", accounts), 0, 0);
-    auto* codes = new QHBoxLayout;
-    codes->addWidget(txt[0], 1);
-    codes->addWidget(ImgSeek[0]);
-    codes->addWidget(label("至", accounts));
-    codes->addWidget(txt[1], 1);
-    codes->addWidget(ImgSeek[1]);
-    ag->addLayout(codes, 0, 1);
-    ag->addWidget(label("科目级别：", accounts), 1, 0);
+    QLabel* levelLabel = label("科目级别：", accounts);
+    ag->addWidget(levelLabel, 1, 0);
     auto* levels = new QHBoxLayout;
     levels->addWidget(KMJB[0], 1);
-    levels->addWidget(label("至", accounts));
+    QLabel* levelTo = label("至", accounts);
+    levels->addWidget(levelTo);
+    levelWidgets_ = {levelLabel, KMJB[0], levelTo, KMJB[1]};
     levels->addWidget(KMJB[1], 1);
     levels->addStretch(1);
     ag->addLayout(levels, 1, 1);
@@ -135,6 +122,37 @@ void LedgerFilterWindow::addOptions(QLayout* options, bool atTop)
         pageLayout_->insertLayout(0, options);
     else
         pageLayout_->insertLayout(pageLayout_->count() - 1, options); // above the stretch
+}
+
+QHBoxLayout* LedgerFilterWindow::codeBoxes(QLineEdit* (&boxes)[2], QToolButton* (&seeks)[2],
+                                           const std::function<void(int)>& pick)
+{
+    auto* row = new QHBoxLayout;
+    for (int i = 0; i < 2; ++i) {
+        boxes[i] = new QLineEdit(this);
+        boxes[i]->installEventFilter(this);
+        QLineEdit* box = boxes[i];
+        pickBoxes_.append({box, [pick, i] { pick(i); }});
+        seeks[i] = new QToolButton(this);
+        seeks[i]->setText(QStringLiteral("…"));
+        seeks[i]->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
+        seeks[i]->setFocusPolicy(Qt::NoFocus);
+        connect(seeks[i], &QToolButton::clicked, this, [pick, i, box] {
+            pick(i);
+            box->setFocus();
+        });
+        if (i == 1)
+            row->addWidget(new QLabel(QStringLiteral("至"), this));
+        row->addWidget(boxes[i], 1);
+        row->addWidget(seeks[i]);
+    }
+    return row;
+}
+
+void LedgerFilterWindow::hideLevels()
+{
+    for (QWidget* w : levelWidgets_)
+        w->hide();
 }
 
 bool LedgerFilterWindow::initFilter()
@@ -342,8 +360,8 @@ bool LedgerFilterWindow::codeBoxKey(QEvent* e, const std::function<void()>& pick
 
 bool LedgerFilterWindow::eventFilter(QObject* o, QEvent* e)
 {
-    for (int i = 0; i < 2; ++i)
-        if (o == txt[i] && codeBoxKey(e, [this, i] { chooseAccount(i); }))
+    for (const auto& b : pickBoxes_)
+        if (o == b.first && codeBoxKey(e, b.second))
             return true;
     return QDialog::eventFilter(o, e);
 }

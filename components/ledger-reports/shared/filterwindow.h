@@ -32,6 +32,7 @@
 class QComboBox;
 class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QLineEdit;
@@ -119,6 +120,14 @@ protected:
     // The report's own controls: added to the tab below the currency (or,
     // with atTop, above the periods).
     void addOptions(QLayout* options, bool atTop = false);
+    // For a report without an account level range: the level boxes and
+    // their labels hidden (the boxes keep the whole range).
+    void hideLevels();
+    // A pair of code boxes with their magnifiers and "至" between them, as
+    // the account codes have them: F7 in a box or a click on its magnifier
+    // runs pick(index) (the click then puts the focus into the box), Enter
+    // moves on.
+    QHBoxLayout* codeBoxes(QLineEdit* (&boxes)[2], QToolButton* (&seeks)[2], const std::function<void(int)>& pick);
     // The period group's grid: the four boxes and their labels on rows 0
     // and 1, their labels listed here.
     QGridLayout* periodsGrid;
@@ -129,6 +138,8 @@ protected:
 private:
     void fillCurrencies();
     QVBoxLayout* pageLayout_;
+    QList<QWidget*> levelWidgets_;
+    QVector<QPair<QLineEdit*, std::function<void()>>> pickBoxes_;
     FilterSetup setup_;
     bool setupLoaded_ = false;
     bool inModalShow_ = false;

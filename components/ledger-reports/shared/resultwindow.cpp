@@ -29,6 +29,18 @@ const QVector<ResultTool> kDefaultTools{{"刷新", "Refresh"}, {"过滤", "Filte
 
 } // namespace
 
+const QVector<ResultTool>& pagingTools()
+{
+    static const QVector<ResultTool> tools{
+        {"过滤", "Filter"},     {nullptr, nullptr},     {"跳转", "Skip"},          {nullptr, nullptr},
+        {"首页", "First"},      {"后退", "Back"},       {"前进", "Next"},          {"末页", "End"},
+        {nullptr, nullptr},     {"预览", "Preview"},    {"打印", "Print"},         {nullptr, nullptr},
+        {"明细账", nullptr, false}, {"外币", "Foreign", false}, {"流量", "CashFlow", false}, {nullptr, nullptr, false},
+        {"关闭", "Exit"},       {nullptr, nullptr, false}, {"明细账", nullptr, false},
+    };
+    return tools;
+}
+
 LedgerResultWindow::LedgerResultWindow(const QString& name, const QString& caption, ReportRun& run, QWidget* parent)
     : LedgerResultWindow(name, caption, run, kDefaultTools, QStringLiteral("关联账簿(&R)"), parent)
 {

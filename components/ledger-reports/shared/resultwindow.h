@@ -48,6 +48,13 @@ struct ResultTool {
     bool shown = true;
 };
 
+// The toolbar of the paging result windows, 19 positions: 1 "过滤" (Filter),
+// 3 "跳转" (Skip), 5 "首页" (First), 6 "后退" (Back), 7 "前进" (Next),
+// 8 "末页" (End), 10 "预览" (Preview), 11 "打印" (Print), 17 "关闭" (Exit);
+// 2, 4, 9 and 12 separators; 13 to 16, 18 and 19 not shown.
+const QVector<ResultTool>& pagingTools();
+enum PagingToolPosition { kFilterPos = 1, kSkipPos = 3, kFirstPos = 5, kBackPos = 6, kNextPos = 7, kEndPos = 8 };
+
 class LedgerResultWindow : public QWidget {
     Q_OBJECT
 public:

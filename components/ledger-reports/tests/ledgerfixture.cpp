@@ -4,6 +4,8 @@
 #include "components/ledger-reports/detail/frmresult2.h"
 #include "components/ledger-reports/general/frmfind1.h"
 #include "components/ledger-reports/general/frmresult1.h"
+#include "components/ledger-reports/item-ledgers/frmfind6.h"
+#include "components/ledger-reports/item-ledgers/frmresult6.h"
 #include "components/ledger-reports/mdlmain.h"
 #include "database/systeminfo.h"
 #include "platform/decimal/decimal.h"
@@ -125,6 +127,10 @@ void unloadLedgerWindows()
         frmResult2()->close();
     if (frmFind2Loaded())
         unloadFrmFind2();
+    if (frmResult6Loaded())
+        frmResult6()->close();
+    if (frmFind6Loaded())
+        unloadFrmFind6();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

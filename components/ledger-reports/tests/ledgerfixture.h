@@ -5,11 +5,14 @@
 // items, and the library's login context pointing at the set. Balances are
 // written straight into tblAccountBal, so every figure a report reads can be
 // built; vouchers go into the voucher tables unposted.
+#include "common/entryclasses.h"
 #include "database/testing/fixture.h"
 
 #include <QDate>
 #include <QMap>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace qz::ledger::testing {
 
@@ -66,6 +69,28 @@ protected:
 
 private:
     qint64 nextVoucher_ = 0;
+};
+
+// Stands in for a component class for the life of the object.
+template <class Entry>
+class Stand {
+public:
+    explicit Stand(std::function<std::unique_ptr<Entry>()> make) : id_(QString::fromUtf8(Entry::kClassId))
+    {
+        previous_ = common::ComponentRegistry::global().factory(id_);
+        entry::registerClass<Entry>(std::move(make));
+    }
+    ~Stand()
+    {
+        if (previous_)
+            common::ComponentRegistry::global().add(id_, previous_);
+        else
+            common::ComponentRegistry::global().remove(id_);
+    }
+
+private:
+    QString id_;
+    common::ComponentFactory previous_;
 };
 
 // Unloads every window of the library and waits until they are gone.

@@ -80,3 +80,34 @@ TEST(DemoVouchers, TheCommandLineFillsTheDemoSetOrANamedOne)
     EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblVoucher").toInt(0, "n"), 35);
     EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblVoucherEntry").toInt(0, "n"), 140);
 }
+
+TEST(DemoVouchers, TheItemModeGivesLinesItemsAndQuantities)
+{
+    fixture::TempServer server;
+    db::Connection c;
+    c.open(fixture::createAccountSet(server));
+    const demodata::FillResult r = demodata::fillVouchers(c, 200, 200, {}, 100, true);
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.saved, 200);
+    auto value = [&](const char* sql) { return c.query(sql).toInt64(0, "n"); };
+    EXPECT_EQ(value("SELECT COUNT(*) AS n FROM tblItem WHERE fItemClassId = 1"), 1000);
+    EXPECT_EQ(value("SELECT COUNT(*) AS n FROM tblItem WHERE fItemClassId = 5"), 10);
+    EXPECT_EQ(value("SELECT COUNT(DISTINCT fDetailId) AS n FROM tblAccountHSDetail WHERE fItemClassId = 1"), 40);
+    EXPECT_EQ(value("SELECT COUNT(*) AS n FROM tblAccountHSDetail WHERE fItemClassId = 5"), 10);
+    EXPECT_EQ(value("SELECT COUNT(*) AS n FROM tblAccount WHERE f2 = 1 AND fMeasureUnitId > 0"), 20);
+    // Two lines of each voucher carry a combination, one a quantity; every
+    // voucher still balances.
+    EXPECT_EQ(value("SELECT COUNT(*) AS n FROM tblVoucherEntry WHERE fDetailId <> 0"), 400);
+    EXPECT_EQ(value("SELECT COUNT(*) AS n FROM tblVoucherEntry WHERE fQty > 0 AND fUnitId > 0"), 200);
+    EXPECT_EQ(value("SELECT COUNT(*) AS n FROM (SELECT fInterId FROM tblVoucherEntry GROUP BY fInterId "
+                    "HAVING ROUND(SUM(fJF) - SUM(fDF), 2) = 0) v"),
+              200);
+    // Customer lines of the first ten accounts hold a department too.
+    EXPECT_GT(value("SELECT COUNT(DISTINCT e.fDetailId) AS n FROM tblVoucherEntry e JOIN tblItemDetailV d "
+                    "ON d.fDetailId = e.fDetailId WHERE d.fItemClassId = 5"),
+              0);
+    // A second run adds vouchers, not items or accounts.
+    EXPECT_EQ(demodata::fillVouchers(c, 10, 200, {}, 100, true).saved, 10);
+    EXPECT_EQ(value("SELECT COUNT(*) AS n FROM tblItem WHERE fItemClassId = 1"), 1000);
+    EXPECT_EQ(value("SELECT COUNT(DISTINCT fDetailId) AS n FROM tblAccountHSDetail WHERE fItemClassId = 1"), 40);
+}

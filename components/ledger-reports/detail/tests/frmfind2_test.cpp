@@ -52,28 +52,6 @@ void settle()
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Stands in for a component class for the life of the object.
-template <class Entry>
-class Stand {
-public:
-    explicit Stand(std::function<std::unique_ptr<Entry>()> make) : id_(QString::fromUtf8(Entry::kClassId))
-    {
-        previous_ = common::ComponentRegistry::global().factory(id_);
-        entry::registerClass<Entry>(std::move(make));
-    }
-    ~Stand()
-    {
-        if (previous_)
-            common::ComponentRegistry::global().add(id_, previous_);
-        else
-            common::ComponentRegistry::global().remove(id_);
-    }
-
-private:
-    QString id_;
-    common::ComponentFactory previous_;
-};
-
 // The account picker: answers the account set in `answer` (id), or nothing.
 struct FakeAccountPicker final : entry::voucher::clsBasicInfo {
     static inline QString answer;

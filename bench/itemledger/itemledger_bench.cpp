@@ -1,0 +1,161 @@
+// The item general ledger's procedure sp_WQ_CWReport06 on the demo-data
+// generator's item set: `qz-demo-data vouchers N --items` (four-line
+// vouchers, the first debit of each on a customer account with a customer,
+// one in ten on the first customer) and `qz-demo-data post`. Each case runs
+// the procedure for the busiest customer over the twelve periods of the
+// year, all currencies, and in the same run the plain SQL aggregate of the
+// same rows: one grouped SELECT per period of the customer's unposted lines
+// ("Unposted": the set before posting, every line read as unposted) or of
+// its balance rows ("Posted"), per account. Both backends.
+// Counters: ours_ms (best run), sql_ms, x_sql (ours ÷ the aggregate's),
+// rows, agree (1 when the period debits and credits per account match),
+// peak_mb and growth_mb (peak resident memory of the run and its growth over
+// the memory before it).
+//
+//   QZ_BENCH_VOUCHERS   the number of vouchers (default 20,000; the goal
+//                       figures are for 250,000)
+//   QZ_BENCH_CACHE      where the made sets are kept (bench/demoset.h)
+//   QZ_PG_SERVER, QZ_PG_USER, QZ_PG_PASSWORD   the PostgreSQL server (as for
+//                       the tests); without them the PostgreSQL cases skip
+#include "bench/demoset.h"
+#include "bench/memory.h"
+#include "platform/decimal/decimal.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace qz;
+using bench::Failure;
+
+const int kVouchers = qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS") > 0
+                          ? qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS")
+                          : 20000;
+const QString kName = QStringLiteral("itemledger");
+
+struct Totals {
+    Decimal debit, credit;
+    bool operator==(const Totals& o) const { return debit == o.debit && credit == o.credit; }
+};
+using TotalsMap = QHash<QPair<qint64, int>, Totals>; // (account, period)
+
+const QString kCombos = QStringLiteral("SELECT fDetailId FROM tblItemDetailV WHERE fItemClassId = 1 AND fItemId = ?");
+
+TotalsMap aggregate(db::Connection& conn, int year, qint64 item, bool posted)
+{
+    const QString sql = posted
+        ? QStringLiteral("SELECT b.fAccountId, SUM(b.fInAmount), SUM(b.fOutAmount) FROM tblAccountBal b "
+                         "WHERE b.fYear = ? AND b.fPeriod = ? AND b.fDetailId IN (%1) GROUP BY b.fAccountId").arg(kCombos)
+        : QStringLiteral("SELECT e.fAccountId, SUM(e.fJF), SUM(e.fDF) FROM tblVoucherEntry e "
+                         "JOIN tblVoucher v ON v.fInterId = e.fInterId WHERE v.fYear = ? AND v.fPeriod = ? "
+                         "AND COALESCE(v.fPosted, 0) = 0 AND COALESCE(v.fCancellation, 0) = 0 "
+                         "AND e.fDetailId IN (%1) GROUP BY e.fAccountId").arg(kCombos);
+    TotalsMap out;
+    for (int p = 1; p <= 12; ++p) {
+        db::RowReader r = conn.read(sql, {year, p, item});
+        while (r.next())
+            out.insert({r.value(0).toLongLong(), p}, {Decimal::fromVariant(r.value(1)), Decimal::fromVariant(r.value(2))});
+    }
+    return out;
+}
+
+TotalsMap ours(db::Connection& conn, int year, qint64 item, bool posted, int& rows)
+{
+    TotalsMap out;
+    rows = 0;
+    for (int p = 1; p <= 12; ++p) {
+        const db::ProcResult r = conn.call(QStringLiteral("sp_WQ_CWReport06"), {year, p, posted ? 0 : 1, 0, 1, item, QString()});
+        const db::Recordset& rs = r.resultSets.first();
+        rows += rs.count();
+        for (int i = 0; i < rs.count(); ++i)
+            out.insert({rs.toInt64(i, "fAccountId"), p}, {rs.toDecimal(i, "fAmountB"), rs.toDecimal(i, "fAmountC")});
+    }
+    return out;
+}
+
+void BM_CWReport06(benchmark::State& state, fixture::BackendKind kind, bool posted)
+{
+    if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
+        state.SkipWithError("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)");
+        return;
+    }
+    try {
+        bench::ensureDemoSets(kName, kVouchers, {QStringLiteral("--items")});
+        fixture::TempServer server(kind);
+        database::restoreAccountSet(server.masterInfo(), bench::cacheFile(kName, kVouchers, posted ? "posted" : "unposted"),
+                                    QStringLiteral("bench_items"));
+        db::Connection conn;
+        conn.open(server.connectionString(QStringLiteral("bench_items")));
+        conn.execute(QStringLiteral("ANALYZE"));
+        const int year = conn.query(QStringLiteral("SELECT MIN(fYear) AS y FROM tblVoucher")).toInt(0, QStringLiteral("y"));
+        const db::Recordset busiest = conn.query(QStringLiteral(
+            "SELECT dv.fItemId AS item, COUNT(*) AS n FROM tblVoucherEntry e JOIN tblItemDetailV dv "
+            "ON dv.fDetailId = e.fDetailId WHERE dv.fItemClassId = 1 GROUP BY dv.fItemId ORDER BY n DESC, item LIMIT 1"));
+        if (busiest.isEmpty())
+            throw Failure{QStringLiteral("the set has no customer lines")};
+        const qint64 item = busiest.toInt64(0, QStringLiteral("item"));
+
+        double best = 1e9;
+        qint64 peakKb = 0, growthKb = 0;
+        int rows = 0;
+        TotalsMap got;
+        for (auto _ : state) {
+            const qint64 before = bench::statusKb("VmRSS:");
+            bench::resetPeak();
+            QElapsedTimer t;
+            t.start();
+            got = ours(conn, year, item, posted, rows);
+            const double s = t.nsecsElapsed() / 1e9;
+            state.SetIterationTime(s);
+            best = std::min(best, s);
+            peakKb = std::max(peakKb, bench::statusKb("VmHWM:"));
+            growthKb = std::max(growthKb, bench::statusKb("VmHWM:") - before);
+        }
+        QElapsedTimer t;
+        t.start();
+        const TotalsMap sums = aggregate(conn, year, item, posted);
+        const double sqlSeconds = t.nsecsElapsed() / 1e9;
+        state.counters["ours_ms"] = best * 1000;
+        state.counters["sql_ms"] = sqlSeconds * 1000;
+        state.counters["x_sql"] = best / sqlSeconds;
+        state.counters["rows"] = rows;
+        state.counters["lines"] = busiest.toInt64(0, QStringLiteral("n"));
+        state.counters["agree"] = got == sums ? 1 : 0;
+        state.counters["peak_mb"] = peakKb / 1024.0;
+        state.counters["growth_mb"] = growthKb / 1024.0;
+        if (got != sums)
+            state.SkipWithError("the procedure disagrees with the aggregate");
+    } catch (const Failure& e) {
+        state.SkipWithError(e.text.toStdString().c_str());
+    } catch (const db::DbError& e) {
+        state.SkipWithError(e.text().toStdString().c_str());
+    }
+}
+
+BENCHMARK_CAPTURE(BM_CWReport06, embedded/Unposted, fixture::BackendKind::Embedded, false)
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK_CAPTURE(BM_CWReport06, embedded/Posted, fixture::BackendKind::Embedded, true)
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK_CAPTURE(BM_CWReport06, postgresql/Unposted, fixture::BackendKind::PostgreSql, false)
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK_CAPTURE(BM_CWReport06, postgresql/Posted, fixture::BackendKind::PostgreSql, true)
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Qz"));
+    qz::database::ensureProcedures();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

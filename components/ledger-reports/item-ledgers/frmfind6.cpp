@@ -1,0 +1,234 @@
+#include "components/ledger-reports/item-ledgers/frmfind6.h"
+
+#include "components/ledger-reports/detail/ledgerentries.h"
+#include "components/ledger-reports/item-ledgers/frmresult6.h"
+#include "components/ledger-reports/item-ledgers/itemledger.h"
+#include "components/ledger-reports/mdlmain.h"
+#include "components/ledger-reports/shared/accountpicker.h"
+#include "components/ledger-reports/shared/boundedbox.h"
+#include "components/ledger-reports/shared/gridlook.h"
+#include "components/ledger-reports/shared/reportrun.h"
+#include "database/procedures/itemledgers.h"
+#include "platform/ui/listgrid.h"
+#include "platform/ui/messagebox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+
+namespace qz::ledger {
+
+namespace {
+
+QPointer<FrmFind6>& loaded()
+{
+    static QPointer<FrmFind6> w;
+    if (w && w->unloaded())
+        w = nullptr; // closed, about to go
+    return w;
+}
+
+} // namespace
+
+ReportRun& itemLedgerRun()
+{
+    static ReportRun run;
+    return run;
+}
+
+FrmFind6::FrmFind6(QWidget* parent)
+    : LedgerFilterWindow(QStringLiteral("核算项目总账-过滤条件"), itemLedgerRun(), parent)
+{
+    hideLevels();
+    PC0 = new QComboBox(this);
+    auto* options = new QGridLayout;
+    options->addWidget(new QLabel(QStringLiteral("项目类别："), this), 0, 0);
+    options->addWidget(PC0, 0, 1);
+    options->addWidget(new QLabel(QStringLiteral("项目代码："), this), 1, 0);
+    QHBoxLayout* items = codeBoxes(txtItem, ImgSeekItem, [this](int i) { chooseItem(i); });
+    options->addLayout(items, 1, 1);
+    Check4 = new QCheckBox(QStringLiteral("包括未过账凭证"), this);
+    options->addWidget(Check4, 2, 0, 1, 2);
+    addOptions(options);
+}
+
+void FrmFind6::readSetup(db::Connection& conn)
+{
+    classes_ = readItemClasses(conn);
+    PC0->clear();
+    for (const auto& c : classes_)
+        PC0->addItem(c.first, c.second);
+    PC0->setMaxVisibleItems(std::clamp(int(classes_.size()), 1, 8));
+    PC0->setCurrentIndex(classes_.isEmpty() ? -1 : 0);
+}
+
+qint64 FrmFind6::itemClassId() const
+{
+    return PC0->currentIndex() < 0 ? 0 : PC0->currentData().toLongLong();
+}
+
+void FrmFind6::chooseItem(int index)
+{
+    if (index < 0 || index > 1 || PC0->currentIndex() < 0)
+        return;
+    // The box takes the choice; nothing chosen empties it.
+    txtItem[index]->setText(pickItem(this, short(itemClassId())));
+}
+
+bool FrmFind6::readItems(QVector<ListedItem>& items)
+{
+    auto session = state().scope(this);
+    if (!session)
+        return false;
+    QVector<ListedItem> out;
+    const qint64 classId = itemClassId();
+    const QString from = txtItem[0]->text(), to = txtItem[1]->text();
+    const bool read = session.run([&](db::Connection& c) {
+        QString sql = QStringLiteral("SELECT fItemId, fNumber, fFullName FROM tblItem WHERE fItemClassId = ?");
+        QVariantList params{classId};
+        // The codes as typed, each a bound value.
+        if (!from.isEmpty()) {
+            sql += QStringLiteral(" AND fNumber >= ?");
+            params << from;
+        }
+        if (!to.isEmpty()) {
+            sql += QStringLiteral(" AND fNumber <= ?");
+            params << to;
+        }
+        sql += QStringLiteral(" ORDER BY fNumber, fItemId");
+        const db::Recordset rs = c.query(sql, params);
+        out.reserve(rs.count());
+        for (int r = 0; r < rs.count(); ++r) {
+            const QString number = rs.text(r, QStringLiteral("fNumber"));
+            out.append({QString::number(rs.toInt64(r, QStringLiteral("fItemId"))), number,
+                        number + QStringLiteral("--") + rs.text(r, QStringLiteral("fFullName"))});
+        }
+    });
+    if (!read)
+        return false;
+    items = out;
+    return true;
+}
+
+bool FrmFind6::prepareRun(QString& strSql)
+{
+    if (PC0->currentIndex() < 0) {
+        ui::warn(this, state().gTitle, QStringLiteral("没有符合条件的记录!"));
+        return false;
+    }
+    QVector<ListedItem> items;
+    if (!readItems(items))
+        return false;
+    FrmResult6* result = frmResult6();
+    const short type = layoutItemLedgerGrid(*result->vsf1, currencyId());
+    state().gReportType = type;
+    result->setItems(items, itemClassId());
+    if (items.isEmpty()) {
+        result->setStatusText(QString());
+        ui::warn(this, state().gTitle, QStringLiteral("没有符合条件的记录!"));
+        return false;
+    }
+    strSql = addMainSql();
+    return true;
+}
+
+QString FrmFind6::addMainSql()
+{
+    return database::itemledgers::itemLedgerFilterText(txt[0]->text(), txt[1]->text());
+}
+
+bool FrmFind6::find(const QString& strSql)
+{
+    Q_UNUSED(strSql);
+    FrmResult6* result = frmResult6();
+    if (result->items().isEmpty())
+        return false;
+    return find(result->items().first().id.toInt());
+}
+
+bool FrmFind6::find(qint32 itemId)
+{
+    if (itemLedgerRun().running())
+        return false;
+    ReportRun::Scope running(itemLedgerRun());
+    FrmResult6* result = frmResult6();
+    const int index = result->itemIndex();
+    const QString itemName = index < result->items().size() ? result->items().at(index).name : QString();
+    const short type = layoutItemLedgerGrid(*result->vsf1, currencyId());
+    result->setRunInfo(type, result->subtitle());
+    result->lblTitle->setText(QStringLiteral("核算项目(") + PC0->currentText() + QStringLiteral(")") + itemName
+                              + QStringLiteral(" 币别：") + currencyText());
+    result->setPagingButtons();
+
+    ItemLedgerChoice choice;
+    choice.startKey = startKey();
+    choice.endKey = endKey();
+    choice.includeUnposted = Check4->isChecked();
+    choice.currencyId = currencyId();
+    choice.itemClassId = itemClassId();
+    choice.itemId = itemId;
+    choice.accountFilter = addMainSql();
+
+    auto session = state().scope(this);
+    if (!session)
+        return false;
+    int rows = 0;
+    const bool done = session.run([&](db::Connection& c) { rows = runItemLedger(c, choice, *result->vsf1); },
+                                  ui::Icon::Warning);
+    if (!done)
+        return false;
+    result->setStatusText(queryDoneText(rows));
+    return true;
+}
+
+void FrmFind6::showResult(const QString& description)
+{
+    state().gReportTitleTip = description;
+    FrmResult6* result = frmResult6();
+    // The title line names the item; the description goes to print.
+    const QString title = result->lblTitle->text();
+    result->setRunInfo(itemLedgerTemplateId(currencyId()), description);
+    result->lblTitle->setText(title);
+    result->showMaximized();
+    result->raise();
+    result->activateWindow();
+}
+
+bool FrmFind6::resultVisible() const
+{
+    return frmResult6Visible();
+}
+
+FrmFind6* frmFind6()
+{
+    if (!loaded()) {
+        loaded() = new FrmFind6;
+        loaded()->initFilter();
+    }
+    return loaded();
+}
+
+bool frmFind6Loaded()
+{
+    return !loaded().isNull();
+}
+
+void unloadFrmFind6()
+{
+    if (loaded())
+        loaded()->close();
+}
+
+void showItemLedger()
+{
+    if (itemLedgerRun().running())
+        return;
+    frmFind6()->showFromReport();
+}
+
+} // namespace qz::ledger
