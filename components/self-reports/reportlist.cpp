@@ -1,5 +1,7 @@
 #include "components/self-reports/reportlist.h"
 
+#include "components/self-reports/reportstore.h"
+
 namespace qz::selfreports {
 
 bool readReportList(ReportState& state, QVector<ReportListRow>& rows)
@@ -32,11 +34,6 @@ QString isShowText(const QVariant& isShow)
 {
     const bool shown = !isShow.isNull() && db::Recordset::toInt64(isShow) == 1;
     return shown ? QStringLiteral("显示") : QStringLiteral("不显示");
-}
-
-QString reportRightCode(qint64 id)
-{
-    return QStringLiteral("RSelf") + QString::number(id);
 }
 
 bool deleteReport(ReportState& state, qint64 id)

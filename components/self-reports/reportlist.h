@@ -27,9 +27,6 @@ bool readReportList(ReportState& state, QVector<ReportListRow>& rows);
 // The text the list shows for fIsShow: "显示" for 1, "不显示" otherwise.
 QString isShowText(const QVariant& isShow);
 
-// The right code of a report: "RSelf" followed by its id.
-QString reportRightCode(qint64 id);
-
 // Deletes the report row, the grants of users and groups on its right and
 // the right row, in one transaction; nothing of it on failure.
 bool deleteReport(ReportState& state, qint64 id);

@@ -44,6 +44,11 @@ QVariant userId(const ReportState& state)
 
 } // namespace
 
+QString reportRightCode(qint64 id)
+{
+    return QStringLiteral("RSelf") + QString::number(id);
+}
+
 QString trimBlanks(const QString& s)
 {
     qsizetype first = 0;
@@ -127,7 +132,7 @@ bool insertReport(ReportState& state, const QString& name, const sheet::Workbook
                     .toInt64(0, QStringLiteral("n"));
             c.execute(QStringLiteral("INSERT INTO tblSystemPrivillenge (fItemId, fNumber, fName, fIsDetail, fParentId) "
                                      "VALUES (?, ?, ?, 1, ?)"),
-                      {itemId, QStringLiteral("RSelf") + QString::number(id), trimBlanks(name), kReportRightParent});
+                      {itemId, reportRightCode(id), trimBlanks(name), kReportRightParent});
             t.commit();
         },
         ui::Icon::Warning);
