@@ -171,9 +171,9 @@ void SheetPainter::paint(const SheetView& v, QPainter& p)
             QStyleOptionButton o;
             o.rect = rect.adjusted(1, 1, -1, -1);
             o.state = QStyle::State_Enabled | QStyle::State_Raised;
-            o.text = b.displayText(at);
+            o.text = formatValue(value, f);
             o.palette = v.palette();
-            p.setFont(v.cellFont(at));
+            p.setFont(v.fontOf(f));
             v.style()->drawControl(QStyle::CE_PushButton, &o, &p, &v);
             return;
         }
@@ -188,10 +188,10 @@ void SheetPainter::paint(const SheetView& v, QPainter& p)
             v.style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &o, &p, &v);
             textRect.setRight(rect.right() - 14);
         }
-        const QString text = b.displayText(at);
+        const QString text = formatValue(value, f);
         if (text.isEmpty())
             return;
-        p.setFont(v.cellFont(at));
+        p.setFont(v.fontOf(f));
         p.setPen(fore);
         p.drawText(textRect, int(alignmentOf(f, value)) | Qt::TextSingleLine, text);
     };

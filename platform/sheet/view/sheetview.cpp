@@ -151,7 +151,11 @@ void SheetView::setComboList(const CellAddress& cell, const QStringList& items)
 
 QFont SheetView::cellFont(const CellAddress& cell) const
 {
-    const CellFormat f = book_.format(cell);
+    return fontOf(book_.format(cell));
+}
+
+QFont SheetView::fontOf(const CellFormat& f) const
+{
     const QString name = f.fontName.isEmpty() ? defaultFont_.family() : f.fontName;
     const double size = f.fontSize > 0 ? f.fontSize : defaultFont_.pointSizeF();
     const QString key = name + QLatin1Char('\n') + QString::number(size) + QLatin1Char('\n')

@@ -164,6 +164,7 @@ private:
     enum class Drag { None, Cells, Columns, Rows };
 
     // Geometry (pixels).
+    QFont fontOf(const CellFormat& format) const;
     int columnPixels(int column) const;
     int rowPixels(int row) const;
     int headerWidth() const;
