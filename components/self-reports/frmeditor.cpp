@@ -1,11 +1,15 @@
 #include "components/self-reports/frmeditor.h"
 
+#include "components/self-reports/formatcommands.h"
+#include "components/self-reports/formatdialogs.h"
+#include "components/self-reports/frmfunction.h"
 #include "components/self-reports/frmselfreportmain.h"
 #include "components/self-reports/reportstore.h"
 #include "components/self-reports/selffunctions.h"
 #include "platform/ui/messagebox.h"
 
 #include <QAction>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -94,6 +98,32 @@ frmEditor::frmEditor(QWidget* parent) : QDialog(parent)
     connect(list1, qOverload<int>(&QComboBox::activated), this, &frmEditor::List1_click);
     connect(list2, qOverload<int>(&QComboBox::activated), this, &frmEditor::list2_Click);
 
+    // The edit menu's commands; the toolbar's format buttons run the same.
+    bindFormat("MenuInsertRow", [this] { insertRowBeforeActive(*fps1); });
+    bindFormat("MenuInsertCol", [this] { insertColumnBeforeActive(*fps1); });
+    bindFormat("MenuBold", [this] { flipBold(*fps1); });
+    bindFormat("MenuItalic", [this] { flipItalic(*fps1); });
+    bindFormat("MenuLeft", [this] { setHorizontalAlignment(*fps1, 0); });
+    bindFormat("MenuMiddle", [this] { setHorizontalAlignment(*fps1, 2); });
+    bindFormat("MenuRight", [this] { setHorizontalAlignment(*fps1, 1); });
+    bindFormat("MenuVTop", [this] { setVerticalAlignment(*fps1, 0); });
+    bindFormat("MenuVMiddle", [this] { setVerticalAlignment(*fps1, 2); });
+    bindFormat("MenuVBottom", [this] { setVerticalAlignment(*fps1, 1); });
+    bindFormat("MenuCellSpan", [this] { mergeCells(*fps1); });
+    bindFormat("MenuUnCellSpan", [this] { unmergeCells(*fps1); });
+    bindFormat("MenuForeColor", [this] { MenuForeColor_Click(); });
+    bindFormat("MenuBackColor", [this] { MenuBackColor_Click(); });
+    bindFormat("MenuLock", [this] { flipLock(*fps1); });
+    bindFormat("MenuSetTableInfo", [this] { MenuSetTableInfo_Click(); });
+    bindFormat("MenuDataType", [this] { MenuDataType_Click(); });
+    bindFormat("MenuCellBorder", [this] { MenuCellBorder_Click(); });
+    const char* const buttons[][2] = {
+        {"Bold", "MenuBold"}, {"Italic", "MenuItalic"}, {"Left", "MenuLeft"}, {"Middle", "MenuMiddle"}, {"Right", "MenuRight"}};
+    for (const auto& b : buttons) {
+        QAction* item = actions_.value(QString::fromLatin1(b[1]));
+        connect(tools_.value(QString::fromLatin1(b[0])), &QAction::triggered, item, &QAction::trigger);
+    }
+
     fillFontLists();
     sheet::Workbook& book = fps1->workbook();
     if (s.reportStored) {
@@ -163,7 +193,7 @@ void frmEditor::buildMenus(QMenu* file, QMenu* insert, QMenu* options)
         if (qstrcmp(item[0], "-") == 0)
             MenuEdit->addSeparator();
         else
-            addItem(MenuEdit, item[0], item[1])->setEnabled(false);
+            addItem(MenuEdit, item[0], item[1]);
     }
     // Four items that exist hidden, without a command.
     const char* const hidden[][2] = {{"MenuInsertCellsAcross", "模向插入单元格"},
@@ -173,7 +203,8 @@ void frmEditor::buildMenus(QMenu* file, QMenu* insert, QMenu* options)
     for (const auto& item : hidden)
         addItem(MenuEdit, item[0], item[1])->setVisible(false);
 
-    addItem(insert, "MenuFormula", "公式", QKeySequence(Qt::CTRL | Qt::Key_G))->setEnabled(false);
+    connect(addItem(insert, "MenuFormula", "公式", QKeySequence(Qt::CTRL | Qt::Key_G)), &QAction::triggered, this,
+            &frmEditor::MenuFormula_Click);
 
     connect(addItem(options, "MenuRecalculate", "重算", QKeySequence(Qt::CTRL | Qt::Key_J)), &QAction::triggered,
             this, &frmEditor::MenuRecalculate_Click);
@@ -229,11 +260,11 @@ void frmEditor::buildToolbar()
     italic.setItalic(true);
     tools_["Italic"]->setFont(italic);
     connect(tools_["Save"], &QAction::triggered, this, &frmEditor::MenuFileSave_Click);
-    // The five format buttons stay pressed or released; their commands and
-    // the print and clipboard buttons are not offered yet.
+    // The five format buttons stay pressed or released and run the edit
+    // menu's commands; the print and clipboard buttons are not offered yet.
     for (const char* key : {"Bold", "Italic", "Left", "Middle", "Right"})
         tools_[QString::fromLatin1(key)]->setCheckable(true);
-    for (const char* key : {"Print", "Preview", "Copy", "Paste", "Bold", "Italic", "Left", "Middle", "Right"})
+    for (const char* key : {"Print", "Preview", "Copy", "Paste"})
         tools_[QString::fromLatin1(key)]->setEnabled(false);
 }
 
@@ -366,32 +397,18 @@ void frmEditor::fps1_MouseDown(Qt::MouseButton button, const QPoint& pos)
         MenuEdit->popup(fps1->viewport()->mapToGlobal(pos));
 }
 
-template <class F>
-void frmEditor::forEachCommandCell(F&& f)
-{
-    const int page = fps1->activePage();
-    if (fps1->isBlockSelected()) {
-        const sheet::SelectionRange b = fps1->selectionBounds(0);
-        for (int row = b.row1; row <= b.row2; ++row)
-            for (int column = b.col1; column <= b.col2; ++column)
-                f(sheet::CellAddress{page, row, column});
-    } else {
-        f(fps1->activeCell());
-    }
-    fps1->viewport()->update();
-}
-
 void frmEditor::List1_click(int index)
 {
     if (index < 0)
         return;
     const QString name = list1->itemText(index);
     sheet::Workbook& book = fps1->workbook();
-    forEachCommandCell([&](const sheet::CellAddress& cell) {
+    forEachCommandCell(*fps1, [&](const sheet::CellAddress& cell) {
         sheet::CellFormat f = book.format(cell);
         f.fontName = name;
         book.setFormat(cell, f);
     });
+    fps1->viewport()->update();
 }
 
 void frmEditor::list2_Click(int index)
@@ -400,11 +417,76 @@ void frmEditor::list2_Click(int index)
         return;
     const int size = list2->itemText(index).trimmed().toInt();
     sheet::Workbook& book = fps1->workbook();
-    forEachCommandCell([&](const sheet::CellAddress& cell) {
+    forEachCommandCell(*fps1, [&](const sheet::CellAddress& cell) {
         sheet::CellFormat f = book.format(cell);
         f.fontSize = size;
         book.setFormat(cell, f);
     });
+    fps1->viewport()->update();
+}
+
+void frmEditor::bindFormat(const char* name, const std::function<void()>& command)
+{
+    connect(actions_.value(QString::fromLatin1(name)), &QAction::triggered, this, [this, command] {
+        command();
+        fps1->viewport()->update();
+        showToolbarState(fps1->activeCell());
+    });
+}
+
+std::optional<qint32> frmEditor::chooseColor()
+{
+    QColorDialog dialog(this);
+    // Nothing carries over: sixteen black custom colours every time.
+    for (int i = 0; i < QColorDialog::customCount(); ++i)
+        QColorDialog::setCustomColor(i, QColor(Qt::black));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QColor c = dialog.selectedColor();
+    return qint32(c.red() | c.green() << 8 | c.blue() << 16);
+}
+
+void frmEditor::MenuForeColor_Click()
+{
+    if (const std::optional<qint32> c = chooseColor())
+        setForeColor(*fps1, *c);
+}
+
+void frmEditor::MenuBackColor_Click()
+{
+    if (const std::optional<qint32> c = chooseColor())
+        setBackColor(*fps1, *c);
+}
+
+void frmEditor::MenuDataType_Click()
+{
+    ReportState& s = reportState();
+    s.targetRow = fps1->activeRow();
+    s.targetCol = fps1->activeColumn();
+    frmDataType d(*fps1, this);
+    d.exec();
+}
+
+void frmEditor::MenuCellBorder_Click()
+{
+    frmCellBorder d(*fps1, this);
+    d.exec();
+}
+
+void frmEditor::MenuSetTableInfo_Click()
+{
+    reportState().targetSheet = fps1->activePage();
+    frmTableInfo d(*fps1, this);
+    d.exec();
+}
+
+void frmEditor::MenuFormula_Click()
+{
+    ReportState& s = reportState();
+    s.targetRow = fps1->activeRow();
+    s.targetCol = fps1->activeColumn();
+    frmFunction f(FormulaTarget{fps1, txtFormula}, this);
+    f.exec();
 }
 
 void frmEditor::MenuRecalculate_Click()

@@ -17,6 +17,8 @@
 
 #include <QDialog>
 #include <QHash>
+#include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -54,6 +56,17 @@ public:
     void list2_Click(int index);
     void MenuRecalculate_Click();
     void MenuFileSave_Click();
+    // "公式": records the active cell as the target and opens the chooser.
+    void MenuFormula_Click();
+    // The colour dialog of "前景色" and "背景色": sixteen black custom
+    // colours, nothing preselected; cancel changes nothing.
+    void MenuForeColor_Click();
+    void MenuBackColor_Click();
+    // The three dialogs; "设置数据类型" records the target cell,
+    // "设置表格信息" the target page.
+    void MenuDataType_Click();
+    void MenuCellBorder_Click();
+    void MenuSetTableInfo_Click();
 
     // Closing (Form_Unload), whatever closes the window.
     void done(int result) override;
@@ -90,9 +103,10 @@ private:
     // when it has none for the cell.
     void showFont(const sheet::CellAddress& cell, bool keepOnMiss);
     void showToolbarState(const sheet::CellAddress& cell);
-    // The cells a command works on: the block's first range, or the active cell.
-    template <class F>
-    void forEachCommandCell(F&& f);
+    // Binds an edit-menu item to a format command; the toolbar state follows.
+    void bindFormat(const char* name, const std::function<void()>& command);
+    // The colour the user chose, or nothing when cancelled.
+    std::optional<qint32> chooseColor();
 
     QHash<QString, QAction*> actions_;
     QHash<QString, QAction*> tools_;

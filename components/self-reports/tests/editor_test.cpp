@@ -372,10 +372,10 @@ TEST_F(EditorTest, CommandsNotOfferedYetAreShownDisabled)
 {
     auto w = open(0, false);
     for (const char* name : {"MenuImportExcelFile", "MenuExportExcel", "MenuImpoertSpreadFile", "MenuEmportSpreadFile",
-                             "MenuPreview", "MenuPrint", "MenuFormula", "MenuShowDate", "MenuShowFormula", "MenuBold",
-                             "MenuCellBorder"})
+                             "MenuPreview", "MenuPrint", "MenuShowDate", "MenuShowFormula"})
         EXPECT_FALSE(w->action(name)->isEnabled()) << name;
-    for (const char* name : {"MenuFileSave", "MenuRecalculate", "MenuFileClose", "MenuFileExit"})
+    for (const char* name : {"MenuFileSave", "MenuRecalculate", "MenuFileClose", "MenuFileExit", "MenuFormula",
+                             "MenuBold", "MenuCellBorder"})
         EXPECT_TRUE(w->action(name)->isEnabled()) << name;
     EXPECT_EQ(w->action("MenuFormula")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
     // The format buttons show the active cell's format.
