@@ -416,7 +416,7 @@ TEST_F(FunctionsTest, ChoosersWithAnEmptyListDoNothing)
     EXPECT_TRUE(c.code().isEmpty());
 
     // A database error keeps what was read before it (critical icon).
-    conn().execute("DROP TABLE tblCurrency");
+    conn().execute("ALTER TABLE tblCurrency RENAME COLUMN fNumber TO fNumberGone");
     ui::MessageHook hook;
     frmCurrency m;
     EXPECT_EQ(m.vsf1->rows(), 1);
