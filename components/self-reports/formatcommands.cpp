@@ -104,32 +104,36 @@ void unmergeCells(sheet::SheetView& view)
     view.refresh();
 }
 
-bool insertRowBeforeActive(sheet::SheetView& view)
+namespace {
+
+// One empty row (or column) before the active cell's, the count raised first
+// so that nothing is pushed off the page.
+bool insertLineBeforeActive(sheet::SheetView& view, bool rows)
 {
     sheet::Workbook& book = view.workbook();
     const int page = view.activePage();
-    const int rows = book.rowCount(page);
-    if (rows >= sheet::kMaxRows && book.lastRow(page) >= rows)
+    const int count = rows ? book.rowCount(page) : book.columnCount(page);
+    const int limit = rows ? sheet::kMaxRows : sheet::kMaxColumns;
+    const int last = rows ? book.lastRow(page) : book.lastColumn(page);
+    if (count >= limit && last >= count)
         return false;
-    if (rows < sheet::kMaxRows)
-        book.setRowCount(page, rows + 1);
-    const bool done = book.insertRows(page, view.activeRow(), 1);
+    if (count < limit)
+        rows ? book.setRowCount(page, count + 1) : book.setColumnCount(page, count + 1);
+    const bool done = rows ? book.insertRows(page, view.activeRow(), 1) : book.insertColumns(page, view.activeColumn(), 1);
     view.refresh();
     return done;
 }
 
+} // namespace
+
+bool insertRowBeforeActive(sheet::SheetView& view)
+{
+    return insertLineBeforeActive(view, true);
+}
+
 bool insertColumnBeforeActive(sheet::SheetView& view)
 {
-    sheet::Workbook& book = view.workbook();
-    const int page = view.activePage();
-    const int columns = book.columnCount(page);
-    if (columns >= sheet::kMaxColumns && book.lastColumn(page) >= columns)
-        return false;
-    if (columns < sheet::kMaxColumns)
-        book.setColumnCount(page, columns + 1);
-    const bool done = book.insertColumns(page, view.activeColumn(), 1);
-    view.refresh();
-    return done;
+    return insertLineBeforeActive(view, false);
 }
 
 void applyDataType(sheet::SheetView& view, int column, int row, int type, int decimals)
