@@ -151,6 +151,16 @@ TEST_F(FormatTest, DataTypeDialog)
     EXPECT_EQ(format(3, 2).type, sheet::celltype::Number);
     EXPECT_EQ(format(3, 2).decimals, 0);
     EXPECT_EQ(format(3, 2).numberDisplay, 2);
+    // With two decimals a fraction shows its leading zero.
+    {
+        frmDataType d(view);
+        d.PC[1]->setCurrentIndex(3);
+        reportState().targetRow = 4;
+        d.cmdXPOK->click();
+        reportState().targetRow = 3;
+    }
+    view.workbook().setValue(at(4, 2), CellValue::number(*Decimal::parse("0.5")));
+    EXPECT_EQ(view.workbook().displayText(at(4, 2)), "0.50");
     // Other types ignore the decimals; reopening shows the defaults again.
     {
         frmDataType d(view);
