@@ -2,6 +2,7 @@
 #include "common/inusemark.h"
 #include "components/basic-info/entryclasses.h"
 #include "components/ledger-reports/entryclasses.h"
+#include "components/self-reports/entryclasses.h"
 #include "components/voucher/entryclasses.h"
 #include "database/schema.h"
 #include "finance-client/app.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     qz::basicinfo::registerEntryClasses();
     qz::voucher::registerEntryClasses();
     qz::ledger::registerEntryClasses();
+    qz::selfreports::registerEntryClasses();
 
     qz::os::InstanceLock lock(QStringLiteral("qz-finance"));
     if (!lock.acquired()) {

@@ -24,6 +24,15 @@ struct ReportState {
     // The stored sheet could not be read when the report was loaded: a save
     // would replace it by what the editor shows, so saving is refused.
     bool sheetUnreadable = false;
+
+    // The cell a dialog of the editor acts on (gTargetRow, gTargetCol) and
+    // the page "设置表格信息" was given on (gTargetSheet, counted from 0).
+    int targetRow = 0;
+    int targetCol = 0;
+    int targetSheet = 0;
+    // The zoom choice the page-setup window keeps between its openings
+    // (gZoomIndex); -1: none, the window starts from its default.
+    int zoomIndex = -1;
 };
 
 // The one state of the process, kept from one component instance to the next.

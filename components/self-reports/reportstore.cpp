@@ -28,18 +28,6 @@ db::DbError missingRow(qint64 id)
     return db::DbError(db::kCommandFailed, QStringLiteral("报表不存在（编号 %1），可能已被其他用户删除。").arg(id));
 }
 
-// Without leading and trailing ASCII blanks (no other character counts).
-QString trimBlanks(const QString& s)
-{
-    qsizetype first = 0;
-    qsizetype last = s.size();
-    while (first < last && s[first] == QLatin1Char(' '))
-        ++first;
-    while (last > first && s[last - 1] == QLatin1Char(' '))
-        --last;
-    return s.mid(first, last - first);
-}
-
 // A stored text, NULL read as the empty text (written back as such).
 QString storedText(const db::Recordset& rs, const QString& column)
 {
@@ -55,6 +43,22 @@ QVariant userId(const ReportState& state)
 }
 
 } // namespace
+
+QString reportRightCode(qint64 id)
+{
+    return QStringLiteral("RSelf") + QString::number(id);
+}
+
+QString trimBlanks(const QString& s)
+{
+    qsizetype first = 0;
+    qsizetype last = s.size();
+    while (first < last && s[first] == QLatin1Char(' '))
+        ++first;
+    while (last > first && s[last - 1] == QLatin1Char(' '))
+        --last;
+    return s.mid(first, last - first);
+}
 
 LoadOutcome loadReport(ReportState& state, sheet::Workbook& book, QString& name)
 {
@@ -128,7 +132,7 @@ bool insertReport(ReportState& state, const QString& name, const sheet::Workbook
                     .toInt64(0, QStringLiteral("n"));
             c.execute(QStringLiteral("INSERT INTO tblSystemPrivillenge (fItemId, fNumber, fName, fIsDetail, fParentId) "
                                      "VALUES (?, ?, ?, 1, ?)"),
-                      {itemId, QStringLiteral("RSelf") + QString::number(id), trimBlanks(name), kReportRightParent});
+                      {itemId, reportRightCode(id), trimBlanks(name), kReportRightParent});
             t.commit();
         },
         ui::Icon::Warning);

@@ -23,6 +23,13 @@ enum class LoadOutcome {
                      // the workbook left as it was, and saving is refused
 };
 
+// The right code of a report in the right tree: "RSelf" followed by its id.
+QString reportRightCode(qint64 id);
+
+// Without leading and trailing ASCII blanks (no other character counts as
+// one): report names and the formula bar.
+QString trimBlanks(const QString& s);
+
 // Fills name and the workbook (sheet, margins in twips, orientation, the
 // header and footer as stored with the per-user placeholder values) from
 // the row of state.reportId, and the state's header and footer texts.

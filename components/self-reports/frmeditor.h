@@ -1,0 +1,120 @@
+#pragma once
+// frmEditor: the report editor, in which a self-defined report is designed
+// (opened from the report list) or run (opened by cwSelfReportExe). A sheet
+// view with a formula bar above it, the report's name, a font-name and a
+// font-size box, two toolbars and four menus.
+//
+// Design mode: the sheet takes typing, nothing is calculated at opening,
+// the report can be saved. Run mode: the sheet is read-only, formula cells
+// get back the types kept in their tags and every formula is calculated
+// afresh; saving is refused. Either way the formula bar is written into the
+// cell the cursor leaves, and the font boxes, the recalculation and the
+// format commands work.
+//
+// The module state it reads and keeps is reportState(): gRunMode,
+// gReportStored, gReportId, formulasShown and the target cell.
+#include "platform/sheet/view/sheetview.h"
+
+#include <QDialog>
+#include <QHash>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolBar;
+
+namespace qz::selfreports {
+
+class frmEditor : public QDialog {
+    Q_OBJECT
+public:
+    // The first row and column count of a new report's sheet.
+    static constexpr int kNewRows = 500;
+    static constexpr int kNewColumns = 26;
+
+    // Builds the window and opens it on the report the state names, in the
+    // state's mode (Form_Load).
+    explicit frmEditor(QWidget* parent = nullptr);
+    ~frmEditor() override;
+
+    // Fills the font boxes (screen families; " 5" .. " 72") and shows the
+    // active cell's font in them.
+    void fillFontLists();
+    // Run preparation: gives every formula cell with a tag the type in its
+    // tag, on every page's used area; answers the number of cells visited.
+    int prepareRun();
+
+    // Handlers.
+    void fps1_LeaveCell(int column, int row, int newColumn, int newRow);
+    void fps1_MouseDown(Qt::MouseButton button, const QPoint& pos);
+    void fps1_PageChosen(int page);
+    void List1_click(int index);
+    void list2_Click(int index);
+    void MenuRecalculate_Click();
+    void MenuFileSave_Click();
+    // "公式": records the active cell as the target and opens the chooser.
+    void MenuFormula_Click();
+    // The colour dialog of "前景色" and "背景色": sixteen black custom
+    // colours, nothing preselected; cancel changes nothing.
+    void MenuForeColor_Click();
+    void MenuBackColor_Click();
+    // The three dialogs; "设置数据类型" records the target cell,
+    // "设置表格信息" the target page.
+    void MenuDataType_Click();
+    void MenuCellBorder_Click();
+    void MenuSetTableInfo_Click();
+
+    // Closing (Form_Unload), whatever closes the window.
+    void done(int result) override;
+
+    // Column names of the label: "A".."Z", "AA".."ZZ", three letters beyond.
+    static QString columnName(int column);
+    // The label's caption for a cell: "B12单元格公式为：".
+    static QString cellCaption(int column, int row);
+
+    // A menu item or toolbar button by its name ("MenuFileSave") or key
+    // ("Save"); nullptr for none.
+    QAction* action(const QString& name) const { return actions_.value(name, nullptr); }
+    QAction* toolButton(const QString& key) const { return tools_.value(key, nullptr); }
+
+    sheet::SheetView* fps1 = nullptr;
+    QLineEdit* txtFormula = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* txtReportName = nullptr;
+    QLabel* Label2 = nullptr;
+    QComboBox* list1 = nullptr;
+    QComboBox* list2 = nullptr;
+    QToolBar* Toolbar1 = nullptr;
+    QToolBar* Toolbar2 = nullptr;
+    QMenu* MenuEdit = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void buildMenus(QMenu* file, QMenu* insert, QMenu* options);
+    void buildToolbar();
+    QAction* addItem(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut = {});
+    // Shows a cell's font in the boxes; keepOnMiss leaves a box on its entry
+    // when it has none for the cell.
+    void showFont(const sheet::CellAddress& cell, bool keepOnMiss);
+    void showToolbarState(const sheet::CellAddress& cell);
+    // Binds an edit-menu item to a format command; the toolbar state follows.
+    void bindFormat(const char* name, const std::function<void()>& command);
+    // The colour the user chose, or nothing when cancelled.
+    std::optional<qint32> chooseColor();
+
+    QHash<QString, QAction*> actions_;
+    QHash<QString, QAction*> tools_;
+    bool unloaded_ = false;
+};
+
+// Opens the editor modally, maximised, on the report and mode the state
+// names; returns when it closes.
+void showEditor(QWidget* parent = nullptr);
+
+} // namespace qz::selfreports
