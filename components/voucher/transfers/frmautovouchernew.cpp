@@ -1,5 +1,6 @@
 #include "components/voucher/transfers/frmautovouchernew.h"
 
+#include "components/voucher/entry/commandwindow.h"
 #include "components/voucher/entry/frmcalculator.h"
 #include "components/voucher/entry/frmvouchersetup.h"
 #include "components/voucher/entry/itemsubgrid.h"
@@ -158,20 +159,10 @@ void FrmAutoVoucherNew::buildWindow()
 QAction* FrmAutoVoucherNew::addItem(QMenu* menu, const char* name, const char* caption, const char* shortcut,
                                     bool shown, void (FrmAutoVoucherNew::*command)())
 {
-    QAction* a = menu->addAction(QString::fromUtf8(caption));
-    a->setObjectName(QString::fromLatin1(name));
-    if (*shortcut) {
-        a->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
-        a->setShortcutContext(Qt::WindowShortcut);
-    }
-    a->setVisible(shown);
+    std::function<void()> run;
     if (command)
-        connect(a, &QAction::triggered, this, command);
-    else
-        a->setEnabled(false); // its command is not part of the program yet
-    addAction(a); // the shortcut works wherever the focus is in the window
-    menuItems_.insert(a->objectName(), a);
-    return a;
+        run = [this, command] { (this->*command)(); };
+    return addMenuCommand(*this, *menu, name, caption, shortcut, shown, std::move(run), menuItems_);
 }
 
 void FrmAutoVoucherNew::buildMenus()
@@ -363,15 +354,9 @@ void FrmAutoVoucherNew::keyPressEvent(QKeyEvent* e)
 
 bool FrmAutoVoucherNew::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride) {
-        // Ctrl+X closes the window; no box of it takes it as a cut.
-        const auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_X && k->modifiers() == Qt::ControlModifier) {
-            for (const QObject* o = watched; o; o = o->parent())
-                if (o == this)
-                    return true;
-        }
-    }
+    // Ctrl+X closes the window; no box of it takes it as a cut.
+    if (isCloseShortcutOverride(*this, watched, event))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
