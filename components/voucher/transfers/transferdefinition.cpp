@@ -51,4 +51,46 @@ TransferDefinition readTransferDefinition(db::Connection& c, qint32 id)
     return d;
 }
 
+namespace {
+
+void insertLines(db::Connection& c, qint32 id, const QVector<TransferLineToSave>& lines)
+{
+    for (const TransferLineToSave& l : lines) {
+        const qint64 detail = getDetailId(c, l.items);
+        c.execute(QStringLiteral("INSERT INTO tblAutoVoucherEntry (fInterId, fEntryId, fExp, fAccountId, fCurrencyId, fDC, "
+                                 "fType, fbl, fQtyFormula, fYBAmountFormula, fAmountFormula, fDetailId) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {id, l.entryId, l.explanation, l.accountId, l.currencyId, l.dc, l.type, QVariant::fromValue(l.ratio),
+                   l.qtyFormula, l.fcFormula, l.amountFormula, detail});
+    }
+}
+
+} // namespace
+
+qint32 insertTransferDefinition(db::Connection& c, const TransferDefinitionToSave& d)
+{
+    db::Transaction t(c);
+    c.lockTable(QStringLiteral("tblAutoVoucher"));
+    const qint32 id =
+        qint32(c.query(QStringLiteral("SELECT COALESCE(MAX(fInterId), 0) AS id FROM tblAutoVoucher")).toInt64(0, QStringLiteral("id")) + 1);
+    c.execute(QStringLiteral("INSERT INTO tblAutoVoucher (fInterId, fName, fPeriod, fKey) VALUES (?, ?, ?, ?)"),
+              {id, d.name, d.periods, d.wordId});
+    insertLines(c, id, d.lines);
+    t.commit();
+    return id;
+}
+
+bool updateTransferDefinition(db::Connection& c, qint32 id, const TransferDefinitionToSave& d)
+{
+    db::Transaction t(c);
+    c.execute(QStringLiteral("DELETE FROM tblAutoVoucherEntry WHERE fInterId = ?"), {id});
+    // A definition deleted meanwhile on another desktop gets no orphan lines.
+    if (c.execute(QStringLiteral("UPDATE tblAutoVoucher SET fName = ?, fPeriod = ?, fKey = ? WHERE fInterId = ?"),
+                  {d.name, d.periods, d.wordId, id}) == 0)
+        return false;
+    insertLines(c, id, d.lines);
+    t.commit();
+    return true;
+}
+
 } // namespace qz::voucher
