@@ -38,6 +38,7 @@ struct VoucherGlobals {
     // that loaded them read it ----
     short gCurrentYear = 0;
     short gCurrentPeriod = 0;
+    short gNumberPerYear = 0; // tblSystemInfo 24: 1 numbering per year, 0 per period
 
     // The view the default voucher print template reads (tblBillPrint type 18).
     QString gPrintViewName;

@@ -1,5 +1,6 @@
 #include "components/voucher/entry/frmvoucher.h"
 
+#include "components/voucher/entry/commandwindow.h"
 #include "components/voucher/entry/frmcalculator.h"
 #include "components/voucher/management/frmcashflow.h"
 #include "components/voucher/management/frmvoucherresult.h"
@@ -256,21 +257,10 @@ void FrmVoucher::buildWindow()
 QAction* FrmVoucher::addItem(QMenu* menu, const char* name, const char* caption, const char* shortcut, bool shown,
                              void (FrmVoucher::*command)())
 {
-    QAction* a = menu->addAction(QString::fromUtf8(caption));
-    a->setObjectName(QString::fromLatin1(name));
-    if (shortcut && *shortcut) {
-        a->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
-        a->setShortcutContext(Qt::WindowShortcut);
-    }
-    // A hidden item is never shown, and its shortcut does nothing.
-    a->setVisible(shown);
+    std::function<void()> run;
     if (command)
-        connect(a, &QAction::triggered, this, command);
-    else
-        a->setEnabled(false);
-    addAction(a); // the shortcut works wherever the focus is in the window
-    menuItems_.insert(a->objectName(), a);
-    return a;
+        run = [this, command] { (this->*command)(); };
+    return addMenuCommand(*this, *menu, name, caption, shortcut, shown, std::move(run), menuItems_);
 }
 
 void FrmVoucher::buildMenus()
@@ -593,11 +583,8 @@ bool FrmVoucher::eventFilter(QObject* watched, QEvent* event)
         // txt_KeyPress: the number boxes take digits only.
         if (!numberBoxKey(static_cast<QKeyEvent*>(event)))
             return true;
-    } else if (event->type() == QEvent::ShortcutOverride && inside(watched)) {
-        // Ctrl+X closes the window; no box of it takes it as a cut.
-        const auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_X && k->modifiers() == Qt::ControlModifier)
-            return true;
+    } else if (isCloseShortcutOverride(*this, watched, event)) {
+        return true; // Ctrl+X closes the window
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -447,7 +447,7 @@ void leaveLineCell(const LineLeave& on, int col, int row, int newCol, int newRow
             return;
         }
     }
-    if (newRow > 1 && state().gCopyPrevExp == 1)
+    if (on.copyExplanation && newRow > 1 && state().gCopyPrevExp == 1)
         copyPreviousExplanation(g, newRow);
 
     if (g.text(col, row).trimmed().isEmpty()) {

@@ -99,6 +99,8 @@ struct LineLeave {
     VoucherLineResolver& lines;
     QString& rejected;
     bool explanationCodes = false;
+    // Whether option gCopyPrevExp applies (a grid of transfer lines copies none).
+    bool copyExplanation = true;
 };
 void leaveLineCell(const LineLeave& on, int col, int row, int newCol, int newRow, bool& cancel);
 

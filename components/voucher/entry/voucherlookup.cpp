@@ -29,18 +29,24 @@ std::optional<CurrencyRef> currencyById(db::Connection& c, qint64 id)
 
 } // namespace
 
-std::optional<AccountLookup> findAccount(db::Connection& c, const QString& code)
+std::optional<AccountLookup> findAccount(db::Connection& c, const QString& code, AccountCodes match)
 {
     const QString key = code.trimmed();
     if (key.isEmpty())
         return std::nullopt;
     // A code match goes before a help-code match; among equals the oldest account.
+    const bool help = match == AccountCodes::CodeOrHelpCode;
+    QVariantList params{key};
+    if (help)
+        params.append(key);
+    params.append(key);
     const db::Recordset rs = c.query(
         QStringLiteral("SELECT fItemId, fNumber, fFullName, fCurrencyId, fMeasureUnitId, fUnitGroupId, f3, f4, f6, fDC "
-                       "FROM tblAccount WHERE (lower(fNumber) = lower(?) OR lower(fHelpNumber) = lower(?)) "
+                       "FROM tblAccount WHERE (lower(fNumber) = lower(?)%1) "
                        "AND COALESCE(fIsLock, 0) = 0 AND fDetail = 1 "
-                       "ORDER BY CASE WHEN lower(fNumber) = lower(?) THEN 0 ELSE 1 END, fItemId LIMIT 1"),
-        {key, key, key});
+                       "ORDER BY CASE WHEN lower(fNumber) = lower(?) THEN 0 ELSE 1 END, fItemId LIMIT 1")
+            .arg(help ? QStringLiteral(" OR lower(fHelpNumber) = lower(?)") : QString()),
+        params);
     if (rs.isEmpty())
         return std::nullopt;
     AccountLookup a;

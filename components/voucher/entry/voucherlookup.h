@@ -50,9 +50,14 @@ struct AccountLookup {
     QVector<ItemClassRef> classes;           // the account's accounting-item classes
 };
 
+// Which codes an account look-up compares with: the code, else the help code
+// (voucher entry, templates), or the code alone (transfer definitions).
+enum class AccountCodes { CodeOrHelpCode, CodeOnly };
+
 // The unlocked detail account whose code (or else help code) is the trimmed
 // code; none for an empty code.
-std::optional<AccountLookup> findAccount(db::Connection& c, const QString& code);
+std::optional<AccountLookup> findAccount(db::Connection& c, const QString& code,
+                                         AccountCodes match = AccountCodes::CodeOrHelpCode);
 // The unlocked currency of that trimmed code.
 std::optional<CurrencyRef> findCurrency(db::Connection& c, const QString& code);
 

@@ -3,6 +3,7 @@
 #include "components/voucher/masters/masterrows.h"
 #include "components/voucher/mdlmain.h"
 #include "components/voucher/transfers/autovoucherlist.h"
+#include "components/voucher/transfers/frmautovouchernew.h"
 #include "components/voucher/transfers/transfergeneration.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/listgrid.h"
@@ -31,9 +32,6 @@ FrmAutoVoucher::FrmAutoVoucher(QWidget* parent) : QDialog(parent)
         cmd[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
         connect(cmd[i], &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
     }
-    // The definition editor is not part of this program yet.
-    cmd[0]->setEnabled(false);
-    cmd[1]->setEnabled(false);
     connect(cmdXPOK, &QPushButton::clicked, this, &FrmAutoVoucher::cmdXPOK_Click);
     connect(cmdXPClose, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -81,8 +79,16 @@ void FrmAutoVoucher::cmd_Click(int index)
     ModuleState& st = state();
     switch (index) {
     case 0:
+        // gInterId is 0: the editor opens an empty definition. Its closing
+        // reloads this list.
+        showAutoVoucherNew(this);
+        break;
     case 1:
-        // The definition editor opens here once it is part of the program.
+        if (!hasSelectedRow())
+            return;
+        st.gInterId = listRowId(*vsf1, vsf1->row());
+        showAutoVoucherNew(this);
+        st.gInterId = 0;
         break;
     case 2: {
         if (!hasSelectedRow())

@@ -5,8 +5,8 @@
 // "修改(&U)" and "删除(&D)". Generate runs the selected definition
 // (transfergeneration.h) on the window's hidden sheet, on which Acct is
 // registered once the list is filled; delete asks and removes the row. New
-// and modify open the definition editor, which is not part of this program
-// yet: their buttons stay disabled. The window checks no rights.
+// and modify open the definition editor (frmautovouchernew.h) modally, which
+// reloads the list when it closes. The window checks no rights.
 #include "components/voucher/transfers/transfersheet.h"
 
 #include <QDialog>

@@ -58,10 +58,8 @@ TEST_F(FrmAutoVoucherTest, AnEmptyListShowsTheHeaderAndCommandsDoNothing)
     for (QPushButton* b : {w.cmdXPOK, w.cmdXPClose, w.cmd[0], w.cmd[1], w.cmd[2]})
         captions << b->text();
     EXPECT_EQ(captions, QStringList({"生成凭证(&G)", "关闭(&E)", "新增(&N)", "修改(&U)", "删除(&D)"}));
-    // The definition editor is not part of the program yet.
-    EXPECT_FALSE(w.cmd[0]->isEnabled());
-    EXPECT_FALSE(w.cmd[1]->isEnabled());
-    EXPECT_TRUE(w.cmd[2]->isEnabled());
+    for (QPushButton* b : w.cmd)
+        EXPECT_TRUE(b->isEnabled());
     EXPECT_TRUE(w.fps1.hasAcct());
 
     w.cmd_Click(2);
