@@ -95,4 +95,20 @@ bool updateMultiColsDefinition(db::Connection& c, qint32 id, const MultiColsDefi
     return true;
 }
 
+QVector<MultiColsGridColumn> readGridColumns(db::Connection& c, qint32 id, qint64 typeId)
+{
+    const QString source = typeId != 0 ? QStringLiteral("tblItem") : QStringLiteral("tblAccount");
+    const db::Recordset rs = c.query(QStringLiteral("SELECT e.fItemId, e.fDC, s.fName FROM tblMultiColsEntry e "
+                                                    "LEFT JOIN %1 s ON s.fItemId = e.fItemId WHERE e.fInterId = ? "
+                                                    "ORDER BY CASE WHEN e.fDC = 1 THEN 0 ELSE 1 END, e.fEntryId")
+                                         .arg(source),
+                                     {id});
+    QVector<MultiColsGridColumn> out;
+    out.reserve(rs.count());
+    for (int r = 0; r < rs.count(); ++r)
+        out << MultiColsGridColumn{rs.toInt64(r, QStringLiteral("fItemId")),
+                                   rs.toInt(r, QStringLiteral("fDC")) == 1 ? 1 : -1, rs.text(r, QStringLiteral("fName"))};
+    return out;
+}
+
 } // namespace qz::ledger

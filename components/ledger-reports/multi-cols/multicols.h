@@ -66,4 +66,18 @@ std::optional<qint32> insertMultiColsDefinition(db::Connection& c, const MultiCo
 // the page setup stays. False when another definition has the trimmed name.
 bool updateMultiColsDefinition(db::Connection& c, qint32 id, const MultiColsDefinition& d);
 
+// One amount column of the result grid: the entry's account or item, its
+// side (1 debit, -1 credit) and the name its header shows (empty when the
+// account or item is gone).
+struct MultiColsGridColumn {
+    qint64 itemId = 0;
+    int side = 1;
+    QString name;
+};
+
+// The entries of a definition as the result grid lays them out: debit
+// columns first, each side in entry order (any side other than 1 is
+// credit); names from the accounts (typeId 0) or the items.
+QVector<MultiColsGridColumn> readGridColumns(db::Connection& c, qint32 id, qint64 typeId);
+
 } // namespace qz::ledger
