@@ -453,6 +453,13 @@ void BM_MultiCols(benchmark::State& state, fixture::BackendKind kind)
         state.counters["retained_mib"] = retainedKb / 1024.0;
         ledger::state().closeDB();
         conn.close();
+    } catch (const Failure& e) {
+        state.SkipWithError(e.text.toStdString().c_str());
+    } catch (const db::DbError& e) {
+        state.SkipWithError(e.text().toStdString().c_str());
+    }
+}
+
 // The account a detail case runs: its id, code and level, and the ids of
 // the detail accounts whose lines it shows.
 struct DetailTarget {
