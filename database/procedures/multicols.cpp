@@ -73,7 +73,10 @@ QVariant money(const Decimal& d)
 }
 
 // Where a line or balance row belongs and which column id it carries, as
-// bound fragments over the line or balance table (alias t).
+// bound fragments over the line or balance table (alias t). The lines are
+// read from the period's vouchers outwards (the embedded store's planner
+// keeps that order for CROSS JOIN); a listed account is a condition, so
+// an account listed twice still gives each line once.
 struct Source {
     QString join;
     QVariantList joinParams;
@@ -90,11 +93,10 @@ Source sourceOf(const Call& q)
                 QStringLiteral(" AND t.fAccountId = ? AND t.fDetailId <> 0"),
                 {q.id},
                 QStringLiteral("dv.fItemId")};
-    return {QStringLiteral(" JOIN (SELECT DISTINCT fItemId FROM tblMultiColsEntry WHERE fInterId = ?) m "
-                           "ON m.fItemId = t.fAccountId"),
-            {q.id},
-            QString(),
+    return {QString(),
             {},
+            QStringLiteral(" AND t.fAccountId IN (SELECT fItemId FROM tblMultiColsEntry WHERE fInterId = ?)"),
+            {q.id},
             QStringLiteral("t.fAccountId")};
 }
 
@@ -159,11 +161,12 @@ db::Recordset multiCols(db::Connection& c, const Call& q)
                                  "t.fYBAmount, ")
         + src.column
         + QStringLiteral(" AS fColumn, t.fCurrencyId, t.fRate, cu.fName AS fCurrencyName, v.fPosted, "
-                         "a.fNumber AS fAccountNumber FROM tblVoucherEntry t JOIN tblVoucher v ON v.fInterId = t.fInterId")
+                         "a.fNumber AS fAccountNumber FROM tblVoucher v CROSS JOIN tblVoucherEntry t")
         + src.join
         + QStringLiteral(" LEFT JOIN tblVoucherKey k ON k.fItemId = v.fKey LEFT JOIN tblCurrency cu "
                          "ON cu.fItemId = t.fCurrencyId LEFT JOIN tblAccount a ON a.fItemId = t.fAccountId "
-                         "WHERE v.fYear = ? AND v.fPeriod = ? AND COALESCE(v.fCancellation, 0) = 0");
+                         "WHERE t.fInterId = v.fInterId AND v.fYear = ? AND v.fPeriod = ? "
+                         "AND COALESCE(v.fCancellation, 0) = 0");
     QVariantList params = bound(q, src, sql, QStringLiteral("t.fCurrencyId"));
     if (!q.withUnposted)
         sql += QStringLiteral(" AND v.fPosted = 1");
