@@ -1,6 +1,11 @@
 #include "components/voucher/tests/voucherfixture.h"
+#include "components/voucher/management/frmvoucherfind.h"
+#include "components/voucher/management/frmvoucherresult.h"
+#include "components/voucher/mdlmain.h"
 
 #include "database/systeminfo.h"
+
+#include <QCoreApplication>
 
 namespace qz::testing {
 
@@ -111,6 +116,15 @@ QString scalar(db::Connection& c, const QString& sql, const QVariantList& params
     if (rs.isEmpty() || rs.value(0, 0).isNull())
         return QStringLiteral("NULL");
     return rs.text(0, rs.columns().value(0));
+}
+
+void unloadVoucherWindows()
+{
+    if (voucher::resultWindowLoaded())
+        delete voucher::resultWindow();
+    voucher::unloadFindWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    voucher::closeDB();
 }
 
 void VoucherSetTest::SetUp()

@@ -59,6 +59,11 @@ voucher::VoucherDraft simpleDraft(const QDate& date, const Decimal& amount = Dec
 // One value of the database as text (NULL as "NULL").
 QString scalar(db::Connection& c, const QString& sql, const QVariantList& params = {});
 
+// Closes the voucher list and its find window, lets their deferred deletes
+// run and closes the library's connection: what a test of the voucher
+// windows leaves behind before the next test.
+void unloadVoucherWindows();
+
 // The account set of each test: a fresh server and set with the fixture rows.
 class VoucherSetTest : public ::testing::Test {
 protected:

@@ -49,11 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        if (resultWindowLoaded())
-            delete resultWindow();
-        unloadFindWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        closeDB();
+        qz::testing::unloadVoucherWindows();
         state() = ModuleState();
     }
 

@@ -141,11 +141,7 @@ protected:
     }
     void TearDown() override
     {
-        if (resultWindowLoaded())
-            delete resultWindow();
-        unloadFindWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        closeDB();
+        qz::testing::unloadVoucherWindows();
         state() = ModuleState();
         // Templates load from their bytes: nothing is written beside the
         // programs or into the working folder.

@@ -62,11 +62,7 @@ protected:
     }
     void TearDown() override
     {
-        if (voucher::resultWindowLoaded())
-            delete voucher::resultWindow();
-        voucher::unloadFindWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        voucher::closeDB();
+        qz::testing::unloadVoucherWindows();
     }
     // The list filled by the find window's OK, as the command leaves it before showing it.
     voucher::FrmVoucherResult* filledList()
