@@ -20,6 +20,15 @@
 // account(s). Its counters add lines (the lines shown), kept_mb (the memory
 // the filled grid keeps after the run) beside growth_mb (the run's peak
 // growth) and x_kept (growth_mb ÷ kept_mb).
+//
+// MultiCols: a multi-column ledger of 20 detail accounts of the posted set,
+// every period of the year, unposted vouchers included, all currencies;
+// against the plain aggregate of the same lines (count, debit, credit per
+// period and account): ratio_calls (the procedure calls of all periods ÷
+// the aggregate), ratio_run (layout, calls, rows into an offscreen grid,
+// totals and blanking ÷ the aggregate), peak_mib (peak resident memory of
+// the run above what stays after it) and retained_mib (what stays: the
+// filled grid).
 // Counters: ours_ms (best run), sql_ms, ledger_ms, x_ledger (ledger's time ÷
 // ours), x_sql (ours ÷ the aggregate's), rows, agree (1 when every detail
 // account's period totals match), peak_mb (peak resident memory of the run)
@@ -39,6 +48,8 @@
 #include "components/ledger-reports/general/frmfind1.h"
 #include "components/ledger-reports/general/frmresult1.h"
 #include "components/ledger-reports/mdlmain.h"
+#include "components/ledger-reports/multi-cols/multicols.h"
+#include "components/ledger-reports/multi-cols/multicolsrun.h"
 #include "components/ledger-reports/shared/boundedbox.h"
 #include "database/schema.h"
 #include "database/systeminfo.h"
@@ -315,6 +326,97 @@ void BM_GeneralLedger(benchmark::State& state, fixture::BackendKind kind, bool p
     }
 }
 
+void BM_MultiCols(benchmark::State& state, fixture::BackendKind kind)
+{
+    if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
+        state.SkipWithError("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)");
+        return;
+    }
+    try {
+        ensureSets();
+        fixture::TempServer server(kind);
+        database::restoreAccountSet(server.masterInfo(), cacheFile("posted"), QStringLiteral("bench_multicols"));
+        const QString cs = server.connectionString(QStringLiteral("bench_multicols"));
+        db::Connection conn;
+        conn.open(cs);
+        conn.execute(QStringLiteral("ANALYZE"));
+        const int year = conn.query(QStringLiteral("SELECT MIN(fYear) AS y FROM tblVoucher")).toInt(0, QStringLiteral("y"));
+        // 20 detail accounts, each a debit and nothing else.
+        ledger::MultiColsDefinition d{QStringLiteral("基准"), 0, 0, {}};
+        const db::Recordset leaves =
+            conn.query(QStringLiteral("SELECT fItemId FROM tblAccount WHERE fDetail = 1 ORDER BY fNumber LIMIT 20"));
+        QVariantList ids;
+        QStringList marks;
+        for (int i = 0; i < leaves.count(); ++i) {
+            d.columns << ledger::MultiColsColumn{leaves.toInt64(i, QStringLiteral("fItemId")), ledger::kDebitSide, {}, {}};
+            ids << leaves.toInt64(i, QStringLiteral("fItemId"));
+            marks << QStringLiteral("?");
+        }
+        const qint32 id = ledger::insertMultiColsDefinition(conn, d).value_or(0);
+
+        // The reference: the same lines counted and summed per period and account.
+        QVariantList refParams{year};
+        refParams += ids;
+        const QString reference = QStringLiteral(
+                                      "SELECT v.fPeriod, e.fAccountId, COUNT(*), SUM(e.fJF), SUM(e.fDF) FROM tblVoucher v "
+                                      "JOIN tblVoucherEntry e ON e.fInterId = v.fInterId WHERE v.fYear = ? "
+                                      "AND COALESCE(v.fCancellation, 0) = 0 AND e.fAccountId IN (%1) "
+                                      "GROUP BY v.fPeriod, e.fAccountId")
+                                      .arg(marks.join(QLatin1Char(',')));
+
+        ledger::state().init(cs, QStringLiteral("Qz财务管理系统"), QStringLiteral("1"), QDir::tempPath());
+        ui::MessageHook messages;
+        double refBest = 1e9, callsBest = 1e9, runBest = 1e9;
+        qint64 lines = 0, peakKb = 0, retainedKb = 0;
+        for (auto _ : state) {
+            QElapsedTimer t;
+            t.start();
+            qint64 count = 0;
+            db::RowReader r = conn.read(reference, refParams);
+            while (r.next())
+                count += r.value(2).toLongLong();
+            refBest = std::min(refBest, t.nsecsElapsed() / 1e9);
+            lines = count;
+
+            t.restart();
+            for (int p = 1; p <= 12; ++p)
+                conn.call(QStringLiteral("sp_WQ_MultiCols1"), {year, p, id, 0, 0, 1});
+            callsBest = std::min(callsBest, t.nsecsElapsed() / 1e9);
+
+            {
+                ui::ListGrid grid;
+                const qint64 before = statusKb("VmRSS:");
+                resetPeak();
+                t.restart();
+                const auto layout = ledger::setMultiColsGridHeader(nullptr, grid, id, 0);
+                const bool done = layout
+                    && ledger::runMultiCols(nullptr, grid, *layout,
+                                            {id, 0, 0, 0, year * 100 + 1, year * 100 + 12, true});
+                const double s = t.nsecsElapsed() / 1e9;
+                runBest = std::min(runBest, s);
+                state.SetIterationTime(s);
+                const qint64 after = statusKb("VmRSS:");
+                peakKb = std::max(peakKb, statusKb("VmHWM:") - after);
+                retainedKb = std::max(retainedKb, after - before);
+                if (!done || !messages.messages().isEmpty())
+                    throw Failure{QStringLiteral("the run said: ") + messages.lastText()};
+            }
+        }
+        state.counters["lines"] = double(lines);
+        state.counters["ref_ms"] = refBest * 1000;
+        state.counters["ratio_calls"] = callsBest / refBest;
+        state.counters["ratio_run"] = runBest / refBest;
+        state.counters["peak_mib"] = peakKb / 1024.0;
+        state.counters["retained_mib"] = retainedKb / 1024.0;
+        ledger::state().closeDB();
+        conn.close();
+    } catch (const Failure& e) {
+        state.SkipWithError(e.text.toStdString().c_str());
+    } catch (const db::DbError& e) {
+        state.SkipWithError(e.text().toStdString().c_str());
+    }
+}
+
 // The account a detail case runs: its id, code and level, and the ids of
 // the detail accounts whose lines it shows.
 struct DetailTarget {
@@ -498,6 +600,11 @@ void BM_DetailLedger(benchmark::State& state, fixture::BackendKind kind, bool pa
         state.SkipWithError(e.text().toStdString().c_str());
     }
 }
+
+BENCHMARK_CAPTURE(BM_MultiCols, embedded, fixture::BackendKind::Embedded)
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK_CAPTURE(BM_MultiCols, postgresql, fixture::BackendKind::PostgreSql)
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 BENCHMARK_CAPTURE(BM_GeneralLedger, embedded/Posted, fixture::BackendKind::Embedded, true)
     ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();

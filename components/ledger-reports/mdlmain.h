@@ -44,6 +44,10 @@ public:
     QVector<LedgerEntry> gEntries;
     int gItemIndex = 0;
 
+    // ---- multi-column ledger: the definition the editor opens ----
+    qint32 gMultiColsId = 0;      // the definition chosen in the filter window's list
+    qint16 gMultiColsEditMode = 0; // 0 a new definition, 1 a change of gMultiColsId
+
     // ---- grid printing ----
     int gPrintInfoType = 0;  // page-setup key of printGrid: the multi-column ledger definition run last
     QString gReportTitleTip; // the subtitle line of the report printed ("@TitleTip")
