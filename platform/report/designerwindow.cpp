@@ -1,6 +1,7 @@
 #include "platform/report/designerwindow.h"
 
 #include "platform/report/grffile.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/savedialog.h"
 
@@ -57,13 +58,7 @@ TemplateDesignWindow::TemplateDesignWindow(Host host, QWidget* parent)
 
 QAction* TemplateDesignWindow::addMenuItem(const QString& name, const QString& caption, const QKeySequence& shortcut)
 {
-    QAction* a = MenuFile->addAction(caption);
-    a->setObjectName(name);
-    if (!shortcut.isEmpty()) {
-        a->setShortcut(shortcut);
-        a->setShortcutContext(Qt::WindowShortcut);
-    }
-    addAction(a);
+    QAction* a = ui::addMenuItem(MenuFile, this, name, caption, shortcut);
     menuItems_.insert(name, a);
     return a;
 }

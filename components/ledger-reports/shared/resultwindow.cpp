@@ -3,6 +3,7 @@
 #include "common/gridwidths.h"
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/listgrid.h"
 
 #include <QAction>
@@ -121,13 +122,7 @@ LedgerResultWindow::~LedgerResultWindow() = default;
 QAction* LedgerResultWindow::addMenuItem(QMenu* menu, const QString& name, const QString& caption,
                                          const QKeySequence& shortcut)
 {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(name);
-    if (!shortcut.isEmpty()) {
-        a->setShortcut(shortcut);
-        a->setShortcutContext(Qt::WindowShortcut);
-    }
-    addAction(a);
+    QAction* a = ui::addMenuItem(menu, this, name, caption, shortcut);
     menuItems_.insert(name, a);
     return a;
 }
