@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <xlsxwriter.h>
@@ -13,8 +12,6 @@
 namespace qz::office {
 
 namespace {
-
-SaveDialogHook* g_hook = nullptr;
 
 // Number format of a column for cells written as numbers: the places of the
 // grid's display format, grouped when the grid groups.
@@ -115,28 +112,6 @@ bool writeGridXlsx(const ui::GridData& grid, const QString& path, const GridExpo
         return fail(why);
     }
     return true;
-}
-
-SaveDialogHook::SaveDialogHook(std::function<QString()> answer) : answer_(std::move(answer)), previous_(g_hook)
-{
-    g_hook = this;
-}
-
-SaveDialogHook::~SaveDialogHook()
-{
-    g_hook = previous_;
-}
-
-QString askSaveFile(QWidget* parent, const QString& filter, const QString& suffix)
-{
-    if (g_hook)
-        return g_hook->answer();
-    QFileDialog dlg(parent, QString(), QString(), filter);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setDefaultSuffix(suffix);
-    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-        return dlg.selectedFiles().constFirst();
-    return {};
 }
 
 ExportOutcome exportGrid(QWidget* parent, const ui::GridData& grid, const QString& title, const GridExportOptions& options)

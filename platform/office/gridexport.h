@@ -3,6 +3,7 @@
 // header rows included, on the first worksheet.
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/savedialog.h"
 
 #include <QSet>
 #include <QString>
@@ -27,9 +28,9 @@ struct GridExportOptions {
 bool writeGridXlsx(const ui::GridData& grid, const QString& path, const GridExportOptions& options = {},
                    QString* error = nullptr);
 
-// The save dialog of the exports: answers the chosen file name, empty when
-// the user cancelled (the test hook below answers instead when installed).
-QString askSaveFile(QWidget* parent, const QString& filter, const QString& suffix);
+// The save dialog of the exports and its test hook (platform/ui).
+using ui::askSaveFile;
+using ui::SaveDialogHook;
 
 enum class ExportOutcome { Cancelled, Written, Failed };
 
@@ -39,20 +40,5 @@ enum class ExportOutcome { Cancelled, Written, Failed };
 // after a failure, nothing when the dialog is cancelled.
 ExportOutcome exportGrid(QWidget* parent, const ui::GridData& grid, const QString& title,
                          const GridExportOptions& options = {});
-
-// Test hook for the save dialog: while alive, the dialog is not shown and
-// the function answers the chosen file name (empty: cancelled).
-class SaveDialogHook {
-public:
-    explicit SaveDialogHook(std::function<QString()> answer);
-    ~SaveDialogHook();
-    SaveDialogHook(const SaveDialogHook&) = delete;
-    SaveDialogHook& operator=(const SaveDialogHook&) = delete;
-    QString answer() const { return answer_(); }
-
-private:
-    std::function<QString()> answer_;
-    SaveDialogHook* previous_;
-};
 
 } // namespace qz::office

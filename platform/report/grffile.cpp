@@ -370,7 +370,7 @@ bool writeTemplateFile(const Template& tpl, const QString& path, QString* error)
             return true;
     }
     if (error)
-        *error = QStringLiteral("打印模板文件无法写入：%1").arg(path);
+        *error = QStringLiteral("打印模板文件无法写入：%1（%2）").arg(path, f.errorString());
     return false;
 }
 

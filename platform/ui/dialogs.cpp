@@ -1,6 +1,8 @@
 #include "platform/ui/dialogs.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QMenu>
 #include <QHBoxLayout>
 #include <QWidget>
 
@@ -19,6 +21,19 @@ void fixedDialog(QDialog* dialog)
 {
     dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog->setModal(true);
+}
+
+QAction* addMenuItem(QMenu* menu, QWidget* window, const QString& name, const QString& caption,
+                     const QKeySequence& shortcut)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!shortcut.isEmpty()) {
+        a->setShortcut(shortcut);
+        a->setShortcutContext(Qt::WindowShortcut);
+    }
+    window->addAction(a);
+    return a;
 }
 
 } // namespace qz::ui

@@ -2,8 +2,12 @@
 // Layout helpers shared by the dialogs.
 #include <initializer_list>
 
+class QAction;
 class QDialog;
 class QHBoxLayout;
+class QKeySequence;
+class QMenu;
+class QString;
 class QWidget;
 
 namespace qz::ui {
@@ -13,5 +17,10 @@ QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
 
 // A fixed, modal dialog: title and close box only, no minimise or maximise.
 void fixedDialog(QDialog* dialog);
+
+// A menu item of a window: named `name`, its shortcut (if any) working
+// anywhere in the window, also while the menu is closed.
+QAction* addMenuItem(QMenu* menu, QWidget* window, const QString& name, const QString& caption,
+                     const QKeySequence& shortcut);
 
 } // namespace qz::ui

@@ -44,6 +44,8 @@ FrmResult2::FrmResult2(QWidget* parent)
     Toolbar2 = Toolbar1;
     Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
     designDetailGrid(*vsf1);
+    // Layout 5 prints from row 1; layout 6 below its two header rows.
+    setTemplatePrint({QStringLiteral("明细分类账"), [](short templateId) { return templateId == 5 ? 1 : 2; }, {}});
     vsf1->setRowHeight(0, ui::GridData::kDefaultRowHeight);
     QFont sub(QStringLiteral("新宋体"));
     sub.setPointSizeF(10.5);

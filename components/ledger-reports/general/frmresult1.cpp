@@ -38,6 +38,8 @@ FrmResult1::FrmResult1(QWidget* parent)
     : LedgerResultWindow(QStringLiteral("frmResult1"), QStringLiteral("总分类账"), generalLedgerRun(), parent)
 {
     designGeneralLedgerGrid(*vsf1);
+    // Base currency prints from row 1; a foreign currency below its two header rows.
+    setTemplatePrint({QStringLiteral("总分类账"), [](short templateId) { return templateId == 1 ? 1 : 2; }, {}});
     QAction* seek = addRelation(QStringLiteral("MenuRelationReportSeek"), QStringLiteral("查看明细账"),
                                 QKeySequence(QStringLiteral("Ctrl+Q")), [this] { drillDown(); });
     run_.guard(seek);

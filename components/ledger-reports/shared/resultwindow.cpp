@@ -3,6 +3,7 @@
 #include "common/gridwidths.h"
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/listgrid.h"
 
 #include <QAction>
@@ -86,8 +87,8 @@ LedgerResultWindow::LedgerResultWindow(const QString& name, const QString& capti
     connect(button(QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
     layout->addWidget(Toolbar1);
 
-    // Printing through the report templates comes with the print class;
-    // until then its commands are shown disabled.
+    // Printing through the report template waits for the report's print
+    // rules (setTemplatePrint); until then its commands are shown disabled.
     for (const char* n : {"MenuPreview", "MenuPrint", "MenuPrintModle"})
         menuItem(QString::fromLatin1(n))->setEnabled(false);
     for (const char* k : {"Preview", "Print"})
@@ -133,13 +134,7 @@ LedgerResultWindow::~LedgerResultWindow() = default;
 QAction* LedgerResultWindow::addMenuItem(QMenu* menu, const QString& name, const QString& caption,
                                          const QKeySequence& shortcut)
 {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(name);
-    if (!shortcut.isEmpty()) {
-        a->setShortcut(shortcut);
-        a->setShortcutContext(Qt::WindowShortcut);
-    }
-    addAction(a);
+    QAction* a = ui::addMenuItem(menu, this, name, caption, shortcut);
     menuItems_.insert(name, a);
     return a;
 }
@@ -170,6 +165,30 @@ void LedgerResultWindow::setRunInfo(short templateId, const QString& subtitle)
     templateId_ = templateId;
     subtitle_ = subtitle;
     lblTitle->setText(subtitle);
+}
+
+void LedgerResultWindow::setTemplatePrint(TemplatePrintRules rules)
+{
+    const bool bound = print_ != nullptr;
+    print_ = std::make_unique<TemplatePrint>(*this, std::move(rules));
+    if (bound)
+        return;
+    QAction* items[] = {menuItem(QStringLiteral("MenuPreview")), button(QStringLiteral("Preview")),
+                        menuItem(QStringLiteral("MenuPrint")), button(QStringLiteral("Print")),
+                        menuItem(QStringLiteral("MenuPrintModle"))};
+    for (int i = 0; i < 5; ++i) {
+        if (!items[i])
+            continue;
+        items[i]->setEnabled(true);
+        // Nothing prints a grid that a run is still filling.
+        run_.guard(items[i]);
+        if (i < 2)
+            connect(items[i], &QAction::triggered, this, [this] { print_->preview(); });
+        else if (i < 4)
+            connect(items[i], &QAction::triggered, this, [this] { print_->print(); });
+        else
+            connect(items[i], &QAction::triggered, this, [this] { print_->design(); });
+    }
 }
 
 bool LedgerResultWindow::running() const

@@ -17,8 +17,13 @@
 // - while a run of the report lasts, the filter button and the close
 //   commands are refused.
 // Each window keeps the template id and subtitle of its own last run, for
-// its print commands.
+// its print commands: "打印预览", "打印" (menu and toolbar) and "打印模板设计"
+// print through the report template (shared/templateprint.h) once the
+// report gives its print rules; until then they are shown disabled.
+#include "components/ledger-reports/shared/templateprint.h"
 #include "platform/office/gridexport.h"
+
+#include <memory>
 
 #include <QMap>
 #include <QSet>
@@ -99,6 +104,12 @@ public:
     short templateId() const { return templateId_; }
     QString subtitle() const { return subtitle_; }
 
+    // Template printing with the report's title and first printed row:
+    // enables and binds the print commands.
+    void setTemplatePrint(TemplatePrintRules rules);
+    // Null until setTemplatePrint.
+    TemplatePrint* templatePrint() const { return print_.get(); }
+
     // ---- commands ----
     void firstActivate();
     void restoreWidths();
@@ -130,6 +141,7 @@ private:
     bool closed_ = false;
     short templateId_ = 0;
     QString subtitle_;
+    std::unique_ptr<TemplatePrint> print_;
 };
 
 } // namespace qz::ledger

@@ -144,9 +144,9 @@ TEST_F(GeneralLedgerWindowTest, TheMenuCommandFillsTheReport)
     EXPECT_FALSE(state().holdsConnection());
     EXPECT_EQ(statusWindow(), nullptr);
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.lastText().toStdString();
-    // Printing arrives with the print templates.
+    // Printing through the report template.
     for (const char* n : {"MenuPreview", "MenuPrint", "MenuPrintModle"})
-        EXPECT_FALSE(r->menuItem(n)->isEnabled()) << n;
+        EXPECT_TRUE(r->menuItem(n)->isEnabled()) << n;
     EXPECT_TRUE(r->menuItem("MenuFileClose")->isEnabled());
     EXPECT_TRUE(r->menuItem("MenuRelationReportSeek")->isEnabled());
 }

@@ -1,0 +1,19 @@
+-- Print templates of the ledger reports, one row per template: the template
+-- id (the report and its layout: 1 and 2 the general ledger in base and in
+-- foreign currency, 5 and 6 the detail ledger), the template's file name and
+-- the report's name (both kept when the template is designed anew) and the
+-- template itself (a ".grf" file, byte for byte). A new account set starts
+-- with the templates of the general and the detail ledger, built with the
+-- programs; qz_resource names their files.
+CREATE TABLE tblReportPrint (
+    fInterId INTEGER NOT NULL,
+    fFileName VARCHAR(255),
+    fReportName VARCHAR(100),
+    fContent BLOB
+);
+CREATE UNIQUE INDEX ux_tblReportPrint ON tblReportPrint (fInterId);
+
+INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (1, '总分类账.grf', '总分类账', qz_resource('ledger-general.grf'));
+INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (2, '总分类账(外币).grf', '总分类账(外币)', qz_resource('ledger-general-foreign.grf'));
+INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (5, '明细分类账.grf', '明细分类账', qz_resource('ledger-detail.grf'));
+INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (6, '明细分类账(外币).grf', '明细分类账(外币)', qz_resource('ledger-detail-foreign.grf'));
