@@ -3,6 +3,7 @@
 #include "components/voucher/entry/frmcalculator.h"
 #include "components/voucher/management/frmcashflow.h"
 #include "components/voucher/management/frmvoucherresult.h"
+#include "components/voucher/entry/digitkeys.h"
 #include "components/voucher/entry/frmvouchersetup.h"
 #include "components/voucher/entry/itemsubgrid.h"
 #include "components/voucher/mdlmain.h"
@@ -77,27 +78,6 @@ const ToolbarButton kToolbar[27] = {
 bool hiddenInView(int pos)
 {
     return pos <= 22 || pos == 24;
-}
-
-// Keys the number boxes take: digits, Backspace and Enter. Keys that only
-// move the focus or close a popup are not typing.
-bool numberBoxKey(const QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Escape:
-    case Qt::Key_Delete:
-        return true;
-    default:
-        break;
-    }
-    const QString t = e->text();
-    if (t.isEmpty())
-        return true;
-    const QChar ch = t.at(0);
-    return (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || ch == QLatin1Char('\b') ||
-           ch == QLatin1Char('\r') || ch == QLatin1Char('\n');
 }
 
 QLabel* caption(const char* text, QWidget* parent)
@@ -591,7 +571,7 @@ bool FrmVoucher::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && (watched == txt0 || watched == txt1 || watched == txt2)) {
         // txt_KeyPress: the number boxes take digits only.
-        if (!numberBoxKey(static_cast<QKeyEvent*>(event)))
+        if (!digitBoxKey(static_cast<QKeyEvent*>(event)))
             return true;
     } else if (event->type() == QEvent::ShortcutOverride && inside(watched)) {
         // Ctrl+X closes the window; no box of it takes it as a cut.

@@ -84,7 +84,7 @@ void readVoucherFormSettings(db::Connection& c, const QString& loginUserId, Vouc
         s.userName = user.text(0, QStringLiteral("fUserName"));
 }
 
-QVector<NamedId> readVoucherWords(db::Connection& c, int* standard)
+QVector<NamedId> readVoucherWords(db::Connection& c, int* standard, bool lastStandard)
 {
     const db::Recordset rs = c.query(QStringLiteral(
         "SELECT fItemId, fName, COALESCE(fStandard, 0) AS fStandard FROM tblVoucherKey "
@@ -94,7 +94,7 @@ QVector<NamedId> readVoucherWords(db::Connection& c, int* standard)
         *standard = -1;
     for (int r = 0; r < rs.count(); ++r) {
         words.append({rs.text(r, QStringLiteral("fName")), rs.toInt64(r, QStringLiteral("fItemId"))});
-        if (standard && *standard < 0 && rs.toInt(r, QStringLiteral("fStandard")) == 1)
+        if (standard && (*standard < 0 || lastStandard) && rs.toInt(r, QStringLiteral("fStandard")) == 1)
             *standard = r;
     }
     return words;

@@ -33,8 +33,9 @@ struct NamedId {
 };
 
 // The voucher words that are not deleted, in the table's order; `standard`
-// answers the index of the default word (fStandard 1), -1 when none is.
-QVector<NamedId> readVoucherWords(db::Connection& c, int* standard = nullptr);
+// answers the index of the default word (fStandard 1), -1 when none is: the
+// first word so marked, or the last one with lastStandard.
+QVector<NamedId> readVoucherWords(db::Connection& c, int* standard = nullptr, bool lastStandard = false);
 // The settlement methods: unlocked items of class 6, by code.
 QVector<NamedId> readSettlementMethods(db::Connection& c);
 
