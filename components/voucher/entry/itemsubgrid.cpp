@@ -232,8 +232,14 @@ void ItemSubGrid::leaveCell(int col, int row, int newCol, int newRow, bool& canc
     }
     if (newCol == kSubColItem)
         items_.setText(newCol, newRow, items_.storedCode(newCol, newRow));
-    if (col != kSubColItem || text.isEmpty())
+    if (col != kSubColItem)
         return;
+    if (text.isEmpty()) {
+        // An emptied item cell keeps no item: a row may stay without one.
+        items_.setStoredId(kSubColItem, row, QString());
+        items_.setStoredCode(kSubColItem, row, QString());
+        return;
+    }
     ModuleState& st = state();
     const short classId = items_.text(kSubColClassId, row).trimmed().toShort();
     std::optional<CheckedItem> item;

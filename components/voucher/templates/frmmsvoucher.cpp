@@ -113,6 +113,7 @@ FrmMSVoucher::FrmMSVoucher(QWidget* parent, MasterListOpener* list) : QDialog(pa
     // Form_Load: the load, then the locked cells take their colour (the
     // grid draws them so from its design on).
     initForm();
+    statusPanel_->setText(kReadyStatus);
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
