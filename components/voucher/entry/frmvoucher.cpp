@@ -4,6 +4,7 @@
 #include "components/voucher/management/frmcashflow.h"
 #include "components/voucher/management/frmvoucherresult.h"
 #include "components/voucher/entry/digitkeys.h"
+#include "components/voucher/entry/formwindow.h"
 #include "components/voucher/entry/frmvouchersetup.h"
 #include "components/voucher/entry/itemsubgrid.h"
 #include "components/voucher/mdlmain.h"
@@ -236,19 +237,13 @@ void FrmVoucher::buildWindow()
 QAction* FrmVoucher::addItem(QMenu* menu, const char* name, const char* caption, const char* shortcut, bool shown,
                              void (FrmVoucher::*command)())
 {
-    QAction* a = menu->addAction(QString::fromUtf8(caption));
-    a->setObjectName(QString::fromLatin1(name));
-    if (shortcut && *shortcut) {
-        a->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
-        a->setShortcutContext(Qt::WindowShortcut);
-    }
+    QAction* a = addWindowMenuItem(this, menu, name, caption, shortcut);
     // A hidden item is never shown, and its shortcut does nothing.
     a->setVisible(shown);
     if (command)
         connect(a, &QAction::triggered, this, command);
     else
         a->setEnabled(false);
-    addAction(a); // the shortcut works wherever the focus is in the window
     menuItems_.insert(a->objectName(), a);
     return a;
 }
@@ -573,21 +568,16 @@ bool FrmVoucher::eventFilter(QObject* watched, QEvent* event)
         // txt_KeyPress: the number boxes take digits only.
         if (!digitBoxKey(static_cast<QKeyEvent*>(event)))
             return true;
-    } else if (event->type() == QEvent::ShortcutOverride && inside(watched)) {
+    } else if (isCloseKeyOverride(event) && inside(watched)) {
         // Ctrl+X closes the window; no box of it takes it as a cut.
-        const auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_X && k->modifiers() == Qt::ControlModifier)
-            return true;
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
 bool FrmVoucher::inside(const QObject* o) const
 {
-    for (; o; o = o->parent())
-        if (o == this)
-            return true;
-    return false;
+    return insideWindow(o, this);
 }
 
 // ------------------------------------------------------------------ commands
@@ -693,7 +683,7 @@ void FrmVoucher::setStatusFont()
 void FrmVoucher::keyPressEvent(QKeyEvent* e)
 {
     // Escape does not close the voucher: only "关闭" (Ctrl+X) does.
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    if (isBareEscape(e)) {
         e->accept();
         return;
     }

@@ -1,6 +1,7 @@
 #include "components/voucher/templates/frmmsvoucher.h"
 
 #include "components/voucher/entry/digitkeys.h"
+#include "components/voucher/entry/formwindow.h"
 #include "components/voucher/entry/itemsubgrid.h"
 #include "components/voucher/entry/vouchercolumns.h"
 #include "components/voucher/entry/voucherload.h"
@@ -220,14 +221,8 @@ void FrmMSVoucher::buildWindow()
 QAction* FrmMSVoucher::addItem(QMenu* menu, const char* name, const char* caption, const char* shortcut,
                                void (FrmMSVoucher::*command)())
 {
-    QAction* a = menu->addAction(QString::fromUtf8(caption));
-    a->setObjectName(QString::fromLatin1(name));
-    if (shortcut && *shortcut) {
-        a->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
-        a->setShortcutContext(Qt::WindowShortcut);
-    }
+    QAction* a = addWindowMenuItem(this, menu, name, caption, shortcut);
     connect(a, &QAction::triggered, this, command);
-    addAction(a); // the shortcut works wherever the focus is in the window
     menuItems_.insert(a->objectName(), a);
     return a;
 }
@@ -374,27 +369,22 @@ bool FrmMSVoucher::eventFilter(QObject* watched, QEvent* event)
         // txt_KeyPress: the attachments take digits only.
         if (!digitBoxKey(static_cast<QKeyEvent*>(event)))
             return true;
-    } else if (event->type() == QEvent::ShortcutOverride && inside(watched)) {
+    } else if (isCloseKeyOverride(event) && inside(watched)) {
         // Ctrl+X closes the window; no box of it takes it as a cut.
-        const auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_X && k->modifiers() == Qt::ControlModifier)
-            return true;
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
 bool FrmMSVoucher::inside(const QObject* o) const
 {
-    for (; o; o = o->parent())
-        if (o == this)
-            return true;
-    return false;
+    return insideWindow(o, this);
 }
 
 void FrmMSVoucher::keyPressEvent(QKeyEvent* e)
 {
     // Escape does not close the editor: only "关闭" (Ctrl+X) does.
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    if (isBareEscape(e)) {
         e->accept();
         return;
     }

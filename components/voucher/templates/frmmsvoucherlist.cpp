@@ -113,9 +113,13 @@ void FrmMSVoucherList::cmd_Click(int index)
 
 void FrmMSVoucherList::openEditor(qint32 id)
 {
-    state().gInterId = id;
+    ModuleState& st = state();
+    st.gInterId = id;
+    st.gEditMode = id == 0 ? 0 : 1;
     showMSVoucher(this, this);
-    state().gInterId = 0;
+    // The hand-over values rest at 0 between commands.
+    st.gInterId = 0;
+    st.gEditMode = 0;
 }
 
 void FrmMSVoucherList::deleteSelected()
