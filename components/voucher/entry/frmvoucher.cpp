@@ -8,10 +8,12 @@
 #include "components/voucher/entry/frmvouchersetup.h"
 #include "components/voucher/entry/itemsubgrid.h"
 #include "components/voucher/mdlmain.h"
+#include "components/voucher/templates/frmmsvoucherlist.h"
 #include "components/voucher/entry/newvoucher.h"
 #include "components/voucher/entry/voucheraudit.h"
 #include "components/voucher/entry/voucherformcommands.h"
 #include "components/voucher/entry/voucherformsave.h"
+#include "components/voucher/entry/voucherimport.h"
 #include "components/voucher/entry/vouchercolumns.h"
 #include "components/voucher/entry/voucherlines.h"
 #include "components/voucher/entry/voucherload.h"
@@ -268,8 +270,7 @@ void FrmVoucher::buildMenus()
     MenuOperat->addSeparator();
     addItem(MenuOperat, "MenuCalculate", "计算器", "F3", true, &F::menuCalculate);
     addItem(MenuOperat, "MenuMoneyFlow", "现金流量项目", "F6", true, &F::menuMoneyFlow);
-    // The template list is not in this program.
-    addItem(MenuOperat, "MenuCallMSVoucher", "调入模式凭证", "", true, nullptr);
+    addItem(MenuOperat, "MenuCallMSVoucher", "调入模式凭证", "", true, &F::menuCallMSVoucher);
     MenuOperat->addSeparator();
     addItem(MenuOperat, "MenuVoucherCheck", "审核", "", true, &F::menuVoucherCheck);
     addItem(MenuOperat, "MenuVoucherUnCheck", "反审核", "", true, &F::menuVoucherUnCheck);
@@ -368,6 +369,7 @@ void FrmVoucher::showHeader()
     for (QWidget* w : std::initializer_list<QWidget*>{txtInfo, dtp0, dtp1, txt1, txt2, txt1_[2], txt1_[3]})
         w->setEnabled(h.editingEnabled);
     txt0->setEnabled(h.numberBoxEnabled);
+    menuItem(QStringLiteral("MenuCallMSVoucher"))->setEnabled(h.editingEnabled);
     menuItem(QStringLiteral("MenuInsertEntry"))->setEnabled(h.editingEnabled);
     menuItem(QStringLiteral("MenuDeleteEntry"))->setEnabled(h.editingEnabled);
     lines_->setMachineMade(h.machineMade);
@@ -649,6 +651,23 @@ FormFocus FrmVoucher::focusPlace() const
 void FrmVoucher::menuCalculate()
 {
     showCalculator(this);
+}
+
+void FrmVoucher::menuCallMSVoucher()
+{
+    ModuleState& st = state();
+    st.gParamCall = 1;
+    st.gInterId = 0;
+    showMSVoucherList(this);
+    if (st.gInterId != 0) {
+        readHeader();
+        getVoucherInfoFromMS(*form_, *lines_, st.gInterId,
+                             [this](qint64 word) { return pc0->findData(QString::number(word)) >= 0; });
+        showHeader();
+        button(QStringLiteral("Foreign"))->setChecked(!fps1->isColumnHidden(kColCurrency));
+    }
+    st.gInterId = 0;
+    st.gParamCall = 0;
 }
 
 void FrmVoucher::menuMoneyFlow()

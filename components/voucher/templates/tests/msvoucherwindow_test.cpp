@@ -324,6 +324,7 @@ TEST_F(MSVoucherWindowTest, TheEditorOpensForNewAndModifyAndItsClosingReloadsThe
 
 TEST_F(MSVoucherWindowTest, ANewTemplateTakesTheDefaultWordAndTheFirstCategory)
 {
+    c.execute("UPDATE tblVoucherKey SET fStandard = 0");
     auto w = open(0);
     EXPECT_EQ(w->windowTitle(), "模式凭证-新增");
     EXPECT_TRUE(w->txtFInterId->text().isEmpty());
