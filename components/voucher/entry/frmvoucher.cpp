@@ -41,11 +41,6 @@ namespace {
 
 // Toolbar2, left to right: caption and key; a separator has neither. A
 // button without a command of its own is not shown.
-struct ToolbarButton {
-    const char* caption;
-    const char* key;
-    bool shown;
-};
 const ToolbarButton kToolbar[27] = {
     {"新增", "New", true},
     {"保存", "Save", true},
@@ -296,23 +291,7 @@ void FrmVoucher::buildMenus()
 
 void FrmVoucher::buildToolbar()
 {
-    for (int i = 0; i < 27; ++i) {
-        const ToolbarButton& b = kToolbar[i];
-        QAction* a = nullptr;
-        if (!b.caption) {
-            a = Toolbar2->addSeparator();
-        } else {
-            a = Toolbar2->addAction(QString::fromUtf8(b.caption));
-            const QString key = QString::fromLatin1(b.key);
-            a->setData(key);
-            if (!key.isEmpty()) {
-                buttons_.insert(key, a);
-                connect(a, &QAction::triggered, this, [this, key] { toolbar2ButtonClick(key); });
-            }
-            a->setVisible(b.shown);
-        }
-        toolbar_.append(a);
-    }
+    toolbar_ = addToolbarButtons(Toolbar2, kToolbar, buttons_, [this](const QString& key) { toolbar2ButtonClick(key); });
     button(QStringLiteral("Foreign"))->setCheckable(true);
     // Shown once a stored voucher is loaded.
     for (const char* key : {"First", "Back", "Next", "End"})

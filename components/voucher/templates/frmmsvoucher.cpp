@@ -39,11 +39,6 @@ constexpr int kListRows = 8;
 // Toolbar2, left to right: caption and key; a separator has neither. Only
 // "新增", "保存" and "关闭" have a command in this window; the buttons
 // without one are not shown.
-struct ToolbarButton {
-    const char* caption;
-    const char* key;
-    bool shown;
-};
 const ToolbarButton kToolbar[26] = {
     {"新增", "New", true},
     {"保存", "Save", true},
@@ -246,22 +241,7 @@ void FrmMSVoucher::buildMenus()
 
 void FrmMSVoucher::buildToolbar()
 {
-    for (const ToolbarButton& b : kToolbar) {
-        QAction* a = nullptr;
-        if (!b.caption) {
-            a = Toolbar2->addSeparator();
-        } else {
-            a = Toolbar2->addAction(QString::fromUtf8(b.caption));
-            const QString key = QString::fromLatin1(b.key);
-            a->setData(key);
-            if (!key.isEmpty()) {
-                buttons_.insert(key, a);
-                connect(a, &QAction::triggered, this, [this, key] { toolbar2ButtonClick(key); });
-            }
-        }
-        a->setVisible(b.shown);
-        toolbar_.append(a);
-    }
+    toolbar_ = addToolbarButtons(Toolbar2, kToolbar, buttons_, [this](const QString& key) { toolbar2ButtonClick(key); });
 }
 
 // ------------------------------------------------------------------ state

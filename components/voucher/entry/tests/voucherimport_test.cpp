@@ -8,6 +8,7 @@
 #include "components/voucher/mdlmain.h"
 #include "components/voucher/templates/frmmsvoucherlist.h"
 #include "components/voucher/templates/msvoucherstore.h"
+#include "components/voucher/templates/tests/msvoucherfixture.h"
 #include "components/voucher/tests/masterfixture.h"
 #include "components/voucher/tests/voucherfixture.h"
 #include "platform/ui/entrygrid.h"
@@ -28,22 +29,6 @@ namespace {
 
 const QColor kRed(255, 0, 0);
 
-MSVoucherLine tline(int entry, qint64 account, const Decimal& debit, const Decimal& credit, qint64 currency = 1,
-                    const std::array<QString, 5>& items = {})
-{
-    MSVoucherLine l;
-    l.entryId = entry;
-    l.explanation = QStringLiteral("模板%1").arg(entry);
-    l.accountId = account;
-    l.currencyId = currency;
-    l.rate = Decimal(1);
-    l.debit = debit;
-    l.credit = credit;
-    l.amountFor = debit.isZero() ? credit : debit;
-    for (int k = 0; k < 5; ++k)
-        l.items[k] = items[k];
-    return l;
-}
 
 class VoucherImportTest : public VoucherSetTest {
 protected:
@@ -112,14 +97,14 @@ protected:
 TEST_F(VoucherImportTest, AnEmptyVoucherTakesTheLinesAttachmentsWordAndProposedNumber)
 {
     // Stored out of order: the lines come in their entry order.
-    addTemplate({tline(3, kRevenue, 0, 150), tline(1, kCash, 100, 0), tline(2, kBank, 50, 0)});
+    addTemplate({templateLine(3, kRevenue, 0, 150), templateLine(1, kCash, 100, 0), templateLine(2, kBank, 50, 0)});
     auto w = openNew();
     ASSERT_EQ(w->pc0->currentData().toString(), "1");
     importRow(*w, 1);
     ui::EntryGrid& g = *w->fps1;
-    EXPECT_EQ(lineText(g, 1), "模板1|1001|100.00|");
-    EXPECT_EQ(lineText(g, 2), "模板2|1002|50.00|");
-    EXPECT_EQ(lineText(g, 3), "模板3|6001||150.00");
+    EXPECT_EQ(lineText(g, 1), "摘要1|1001|100.00|");
+    EXPECT_EQ(lineText(g, 2), "摘要2|1002|50.00|");
+    EXPECT_EQ(lineText(g, 3), "摘要3|6001||150.00");
     EXPECT_EQ(g.text(kColAccount, 1), "现金");
     EXPECT_EQ(g.storedId(kColAccount, 1), QString::number(kCash));
     EXPECT_EQ(g.text(kColCurrency, 1), "人民币");
@@ -149,7 +134,7 @@ TEST_F(VoucherImportTest, AnEmptyVoucherTakesTheLinesAttachmentsWordAndProposedN
 
 TEST_F(VoucherImportTest, LinesGoFromTheLastRowHoldingData)
 {
-    addTemplate({tline(1, kCash, 70, 0), tline(2, kRevenue, 0, 0)});
+    addTemplate({templateLine(1, kCash, 70, 0), templateLine(2, kRevenue, 0, 0)});
     auto w = openNew();
     ui::EntryGrid& g = *w->fps1;
     g.setText(kColExp, 1, "第一行");
@@ -161,18 +146,18 @@ TEST_F(VoucherImportTest, LinesGoFromTheLastRowHoldingData)
     // Row 3 held data last: the first line overwrites it.
     EXPECT_EQ(g.text(kColExp, 1), "第一行");
     EXPECT_EQ(g.text(kColExp, 2), "第二行");
-    EXPECT_EQ(lineText(g, 3), "模板1|1001|70.00|50.00");
+    EXPECT_EQ(lineText(g, 3), "摘要1|1001|70.00|50.00");
     EXPECT_EQ(g.storedId(kColRowHeader, 3), "77");
     EXPECT_EQ(g.text(kColSettleNo, 3), "SN");
     // A line with both amounts 0 leaves the cells it does not write.
-    EXPECT_EQ(lineText(g, 4), "模板2|6001||");
+    EXPECT_EQ(lineText(g, 4), "摘要2|6001||");
 }
 
 TEST_F(VoucherImportTest, MoreLinesThanRowsLeaveOneEmptyRowBelow)
 {
     QVector<MSVoucherLine> lines;
     for (int i = 1; i <= 14; ++i)
-        lines << tline(i, kCash, i, 0);
+        lines << templateLine(i, kCash, i, 0);
     addTemplate(lines);
     auto w = openNew();
     importRow(*w, 1);
@@ -185,16 +170,16 @@ TEST_F(VoucherImportTest, MoreLinesThanRowsLeaveOneEmptyRowBelow)
 
 TEST_F(VoucherImportTest, EachLineGetsTheLocksAndColumnsOfItsCurrencyAndQuantities)
 {
-    MSVoucherLine dollars = tline(2, kDollars, 68, 0, 2);
+    MSVoucherLine dollars = templateLine(2, kDollars, 68, 0, 2);
     dollars.rate = Decimal::parse("6.8").value();
     dollars.amountFor = Decimal(10);
-    MSVoucherLine goods = tline(3, kGoods, 40, 0);
+    MSVoucherLine goods = templateLine(3, kGoods, 40, 0);
     goods.unitId = 51;
     goods.price = Decimal(4);
     goods.qty = Decimal(10);
-    MSVoucherLine negative = tline(4, kCash, Decimal(-100), 0);
-    MSVoucherLine noCurrency = tline(5, kForeign, 5, 0, 0);
-    addTemplate({tline(1, kCash, 1, 0), dollars, goods, negative, noCurrency});
+    MSVoucherLine negative = templateLine(4, kCash, Decimal(-100), 0);
+    MSVoucherLine noCurrency = templateLine(5, kForeign, 5, 0, 0);
+    addTemplate({templateLine(1, kCash, 1, 0), dollars, goods, negative, noCurrency});
     auto w = openNew();
     ui::EntryGrid& g = *w->fps1;
     ASSERT_TRUE(g.isColumnHidden(kColCurrency));
@@ -234,7 +219,7 @@ TEST_F(VoucherImportTest, EachLineGetsTheLocksAndColumnsOfItsCurrencyAndQuantiti
 
 TEST_F(VoucherImportTest, TheItemGridFollowsTheLineUnderTheCursor)
 {
-    addTemplate({tline(1, kReceivable, 10, 0, 1, {"客户,部门", "1,5", ",3", ",102", ",销售部"})});
+    addTemplate({templateLine(1, kReceivable, 10, 0, 1, {"客户,部门", "1,5", ",3", ",102", ",销售部"})});
     auto w = openNew();
     ui::EntryGrid& g = *w->fps1;
     g.setText(kColExp, 1, "手工");

@@ -11,6 +11,7 @@
 #include "components/voucher/templates/frmmsvoucherlist.h"
 #include "components/voucher/templates/msvouchergrid.h"
 #include "components/voucher/templates/msvoucherstore.h"
+#include "components/voucher/templates/tests/msvoucherfixture.h"
 #include "components/voucher/tests/masterfixture.h"
 #include "components/voucher/tests/voucherfixture.h"
 #include "platform/ui/entrygrid.h"
@@ -61,23 +62,6 @@ public:
     }
 };
 
-// One template line for the store: account, amounts and the five item lists.
-MSVoucherLine tline(int entry, qint64 account, const Decimal& debit, const Decimal& credit,
-                    const std::array<QString, 5>& items = {})
-{
-    MSVoucherLine l;
-    l.entryId = entry;
-    l.explanation = QStringLiteral("摘要%1").arg(entry);
-    l.accountId = account;
-    l.currencyId = 1;
-    l.rate = Decimal(1);
-    l.debit = debit;
-    l.credit = credit;
-    l.amountFor = debit.isZero() ? credit : debit;
-    for (int k = 0; k < 5; ++k)
-        l.items[k] = items[k];
-    return l;
-}
 
 class MSVoucherWindowTest : public VoucherSetTest {
 protected:
@@ -185,17 +169,17 @@ TEST_F(MSVoucherWindowTest, AnEmptyListShowsTheHeaderAndItsRowCommandsDoNothing)
 
 TEST_F(MSVoucherWindowTest, TheListNamesEachTemplateWithItsCategory)
 {
-    addTemplate("收款模板", 2, {tline(1, kCash, 100, 0)});
+    addTemplate("收款模板", 2, {templateLine(1, kCash, 100, 0)});
     addTemplate("无类别", 99, {}); // its category was deleted
-    addTemplate("付款模板", 3, {tline(1, kRevenue, 0, 5)});
+    addTemplate("付款模板", 3, {templateLine(1, kRevenue, 0, 5)});
     FrmMSVoucherList w;
     EXPECT_EQ(rows(*w.vsf1), "1:收款模板:收款|2:无类别:|3:付款模板:付款");
 }
 
 TEST_F(MSVoucherWindowTest, ThePickerHandsBackTheChosenTemplateOnlyOnOK)
 {
-    addTemplate("甲", 2, {tline(1, kCash, 100, 0)});
-    const qint64 second = addTemplate("乙", 2, {tline(1, kCash, 100, 0)});
+    addTemplate("甲", 2, {templateLine(1, kCash, 100, 0)});
+    const qint64 second = addTemplate("乙", 2, {templateLine(1, kCash, 100, 0)});
 
     // Maintenance: OK leaves the window open and hands nothing back.
     state().gParamCall = 0;
@@ -235,9 +219,9 @@ TEST_F(MSVoucherWindowTest, ThePickerHandsBackTheChosenTemplateOnlyOnOK)
 
 TEST_F(MSVoucherWindowTest, DeleteAsksItsRightAndQuestionThenRemovesHeaderAndLines)
 {
-    addTemplate("甲", 2, {tline(1, kCash, 100, 0)});
-    const qint64 second = addTemplate("乙", 2, {tline(1, kCash, 100, 0), tline(2, kRevenue, 0, 100)});
-    addTemplate("丙", 3, {tline(1, kCash, 1, 0)});
+    addTemplate("甲", 2, {templateLine(1, kCash, 100, 0)});
+    const qint64 second = addTemplate("乙", 2, {templateLine(1, kCash, 100, 0), templateLine(2, kRevenue, 0, 100)});
+    addTemplate("丙", 3, {templateLine(1, kCash, 1, 0)});
     FrmMSVoucherList w;
     w.vsf1->setRow(2);
 
@@ -280,8 +264,8 @@ TEST_F(MSVoucherWindowTest, DeleteAsksItsRightAndQuestionThenRemovesHeaderAndLin
 
 TEST_F(MSVoucherWindowTest, TheEditorOpensForNewAndModifyAndItsClosingReloadsTheList)
 {
-    addTemplate("甲", 2, {tline(1, kCash, 100, 0)});
-    addTemplate("乙", 3, {tline(1, kCash, 100, 0)});
+    addTemplate("甲", 2, {templateLine(1, kCash, 100, 0)});
+    addTemplate("乙", 3, {templateLine(1, kCash, 100, 0)});
     FrmMSVoucherList w;
     w.show();
     w.vsf1->setRow(2);
@@ -350,11 +334,11 @@ TEST_F(MSVoucherWindowTest, ANewTemplateTakesTheDefaultWordAndTheFirstCategory)
 
 TEST_F(MSVoucherWindowTest, LoadingFillsOneGridLinePerTemplateLine)
 {
-    QVector<MSVoucherLine> three{tline(1, kCash, 100, 0), tline(2, kRevenue, 0, 100), tline(3, kCash, 5, 0)};
+    QVector<MSVoucherLine> three{templateLine(1, kCash, 100, 0), templateLine(2, kRevenue, 0, 100), templateLine(3, kCash, 5, 0)};
     const qint64 small = addTemplate("三行", 3, three, 2);
     QVector<MSVoucherLine> twelve;
     for (int i = 1; i <= 12; ++i)
-        twelve << tline(i, kCash, i, 0);
+        twelve << templateLine(i, kCash, i, 0);
     const qint64 big = addTemplate("十二行", 2, twelve);
 
     auto w = open(small);
@@ -379,13 +363,13 @@ TEST_F(MSVoucherWindowTest, LoadingFillsOneGridLinePerTemplateLine)
 
 TEST_F(MSVoucherWindowTest, EachLineShowsItsCellsAndTheLocksOfItsAccount)
 {
-    MSVoucherLine cash = tline(1, kCash, 100, 0);
+    MSVoucherLine cash = templateLine(1, kCash, 100, 0);
     cash.rate = Decimal();
-    MSVoucherLine missing = tline(2, 9999, 0, -7);
-    MSVoucherLine foreign = tline(3, kForeign, 0, 20);
+    MSVoucherLine missing = templateLine(2, 9999, 0, -7);
+    MSVoucherLine foreign = templateLine(3, kForeign, 0, 20);
     foreign.currencyId = 2;
-    MSVoucherLine dollars = tline(4, kDollars, 30, 0);
-    MSVoucherLine goods = tline(5, kGoods, 40, 0);
+    MSVoucherLine dollars = templateLine(4, kDollars, 30, 0);
+    MSVoucherLine goods = templateLine(5, kGoods, 40, 0);
     goods.unitId = 51;
     goods.price = Decimal(4);
     goods.qty = Decimal(10);
@@ -433,13 +417,13 @@ TEST_F(MSVoucherWindowTest, EachLineShowsItsCellsAndTheLocksOfItsAccount)
 
 TEST_F(MSVoucherWindowTest, LineOnesSettlementAndItemsShowUnderTheGrid)
 {
-    MSVoucherLine bank = tline(1, kBank, 100, 0);
+    MSVoucherLine bank = templateLine(1, kBank, 100, 0);
     bank.settleId = 31;
     bank.settleNo = QStringLiteral("X-7");
     MSVoucherLine receivable =
-        tline(1, kReceivable, 0, 100, {"客户,部门", "1,5", ",3", ",102", ",销售部"});
-    const qint64 banked = addTemplate("银行", 2, {bank, tline(2, kRevenue, 0, 100)});
-    const qint64 items = addTemplate("项目", 2, {receivable, tline(2, kCash, 100, 0)});
+        templateLine(1, kReceivable, 0, 100, 1, {"客户,部门", "1,5", ",3", ",102", ",销售部"});
+    const qint64 banked = addTemplate("银行", 2, {bank, templateLine(2, kRevenue, 0, 100)});
+    const qint64 items = addTemplate("项目", 2, {receivable, templateLine(2, kCash, 100, 0)});
 
     auto w = open(banked);
     EXPECT_EQ(w->pc1->currentText(), "支票");
@@ -465,7 +449,7 @@ TEST_F(MSVoucherWindowTest, ListsOutOfStepAreReadAgainFromTheirIds)
     // longer than the line has classes.
     c.execute("UPDATE tblItemClass SET fItemName = '客户,供应商' WHERE fItemClassId = 1");
     c.execute("UPDATE tblItem SET fName = '甲,有限公司' WHERE fItemId = ?", {kCustomerA});
-    MSVoucherLine l = tline(1, kReceivable, 10, 0, {"客户,供应商,部门", "1,5", "1,", "01,", "甲,有限公司,"});
+    MSVoucherLine l = templateLine(1, kReceivable, 10, 0, 1, {"客户,供应商,部门", "1,5", "1,", "01,", "甲,有限公司,"});
     const qint64 id = addTemplate("逗号", 2, {l});
     auto w = open(id);
     EXPECT_EQ(w->fps3->text(kSubColClass, 1), "客户,供应商");
@@ -495,7 +479,7 @@ TEST_F(MSVoucherWindowTest, ElevenSettlementMethodsDropDownEightRows)
 
 TEST_F(MSVoucherWindowTest, ANullWordOrCategoryLoadsWithNothingSelected)
 {
-    const qint64 id = addTemplate("空", 2, {tline(1, kCash, 1, 0)});
+    const qint64 id = addTemplate("空", 2, {templateLine(1, kCash, 1, 0)});
     c.execute("UPDATE tblModuleVoucher SET fVoucherKey = NULL, fTypeId = NULL");
     auto w = open(id);
     EXPECT_EQ(w->pc0->currentIndex(), -1);
@@ -643,9 +627,9 @@ TEST_F(MSVoucherWindowTest, TheSaveRefusesWhatIsMissingAndEndsReady)
         {"no unit", [](FrmMSVoucher& w) { w.fps1->setText(kColUnit, 1, ""); }, "计量单位不能为空"},
         {"no currency", [](FrmMSVoucher& w) { w.fps1->setText(kColCurrency, 1, ""); }, "币别不能为空"},
     };
-    MSVoucherLine goods = tline(1, kGoods, 40, 0);
+    MSVoucherLine goods = templateLine(1, kGoods, 40, 0);
     goods.unitId = 51;
-    const qint64 id = addTemplate("缺", 2, {goods, tline(2, kRevenue, 0, 40)});
+    const qint64 id = addTemplate("缺", 2, {goods, templateLine(2, kRevenue, 0, 40)});
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         auto w = open(id);
@@ -665,9 +649,9 @@ TEST_F(MSVoucherWindowTest, TheSaveRefusesWhatIsMissingAndEndsReady)
 
 TEST_F(MSVoucherWindowTest, InsertAndDeleteKeepEveryOtherLinesItems)
 {
-    MSVoucherLine first = tline(1, kReceivable, 10, 0, {"客户,部门", "1,5", "1,", "01,", "客户甲,"});
-    MSVoucherLine third = tline(3, kReceivable, 0, 10, {"客户,部门", "1,5", ",3", ",102", ",销售部"});
-    const qint64 id = addTemplate("插删", 2, {first, tline(2, kCash, 5, 0), third});
+    MSVoucherLine first = templateLine(1, kReceivable, 10, 0, 1, {"客户,部门", "1,5", "1,", "01,", "客户甲,"});
+    MSVoucherLine third = templateLine(3, kReceivable, 0, 10, 1, {"客户,部门", "1,5", ",3", ",102", ",销售部"});
+    const qint64 id = addTemplate("插删", 2, {first, templateLine(2, kCash, 5, 0), third});
     auto w = open(id);
     ui::EntryGrid& g = *w->fps1;
     g.setFocus();
@@ -712,7 +696,7 @@ TEST_F(MSVoucherWindowTest, InsertAndDeleteKeepEveryOtherLinesItems)
 
 TEST_F(MSVoucherWindowTest, NewEmptiesTheTemplateAndTheInertButtonsChangeNothing)
 {
-    const qint64 id = addTemplate("旧", 3, {tline(1, kReceivable, 10, 0, {"客户,部门", "1,5", "1,", "01,", "客户甲,"})});
+    const qint64 id = addTemplate("旧", 3, {templateLine(1, kReceivable, 10, 0, 1, {"客户,部门", "1,5", "1,", "01,", "客户甲,"})});
     auto w = open(id);
     ui::EntryGrid& g = *w->fps1;
 
