@@ -10,6 +10,7 @@
 #include "components/voucher/management/frmvoucherpost.h"
 #include "components/voucher/period-end/frmperiodclosesy.h"
 #include "components/voucher/period-end/frmperiodupdaterate.h"
+#include "components/voucher/templates/frmmsvoucherlist.h"
 #include "components/voucher/transfers/frmautovoucher.h"
 #include "components/voucher/mdlmain.h"
 
@@ -45,6 +46,7 @@ const Windows& windows()
         .periodUpdateRate = &openPeriodUpdateRate,
         .periodCloseSY = &openPeriodCloseSY,
         .voucherTemplate = &showVoucherTemplate,
+        .msVoucherList = [] { showMSVoucherList(); },
         .autoVoucher = &showAutoVoucher,
     };
     return w;

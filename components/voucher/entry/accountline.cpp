@@ -89,14 +89,7 @@ void fillAccountLine(ui::EntryGrid& g, ItemSubGrid& sub, const AccountLookup& a,
         g.setLocked(c, row, !quantity);
     setPriceTimesQuantity(g, row);
 
-    if (a.bank == 1) {
-        sub.settleMethod().setEnabled(true);
-        sub.settleNo().setEnabled(true);
-        sub.settleNo().clear();
-    } else {
-        sub.settleMethod().setEnabled(false);
-        sub.settleNo().setEnabled(false);
-    }
+    sub.enableSettlement(a.bank == 1, true);
 
     if (a.currencyRule == 1) {
         for (int c : {kColAmountFor, kColCurrency, kColRate})

@@ -1,4 +1,6 @@
 #include "components/voucher/entry/commandwindow.h"
+#include "components/voucher/entry/formwindow.h"
+#include "platform/ui/dialogs.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -10,18 +12,14 @@ namespace qz::voucher {
 QAction* addMenuCommand(QWidget& window, QMenu& menu, const char* name, const char* caption, const char* shortcut,
                         bool shown, std::function<void()> command, QMap<QString, QAction*>& items)
 {
-    QAction* a = menu.addAction(QString::fromUtf8(caption));
-    a->setObjectName(QString::fromLatin1(name));
-    if (shortcut && *shortcut) {
-        a->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
-        a->setShortcutContext(Qt::WindowShortcut);
-    }
+    // The shortcut works wherever the focus is in the window.
+    QAction* a = ui::addMenuItem(&menu, &window, QString::fromLatin1(name), QString::fromUtf8(caption),
+                                 QKeySequence(QString::fromLatin1(shortcut ? shortcut : "")));
     a->setVisible(shown);
     if (command)
         QObject::connect(a, &QAction::triggered, &window, std::move(command));
     else
         a->setEnabled(false);
-    window.addAction(a); // the shortcut works wherever the focus is in the window
     items.insert(a->objectName(), a);
     return a;
 }
@@ -33,10 +31,7 @@ bool isCloseShortcutOverride(const QWidget& window, const QObject* watched, cons
     const auto* k = static_cast<const QKeyEvent*>(event);
     if (k->key() != Qt::Key_X || k->modifiers() != Qt::ControlModifier)
         return false;
-    for (const QObject* o = watched; o; o = o->parent())
-        if (o == &window)
-            return true;
-    return false;
+    return insideWindow(watched, &window);
 }
 
 } // namespace qz::voucher

@@ -1,6 +1,6 @@
 #pragma once
-// What the library's command windows (the voucher window, the transfer
-// definition editor) share around their menus: items named as the design
+// What the library's command windows (the voucher window, the template
+// editor, the transfer definition editor) share around their menus: items named as the design
 // names them, whose shortcuts act wherever the focus is in the window, and
 // Ctrl+X as the window's 关闭 rather than a cut in one of its boxes.
 #include <QMap>

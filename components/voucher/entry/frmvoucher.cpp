@@ -4,13 +4,17 @@
 #include "components/voucher/entry/frmcalculator.h"
 #include "components/voucher/management/frmcashflow.h"
 #include "components/voucher/management/frmvoucherresult.h"
+#include "components/voucher/entry/digitkeys.h"
+#include "components/voucher/entry/formwindow.h"
 #include "components/voucher/entry/frmvouchersetup.h"
 #include "components/voucher/entry/itemsubgrid.h"
 #include "components/voucher/mdlmain.h"
+#include "components/voucher/templates/frmmsvoucherlist.h"
 #include "components/voucher/entry/newvoucher.h"
 #include "components/voucher/entry/voucheraudit.h"
 #include "components/voucher/entry/voucherformcommands.h"
 #include "components/voucher/entry/voucherformsave.h"
+#include "components/voucher/entry/voucherimport.h"
 #include "components/voucher/entry/vouchercolumns.h"
 #include "components/voucher/entry/voucherlines.h"
 #include "components/voucher/entry/voucherload.h"
@@ -38,11 +42,6 @@ namespace {
 
 // Toolbar2, left to right: caption and key; a separator has neither. A
 // button without a command of its own is not shown.
-struct ToolbarButton {
-    const char* caption;
-    const char* key;
-    bool shown;
-};
 const ToolbarButton kToolbar[27] = {
     {"新增", "New", true},
     {"保存", "Save", true},
@@ -78,27 +77,6 @@ const ToolbarButton kToolbar[27] = {
 bool hiddenInView(int pos)
 {
     return pos <= 22 || pos == 24;
-}
-
-// Keys the number boxes take: digits, Backspace and Enter. Keys that only
-// move the focus or close a popup are not typing.
-bool numberBoxKey(const QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Escape:
-    case Qt::Key_Delete:
-        return true;
-    default:
-        break;
-    }
-    const QString t = e->text();
-    if (t.isEmpty())
-        return true;
-    const QChar ch = t.at(0);
-    return (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || ch == QLatin1Char('\b') ||
-           ch == QLatin1Char('\r') || ch == QLatin1Char('\n');
 }
 
 QLabel* caption(const char* text, QWidget* parent)
@@ -283,8 +261,7 @@ void FrmVoucher::buildMenus()
     MenuOperat->addSeparator();
     addItem(MenuOperat, "MenuCalculate", "计算器", "F3", true, &F::menuCalculate);
     addItem(MenuOperat, "MenuMoneyFlow", "现金流量项目", "F6", true, &F::menuMoneyFlow);
-    // The template list is not in this program.
-    addItem(MenuOperat, "MenuCallMSVoucher", "调入模式凭证", "", true, nullptr);
+    addItem(MenuOperat, "MenuCallMSVoucher", "调入模式凭证", "", true, &F::menuCallMSVoucher);
     MenuOperat->addSeparator();
     addItem(MenuOperat, "MenuVoucherCheck", "审核", "", true, &F::menuVoucherCheck);
     addItem(MenuOperat, "MenuVoucherUnCheck", "反审核", "", true, &F::menuVoucherUnCheck);
@@ -310,23 +287,7 @@ void FrmVoucher::buildMenus()
 
 void FrmVoucher::buildToolbar()
 {
-    for (int i = 0; i < 27; ++i) {
-        const ToolbarButton& b = kToolbar[i];
-        QAction* a = nullptr;
-        if (!b.caption) {
-            a = Toolbar2->addSeparator();
-        } else {
-            a = Toolbar2->addAction(QString::fromUtf8(b.caption));
-            const QString key = QString::fromLatin1(b.key);
-            a->setData(key);
-            if (!key.isEmpty()) {
-                buttons_.insert(key, a);
-                connect(a, &QAction::triggered, this, [this, key] { toolbar2ButtonClick(key); });
-            }
-            a->setVisible(b.shown);
-        }
-        toolbar_.append(a);
-    }
+    toolbar_ = addToolbarButtons(Toolbar2, kToolbar, buttons_, [this](const QString& key) { toolbar2ButtonClick(key); });
     button(QStringLiteral("Foreign"))->setCheckable(true);
     // Shown once a stored voucher is loaded.
     for (const char* key : {"First", "Back", "Next", "End"})
@@ -383,6 +344,7 @@ void FrmVoucher::showHeader()
     for (QWidget* w : std::initializer_list<QWidget*>{txtInfo, dtp0, dtp1, txt1, txt2, txt1_[2], txt1_[3]})
         w->setEnabled(h.editingEnabled);
     txt0->setEnabled(h.numberBoxEnabled);
+    menuItem(QStringLiteral("MenuCallMSVoucher"))->setEnabled(h.editingEnabled);
     menuItem(QStringLiteral("MenuInsertEntry"))->setEnabled(h.editingEnabled);
     menuItem(QStringLiteral("MenuDeleteEntry"))->setEnabled(h.editingEnabled);
     lines_->setMachineMade(h.machineMade);
@@ -581,7 +543,7 @@ bool FrmVoucher::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && (watched == txt0 || watched == txt1 || watched == txt2)) {
         // txt_KeyPress: the number boxes take digits only.
-        if (!numberBoxKey(static_cast<QKeyEvent*>(event)))
+        if (!digitBoxKey(static_cast<QKeyEvent*>(event)))
             return true;
     } else if (isCloseShortcutOverride(*this, watched, event)) {
         return true; // Ctrl+X closes the window
@@ -591,10 +553,7 @@ bool FrmVoucher::eventFilter(QObject* watched, QEvent* event)
 
 bool FrmVoucher::inside(const QObject* o) const
 {
-    for (; o; o = o->parent())
-        if (o == this)
-            return true;
-    return false;
+    return insideWindow(o, this);
 }
 
 // ------------------------------------------------------------------ commands
@@ -668,6 +627,23 @@ void FrmVoucher::menuCalculate()
     showCalculator(this);
 }
 
+void FrmVoucher::menuCallMSVoucher()
+{
+    ModuleState& st = state();
+    st.gParamCall = 1;
+    st.gInterId = 0;
+    showMSVoucherList(this);
+    if (st.gInterId != 0) {
+        readHeader();
+        getVoucherInfoFromMS(*form_, *lines_, st.gInterId,
+                             [this](qint64 word) { return pc0->findData(QString::number(word)) >= 0; });
+        showHeader();
+        button(QStringLiteral("Foreign"))->setChecked(!fps1->isColumnHidden(kColCurrency));
+    }
+    st.gInterId = 0;
+    st.gParamCall = 0;
+}
+
 void FrmVoucher::menuMoneyFlow()
 {
     readHeader();
@@ -700,7 +676,7 @@ void FrmVoucher::setStatusFont()
 void FrmVoucher::keyPressEvent(QKeyEvent* e)
 {
     // Escape does not close the voucher: only "关闭" (Ctrl+X) does.
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    if (isBareEscape(e)) {
         e->accept();
         return;
     }

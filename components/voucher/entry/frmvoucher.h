@@ -110,6 +110,10 @@ public:
     void menuVoucherNew();
     void menuVoucherUpdate();
     void menuCalculate();
+    // "调入模式凭证": the template list in pick mode, then the picked
+    // template taken over (voucherimport.h); gInterId and gParamCall are 0
+    // again afterwards.
+    void menuCallMSVoucher();
     void menuMoneyFlow();
     void menuVoucherCheck();
     void menuVoucherUnCheck();

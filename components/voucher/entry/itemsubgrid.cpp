@@ -25,12 +25,12 @@ const QString kShownMark = QStringLiteral("items");
 
 } // namespace
 
-ItemSubGrid::ItemSubGrid(ui::EntryGrid& lines, ui::EntryGrid& items, QComboBox& settleMethod, QLineEdit& settleNo,
-                         QObject* parent)
+ItemSubGrid::ItemSubGrid(ui::EntryGrid& lines, ui::EntryGrid& items, QComboBox* settleMethod, QLineEdit* settleNo,
+                         int rows, QObject* parent)
     : QObject(parent), lines_(lines), items_(items), method_(settleMethod), number_(settleNo)
 {
     items_.setColumnCount(kSubColItem);
-    items_.setRowCount(kSubGridRows);
+    items_.setRowCount(rows);
     items_.setHeaderRowHeight(kSubHeaderHeight);
     items_.setDefaultRowHeight(kSubRowHeight);
     items_.setColumnWidthChars(0, 4.0);
@@ -102,6 +102,24 @@ void ItemSubGrid::storeShown()
         storeItems(row);
 }
 
+void ItemSubGrid::enableSettlement(bool on, bool clearNumber)
+{
+    if (method_)
+        method_->setEnabled(on);
+    if (number_) {
+        number_->setEnabled(on);
+        if (on && clearNumber)
+            number_->clear();
+    }
+}
+
+void ItemSubGrid::showNoLine()
+{
+    for (int r = 1; r <= items_.rowCount(); ++r)
+        clearRow(r);
+    setShownRow(0);
+}
+
 void ItemSubGrid::clearRow(int row)
 {
     for (int c = kSubColClass; c <= kSubColItem; ++c)
@@ -118,9 +136,12 @@ void ItemSubGrid::setVoucherInfo(int rowLeft, int rowEntered)
         // left unless the cursor was put elsewhere by code since.
         const int row = shownRow() > 0 ? shownRow() : rowLeft;
         storeItems(row);
-        const QVariant method = method_.currentIndex() >= 0 ? method_.currentData() : QVariant();
-        lines_.setText(kColSettleId, row, method.isValid() ? method.toString() : QString());
-        lines_.setText(kColSettleNo, row, number_.text().trimmed());
+        if (method_) {
+            const QVariant method = method_->currentIndex() >= 0 ? method_->currentData() : QVariant();
+            lines_.setText(kColSettleId, row, method.isValid() ? method.toString() : QString());
+        }
+        if (number_)
+            lines_.setText(kColSettleNo, row, number_->text().trimmed());
     }
     for (int r = 1; r <= items_.rowCount(); ++r)
         clearRow(r);
@@ -146,12 +167,13 @@ void ItemSubGrid::setVoucherInfo(int rowLeft, int rowEntered)
         items_.setLocked(kSubColItem, r, false);
     }
 
-    const QString settle = lines_.text(kColSettleId, rowEntered).trimmed();
-    method_.setCurrentIndex(method_.findData(settle.isEmpty() ? QStringLiteral("0") : settle));
-    number_.setText(lines_.text(kColSettleNo, rowEntered).trimmed());
-    const bool bank = lines_.text(kColBank, rowEntered) == QLatin1String("1");
-    method_.setEnabled(bank);
-    number_.setEnabled(bank);
+    if (method_) {
+        const QString settle = lines_.text(kColSettleId, rowEntered).trimmed();
+        method_->setCurrentIndex(method_->findData(settle.isEmpty() ? QStringLiteral("0") : settle));
+    }
+    if (number_)
+        number_->setText(lines_.text(kColSettleNo, rowEntered).trimmed());
+    enableSettlement(lines_.text(kColBank, rowEntered) == QLatin1String("1"));
 }
 
 // ---------------------------------------------------------------- account resolving
@@ -210,8 +232,14 @@ void ItemSubGrid::leaveCell(int col, int row, int newCol, int newRow, bool& canc
     }
     if (newCol == kSubColItem)
         items_.setText(newCol, newRow, items_.storedCode(newCol, newRow));
-    if (col != kSubColItem || text.isEmpty())
+    if (col != kSubColItem)
         return;
+    if (text.isEmpty()) {
+        // An emptied item cell keeps no item: a row may stay without one.
+        items_.setStoredId(kSubColItem, row, QString());
+        items_.setStoredCode(kSubColItem, row, QString());
+        return;
+    }
     ModuleState& st = state();
     const short classId = items_.text(kSubColClassId, row).trimmed().toShort();
     std::optional<CheckedItem> item;

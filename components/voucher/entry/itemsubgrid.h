@@ -40,15 +40,21 @@ inline const QString kItemKeysTip =
 class ItemSubGrid : public QObject {
     Q_OBJECT
 public:
-    // Sets the sub-grid up and answers its events from now on. The settlement
-    // boxes are the form's: the method list carries each method's id as its
-    // item data. Everything must outlive this object.
-    ItemSubGrid(ui::EntryGrid& lines, ui::EntryGrid& items, QComboBox& settleMethod, QLineEdit& settleNo,
-                QObject* parent = nullptr);
+    // Sets the sub-grid up with `rows` rows and answers its events from now
+    // on. The settlement boxes are the host's: the method list carries each
+    // method's id as its item data. A host without settlement boxes passes
+    // none: the lines' columns 19 and 20 are then neither written nor shown.
+    // Everything must outlive this object.
+    ItemSubGrid(ui::EntryGrid& lines, ui::EntryGrid& items, QComboBox* settleMethod, QLineEdit* settleNo,
+                int rows = kSubGridRows, QObject* parent = nullptr);
 
     ui::EntryGrid& grid() const { return items_; }
-    QComboBox& settleMethod() const { return method_; }
-    QLineEdit& settleNo() const { return number_; }
+    // The settlement boxes; nullptr for a host without them.
+    QComboBox* settleMethod() const { return method_; }
+    QLineEdit* settleNo() const { return number_; }
+    // Opens (bank account) or closes the settlement boxes; `clearNumber`
+    // empties the number as it opens them.
+    void enableSettlement(bool on, bool clearNumber = false);
 
     // The form's rejected-text memo (the entry grid's): one memo serves both
     // grids. Until this is set the sub-grid keeps its own.
@@ -61,6 +67,9 @@ public:
     void setVoucherInfo(int rowLeft, int rowEntered);
     // Writes the items of the sub-grid into line `row` (columns 16 to 18).
     void storeItems(int row);
+    // Empties every row of the sub-grid and forgets the line it showed; the
+    // settlement boxes keep what they hold.
+    void showNoLine();
     // The line the sub-grid shows (0: none): the row entered last, or the row
     // whose account listed its classes last. The line is marked in the tag
     // of its row-header cell, so the mark moves with the line when lines are
@@ -111,8 +120,8 @@ private:
 
     ui::EntryGrid& lines_;
     ui::EntryGrid& items_;
-    QComboBox& method_;
-    QLineEdit& number_;
+    QComboBox* method_;
+    QLineEdit* number_;
     QString ownMemo_;
     QString* memo_ = &ownMemo_;
 };

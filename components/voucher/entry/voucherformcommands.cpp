@@ -2,6 +2,7 @@
 
 #include "components/voucher/management/frmcashflow.h"
 #include "components/voucher/mdlmain.h"
+#include "components/voucher/entry/linecommands.h"
 #include "components/voucher/entry/vouchergrid.h"
 #include "components/voucher/entry/voucherlines.h"
 #include "platform/ui/entrygrid.h"
@@ -65,12 +66,7 @@ bool menuInsertEntry(VoucherForm& form, VoucherLines& lines)
     bool cancel = false;
     vg.leaveCell(col, row, kColCurrency, row, cancel);
 
-    // The sub-grid's items go into their line, which then moves down.
-    ItemSubGrid& sub = lines.subGrid();
-    sub.setVoucherInfo(row, 0);
-    g.insertRows(row);
-    g.setActiveCell(col, row);
-    sub.setVoucherInfo(0, row);
+    insertLineKeepingItems(g, lines.subGrid(), col, row);
     return true;
 }
 
@@ -82,22 +78,9 @@ bool menuDeleteEntry(VoucherForm& form, VoucherLines& lines)
     ui::EntryGrid& g = vg.grid();
     const int col = g.activeCol(), row = g.activeRow();
 
-    ItemSubGrid& sub = lines.subGrid();
-    // The sub-grid's content belongs to the line it shows; when that is not
-    // the line removed (the cursor was put elsewhere by code), it is kept.
-    if (const int shown = sub.shownRow(); shown > 0 && shown != row)
-        sub.storeShown();
-    g.removeRows(row);
-    // A grid without rows could take no line any more.
-    if (g.rowCount() == 0)
-        g.insertRows(1);
-    const int cursorRow = std::min(row, g.rowCount());
-    g.setActiveCell(col, cursorRow);
-
+    removeLineKeepingItems(g, lines.subGrid(), col, row);
     vg.setSumCell(kColDebit);
     vg.setSumCell(kColCredit);
-    sub.setVoucherInfo(0, cursorRow);
-    vg.gotFocus();
     return true;
 }
 

@@ -61,27 +61,19 @@ VoucherDraft draftOf(const VoucherForm& form)
     return d;
 }
 
-// Puts "就绪：" back on every end of the save once it has begun.
-class ReadyOnExit {
-public:
-    explicit ReadyOnExit(const std::function<void(const QString&)>& set) : set_(set)
-    {
-        if (set_)
-            set_(kSavingStatus);
-    }
-    ~ReadyOnExit()
-    {
-        if (set_)
-            set_(kReadyStatus);
-    }
-    ReadyOnExit(const ReadyOnExit&) = delete;
-    ReadyOnExit& operator=(const ReadyOnExit&) = delete;
-
-private:
-    const std::function<void(const QString&)>& set_;
-};
-
 } // namespace
+
+SaveStatus::SaveStatus(const std::function<void(const QString&)>& set) : set_(set)
+{
+    if (set_)
+        set_(kSavingStatus);
+}
+
+SaveStatus::~SaveStatus()
+{
+    if (set_)
+        set_(kReadyStatus);
+}
 
 bool menuVoucherUpdate(VoucherForm& form, VoucherLines& lines, const SaveCommandWindow& window)
 {
@@ -102,7 +94,7 @@ bool menuVoucherUpdate(VoucherForm& form, VoucherLines& lines, const SaveCommand
         return false;
     }
 
-    const ReadyOnExit status(window.setStatus);
+    const SaveStatus status(window.setStatus);
 
     // Line 1 as the line check sees it; it refuses by itself.
     lines.clearRefused();
@@ -185,7 +177,7 @@ bool menuVoucherUpdate(VoucherForm& form, VoucherLines& lines, const SaveCommand
         startNewVoucher(form);
     else
         showVoucherAsStored(form, lines);
-    setActiveControl(form, lines, window.focus);
+    setActiveControl(g, lines.subGrid(), window.focus);
     return true;
 }
 
@@ -234,12 +226,12 @@ bool checkEntry(VoucherForm& form, VoucherLines& lines)
     return true;
 }
 
-void setActiveControl(VoucherForm& form, VoucherLines& lines, FormFocus focus)
+void setActiveControl(ui::EntryGrid& lines, ItemSubGrid& items, FormFocus focus)
 {
     if (focus == FormFocus::EntryGrid)
-        form.grid.gotFocus();
+        showActiveCode(lines);
     else if (focus == FormFocus::ItemGrid)
-        lines.subGrid().gotFocus();
+        items.gotFocus();
 }
 
 } // namespace qz::voucher

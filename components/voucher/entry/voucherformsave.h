@@ -13,6 +13,7 @@
 
 namespace qz::voucher {
 
+class ItemSubGrid;
 class VoucherLines;
 
 // The status bar's first panel during and after a save.
@@ -25,6 +26,19 @@ enum class FormFocus {
     EntryGrid, // fps1
     ItemGrid,  // fps3
     Other,     // another control
+};
+
+// The status bar's first panel shows kSavingStatus from its construction
+// and kReadyStatus on every way out of the save command that made it.
+class SaveStatus {
+public:
+    explicit SaveStatus(const std::function<void(const QString&)>& set);
+    ~SaveStatus();
+    SaveStatus(const SaveStatus&) = delete;
+    SaveStatus& operator=(const SaveStatus&) = delete;
+
+private:
+    const std::function<void(const QString&)>& set_;
 };
 
 // What only the window knows, handed to the save command.
@@ -49,7 +63,7 @@ bool checkEntry(VoucherForm& form, VoucherLines& lines);
 
 // setActiveControl: the cell under the cursor of the focused grid shows its
 // code again (a code column of the entry grid, the item column of the item
-// grid); nothing for any other focus.
-void setActiveControl(VoucherForm& form, VoucherLines& lines, FormFocus focus);
+// grid); nothing for any other focus. Shared by every form of voucher lines.
+void setActiveControl(ui::EntryGrid& lines, ItemSubGrid& items, FormFocus focus);
 
 } // namespace qz::voucher

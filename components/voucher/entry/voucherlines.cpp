@@ -76,7 +76,7 @@ VoucherLines::VoucherLines(ui::EntryGrid& lines, ui::TotalsStrip& totals, ui::En
                            QComboBox& settleMethod, QLineEdit& settleNo, QObject* parent)
     : QObject(parent), lines_(lines), totals_(totals)
 {
-    sub_ = new ItemSubGrid(lines, items, settleMethod, settleNo, this);
+    sub_ = new ItemSubGrid(lines, items, &settleMethod, &settleNo, kSubGridRows, this);
     grid_ = new VoucherGrid(lines, totals, *this, this);
     sub_->shareRejectedText(grid_->rejectedMemo());
     // After the grid's own arithmetic: the amount in the line's currency

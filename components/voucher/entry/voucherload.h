@@ -32,9 +32,9 @@ struct NamedId {
     qint64 id = 0;
 };
 
-// The voucher words that are not deleted, by id; `standard` answers the
-// index of the default word (the first with fStandard 1, or the last one
-// when lastStandard is set), -1 when none is.
+// The voucher words that are not deleted, in the table's order; `standard`
+// answers the index of the default word (fStandard 1), -1 when none is: the
+// first word so marked, or the last one with lastStandard.
 QVector<NamedId> readVoucherWords(db::Connection& c, int* standard = nullptr, bool lastStandard = false);
 // The settlement methods: unlocked items of class 6, by code.
 QVector<NamedId> readSettlementMethods(db::Connection& c);

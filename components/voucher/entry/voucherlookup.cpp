@@ -29,6 +29,15 @@ std::optional<CurrencyRef> currencyById(db::Connection& c, qint64 id)
 
 } // namespace
 
+std::optional<CurrencyRef> firstForeignCurrency(db::Connection& c)
+{
+    const db::Recordset foreign = c.query(
+        QStringLiteral("SELECT %1 FROM tblCurrency WHERE fItemId <> 1 ORDER BY fItemId LIMIT 1").arg(kCurrencyColumns));
+    if (foreign.isEmpty())
+        return std::nullopt;
+    return currencyAt(foreign, 0);
+}
+
 std::optional<AccountLookup> findAccount(db::Connection& c, const QString& code, AccountCodes match)
 {
     const QString key = code.trimmed();
@@ -67,10 +76,7 @@ std::optional<AccountLookup> findAccount(db::Connection& c, const QString& code,
         a.unitCode = unit.text(0, QStringLiteral("fNumber"));
         a.unitName = unit.text(0, QStringLiteral("fName"));
     }
-    const db::Recordset foreign = c.query(
-        QStringLiteral("SELECT %1 FROM tblCurrency WHERE fItemId <> 1 ORDER BY fItemId LIMIT 1").arg(kCurrencyColumns));
-    if (!foreign.isEmpty())
-        a.firstForeign = currencyAt(foreign, 0);
+    a.firstForeign = firstForeignCurrency(c);
     const db::Recordset classes =
         c.query(QStringLiteral("SELECT d.fItemClassId AS fItemClassId, k.fItemName AS fItemName "
                                "FROM tblAccountHSDetail d JOIN tblItemClass k ON k.fItemClassId = d.fItemClassId "

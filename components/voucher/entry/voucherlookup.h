@@ -54,6 +54,10 @@ struct AccountLookup {
 // (voucher entry, templates), or the code alone (transfer definitions).
 enum class AccountCodes { CodeOrHelpCode, CodeOnly };
 
+// The first foreign currency: the currency of lowest id other than 1, locked
+// or not; none when there is no other currency.
+std::optional<CurrencyRef> firstForeignCurrency(db::Connection& c);
+
 // The unlocked detail account whose code (or else help code) is the trimmed
 // code; none for an empty code.
 std::optional<AccountLookup> findAccount(db::Connection& c, const QString& code,

@@ -43,7 +43,7 @@ MSVoucherGrid::MSVoucherGrid(MSVoucherForm& form, QObject* parent)
     : QObject(parent), form_(form), grid_(form.fps1)
 {
     setUp();
-    sub_ = new ItemSubGrid(grid_, form_.fps3, form_.settleMethod, form_.settleNo, this);
+    sub_ = new ItemSubGrid(grid_, form_.fps3, &form_.settleMethod, &form_.settleNo, kSubGridRows, this);
     sub_->shareRejectedText(&form_.rejected);
     connect(&grid_, &ui::EntryGrid::keyDown, this, &MSVoucherGrid::keyDown);
     connect(&grid_, &ui::EntryGrid::comboDropDown, this, &MSVoucherGrid::comboDropDown);

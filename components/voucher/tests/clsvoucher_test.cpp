@@ -156,4 +156,13 @@ TEST_F(ClsVoucherTest, TheRightKeyInEitherParameterOpensTheWindow)
     EXPECT_EQ(state().gViewOnly, 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(voucher::findWindowLoaded());
+
+    // The template list opens in maintenance mode.
+    state().gParamCall = 1;
+    opened.clear();
+    closeNextModal();
+    EXPECT_EQ(v.MSVoucherMain(kKey1), 0);
+    EXPECT_EQ(opened, QStringList({"模式凭证"}));
+    EXPECT_EQ(state().gParamCall, 0);
+    EXPECT_TRUE(voucher::clsVoucher::windowBuilt("MSVoucherMain"));
 }

@@ -51,13 +51,12 @@ QString sideText(int dc)
 
 TransferGrid::TransferGrid(ui::EntryGrid& lines, ui::TotalsStrip& strip, ui::EntryGrid& items, QString& rejected,
                            QObject* parent)
-    : QObject(parent), grid_(lines), strip_(strip), rejected_(rejected), noMethod_(std::make_unique<QComboBox>()),
-      noNumber_(std::make_unique<QLineEdit>())
+    : QObject(parent), grid_(lines), strip_(strip), rejected_(rejected)
 {
     setUp();
-    sub_ = new ItemSubGrid(grid_, items, *noMethod_, *noNumber_, this);
+    // A definition line keeps no settlement: the sub-grid has no boxes for it.
+    sub_ = new ItemSubGrid(grid_, items, nullptr, nullptr, kTransferItemRows, this);
     sub_->shareRejectedText(&rejected_);
-    items.setRowCount(kTransferItemRows);
     items.setColumnWidthChars(kSubColClass, 11.83);
     items.setColumnWidthChars(kSubColClassId, 25.75);
     items.setColumnWidthChars(kSubColItem, 11.08);

@@ -126,9 +126,6 @@ private:
     ui::EntryGrid& grid_;
     ui::TotalsStrip& strip_;
     QString& rejected_;
-    // The sub-grid keeps no settlement here: boxes that are never shown.
-    std::unique_ptr<QComboBox> noMethod_;
-    std::unique_ptr<QLineEdit> noNumber_;
     ItemSubGrid* sub_ = nullptr;
 };
 

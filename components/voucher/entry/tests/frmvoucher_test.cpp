@@ -291,6 +291,7 @@ TEST_F(FrmVoucherTest, AnAuditedVoucherIsLockedAndItsCopyIsANewEditableVoucher)
     EXPECT_FALSE(audited->ImgCheck->isHidden());
     EXPECT_TRUE(audited->fps1->isReadOnly());
     EXPECT_FALSE(audited->menuItem("MenuInsertEntry")->isEnabled());
+    EXPECT_FALSE(audited->menuItem("MenuCallMSVoucher")->isEnabled());
     EXPECT_FALSE(audited->menuItem("MenuDeleteEntry")->isEnabled());
     EXPECT_FALSE(audited->txt1->isEnabled());
     EXPECT_FALSE(audited->txt1_[4]->text().isEmpty());
@@ -351,9 +352,8 @@ TEST_F(FrmVoucherTest, MenusAndToolbarAsDesigned)
         EXPECT_EQ(w.buttonAt(p.pos)->text(), QString::fromUtf8(p.caption)) << p.pos;
     for (int pos : {5, 8, 10, 11, 14, 19, 23, 26})
         EXPECT_TRUE(w.buttonAt(pos)->isSeparator()) << pos;
-    // The template import is not in this program yet; the print commands are.
-    EXPECT_FALSE(w.menuItem("MenuCallMSVoucher")->isEnabled());
-    for (const char* name : {"MenuOnlyContentPrint", "MenuPreview", "MenuPrint"})
+    // The template import and the print commands are live.
+    for (const char* name : {"MenuCallMSVoucher", "MenuOnlyContentPrint", "MenuPreview", "MenuPrint"})
         EXPECT_TRUE(w.menuItem(name)->isEnabled()) << name;
     EXPECT_TRUE(w.button("Print")->isEnabled());
 }

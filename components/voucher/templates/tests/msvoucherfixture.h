@@ -6,6 +6,7 @@
 #include "components/voucher/entry/vouchercolumns.h"
 #include "components/voucher/mdlmain.h"
 #include "components/voucher/templates/msvouchergrid.h"
+#include "components/voucher/templates/msvoucherstore.h"
 #include "components/voucher/tests/voucherfixture.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/messagebox.h"
@@ -14,9 +15,30 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <array>
 #include <memory>
 
 namespace qz::testing {
+
+// A template line for the store: explanation "摘要<entry>", the account, the
+// amounts (the amount in the line's currency the non-zero one), the currency
+// at rate 1 and the five item lists.
+inline voucher::MSVoucherLine templateLine(int entry, qint64 account, const Decimal& debit, const Decimal& credit,
+                                           qint64 currency = 1, const std::array<QString, 5>& items = {})
+{
+    voucher::MSVoucherLine l;
+    l.entryId = entry;
+    l.explanation = QStringLiteral("摘要%1").arg(entry);
+    l.accountId = account;
+    l.currencyId = currency;
+    l.rate = Decimal(1);
+    l.debit = debit;
+    l.credit = credit;
+    l.amountFor = debit.isZero() ? credit : debit;
+    for (int k = 0; k < 5; ++k)
+        l.items[k] = items[k];
+    return l;
+}
 
 class MSVoucherEditorTest : public VoucherSetTest {
 public: // the cases of the tables change the editor through these
