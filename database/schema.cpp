@@ -16,7 +16,7 @@ namespace qz::database {
 
 namespace {
 
-constexpr int kSchemaVersion = 18;
+constexpr int kSchemaVersion = 19;
 
 QString readResource(const QString& path)
 {
