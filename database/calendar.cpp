@@ -122,4 +122,21 @@ std::optional<QDate> periodEnd(db::Connection& c, int calendarType, int year, in
     return rs.toDate(0, "fEndDate");
 }
 
+std::optional<PeriodRow> periodHolding(db::Connection& c, int calendarType, const QDate& day)
+{
+    if (!day.isValid())
+        return std::nullopt;
+    // Dates bound as the day's text compare as days on both stores, also
+    // against a stored date that carries a time of day or none.
+    // The period starts before the next day and ends on it or later.
+    const QString next = day.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+    const db::Recordset rs = c.query(
+        QStringLiteral("SELECT fYear, fPeriod, fStartDate, fEndDate FROM tblPeriod WHERE fTypeId = ? AND fStartDate < ? "
+                       "AND fEndDate >= ? ORDER BY fStartDate DESC, fYear DESC, fPeriod DESC LIMIT 1"),
+        {calendarType, next, next});
+    if (rs.isEmpty())
+        return std::nullopt;
+    return PeriodRow{rs.toInt(0, "fYear"), rs.toInt(0, "fPeriod"), rs.toDate(0, "fStartDate"), rs.toDate(0, "fEndDate")};
+}
+
 } // namespace qz::database

@@ -68,5 +68,8 @@ QVector<int> calendarYears(db::Connection& c, int calendarType);
 QVector<PeriodRow> calendarPeriods(db::Connection& c, int calendarType, int year);
 // The end (the next period's first day) of one period; nullopt without a row.
 std::optional<QDate> periodEnd(db::Connection& c, int calendarType, int year, int period);
+// The period of a calendar that holds a day (start <= day < end, whatever
+// time of day the stored dates carry); nullopt when none does. Throws DbError.
+std::optional<PeriodRow> periodHolding(db::Connection& c, int calendarType, const QDate& day);
 
 } // namespace qz::database

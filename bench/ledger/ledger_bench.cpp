@@ -11,6 +11,15 @@
 // Cases: "Posted" (every voucher posted: the ledger reads the balance
 // tables) and "Unposted" (the same vouchers before posting, with
 // 包括未过账凭证 ticked), on the embedded store and on PostgreSQL.
+//
+// The detail ledger ("Detail" cases, posted set) runs over the year for the
+// detail account with the most lines ("Account") and for the parent with the
+// most lines beneath it ("Parent"), from the filter window's OK to the filled
+// grid, and in the same run times the plain select of the same lines (voucher
+// joined to line, by date, read to the end) and `ledger reg` of the same
+// account(s). Its counters add lines (the lines shown), kept_mb (the memory
+// the filled grid keeps after the run) beside growth_mb (the run's peak
+// growth) and x_kept (growth_mb ÷ kept_mb).
 // Counters: ours_ms (best run), sql_ms, ledger_ms, x_ledger (ledger's time ÷
 // ours), x_sql (ours ÷ the aggregate's), rows, agree (1 when every detail
 // account's period totals match), peak_mb (peak resident memory of the run)
@@ -24,6 +33,8 @@
 //   QZ_PG_SERVER, QZ_PG_USER, QZ_PG_PASSWORD   the PostgreSQL server (as for
 //                       the tests); without them the PostgreSQL cases skip
 #include "bench/memory.h"
+#include "components/ledger-reports/detail/frmfind2.h"
+#include "components/ledger-reports/detail/frmresult2.h"
 #include "components/ledger-reports/general/frmfind1.h"
 #include "components/ledger-reports/general/frmresult1.h"
 #include "components/ledger-reports/mdlmain.h"
@@ -41,7 +52,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -159,6 +172,21 @@ std::optional<double> ledgerBalSeconds(const QString& journal)
     return t.nsecsElapsed() / 1e9;
 }
 
+std::optional<double> ledgerRegSeconds(const QString& journal, const QStringList& accountPatterns)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("ledger"));
+    if (program.isEmpty())
+        return std::nullopt;
+    QProcess p;
+    QElapsedTimer t;
+    t.start();
+    p.start(program, QStringList{QStringLiteral("-f"), journal, QStringLiteral("reg")} + accountPatterns);
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        throw Failure{QStringLiteral("ledger reg failed: %1").arg(QString::fromUtf8(p.readAllStandardError()))};
+    p.readAllStandardOutput();
+    return t.nsecsElapsed() / 1e9;
+}
+
 // The plain aggregate: the year's lines per account and period, read to the end.
 struct Totals {
     Decimal debit, credit;
@@ -216,24 +244,46 @@ bool agrees(const ui::ListGrid& g, const TotalsMap& sums, const QSet<qint64>& le
     return true;
 }
 
-void BM_GeneralLedger(benchmark::State& state, fixture::BackendKind kind, bool posted)
-{
-    if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
-        state.SkipWithError("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)");
-        return;
-    }
-    try {
-        ensureSets();
-        fixture::TempServer server(kind);
+// A cached set restored onto a new server of the backend, with a
+// connection of its own and the ledger library logged in.
+struct BenchSet {
+    BenchSet(fixture::BackendKind kind, bool posted)
+        : server(kind)
+    {
         database::restoreAccountSet(server.masterInfo(), cacheFile(posted ? "posted" : "unposted"),
                                     QStringLiteral("bench_ledger"));
-        const QString cs = server.connectionString(QStringLiteral("bench_ledger"));
-        db::Connection conn;
+        cs = server.connectionString(QStringLiteral("bench_ledger"));
         conn.open(cs);
         // The planner's statistics, as a set in use has them (a restore
         // leaves none until the server gathers them itself).
         conn.execute(QStringLiteral("ANALYZE"));
-        const int year = conn.query(QStringLiteral("SELECT MIN(fYear) AS y FROM tblVoucher")).toInt(0, QStringLiteral("y"));
+        year = conn.query(QStringLiteral("SELECT MIN(fYear) AS y FROM tblVoucher")).toInt(0, QStringLiteral("y"));
+        ledger::state().init(cs, QStringLiteral("Qz财务管理系统"), QStringLiteral("1"), QDir::tempPath());
+    }
+    fixture::TempServer server;
+    QString cs;
+    db::Connection conn;
+    int year = 0;
+};
+
+bool skipWithoutServer(benchmark::State& state, fixture::BackendKind kind)
+{
+    if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
+        state.SkipWithError("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)");
+        return true;
+    }
+    return false;
+}
+
+void BM_GeneralLedger(benchmark::State& state, fixture::BackendKind kind, bool posted)
+{
+    if (skipWithoutServer(state, kind))
+        return;
+    try {
+        ensureSets();
+        BenchSet set(kind, posted);
+        db::Connection& conn = set.conn;
+        const int year = set.year;
         QSet<qint64> leaves;
         {
             const db::Recordset rs = conn.query(QStringLiteral("SELECT fItemId FROM tblAccount WHERE fDetail = 1"));
@@ -242,7 +292,6 @@ void BM_GeneralLedger(benchmark::State& state, fixture::BackendKind kind, bool p
         }
         const QString journal = ensureJournal(conn);
 
-        ledger::state().init(cs, QStringLiteral("Qz财务管理系统"), QStringLiteral("1"), QDir::tempPath());
         ledger::FrmFind1* f = ledger::frmFind1();
         if (!f->setupLoaded())
             throw Failure{QStringLiteral("the filter window could not read the set")};
@@ -309,6 +358,190 @@ void BM_GeneralLedger(benchmark::State& state, fixture::BackendKind kind, bool p
     }
 }
 
+// The account a detail case runs: its id, code and level, and the ids of
+// the detail accounts whose lines it shows.
+struct DetailTarget {
+    QString code;
+    int level = 1;
+    QList<qint64> accounts;
+    qint64 lines = 0;
+};
+
+// The detail account with the most lines in the year, or the parent account
+// with the most lines beneath it.
+DetailTarget busiestAccount(db::Connection& conn, int year, bool parent)
+{
+    QHash<qint64, qint64> lines;
+    {
+        db::RowReader r = conn.read(QStringLiteral("SELECT e.fAccountId, COUNT(*) FROM tblVoucher v JOIN tblVoucherEntry e "
+                                                   "ON e.fInterId = v.fInterId WHERE v.fYear = ? AND "
+                                                   "COALESCE(v.fCancellation, 0) = 0 GROUP BY e.fAccountId"),
+                                    {year});
+        while (r.next())
+            lines.insert(r.value(0).toLongLong(), r.value(1).toLongLong());
+    }
+    struct Account {
+        qint64 id;
+        QString code;
+        int level;
+        bool detail;
+    };
+    QList<Account> accounts;
+    {
+        db::RowReader r = conn.read(QStringLiteral("SELECT fItemId, fNumber, fLevel, fDetail FROM tblAccount"));
+        while (r.next())
+            accounts.append({r.value(0).toLongLong(), r.value(1).toString(), r.value(2).toInt(), r.value(3).toInt() == 1});
+    }
+    DetailTarget best;
+    for (const Account& a : accounts) {
+        if (a.detail == parent)
+            continue;
+        DetailTarget t{a.code, a.level, {}, 0};
+        for (const Account& d : accounts)
+            if (d.detail && (d.id == a.id || d.code.startsWith(a.code + QLatin1Char('.')))) {
+                t.accounts.append(d.id);
+                t.lines += lines.value(d.id);
+            }
+        if (t.lines > best.lines)
+            best = t;
+    }
+    if (best.code.isEmpty())
+        throw Failure{QStringLiteral("the set has no %1 account with lines").arg(parent ? "parent" : "detail")};
+    return best;
+}
+
+// The plain select of the same lines, by date, read to the end: the number
+// of lines and their debit and credit sums.
+struct PlainLines {
+    qint64 count = 0;
+    Totals sums;
+};
+
+PlainLines plainLines(db::Connection& conn, int year, const QList<qint64>& accounts, double& seconds)
+{
+    QStringList ids;
+    for (qint64 id : accounts)
+        ids << QString::number(id);
+    PlainLines out;
+    QElapsedTimer t;
+    t.start();
+    db::RowReader r = conn.read(QStringLiteral("SELECT v.fDate, v.fInterId, e.fEntryId, e.fExp, e.fJF, e.fDF "
+                                               "FROM tblVoucher v JOIN tblVoucherEntry e ON e.fInterId = v.fInterId "
+                                               "WHERE v.fYear = ? AND COALESCE(v.fCancellation, 0) = 0 AND e.fAccountId IN (%1) "
+                                               "ORDER BY v.fDate, v.fInterId, e.fEntryId")
+                                    .arg(ids.join(QLatin1Char(','))),
+                                {year});
+    while (r.next()) {
+        ++out.count;
+        out.sums.debit += Decimal::fromVariant(r.value(4));
+        out.sums.credit += Decimal::fromVariant(r.value(5));
+    }
+    seconds = t.nsecsElapsed() / 1e9;
+    return out;
+}
+
+void BM_DetailLedger(benchmark::State& state, fixture::BackendKind kind, bool parent)
+{
+    if (skipWithoutServer(state, kind))
+        return;
+    try {
+        ensureSets();
+        BenchSet set(kind, true);
+        const DetailTarget target = busiestAccount(set.conn, set.year, parent);
+        const QString journal = ensureJournal(set.conn);
+
+        ledger::FrmFind2* f = ledger::frmFind2();
+        if (!f->setupLoaded())
+            throw Failure{QStringLiteral("the filter window could not read the set")};
+        f->setDateMode(false);
+        f->txtQJ[0]->setValue(set.year);
+        f->txtQJ[1]->setValue(1);
+        f->txtQJ[2]->setValue(set.year);
+        f->txtQJ[3]->setValue(12);
+        f->txt[0]->setText(target.code);
+        f->txt[1]->setText(target.code);
+        f->KMJB[0]->setValue(target.level);
+        f->KMJB[1]->setValue(target.level);
+        f->PC1->setCurrentIndex(f->PC1->count() - 1); // 综合本位币
+        f->Check4->setChecked(false);
+        f->Check2->setChecked(false);
+
+        ui::MessageHook messages;
+        double best = 1e9;
+        qint64 peakKb = 0, growthKb = 0, keptKb = 0;
+        for (auto _ : state) {
+            // The grid of the run before is emptied first, so the growth
+            // and what the grid keeps are this run's alone.
+            if (ledger::frmResult2Loaded())
+                ledger::frmResult2()->vsf1->setRows(ledger::frmResult2()->vsf1->fixedRows());
+            const qint64 before = statusKb("VmRSS:");
+            resetPeak();
+            QElapsedTimer t;
+            t.start();
+            f->ok();
+            const double s = t.nsecsElapsed() / 1e9;
+            state.SetIterationTime(s);
+            best = std::min(best, s);
+            peakKb = std::max(peakKb, statusKb("VmHWM:"));
+            growthKb = std::max(growthKb, statusKb("VmHWM:") - before);
+            keptKb = std::max(keptKb, statusKb("VmRSS:") - before);
+            ledger::frmResult2()->hide();
+            if (!messages.messages().isEmpty())
+                throw Failure{QStringLiteral("the run said: ") + messages.lastText()};
+        }
+        const ui::ListGrid& grid = *ledger::frmResult2()->vsf1;
+        PlainLines shown;
+        for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
+            const QString id = grid.text(r, 0);
+            if (id.isEmpty() || id == QStringLiteral("0"))
+                continue;
+            ++shown.count;
+            shown.sums.debit += Decimal::parse(grid.text(r, 11)).value_or(Decimal());
+            shown.sums.credit += Decimal::parse(grid.text(r, 13)).value_or(Decimal());
+        }
+        double sqlSeconds = 0;
+        const PlainLines plain = plainLines(set.conn, set.year, target.accounts, sqlSeconds);
+        const bool agree = shown.count == plain.count && shown.sums.debit == plain.sums.debit
+                           && shown.sums.credit == plain.sums.credit;
+        state.counters["ours_ms"] = best * 1000;
+        state.counters["sql_ms"] = sqlSeconds * 1000;
+        state.counters["x_sql"] = best / sqlSeconds;
+        state.counters["lines"] = shown.count;
+        state.counters["agree"] = agree ? 1 : 0;
+        state.counters["peak_mb"] = peakKb / 1024.0;
+        state.counters["growth_mb"] = growthKb / 1024.0;
+        state.counters["kept_mb"] = keptKb / 1024.0;
+        state.counters["x_kept"] = keptKb > 0 ? double(growthKb) / keptKb : 0;
+        // ledger's accounts split at ':', ours at '.': the two patterns take
+        // the account and every account below it.
+        const QString code = QRegularExpression::escape(target.code);
+        const QStringList pattern{QStringLiteral("^A:%1$").arg(code), QStringLiteral("^A:%1\\.").arg(code)};
+        QString label = QStringLiteral("account %1").arg(target.code);
+        if (const std::optional<double> ledgerSeconds = ledgerRegSeconds(journal, pattern)) {
+            state.counters["ledger_ms"] = *ledgerSeconds * 1000;
+            state.counters["x_ledger"] = *ledgerSeconds / best;
+        } else {
+            label += QStringLiteral("; ledger not installed: no ledger reg comparison");
+        }
+        state.SetLabel(label.toStdString());
+        ledger::frmResult2()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ledger::state().closeDB();
+        if (!agree)
+            state.SkipWithError(QStringLiteral("the detail ledger shows %1 lines (%2/%3), the select %4 (%5/%6)")
+                                    .arg(shown.count)
+                                    .arg(shown.sums.debit.toString(), shown.sums.credit.toString())
+                                    .arg(plain.count)
+                                    .arg(plain.sums.debit.toString(), plain.sums.credit.toString())
+                                    .toStdString()
+                                    .c_str());
+    } catch (const Failure& e) {
+        state.SkipWithError(e.text.toStdString().c_str());
+    } catch (const db::DbError& e) {
+        state.SkipWithError(e.text().toStdString().c_str());
+    }
+}
+
 BENCHMARK_CAPTURE(BM_GeneralLedger, embedded/Posted, fixture::BackendKind::Embedded, true)
     ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK_CAPTURE(BM_GeneralLedger, embedded/Unposted, fixture::BackendKind::Embedded, false)
@@ -316,6 +549,14 @@ BENCHMARK_CAPTURE(BM_GeneralLedger, embedded/Unposted, fixture::BackendKind::Emb
 BENCHMARK_CAPTURE(BM_GeneralLedger, postgresql/Posted, fixture::BackendKind::PostgreSql, true)
     ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK_CAPTURE(BM_GeneralLedger, postgresql/Unposted, fixture::BackendKind::PostgreSql, false)
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK_CAPTURE(BM_DetailLedger, embedded/Account, fixture::BackendKind::Embedded, false)
+    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK_CAPTURE(BM_DetailLedger, embedded/Parent, fixture::BackendKind::Embedded, true)
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK_CAPTURE(BM_DetailLedger, postgresql/Account, fixture::BackendKind::PostgreSql, false)
+    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK_CAPTURE(BM_DetailLedger, postgresql/Parent, fixture::BackendKind::PostgreSql, true)
     ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 } // namespace

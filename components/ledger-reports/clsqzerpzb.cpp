@@ -3,6 +3,7 @@
 #include "common/callerkeys.h"
 #include "common/entryclasses.h"
 #include "components/ledger-reports/entryclasses.h"
+#include "components/ledger-reports/detail/frmfind2.h"
 #include "components/ledger-reports/general/frmfind1.h"
 #include "components/ledger-reports/mdlmain.h"
 
@@ -22,7 +23,7 @@ struct ReportMethod {
 
 const ReportMethod kMethods[] = {
     {"report1", callerkeys::kLedger, &showGeneralLedger},
-    {"report2", callerkeys::kLedger, nullptr},
+    {"report2", callerkeys::kLedger, &showDetailLedger},
     {"report8", callerkeys::kLedgerAccountBalance, nullptr},
     {"report10", callerkeys::kLedgerDaily, nullptr},
     {"report4", callerkeys::kLedgerQuantitySum, nullptr},

@@ -12,11 +12,23 @@
 //   only: each result window keeps the template id and subtitle of its own
 //   last run, each grid print window the print type and page key it was
 //   built with.
+// - the entry list of the detail-type reports (gEntries) and the index of
+//   the entry on screen (gItemIndex).
 #include "common/componentstate.h"
 
 #include <QString>
+#include <QVector>
 
 namespace qz::ledger {
+
+// One entry of a detail-type report: an account, or an account with one
+// accounting item.
+struct LedgerEntry {
+    QString itemId;      // the account's id, as text
+    QString itemTitle;   // code "--" full name
+    QString hsItemTitle; // item name "(" code ")"; "()" without item
+    QString hsItemId;    // the item's id, as text; "0" without item
+};
 
 class ModuleState : public common::ComponentState {
 public:
@@ -27,6 +39,10 @@ public:
     short gReportType = 0;          // template id; the print type (1-13) while grid printing runs
     short gReportPrintInfoType = 0; // layout key of the spreadsheet preview
     QString gPrintSubTitle;         // the filter description
+
+    // ---- the entries of the detail-type report on screen ----
+    QVector<LedgerEntry> gEntries;
+    int gItemIndex = 0;
 
     // ---- grid printing ----
     int gPrintInfoType = 0;  // page-setup key of printGrid: the multi-column ledger definition run last

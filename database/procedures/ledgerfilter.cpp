@@ -308,4 +308,34 @@ QString recordFilterText(bool withMovementOnly)
     return withMovementOnly ? recordFilter().write(kWithMovement) : QString();
 }
 
+const Grammar& voucherFilter()
+{
+    static const Grammar g{
+        {kKeyFrom, QStringLiteral(" and a.fYear*100+a.fPeriod>=$n"), QStringLiteral("a.fYear * 100 + a.fPeriod >= ?")},
+        {kKeyTo, QStringLiteral(" and a.fYear*100+a.fPeriod<=$n"), QStringLiteral("a.fYear * 100 + a.fPeriod <= ?")},
+        {kDateFrom, QStringLiteral(" and a.fdate>=$d"), QString()},
+        {kDateTo, QStringLiteral(" and a.fdate<=$d"), QString()},
+        {kPostedOnly, QStringLiteral(" and a.fposted=1"), QStringLiteral("a.fPosted = 1")},
+    };
+    return g;
+}
+
+QString voucherFilterText(int firstKey, int lastKey, bool includeUnposted)
+{
+    const Grammar& g = voucherFilter();
+    QString out = g.write(kKeyFrom, {firstKey}) + g.write(kKeyTo, {lastKey});
+    if (!includeUnposted)
+        out += g.write(kPostedOnly);
+    return out;
+}
+
+QString voucherFilterText(const QDate& from, const QDate& to, bool includeUnposted)
+{
+    const Grammar& g = voucherFilter();
+    QString out = g.write(kDateFrom, {from}) + g.write(kDateTo, {to}) + QLatin1Char(' ');
+    if (!includeUnposted)
+        out += g.write(kPostedOnly);
+    return out;
+}
+
 } // namespace qz::database::ledgerfilter

@@ -15,7 +15,7 @@
 // quote inside doubled), "$n" for a whole number and "$d" for a date literal
 // ('yyyy-MM-dd'); its SQL condition holds one "?" per placeholder, in order.
 // The reports of the library each add the forms they write: the grammars
-// below are those of the general ledger.
+// below are those of the general and the detail ledger.
 #include "platform/db/dberror.h"
 
 #include <QDate>
@@ -82,5 +82,19 @@ QString accountFilterText(const QString& codeFrom, const QString& codeTo, bool w
 // The record filter text: " and (aa.f2<>0 or aa.f3<>0)" when records without
 // debit and credit in the period are left out, else empty.
 QString recordFilterText(bool withMovementOnly);
+
+// ---- the detail ledger ----
+
+// The voucher filter of the detail ledger's lines: tblVoucher is "a". The
+// period keys compare as year * 100 + period; the date bounds compare whole
+// days, whatever time of day a voucher date holds. The date terms carry no
+// SQL of their own: the procedure writes their conditions.
+enum VoucherTerm { kKeyFrom = 1, kKeyTo, kDateFrom, kDateTo, kPostedOnly };
+const Grammar& voucherFilter();
+
+// The filter text of a period range (keys year * 100 + period) or of a date
+// range, followed by " and a.fposted=1" unless unposted vouchers count.
+QString voucherFilterText(int firstKey, int lastKey, bool includeUnposted);
+QString voucherFilterText(const QDate& from, const QDate& to, bool includeUnposted);
 
 } // namespace qz::database::ledgerfilter

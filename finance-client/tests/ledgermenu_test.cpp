@@ -1,10 +1,12 @@
-// The finance menu's "总分类账" with the ledger-report library's real
-// clsQZERPZB: the command is enabled, opens the filter window and its OK fills
-// the general ledger; the reports not built yet stay disabled.
+// The finance menu's "总分类账" and "明细分类账" with the ledger-report
+// library's real clsQZERPZB: the commands are enabled, open their filter
+// windows and OK fills the report; the reports not built yet stay disabled.
 #include "mainwindow_support.h"
 
 #include "common/components.h"
 #include "common/entryclasses.h"
+#include "components/ledger-reports/detail/frmfind2.h"
+#include "components/ledger-reports/detail/frmresult2.h"
 #include "components/ledger-reports/entryclasses.h"
 #include "components/ledger-reports/general/frmfind1.h"
 #include "components/ledger-reports/general/frmresult1.h"
@@ -40,6 +42,9 @@ protected:
         if (ledger::frmResult1Loaded())
             ledger::frmResult1()->close();
         ledger::unloadFrmFind1();
+        if (ledger::frmResult2Loaded())
+            ledger::frmResult2()->close();
+        ledger::unloadFrmFind2();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const QString id = QString::fromUtf8(common::classid::kLedger);
         if (previous_)
@@ -64,7 +69,7 @@ TEST_F(LedgerMenuTest, GeneralLedgerFillsTheReport)
     ui::MessageHook hook;
     frmMain w;
     ASSERT_TRUE(w.action("MenuZZ")->isEnabled());
-    for (const char* m : {"MenuDetailZB", "MenuAccountBal", "MenuHSXMBal", "MenuSXBalance"})
+    for (const char* m : {"MenuAccountBal", "MenuHSXMBal", "MenuSXBalance"})
         EXPECT_FALSE(w.action(m)->isEnabled()) << m;
 
     QString opened;
@@ -84,6 +89,37 @@ TEST_F(LedgerMenuTest, GeneralLedgerFillsTheReport)
     EXPECT_EQ(r->vsf1->text(2, 14), "贷");
     EXPECT_EQ(r->vsf1->text(2, 16), "200");
     EXPECT_EQ(r->lblTitle->text(), "2009年第1期，币别：综合本位币");
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.lastText().toStdString();
+}
+
+TEST_F(LedgerMenuTest, DetailLedgerFillsTheReport)
+{
+    exec(cs, "INSERT INTO tblAccount (fItemId, fNumber, fName, fLevel, fDetail, fParentId, fRootId, fGroupId, fDC, "
+             "fIsLock, fFullName, fCurrencyId) VALUES (5001, '1001', '库存现金', 1, 1, 5001, 5001, 101, 1, 0, '库存现金', 1)");
+    exec(cs, "INSERT INTO tblAccountBal (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBegBal, fInAmount, "
+             "fOutAmount, fYearInAmount, fYearOutAmount) VALUES (2009, 1, 5001, 1, 0, 100, 0, 300, 0, 300)");
+    ui::MessageHook hook;
+    frmMain w;
+    ASSERT_TRUE(w.action("MenuDetailZB")->isEnabled());
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<ledger::FrmFind2*>(QApplication::activeModalWidget());
+        if (!f)
+            return;
+        opened = f->windowTitle();
+        f->cmdXPOK->click();
+    });
+    w.action("MenuDetailZB")->trigger();
+    EXPECT_EQ(opened, "明细分类账-过滤条件");
+    ASSERT_TRUE(ledger::frmResult2Visible());
+    ledger::FrmResult2* r = ledger::frmResult2();
+    EXPECT_EQ(r->statusText(), "查询完成，总共3行！");
+    EXPECT_EQ(r->vsf1->text(1, 6), "期初余额");
+    // Totals leave the running balance: no line moved it.
+    EXPECT_EQ(r->vsf1->text(2, 13), "300");
+    EXPECT_EQ(r->vsf1->text(2, 14), "借");
+    EXPECT_EQ(r->vsf1->text(2, 16), "100");
+    EXPECT_EQ(r->lblTitle->text(), "科目：1001--库存现金 币别：综合本位币");
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.lastText().toStdString();
 }
 

@@ -187,29 +187,58 @@ void Connection::executeScript(const QString& script)
         execute(s);
 }
 
-ProcResult Connection::call(const QString& procedure, const QVariantList& inputs)
+const ProcSignature& Connection::procedureFor(const QString& procedure, QVariantList& args) const
 {
-    auto& reg = ProcedureRegistry::global();
-    const ProcSignature* sig = reg.find(procedure);
+    const ProcSignature* sig = ProcedureRegistry::global().find(procedure);
     if (!sig)
         throw DbError(kCommandFailed, QStringLiteral("找不到存储过程 '%1'。").arg(procedure));
     const bool wantMaster = sig->scope == ProcScope::Master;
     if (wantMaster != isMaster())
         throw DbError(kCommandFailed, QStringLiteral("找不到存储过程 '%1'。").arg(procedure));
-    if (inputs.size() > sig->inputCount())
+    if (args.size() > sig->inputCount())
         throw DbError(kCommandFailed, QStringLiteral("过程或函数 '%1' 指定了过多的参数。").arg(sig->name));
-    QVariantList args = inputs;
     while (args.size() < sig->inputCount())
         args.append(QVariant());
-    ProcFunction fn = reg.function(procedure);
+    return *sig;
+}
 
-    if (!sig->transactional)
-        return fn(*this, args);
+ProcResult Connection::call(const QString& procedure, const QVariantList& inputs)
+{
+    QVariantList args = inputs;
+    const ProcSignature& sig = procedureFor(procedure, args);
+    ProcFunction fn = ProcedureRegistry::global().function(procedure);
+    return runProcedure(sig, [&] { return fn(*this, args); });
+}
+
+ProcResult Connection::call(const QString& procedure, const QVariantList& inputs, RecordSink& sink)
+{
+    QVariantList args = inputs;
+    const ProcSignature& sig = procedureFor(procedure, args);
+    if (ProcStreamFunction stream = ProcedureRegistry::global().streamFunction(procedure))
+        return runProcedure(sig, [&] { return stream(*this, args, sink); });
+    ProcFunction fn = ProcedureRegistry::global().function(procedure);
+    ProcResult r = runProcedure(sig, [&] { return fn(*this, args); });
+    if (!r.resultSets.isEmpty()) {
+        const Recordset first = r.resultSets.takeFirst();
+        QVector<ColumnKind> kinds;
+        for (int c = 0; c < first.columnCount(); ++c)
+            kinds << first.kind(c);
+        sink.columns(first.columns(), kinds);
+        for (int i = 0; i < first.count(); ++i)
+            sink.row(QVector<QVariant>(first.row(i)));
+    }
+    return r;
+}
+
+ProcResult Connection::runProcedure(const ProcSignature& sig, const std::function<ProcResult()>& body)
+{
+    if (!sig.transactional)
+        return body();
 
     if (!inTransaction_) {
         begin();
         try {
-            ProcResult r = fn(*this, args);
+            ProcResult r = body();
             commit();
             return r;
         } catch (...) {
@@ -220,7 +249,7 @@ ProcResult Connection::call(const QString& procedure, const QVariantList& inputs
     const QString sp = QStringLiteral("qz_sp%1").arg(++savepoint_);
     execute(QStringLiteral("SAVEPOINT ") + sp);
     try {
-        ProcResult r = fn(*this, args);
+        ProcResult r = body();
         execute(QStringLiteral("RELEASE SAVEPOINT ") + sp);
         --savepoint_;
         return r;

@@ -61,6 +61,11 @@ public:
     // declaration order. The call is atomic: its own transaction, or a
     // savepoint inside the caller's.
     ProcResult call(const QString& procedure, const QVariantList& inputs = {});
+    // The same call handing the rows of the procedure's first record set to
+    // sink as they come; the answer holds the rest (return value, outputs,
+    // further record sets). A procedure that does not stream has its record
+    // set read whole first and then handed over row by row.
+    ProcResult call(const QString& procedure, const QVariantList& inputs, RecordSink& sink);
 
     bool tableExists(const QString& table);
     bool viewExists(const QString& view);
@@ -76,6 +81,10 @@ private:
     void beginWith(const QString& statement);
     Session& ready();
     QString spelling(const QString& name, const QString& sql) const;
+    // The checked signature and the inputs padded with NULLs.
+    const ProcSignature& procedureFor(const QString& procedure, QVariantList& args) const;
+    // Runs a procedure's body atomically, as its signature asks.
+    ProcResult runProcedure(const ProcSignature& sig, const std::function<ProcResult()>& body);
     QSqlDatabase db_;
     std::unique_ptr<Session> session_;
     RowReader* reader_ = nullptr;

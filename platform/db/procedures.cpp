@@ -34,10 +34,36 @@ ProcedureRegistry& ProcedureRegistry::global()
     return r;
 }
 
+RecordSink::~RecordSink() = default;
+
+namespace {
+
+// Gathers streamed rows into a record set.
+class GatherRows final : public RecordSink {
+public:
+    void columns(const QStringList& names, const QVector<ColumnKind>& kinds) override { rs = Recordset(names, kinds); }
+    void row(QVector<QVariant>&& values) override { rs.appendRow(std::move(values)); }
+    Recordset rs;
+};
+
+} // namespace
+
 void ProcedureRegistry::add(ProcSignature sig, ProcFunction fn)
 {
     const QString key = sig.name.toLower();
-    entries_.insert(key, Entry{std::move(sig), std::move(fn)});
+    entries_.insert(key, Entry{std::move(sig), std::move(fn), {}});
+}
+
+void ProcedureRegistry::addStreaming(ProcSignature sig, ProcStreamFunction fn)
+{
+    ProcFunction gathered = [fn](Connection& c, const QVariantList& inputs) {
+        GatherRows sink;
+        ProcResult r = fn(c, inputs, sink);
+        r.resultSets.prepend(std::move(sink.rs));
+        return r;
+    };
+    const QString key = sig.name.toLower();
+    entries_.insert(key, Entry{std::move(sig), std::move(gathered), std::move(fn)});
 }
 
 const ProcSignature* ProcedureRegistry::find(const QString& name) const
@@ -50,6 +76,12 @@ ProcFunction ProcedureRegistry::function(const QString& name) const
 {
     auto it = entries_.constFind(name.trimmed().toLower());
     return it == entries_.constEnd() ? ProcFunction() : it->fn;
+}
+
+ProcStreamFunction ProcedureRegistry::streamFunction(const QString& name) const
+{
+    auto it = entries_.constFind(name.trimmed().toLower());
+    return it == entries_.constEnd() ? ProcStreamFunction() : it->stream;
 }
 
 QStringList ProcedureRegistry::names() const

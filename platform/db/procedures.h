@@ -47,16 +47,35 @@ struct ProcSignature {
 // trailing inputs are NULL so the procedure applies its defaults.
 using ProcFunction = std::function<ProcResult(Connection&, const QVariantList& inputs)>;
 
+// Receives the rows of a procedure's first record set one at a time, as the
+// procedure makes them, so that a long result never lies in memory whole.
+class RecordSink {
+public:
+    virtual ~RecordSink();
+    // Once, before the first row.
+    virtual void columns(const QStringList& names, const QVector<ColumnKind>& kinds) = 0;
+    virtual void row(QVector<QVariant>&& values) = 0;
+};
+
+// A procedure that hands the rows of its one record set to a sink as it
+// makes them; it answers the rest of its result (no record set).
+using ProcStreamFunction = std::function<ProcResult(Connection&, const QVariantList& inputs, RecordSink& sink)>;
+
 class ProcedureRegistry {
 public:
     static ProcedureRegistry& global();
     void add(ProcSignature sig, ProcFunction fn);
+    // A streaming procedure; called without a sink, its rows are gathered
+    // into the answer's first record set.
+    void addStreaming(ProcSignature sig, ProcStreamFunction fn);
     // Case-insensitive, as the server would find it; nullptr when unknown.
     const ProcSignature* find(const QString& name) const;
     ProcFunction function(const QString& name) const;
+    // Empty for a procedure that does not stream.
+    ProcStreamFunction streamFunction(const QString& name) const;
     QStringList names() const;
 private:
-    struct Entry { ProcSignature sig; ProcFunction fn; };
+    struct Entry { ProcSignature sig; ProcFunction fn; ProcStreamFunction stream; };
     QMap<QString, Entry> entries_;
 };
 

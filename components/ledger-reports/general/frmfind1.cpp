@@ -5,11 +5,13 @@
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/shared/boundedbox.h"
 #include "components/ledger-reports/shared/frmstatus.h"
+#include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
 #include "database/procedures/ledgerfilter.h"
 #include "platform/ui/listgrid.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -36,6 +38,21 @@ ReportRun& generalLedgerRun()
 FrmFind1::FrmFind1(QWidget* parent)
     : LedgerFilterWindow(QStringLiteral("总分类账-过滤条件"), generalLedgerRun(), parent)
 {
+    // Options, in two columns.
+    Check2 = new QCheckBox(QStringLiteral("无发生额不显示"), this);
+    Check3 = new QCheckBox(QStringLiteral("余额为零不显示"), this);
+    Check4 = new QCheckBox(QStringLiteral("包括未过账凭证"), this);
+    Check1 = new QCheckBox(QStringLiteral("显示核算项目明细"), this);
+    Check5 = new QCheckBox(QStringLiteral("显示禁用科目"), this);
+    Check6 = new QCheckBox(QStringLiteral("核算项目分类显示"), this);
+    auto* options = new QGridLayout;
+    options->addWidget(Check2, 0, 0);
+    options->addWidget(Check3, 0, 1);
+    options->addWidget(Check4, 1, 0);
+    options->addWidget(Check1, 1, 1);
+    options->addWidget(Check5, 2, 0);
+    options->addWidget(Check6, 2, 1);
+    addOptions(options);
 }
 
 QString FrmFind1::addMainSql()
@@ -80,12 +97,13 @@ bool FrmFind1::find(const QString& strSql)
         ui::Icon::Warning);
     if (!done)
         return false;
-    result->setStatusText(generalLedgerDoneText(rows));
+    result->setStatusText(queryDoneText(rows));
     return true;
 }
 
 void FrmFind1::showResult(const QString& description)
 {
+    state().gPrintSubTitle = description;
     FrmResult1* result = frmResult1();
     result->setRunInfo(state().gReportType, description);
     result->showMaximized();

@@ -4,12 +4,21 @@
 // into frmResult1 with the status window on screen.
 #include "components/ledger-reports/shared/filterwindow.h"
 
+class QCheckBox;
+
 namespace qz::ledger {
 
 class FrmFind1 : public LedgerFilterWindow {
     Q_OBJECT
 public:
     explicit FrmFind1(QWidget* parent = nullptr);
+
+    QCheckBox* Check1; // "显示核算项目明细"
+    QCheckBox* Check2; // "无发生额不显示"
+    QCheckBox* Check3; // "余额为零不显示"
+    QCheckBox* Check4; // "包括未过账凭证"
+    QCheckBox* Check5; // "显示禁用科目"
+    QCheckBox* Check6; // "核算项目分类显示"
 
     // Lays out frmResult1's grid for the chosen currency (loading the window
     // when needed), sets gReportType and gReportPrintInfoType (1 or 2) and

@@ -1,9 +1,16 @@
 #include "components/ledger-reports/general/frmresult1.h"
 
+#include "components/ledger-reports/detail/frmresult2.h"
 #include "components/ledger-reports/general/frmfind1.h"
+#include "components/ledger-reports/mdlmain.h"
+#include "components/ledger-reports/shared/reportrun.h"
 #include "components/ledger-reports/general/generalledger.h"
 #include "components/ledger-reports/shared/printtypes.h"
 #include "platform/ui/listgrid.h"
+#include "platform/ui/messagebox.h"
+
+#include <QAction>
+#include <QCheckBox>
 
 #include <QPointer>
 
@@ -31,7 +38,55 @@ FrmResult1::FrmResult1(QWidget* parent)
     : LedgerResultWindow(QStringLiteral("frmResult1"), QStringLiteral("总分类账"), generalLedgerRun(), parent)
 {
     designGeneralLedgerGrid(*vsf1);
-    addRelation(QStringLiteral("MenuRelationReportSeek"), QStringLiteral("查看明细账"), QKeySequence(QStringLiteral("Ctrl+Q")));
+    QAction* seek = addRelation(QStringLiteral("MenuRelationReportSeek"), QStringLiteral("查看明细账"),
+                                QKeySequence(QStringLiteral("Ctrl+Q")), [this] { drillDown(); });
+    run_.guard(seek);
+}
+
+void FrmResult1::drillDown()
+{
+    if (running())
+        return;
+    const int row = vsf1->row();
+    if (row < vsf1->fixedRows())
+        return;
+    const QString text = vsf1->text(row, 2).trimmed();
+    bool ok = false;
+    qint32 accountId = text.toInt(&ok);
+    if (!ok)
+        return;
+    if (getDetail(accountId) == -1)
+        showFrmResult2();
+}
+
+int FrmResult1::getDetail(qint32& intParamAccountId)
+{
+    FrmFind1* f = frmFind1();
+    const int row = vsf1->row();
+    DetailRequest r;
+    r.accountId = intParamAccountId;
+    r.currencyId = f->currencyId();
+    r.currencyName = f->currencyText();
+    r.accountLabel = vsf1->text(row, 3);
+    r.itemLabel = vsf1->text(row, 5);
+    // "A" + item id: an item; otherwise an item combination (0: none).
+    const QString key = vsf1->text(row, 4).trimmed();
+    bool ok = false;
+    if (key.startsWith(QLatin1Char('A'))) {
+        r.itemKind = DetailRequest::ItemKind::Item;
+        r.itemId = key.mid(1).toLongLong(&ok);
+    } else {
+        r.itemKind = DetailRequest::ItemKind::Combination;
+        r.itemId = key.toLongLong(&ok);
+    }
+    if (!ok) {
+        ui::warn(this, state().gTitle, QStringLiteral("核算项目“%1”不是有效的编号，不能查看明细账。").arg(key));
+        return 0;
+    }
+    r.firstKey = f->startKey();
+    r.lastKey = f->endKey();
+    r.includeUnposted = f->Check4->isChecked();
+    return frmResult2()->fill(r, FrmResult2::Navigation{}) ? -1 : 0;
 }
 
 void FrmResult1::showFilterWindow()

@@ -1,6 +1,7 @@
 #include "components/ledger-reports/general/generalledger.h"
 
 #include "components/ledger-reports/shared/balancecells.h"
+#include "components/ledger-reports/shared/gridlook.h"
 #include "database/procedures/ledgerfilter.h"
 #include "platform/ui/listgrid.h"
 
@@ -8,16 +9,7 @@ namespace qz::ledger {
 
 namespace {
 
-const QColor kGrey(162, 162, 162);
-const QString kMoneyFormat = QStringLiteral("#,###.##");
 constexpr int kCols = 17;
-
-void borderHeaderRows(ui::ListGrid& grid)
-{
-    for (int r = 0; r < grid.fixedRows(); ++r)
-        grid.setCellBorder({r, 0, r, grid.cols() - 1}, kGrey,
-                           ui::BorderLeft | ui::BorderTop | ui::BorderRight | ui::BorderInnerVertical);
-}
 
 // The fields of a record set, looked up once per key.
 struct Fields {
@@ -244,7 +236,7 @@ int runGeneralLedger(db::Connection& conn, const GeneralLedgerChoice& choice, ui
                     unsigned edges = ui::BorderLeft | ui::BorderRight | ui::BorderInnerVertical;
                     if (n == 2)
                         edges |= ui::BorderBottom;
-                    grid.setCellBorder({row, 0, row, lastCol}, kGrey, edges);
+                    grid.setCellBorder({row, 0, row, lastCol}, kLedgerGrey, edges);
                 }
                 if (!lines.isEmpty()) {
                     added += 3;
@@ -260,11 +252,6 @@ int runGeneralLedger(db::Connection& conn, const GeneralLedgerChoice& choice, ui
     if (restRow >= 0)
         grid.setRow(restRow);
     return added;
-}
-
-QString generalLedgerDoneText(int rows)
-{
-    return QStringLiteral("查询完成，总共") + QString::number(rows) + QStringLiteral("行！");
 }
 
 } // namespace qz::ledger

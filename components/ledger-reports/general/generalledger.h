@@ -87,7 +87,4 @@ private:
 int runGeneralLedger(db::Connection& conn, const GeneralLedgerChoice& choice, ui::ListGrid& grid,
                      const std::function<void(const PeriodKey&)>& perRecord = {});
 
-// The status bar's text after a run: "查询完成，总共" n "行！".
-QString generalLedgerDoneText(int rows);
-
 } // namespace qz::ledger

@@ -1,5 +1,6 @@
 #include "components/ledger-reports/shared/accountpicker.h"
 
+#include "common/basicinfoentry.h"
 #include "common/callerkeys.h"
 #include "common/entryclasses.h"
 #include "common/voucherentry.h"
@@ -9,16 +10,39 @@
 
 namespace qz::ledger {
 
-QString pickDetailAccount(QWidget* parent)
+PickedAccount pickAccount(QWidget* parent)
 {
     const ModuleState& st = state();
     try {
         std::unique_ptr<entry::voucher::clsBasicInfo> picker = entry::create<entry::voucher::clsBasicInfo>(st.gTitle, parent);
         if (!picker)
-            return {};
+            return {{}, QStringLiteral("0")};
         picker->init(st.gConnectionString, st.gTitle, st.gLoginUserId, libraryFolder());
         picker->kmFun(QString::fromUtf8(callerkeys::kVoucher1), QString::fromUtf8(callerkeys::kVoucher2), QString(), 1);
-        return picker->FNumber();
+        return {picker->FNumber(), picker->fItemId()};
+    } catch (const db::DbError& e) {
+        ui::warn(parent, st.gTitle, e.text());
+    }
+    return {{}, QStringLiteral("0")};
+}
+
+QString pickDetailAccount(QWidget* parent)
+{
+    return pickAccount(parent).code;
+}
+
+QString pickItem(QWidget* parent, short itemClassId)
+{
+    const ModuleState& st = state();
+    try {
+        std::unique_ptr<entry::basicinfo::clsBasicInfo> picker =
+            entry::create<entry::basicinfo::clsBasicInfo>(st.gTitle, parent);
+        if (!picker)
+            return {};
+        picker->init(st.gTitle, st.gLoginUserId, libraryFolder());
+        picker->mainInterface(itemClassId, QStringLiteral("fNumber"), QString(), st.gConnectionString, 1,
+                              QString::fromUtf8(callerkeys::kBasicInfoItems), {}, {});
+        return picker->fNumber();
     } catch (const db::DbError& e) {
         ui::warn(parent, st.gTitle, e.text());
     }

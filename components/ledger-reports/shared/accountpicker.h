@@ -1,15 +1,29 @@
 #pragma once
-// The account picker of the ledger filter windows: the voucher library's
-// account window, created for one pick with the library's login context.
+// The pickers of the ledger windows, each created for one pick with the
+// library's login context: the voucher library's account window and the
+// basic-information library's item list.
 #include <QString>
 
 class QWidget;
 
 namespace qz::ledger {
 
-// Opens the picker (detail accounts only, no search text) and answers the
-// code of the chosen account; empty when nothing was chosen or the picker
-// could not be opened (its message shown, warning icon).
+struct PickedAccount {
+    QString code; // empty when nothing was chosen
+    QString id;   // "0" when nothing was chosen
+};
+
+// Opens the account picker (detail accounts only, no search text) and
+// answers the chosen account; nothing chosen when the picker could not be
+// opened (its message shown, warning icon).
+PickedAccount pickAccount(QWidget* parent);
+// The code of the chosen account; empty when nothing was chosen.
 QString pickDetailAccount(QWidget* parent);
+
+// Opens the item list of an accounting-item class as a picker (code as the
+// search field, no search text) and answers the chosen item's code; empty
+// when nothing was chosen or the list could not be opened (its message
+// shown, warning icon).
+QString pickItem(QWidget* parent, short itemClassId);
 
 } // namespace qz::ledger

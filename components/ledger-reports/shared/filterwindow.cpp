@@ -10,7 +10,6 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/twips.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -51,24 +50,32 @@ LedgerFilterWindow::LedgerFilterWindow(const QString& caption, ReportRun& run, Q
     SSTab1->addTab(page, QStringLiteral("条件"));
     layout->addWidget(SSTab1, 1);
     auto* pageLayout = new QVBoxLayout(page);
+    pageLayout_ = pageLayout;
 
     // Periods.
     auto* periods = new QGroupBox(page);
+    periodsBox = periods;
     auto* pg = new QGridLayout(periods);
+    periodsGrid = pg;
     for (int i = 0; i < 4; ++i) {
         txtQJ[i] = new BoundedBox(periods);
         txtQJ[i]->setBlank();
     }
-    pg->addWidget(label("会计期间：", periods), 0, 0);
+    auto periodLabel = [&](const char* text) {
+        QLabel* l = label(text, periods);
+        periodLabels << l;
+        return l;
+    };
+    pg->addWidget(periodLabel("会计期间："), 0, 0);
     pg->addWidget(txtQJ[0], 0, 1);
-    pg->addWidget(label("年", periods), 0, 2);
+    pg->addWidget(periodLabel("年"), 0, 2);
     pg->addWidget(txtQJ[1], 0, 3);
-    pg->addWidget(label("期", periods), 0, 4);
-    pg->addWidget(label("至：", periods), 1, 0, Qt::AlignRight);
+    pg->addWidget(periodLabel("期"), 0, 4);
+    pg->addWidget(periodLabel("至："), 1, 0, Qt::AlignRight);
     pg->addWidget(txtQJ[2], 1, 1);
-    pg->addWidget(label("年", periods), 1, 2);
+    pg->addWidget(periodLabel("年"), 1, 2);
     pg->addWidget(txtQJ[3], 1, 3);
-    pg->addWidget(label("期", periods), 1, 4);
+    pg->addWidget(periodLabel("期"), 1, 4);
     pageLayout->addWidget(periods);
 
     // Accounts, levels and currency.
@@ -109,21 +116,6 @@ LedgerFilterWindow::LedgerFilterWindow(const QString& caption, ReportRun& run, Q
     ag->addWidget(PC1, 2, 1);
     pageLayout->addWidget(accounts);
 
-    // Options, in two columns.
-    Check2 = new QCheckBox(QStringLiteral("无发生额不显示"), page);
-    Check3 = new QCheckBox(QStringLiteral("余额为零不显示"), page);
-    Check4 = new QCheckBox(QStringLiteral("包括未过账凭证"), page);
-    Check1 = new QCheckBox(QStringLiteral("显示核算项目明细"), page);
-    Check5 = new QCheckBox(QStringLiteral("显示禁用科目"), page);
-    Check6 = new QCheckBox(QStringLiteral("核算项目分类显示"), page);
-    auto* options = new QGridLayout;
-    options->addWidget(Check2, 0, 0);
-    options->addWidget(Check3, 0, 1);
-    options->addWidget(Check4, 1, 0);
-    options->addWidget(Check1, 1, 1);
-    options->addWidget(Check5, 2, 0);
-    options->addWidget(Check6, 2, 1);
-    pageLayout->addLayout(options);
     pageLayout->addStretch(1);
 
     cmdXPOK = new QPushButton(QStringLiteral("确定(&Q)"), this);
@@ -137,13 +129,24 @@ LedgerFilterWindow::LedgerFilterWindow(const QString& caption, ReportRun& run, Q
     connect(cmdXPClose, &QPushButton::clicked, this, &LedgerFilterWindow::cancel);
 }
 
+void LedgerFilterWindow::addOptions(QLayout* options, bool atTop)
+{
+    if (atTop)
+        pageLayout_->insertLayout(0, options);
+    else
+        pageLayout_->insertLayout(pageLayout_->count() - 1, options); // above the stretch
+}
+
 bool LedgerFilterWindow::initFilter()
 {
     auto s = state().scope(this);
     if (!s)
         return false;
     FilterSetup setup;
-    const bool read = s.run([&](db::Connection& c) { setup = readFilterSetup(c); });
+    const bool read = s.run([&](db::Connection& c) {
+        setup = readFilterSetup(c);
+        readSetup(c);
+    });
     if (!read)
         return false;
     setup_ = setup;
@@ -217,11 +220,11 @@ void LedgerFilterWindow::ok()
                  QStringLiteral("没有读到账套的会计期间和币别，不能查询!请关闭本窗口后重新打开。"));
         return;
     }
-    if (startKey() > endKey()) {
-        ui::warn(this, state().gTitle, QStringLiteral("起始期间应小于或等于截止期间!"));
+    if (!checkChoice())
         return;
-    }
-    const QString strSql = addMainSql();
+    QString strSql;
+    if (!prepareRun(strSql))
+        return;
     setCursor(Qt::WaitCursor);
     hide();
     QPointer<LedgerFilterWindow> self(this);
@@ -236,9 +239,22 @@ void LedgerFilterWindow::ok()
             showModeless();
         return;
     }
-    const QString d = description();
-    state().gPrintSubTitle = d;
-    showResult(d);
+    showResult(description());
+}
+
+bool LedgerFilterWindow::checkChoice()
+{
+    if (startKey() > endKey()) {
+        ui::warn(this, state().gTitle, QStringLiteral("起始期间应小于或等于截止期间!"));
+        return false;
+    }
+    return true;
+}
+
+bool LedgerFilterWindow::prepareRun(QString& strSql)
+{
+    strSql = addMainSql();
+    return true;
 }
 
 void LedgerFilterWindow::cancel()
@@ -308,23 +324,27 @@ void LedgerFilterWindow::reject()
     cancel();
 }
 
+bool LedgerFilterWindow::codeBoxKey(QEvent* e, const std::function<void()>& pick)
+{
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_F7) {
+        pick();
+        return true;
+    }
+    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+        focusNextChild();
+        return true;
+    }
+    return false;
+}
+
 bool LedgerFilterWindow::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        for (int i = 0; i < 2; ++i) {
-            if (o != txt[i])
-                continue;
-            auto* k = static_cast<QKeyEvent*>(e);
-            if (k->key() == Qt::Key_F7) {
-                chooseAccount(i);
-                return true;
-            }
-            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
-                focusNextChild();
-                return true;
-            }
-        }
-    }
+    for (int i = 0; i < 2; ++i)
+        if (o == txt[i] && codeBoxKey(e, [this, i] { chooseAccount(i); }))
+            return true;
     return QDialog::eventFilter(o, e);
 }
 

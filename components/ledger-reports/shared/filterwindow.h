@@ -1,8 +1,9 @@
 #pragma once
-// The filter window of the ledger reports that run over a range of periods
-// (the general ledger and the reports that follow it): periods, an account
-// code range with the account picker, an account level range, a currency
-// and six options, on one tab "条件", with "确定(&Q)" and "取消(&E)".
+// The filter window of the ledger reports: periods, an account code range
+// with the account picker, an account level range and a currency, on one tab
+// "条件", with "确定(&Q)" and "取消(&E)"; each report adds its own options
+// (the general ledger six check boxes, the detail ledger a date mode and
+// accounting items).
 //
 // The pattern every such window keeps:
 // - Set-up when the window loads (initFilter): the finance calendar bounds
@@ -13,10 +14,11 @@
 // - Code boxes: Enter moves on as Tab does; F7 or a click on the magnifier
 //   beside the box opens the account picker (detail accounts) and writes a
 //   chosen code into the box. Period and level boxes discard typed keys.
-// - OK: the period check ("起始期间应小于或等于截止期间!"), the report's
-//   addMainSql, the window hides, the report's find runs; when it fails the
-//   window shows again, modeless; when it completes the filter description
-//   becomes gPrintSubTitle and the result window shows it.
+// - OK: the report's checks (by default the period check
+//   "起始期间应小于或等于截止期间!"), the report's preparation (by default
+//   addMainSql), the window hides, the report's find runs; when it fails the
+//   window shows again, modeless; when it completes the result window shows
+//   the report.
 // - Cancel: hides the window while its result window is on screen, closes it
 //   otherwise. The title bar's close button always closes it.
 // - While a run of the report lasts, OK, Cancel and closing are refused.
@@ -25,14 +27,18 @@
 #include "components/ledger-reports/shared/filtersetup.h"
 
 #include <QDialog>
+#include <functional>
 
-class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
+class QVBoxLayout;
 
 namespace qz::ledger {
 
@@ -45,17 +51,12 @@ public:
     LedgerFilterWindow(const QString& caption, ReportRun& run, QWidget* parent = nullptr);
 
     QTabWidget* SSTab1;
+    QGroupBox* periodsBox;
     BoundedBox* txtQJ[4];   // start year, start period, end year, end period
     QLineEdit* txt[2];      // lowest and highest account code
     QToolButton* ImgSeek[2];
     BoundedBox* KMJB[2];    // lowest and highest account level
     QComboBox* PC1;         // the currency list "币别：" (item data: the currency id)
-    QCheckBox* Check1;      // "显示核算项目明细"
-    QCheckBox* Check2;      // "无发生额不显示"
-    QCheckBox* Check3;      // "余额为零不显示"
-    QCheckBox* Check4;      // "包括未过账凭证"
-    QCheckBox* Check5;      // "显示禁用科目"
-    QCheckBox* Check6;      // "核算项目分类显示"
     QPushButton* cmdXPOK;
     QPushButton* cmdXPClose;
 
@@ -88,6 +89,12 @@ public:
     void showModeless();
 
 protected:
+    // The report's checks of the choice before a run; by default the period
+    // check. False stops OK (the message shown).
+    virtual bool checkChoice();
+    // What OK prepares before the window hides; by default strSql is
+    // addMainSql()'s text. False stops OK, the window staying as it is.
+    virtual bool prepareRun(QString& strSql);
     // Lays out the result grid for the chosen currency, sets the report's
     // hand-over values and answers the account filter text.
     virtual QString addMainSql() = 0;
@@ -98,15 +105,30 @@ protected:
     virtual bool resultVisible() const = 0;
     // Rows the report adds after the currencies (before "综合本位币").
     virtual QVector<CurrencyChoice> extraCurrencies() const { return {}; }
+    // What the report reads of the set besides the common set-up, on the
+    // same connection; throws DbError.
+    virtual void readSetup(db::Connection& conn) { Q_UNUSED(conn); }
 
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
+    // A key in a code box: F7 runs pick, Enter moves on as Tab does; true
+    // when the key was taken.
+    bool codeBoxKey(QEvent* e, const std::function<void()>& pick);
+    // The report's own controls: added to the tab below the currency (or,
+    // with atTop, above the periods).
+    void addOptions(QLayout* options, bool atTop = false);
+    // The period group's grid: the four boxes and their labels on rows 0
+    // and 1, their labels listed here.
+    QGridLayout* periodsGrid;
+    QList<QLabel*> periodLabels;
+
     ReportRun& run_;
 
 private:
     void fillCurrencies();
+    QVBoxLayout* pageLayout_;
     FilterSetup setup_;
     bool setupLoaded_ = false;
     bool inModalShow_ = false;

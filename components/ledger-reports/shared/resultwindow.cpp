@@ -24,9 +24,18 @@ common::GridWidthMessages widthMessages(QWidget* parent)
     return {state().gTitle, ui::Icon::Critical, parent};
 }
 
+const QVector<ResultTool> kDefaultTools{{"刷新", "Refresh"}, {"过滤", "Filter"}, {"审核", "Check"},
+                                        {"预览", "Preview"}, {"打印", "Print"},  {"关闭", "Exit"}};
+
 } // namespace
 
 LedgerResultWindow::LedgerResultWindow(const QString& name, const QString& caption, ReportRun& run, QWidget* parent)
+    : LedgerResultWindow(name, caption, run, kDefaultTools, QStringLiteral("关联账簿(&R)"), parent)
+{
+}
+
+LedgerResultWindow::LedgerResultWindow(const QString& name, const QString& caption, ReportRun& run,
+                                       const QVector<ResultTool>& tools, const QString& relationMenu, QWidget* parent)
     : QWidget(parent, Qt::Window), run_(run)
 {
     setObjectName(name);
@@ -50,17 +59,17 @@ LedgerResultWindow::LedgerResultWindow(const QString& name, const QString& capti
             this, &LedgerResultWindow::restoreWidths);
     connect(addMenuItem(edit, QStringLiteral("MenuExportExcel"), QStringLiteral("导出到Excel")), &QAction::triggered, this,
             [this] { exportToExcel(); });
-    MenuRelationReport = menuBar->addMenu(QStringLiteral("关联账簿(&R)"));
+    MenuRelationReport = menuBar->addMenu(relationMenu);
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const struct {
-        const char* caption;
-        const char* key;
-    } tools[] = {{"刷新", "Refresh"}, {"过滤", "Filter"}, {"审核", "Check"},
-                 {"预览", "Preview"}, {"打印", "Print"},  {"关闭", "Exit"}};
-    for (const auto& t : tools)
-        buttons_.insert(QString::fromLatin1(t.key), Toolbar1->addAction(QString::fromUtf8(t.caption)));
+    for (const ResultTool& t : tools) {
+        QAction* a = t.caption ? Toolbar1->addAction(QString::fromUtf8(t.caption)) : Toolbar1->addSeparator();
+        a->setVisible(t.shown);
+        if (t.caption && t.key)
+            buttons_.insert(QString::fromLatin1(t.key), a);
+        tools_.append(a);
+    }
     connect(button(QStringLiteral("Filter")), &QAction::triggered, this, &LedgerResultWindow::showFilter);
     connect(button(QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
     layout->addWidget(Toolbar1);

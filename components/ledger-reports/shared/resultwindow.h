@@ -3,12 +3,13 @@
 // process. Its grid vsf1 is filled by the report's filter window and query;
 // the window itself keeps the grid's column widths, exports the grid, goes
 // back to the filter and closes:
-// - toolbar "刷新", "过滤", "审核", "预览", "打印", "关闭" (keys Refresh,
-//   Filter, Check, Preview, Print, Exit);
+// - a toolbar, by default "刷新", "过滤", "审核", "预览", "打印", "关闭" (keys
+//   Refresh, Filter, Check, Preview, Print, Exit); a report may give its own
+//   buttons, "过滤" (Filter) and "关闭" (Exit) keep their commands;
 // - menus "文件(&F)" (打印预览, 打印, 打印模板设计, 关闭 Ctrl+X), "编辑(&E)"
-//   (恢复预设列宽, 导出到Excel) and "关联账簿(&R)" with the report's relation
-//   commands; a double-click or Enter on the grid runs the first of them, the
-//   right mouse button pops the menu up;
+//   (恢复预设列宽, 导出到Excel) and the relation menu, by default "关联账簿(&R)",
+//   with the report's relation commands; a double-click or Enter on the grid
+//   runs the first of them, the right mouse button pops the menu up;
 // - widths under the key "R" + the window's name: type 1 applied at the
 //   first activation and stored when the window unloads, type 0 for
 //   "恢复预设列宽";
@@ -21,6 +22,7 @@
 
 #include <QMap>
 #include <QSet>
+#include <QVector>
 #include <QWidget>
 
 class QAction;
@@ -38,11 +40,22 @@ namespace qz::ledger {
 
 class ReportRun;
 
+// A toolbar button: caption, key and whether it is shown; a null caption is
+// a separator.
+struct ResultTool {
+    const char* caption;
+    const char* key;
+    bool shown = true;
+};
+
 class LedgerResultWindow : public QWidget {
     Q_OBJECT
 public:
     // name: the window's name ("frmResult1"), caption and heading "总分类账".
     LedgerResultWindow(const QString& name, const QString& caption, ReportRun& run, QWidget* parent = nullptr);
+    // The same with the report's own toolbar and relation menu caption.
+    LedgerResultWindow(const QString& name, const QString& caption, ReportRun& run, const QVector<ResultTool>& tools,
+                       const QString& relationMenu, QWidget* parent = nullptr);
     ~LedgerResultWindow() override;
 
     QMenuBar* menuBar;
@@ -57,6 +70,9 @@ public:
     // toolbar buttons by their keys (Filter, Exit, ...).
     QAction* menuItem(const QString& name) const { return menuItems_.value(name); }
     QAction* button(const QString& key) const { return buttons_.value(key); }
+    // The toolbar's button at a position counted from 1, separators
+    // included; nullptr outside the toolbar.
+    QAction* toolAt(int position) const { return tools_.value(position - 1); }
     // Adds a relation command to "关联账簿(&R)"; without a handler it is shown
     // disabled (its report is not there yet).
     QAction* addRelation(const QString& name, const QString& caption, const QKeySequence& shortcut,
@@ -101,6 +117,7 @@ private:
     QAction* addMenuItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut = {});
     QMap<QString, QAction*> menuItems_;
     QMap<QString, QAction*> buttons_;
+    QVector<QAction*> tools_;
     QLabel* panel1_;
     bool activated_ = false; // the tag: set at the first activation
     bool closed_ = false;

@@ -1,5 +1,7 @@
 #include "components/ledger-reports/tests/ledgerfixture.h"
 
+#include "components/ledger-reports/detail/frmfind2.h"
+#include "components/ledger-reports/detail/frmresult2.h"
 #include "components/ledger-reports/general/frmfind1.h"
 #include "components/ledger-reports/general/frmresult1.h"
 #include "components/ledger-reports/mdlmain.h"
@@ -65,6 +67,8 @@ void LedgerSetTest::TearDown()
 {
     unloadLedgerWindows();
     state().closeDB();
+    state().gEntries.clear();
+    state().gItemIndex = 0;
     c.close();
 }
 
@@ -117,6 +121,10 @@ void unloadLedgerWindows()
         frmResult1()->close();
     if (frmFind1Loaded())
         unloadFrmFind1();
+    if (frmResult2Loaded())
+        frmResult2()->close();
+    if (frmFind2Loaded())
+        unloadFrmFind2();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -97,11 +97,11 @@ TEST_F(GeneralLedgerWindowTest, AWrongKeyShowsNothingAndTouchesNoDatabase)
     EXPECT_TRUE(hook.messages().isEmpty());
     // The reports not built yet answer 0 and show nothing, their commands disabled.
     clsQZERPZB entry;
-    EXPECT_EQ(entry.report2(kKey), 0);
     EXPECT_EQ(entry.hsxmBal(QString::fromUtf8(callerkeys::kLedgerItems)), 0);
     EXPECT_TRUE(clsQZERPZB::windowBuilt("report1"));
+    EXPECT_TRUE(clsQZERPZB::windowBuilt("report2"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("init"));
-    for (const char* m : {"report2", "report8", "report10", "report4", "report5", "report6", "report3", "voucherSum",
+    for (const char* m : {"report8", "report10", "report4", "report5", "report6", "report3", "voucherSum",
                           "sxBalance", "hsxmBal", "hsxmDetail", "adjustRateHistory", "nothing"})
         EXPECT_FALSE(clsQZERPZB::windowBuilt(m)) << m;
 }
@@ -143,13 +143,11 @@ TEST_F(GeneralLedgerWindowTest, TheMenuCommandFillsTheReport)
     EXPECT_FALSE(state().holdsConnection());
     EXPECT_EQ(statusWindow(), nullptr);
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.lastText().toStdString();
-    // Printing arrives with the print templates; the drill-down with the detail ledger.
-    for (const char* n : {"MenuPreview", "MenuPrint", "MenuPrintModle", "MenuRelationReportSeek"})
+    // Printing arrives with the print templates.
+    for (const char* n : {"MenuPreview", "MenuPrint", "MenuPrintModle"})
         EXPECT_FALSE(r->menuItem(n)->isEnabled()) << n;
     EXPECT_TRUE(r->menuItem("MenuFileClose")->isEnabled());
-    r->vsf1->setRow(2);
-    r->runRelation();
-    EXPECT_TRUE(hook.messages().isEmpty());
+    EXPECT_TRUE(r->menuItem("MenuRelationReportSeek")->isEnabled());
 }
 
 TEST_F(GeneralLedgerWindowTest, AForeignCurrencyTwoPeriodRunKeepsItsOwnTemplateAndSubtitle)

@@ -4,6 +4,7 @@
 // blanking, and the grid layouts of the two currency kinds.
 #include "components/ledger-reports/general/generalledger.h"
 #include "components/ledger-reports/shared/balancecells.h"
+#include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/periodkeys.h"
 #include "components/ledger-reports/tests/ledgerfixture.h"
 #include "database/procedures/ledgerfilter.h"
@@ -139,7 +140,7 @@ TEST_F(GeneralLedgerRunTest, OneProcedureCallPerUsedKey)
     choice.startYear = 2010;
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(calls.isEmpty());
-    EXPECT_EQ(generalLedgerDoneText(0), "查询完成，总共0行！");
+    EXPECT_EQ(queryDoneText(0), "查询完成，总共0行！");
     reg.add(sig, real);
 }
 

@@ -1,0 +1,144 @@
+#include "components/ledger-reports/shared/detailfill.h"
+
+#include "components/ledger-reports/shared/detailrows.h"
+#include "database/calendar.h"
+#include "database/procedures/ledgerfilter.h"
+#include "platform/ui/listgrid.h"
+
+namespace qz::ledger {
+
+namespace {
+
+namespace lf = database::ledgerfilter;
+
+enum Field { kInterId, kDate, kDate1, kExp, kJF, kDF, kNumber, kFullName, kKeyName, kYB1, kYB2, kType, kRate, kDate3,
+             kDate4, kFieldCount };
+
+const char* const kFieldNames[kFieldCount] = {"finterid", "fdate",      "fdate1",     "fexp",  "fjf",
+                                              "fdf",      "fnumber",    "ffullname",  "fkeyname", "fybamount1",
+                                              "fybamount2", "ftype",    "frate",      "fdate3", "fdate4"};
+
+QDate dayOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    return db::Recordset::toDateTime(v).date();
+}
+
+QString textOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString)
+        return v.toString();
+    return db::Recordset::toText(v);
+}
+
+Decimal moneyOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::fromType<Decimal>().id())
+        return v.value<Decimal>();
+    try {
+        return Decimal::fromVariant(v);
+    } catch (const DecimalOverflow&) {
+        throw db::DbError(db::kCommandFailed, QStringLiteral("金额超出允许的范围，明细分类账没有生成完。"));
+    }
+}
+
+// Turns each record into its row the moment it arrives.
+class GridSink final : public db::RecordSink {
+public:
+    GridSink(ui::ListGrid& grid, qint64 accountId) : grid_(grid), rows_(accountId) {}
+
+    void columns(const QStringList& names, const QVector<db::ColumnKind>&) override
+    {
+        for (int f = 0; f < kFieldCount; ++f)
+            at_[f] = -1;
+        for (int c = 0; c < names.size(); ++c)
+            for (int f = 0; f < kFieldCount; ++f)
+                if (at_[f] < 0 && names.at(c).compare(QLatin1String(kFieldNames[f]), Qt::CaseInsensitive) == 0)
+                    at_[f] = c;
+    }
+
+    void row(QVector<QVariant>&& v) override
+    {
+        auto field = [&](Field f) -> const QVariant& {
+            static const QVariant none;
+            return at_[f] >= 0 && at_[f] < v.size() ? v.at(at_[f]) : none;
+        };
+        DetailRecord r;
+        r.type = int(db::Recordset::toInt64(field(kType)));
+        if (r.type == kLineRow) {
+            r.interId = db::Recordset::toInt64(field(kInterId));
+            r.date = dayOf(field(kDate));
+            r.date1 = dayOf(field(kDate1));
+            r.keyName = textOf(field(kKeyName));
+            r.rate = moneyOf(field(kRate));
+        } else if (r.type == kOpeningRow) {
+            r.date3 = dayOf(field(kDate3));
+        } else {
+            r.date4 = dayOf(field(kDate4));
+        }
+        r.exp = textOf(field(kExp));
+        r.number = textOf(field(kNumber));
+        r.fullName = textOf(field(kFullName));
+        r.debit = moneyOf(field(kJF));
+        r.credit = moneyOf(field(kDF));
+        r.debitYB = moneyOf(field(kYB1));
+        r.creditYB = moneyOf(field(kYB2));
+        try {
+            appendDetailRow(grid_, rows_.line(r), r.type);
+        } catch (const DecimalOverflow&) {
+            throw db::DbError(db::kCommandFailed, QStringLiteral("余额超出允许的范围，明细分类账没有生成完。"));
+        }
+        ++count;
+    }
+
+    int count = 0;
+
+private:
+    ui::ListGrid& grid_;
+    DetailRows rows_;
+    int at_[kFieldCount] = {};
+};
+
+} // namespace
+
+QString detailSubtitle(const DetailRequest& r)
+{
+    QString s = QStringLiteral("科目：") + r.accountLabel + QStringLiteral(" 币别：") + r.currencyName;
+    if (r.itemLabel.size() >= 3)
+        s += QStringLiteral(" 核算项目：") + r.itemLabel;
+    return s;
+}
+
+int dayPeriodKey(db::Connection& conn, const QDate& day)
+{
+    if (const auto p = database::periodHolding(conn, database::calendar::kFinance, day))
+        return p->year * 100 + p->period;
+    return day.year() * 100 + day.month();
+}
+
+int runDetailLedger(db::Connection& conn, const DetailRequest& r, ui::ListGrid& grid)
+{
+    int firstKey = r.firstKey, lastKey = r.lastKey;
+    QString fragment;
+    if (r.byDate) {
+        firstKey = dayPeriodKey(conn, r.fromDate);
+        lastKey = dayPeriodKey(conn, r.toDate);
+        fragment = lf::voucherFilterText(r.fromDate, r.toDate, r.includeUnposted);
+    } else {
+        fragment = lf::voucherFilterText(firstKey, lastKey, r.includeUnposted);
+    }
+    const QString procedure = r.itemKind == DetailRequest::ItemKind::Item ? QStringLiteral("sp_WQ_AccountDetail")
+                                                                          : QStringLiteral("sp_WQ_AccountDetail1");
+    GridSink sink(grid, r.accountId);
+    conn.call(procedure,
+              {fragment, r.currencyId, r.itemId, r.accountId, QString(), qlonglong(firstKey), qlonglong(lastKey),
+               qlonglong(r.includeUnposted ? 1 : 0)},
+              sink);
+    finishDetailRows(grid);
+    return sink.count;
+}
+
+} // namespace qz::ledger

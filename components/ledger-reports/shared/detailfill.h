@@ -1,0 +1,55 @@
+#pragma once
+// What every filler of the detail-ledger window runs: the detail ledger of
+// one account, or of one account narrowed to an accounting item or an item
+// combination, over a range of periods or of dates, through the procedures
+// sp_WQ_AccountDetail (item) and sp_WQ_AccountDetail1 (combination), its
+// records turned into rows as they arrive (shared/detailrows.h). The
+// detail-ledger query and every drill-down into the detail ledger describe
+// their run with a DetailRequest; the detail-ledger window lays itself out
+// and fills itself from it (detail/frmresult2.h).
+#include "platform/db/connection.h"
+
+#include <QDate>
+#include <QString>
+
+namespace qz::ui {
+class ListGrid;
+}
+
+namespace qz::ledger {
+
+struct DetailRequest {
+    qint64 accountId = 0;
+    // The item filter: an item (sp_WQ_AccountDetail) or an item combination
+    // (sp_WQ_AccountDetail1); 0 filters nothing.
+    enum class ItemKind { Item, Combination } itemKind = ItemKind::Item;
+    qint64 itemId = 0;
+    qint64 currencyId = 0; // 0 all currencies in the base currency, 1 the base currency
+    QString currencyName;  // "人民币(RMB)", "综合本位币"
+    QString accountLabel;  // code "--" full name
+    QString itemLabel;     // item name "(" code ")"; shorter than 3 characters: none
+    // Period mode: the keys (year * 100 + period); date mode: the two days.
+    bool byDate = false;
+    int firstKey = 0;
+    int lastKey = 0;
+    QDate fromDate;
+    QDate toDate;
+    bool includeUnposted = false; // "包括未过账凭证"
+};
+
+// The subtitle line: "科目：" account " 币别：" currency, and " 核算项目："
+// item when the item label has 3 characters or more.
+QString detailSubtitle(const DetailRequest& r);
+
+// The period key of a day: the finance period that holds it, else its year
+// and calendar month. Throws DbError.
+int dayPeriodKey(db::Connection& conn, const QDate& day);
+
+// Runs the request's procedure once and appends a row per record to the
+// grid, which holds its header rows; then empties the "0" amount cells and
+// makes the last row current. In date mode the procedure's period keys are
+// those of the two days. Answers the number of rows appended. Throws
+// DbError; the rows appended before an error stay.
+int runDetailLedger(db::Connection& conn, const DetailRequest& r, ui::ListGrid& grid);
+
+} // namespace qz::ledger

@@ -1,0 +1,221 @@
+#include "components/ledger-reports/shared/detailrows.h"
+
+#include "components/ledger-reports/shared/balancecells.h"
+#include "components/ledger-reports/shared/gridlook.h"
+#include "platform/os/os.h"
+#include "platform/ui/listgrid.h"
+
+namespace qz::ledger {
+
+namespace {
+
+const QColor kFigureFill(255, 255, 218);
+
+struct DesignedColumn {
+    const char* title;
+    int width;
+    ui::Align align;
+    bool money;
+};
+
+const DesignedColumn kDesign[kDetailCols] = {
+    {"年份", 900, ui::Align::General, false},       {"期间", 900, ui::Align::General, false},
+    {"科目内部ID", 900, ui::Align::General, false}, {"日期", 1275, ui::Align::CenterCenter, false},
+    {"业务日期", 900, ui::Align::CenterCenter, false}, {"凭证字号", 1290, ui::Align::LeftCenter, false},
+    {"摘要", 1185, ui::Align::LeftCenter, false},   {"币别", 1185, ui::Align::LeftCenter, false},
+    {"汇率", 1050, ui::Align::RightCenter, false},  {"对方科目", 1230, ui::Align::LeftCenter, false},
+    {"借方原币", 900, ui::Align::RightCenter, true}, {"借方金额", 1125, ui::Align::RightCenter, true},
+    {"贷方原币", 900, ui::Align::RightCenter, true}, {"贷方金额", 900, ui::Align::RightCenter, true},
+    {"余额方向", 1080, ui::Align::CenterCenter, false}, {"原币余额", 1185, ui::Align::RightCenter, true},
+    {"余额", 1245, ui::Align::RightCenter, true},
+};
+
+Decimal absolute(const Decimal& d)
+{
+    return d.isNegative() ? -d : d;
+}
+
+void twoDigits(QString& out, int v)
+{
+    out += QLatin1Char(char('0' + v / 10));
+    out += QLatin1Char(char('0' + v % 10));
+}
+
+} // namespace
+
+QString dayText(const QDate& d)
+{
+    if (!d.isValid())
+        return {};
+    static const QString plain = QStringLiteral("yyyy-MM-dd");
+    const QString format = os::dateFormat();
+    if (format != plain || d.year() < 1000 || d.year() > 9999)
+        return d.toString(format);
+    // The usual form, written without the general formatter.
+    QString out;
+    out.reserve(10);
+    twoDigits(out, d.year() / 100);
+    twoDigits(out, d.year() % 100);
+    out += QLatin1Char('-');
+    twoDigits(out, d.month());
+    out += QLatin1Char('-');
+    twoDigits(out, d.day());
+    return out;
+}
+
+void designDetailGrid(ui::ListGrid& grid)
+{
+    grid.setCols(kDetailCols);
+    grid.setFixedRows(1);
+    grid.setRows(1);
+    for (int c = 0; c < kDetailCols; ++c) {
+        const DesignedColumn& d = kDesign[c];
+        grid.setText(0, c, QString::fromUtf8(d.title));
+        grid.setColWidth(c, d.width);
+        grid.setColAlignment(c, d.align);
+        grid.setFixedAlignment(c, ui::Align::CenterCenter);
+        grid.setColFormat(c, d.money ? kMoneyFormat : QString());
+        grid.setColHidden(c, c <= 2);
+    }
+}
+
+short detailTemplateId(qint64 currencyId)
+{
+    return currencyId == 0 || currencyId == 1 ? 5 : 6;
+}
+
+short layoutDetailGrid(ui::ListGrid& grid, qint64 currencyId)
+{
+    const short templateId = detailTemplateId(currencyId);
+    // Down to the header rows first: every data row of an earlier run goes.
+    grid.setFixedRows(1);
+    grid.setRows(1);
+    grid.setMergeRow(0, false);
+    for (int c = 0; c < kDetailCols; ++c)
+        grid.setMergeCol(c, false);
+    if (templateId == 5) {
+        for (int c = 3; c < kDetailCols; ++c)
+            grid.setText(0, c, QString::fromUtf8(kDesign[c].title));
+        grid.setText(0, 11, QStringLiteral("借方"));
+        grid.setText(0, 13, QStringLiteral("贷方"));
+        grid.setText(0, 14, QStringLiteral("方向"));
+        for (int c : {7, 8, 10, 12, 15})
+            grid.setColHidden(c, true);
+    } else {
+        grid.setFixedRows(2);
+        grid.setRows(2);
+        for (int c = 3; c <= 9; ++c) {
+            grid.setText(0, c, QString::fromUtf8(kDesign[c].title));
+            grid.setText(1, c, QString::fromUtf8(kDesign[c].title));
+            grid.setMergeCol(c, true);
+        }
+        const char* row0[] = {"借方", "借方", "贷方", "贷方", "余额", "余额", "余额"};
+        const char* row1[] = {"原币", "本位币", "原币", "本位币", "方向", "原币", "本位币"};
+        for (int c = 10; c < kDetailCols; ++c) {
+            grid.setText(0, c, QString::fromUtf8(row0[c - 10]));
+            grid.setText(1, c, QString::fromUtf8(row1[c - 10]));
+        }
+        grid.setMergeRow(0, true);
+        grid.setColHidden(7, true);
+        for (int c : {8, 10, 12, 15})
+            grid.setColHidden(c, false);
+    }
+    grid.setColHidden(9, true);
+    borderHeaderRows(grid);
+    return templateId;
+}
+
+DetailRows::DetailRows(qint64 accountId) : accountId_(QString::number(accountId)) {}
+
+QString DetailRows::line(const DetailRecord& r)
+{
+    QString date, date1, keyName, rate, voucher;
+    QString a10, a11, a12, a13;
+    switch (r.type) {
+    case kOpeningRow: {
+        voucher = QStringLiteral("0");
+        date = dayText(r.date3);
+        const Decimal net = r.debit - r.credit;
+        const Decimal netYB = r.debitYB - r.creditYB;
+        if (!net.isNegative()) {
+            a10 = amountText(netYB);
+            a11 = amountText(net);
+        } else {
+            a12 = amountText(absolute(netYB));
+            a13 = amountText(absolute(net));
+        }
+        balance_ = net;
+        balanceYB_ = netYB;
+        break;
+    }
+    case kLineRow:
+        voucher = QString::number(r.interId);
+        date = dayText(r.date);
+        date1 = dayText(r.date1);
+        keyName = r.keyName;
+        rate = amountText(r.rate);
+        a10 = amountText(r.debitYB);
+        a11 = amountText(r.debit);
+        a12 = amountText(r.creditYB);
+        a13 = amountText(r.credit);
+        balance_ += r.debit - r.credit;
+        balanceYB_ += r.debitYB - r.creditYB;
+        break;
+    default: // the period and the year total
+        date = dayText(r.date4);
+        a10 = amountText(r.debitYB);
+        a11 = amountText(r.debit);
+        a12 = amountText(r.creditYB);
+        a13 = amountText(r.credit);
+        break;
+    }
+    const BalanceCells balance = balanceCells(balance_, balanceYB_);
+    const QChar t = QLatin1Char('\t');
+    QString s;
+    s.reserve(96 + r.exp.size() + keyName.size() + r.number.size() + r.fullName.size());
+    s += voucher;
+    s += t; // 1: left empty
+    s += t;
+    s += accountId_;
+    s += t;
+    s += date;
+    s += t;
+    s += date1;
+    s += t;
+    s += keyName;
+    s += t;
+    s += r.exp;
+    s += t; // 7: the currency, left empty
+    s += t;
+    s += rate;
+    s += t;
+    s += r.number;
+    s += QLatin1Char(' ');
+    s += r.fullName;
+    for (const QString* cell : std::initializer_list<const QString*>{&a10, &a11, &a12, &a13, &balance.direction,
+                                                                     &balance.transaction, &balance.base}) {
+        s += t;
+        s += *cell;
+    }
+    return s;
+}
+
+void appendDetailRow(ui::ListGrid& grid, const QString& line, int type)
+{
+    grid.addItem(line);
+    const int row = grid.rows() - 1;
+    const ui::CellRange whole{row, 0, row, grid.cols() - 1};
+    grid.setCellBorder(whole, kLedgerGrey, ui::BorderLeft | ui::BorderBottom | ui::BorderInnerVertical);
+    if (type != kLineRow)
+        grid.setCellBackColor(whole, kFigureFill);
+}
+
+void finishDetailRows(ui::ListGrid& grid)
+{
+    for (int c = 10; c <= 13; ++c)
+        grid.clearExact(c, QStringLiteral("0"));
+    if (grid.rows() > grid.fixedRows())
+        grid.setRow(grid.rows() - 1);
+}
+
+} // namespace qz::ledger

@@ -1,0 +1,26 @@
+#pragma once
+// What the ledger result grids share in their look: the grey of their cell
+// outlines, the display format of their amount columns, the outline of the
+// header rows and the status text after a run.
+#include <QColor>
+#include <QString>
+
+namespace qz::ui {
+class ListGrid;
+}
+
+namespace qz::ledger {
+
+// RGB(162, 162, 162): the outlines of header and data rows.
+inline const QColor kLedgerGrey(162, 162, 162);
+// The display format of the amount columns.
+inline const QString kMoneyFormat = QStringLiteral("#,###.##");
+
+// Every header row outlined in grey: left, top, right and the lines between
+// its cells.
+void borderHeaderRows(ui::ListGrid& grid);
+
+// The status bar's text after a run: "查询完成，总共" n "行！".
+QString queryDoneText(int rows);
+
+} // namespace qz::ledger

@@ -1,0 +1,476 @@
+// The detail ledger's procedures: the voucher lines of one account (of every
+// account below it, for a parent) over a range of periods or dates, framed
+// per period by the opening, the period total and the year-to-date total of
+// the account's own balance rows.
+//
+// sp_WQ_AccountDetail (@strSql1, @fCurrencyId, @intHSXM, @fAccountId, @strSql2, @f1, @f2, @fPosted)
+//     @intHSXM an item: the lines and balance rows whose item combination
+//     holds that item
+// sp_WQ_AccountDetail1 (the same parameters)
+//     @intHSXM an item combination: the lines and balance rows of exactly it
+//
+// @strSql1 is the detail ledger's voucher filter (ledgerfilter.h), read back
+// into its terms and bound; a text that is no such filter is refused before
+// anything is read. @fCurrencyId 0 takes every currency; @intHSXM 0 filters
+// no item (any other value drops the rows without items); @f1 and @f2 bound
+// the periods of the figures (year * 100 + period); @fPosted 1 counts the
+// unposted lines in the totals of their own period, 0 takes posted vouchers
+// only; @strSql2 is not used. Cancelled vouchers never count.
+//
+// One record set, ordered by year, period, kind and date: per period the
+// opening (fType 0), the lines (1) by date, voucher and line, the period
+// total (2) and the year-to-date total (3). A period the finance calendar
+// lacks has lines but no figure rows. An unknown account, or a parent
+// without accounts below it, has no lines.
+//
+// The call only reads: figures and lines come from one consistent state of
+// the set, and the lines stream to the caller as the statement yields them.
+#include "database/procedures/ledgerfilter.h"
+#include "database/procedures/procargs.h"
+#include "platform/db/connection.h"
+#include "platform/db/procedures.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <map>
+
+namespace qz::database {
+
+namespace {
+
+namespace lf = ledgerfilter;
+
+enum class ItemMatch { Item, Combination };
+
+const QStringList kColumns{QStringLiteral("finterid"),   QStringLiteral("fDate"),      QStringLiteral("fDate1"),
+                           QStringLiteral("fExp"),       QStringLiteral("fJF"),        QStringLiteral("fDF"),
+                           QStringLiteral("fnumber"),    QStringLiteral("ffullname"),  QStringLiteral("fKeyName"),
+                           QStringLiteral("fYBAmount1"), QStringLiteral("fYBAmount2"), QStringLiteral("fType"),
+                           QStringLiteral("fYear"),      QStringLiteral("fPeriod"),    QStringLiteral("fRate"),
+                           QStringLiteral("fDate3"),     QStringLiteral("fDate4")};
+
+QVector<db::ColumnKind> columnKinds()
+{
+    using K = db::ColumnKind;
+    return {K::Integer, K::DateTime, K::DateTime, K::Text,    K::Numeric, K::Numeric, K::Text,    K::Text,    K::Text,
+            K::Numeric, K::Numeric,  K::Integer,  K::Integer, K::Integer, K::Numeric, K::DateTime, K::DateTime};
+}
+
+int digitsAt(const QString& s, int at, int n, bool* ok)
+{
+    int v = 0;
+    for (int i = at; i < at + n; ++i) {
+        const QChar c = s.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            *ok = false;
+            return 0;
+        }
+        v = v * 10 + (c.unicode() - '0');
+    }
+    return v;
+}
+
+// A stored date as a date and time. The embedded store keeps the text
+// "yyyy-MM-dd hh:mm:ss", read here without the general parser.
+QDateTime dateTimeOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (s.size() == 19 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-')
+            && (s.at(10) == QLatin1Char(' ') || s.at(10) == QLatin1Char('T')) && s.at(13) == QLatin1Char(':')
+            && s.at(16) == QLatin1Char(':')) {
+            bool ok = true;
+            const QDate d(digitsAt(s, 0, 4, &ok), digitsAt(s, 5, 2, &ok), digitsAt(s, 8, 2, &ok));
+            const QTime t(digitsAt(s, 11, 2, &ok), digitsAt(s, 14, 2, &ok), digitsAt(s, 17, 2, &ok));
+            if (ok && d.isValid() && t.isValid())
+                return QDateTime(d, t);
+        }
+    }
+    return db::Recordset::toDateTime(v);
+}
+
+QVariant dateValue(const QDateTime& d)
+{
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+Decimal money(const QVariant& v)
+{
+    // Most amounts of a line are zero on one side: no conversion for them.
+    if (v.typeId() == QMetaType::Double && v.toDouble() == 0)
+        return {};
+    return Decimal::fromVariant(v);
+}
+
+QVariant moneyValue(const Decimal& d)
+{
+    return QVariant::fromValue(d);
+}
+
+// The four figures of a row: debit and its transaction-currency twin,
+// credit and its twin.
+struct Figures {
+    Decimal debit, debitYB, credit, creditYB;
+    Figures& operator+=(const Figures& o)
+    {
+        debit += o.debit;
+        debitYB += o.debitYB;
+        credit += o.credit;
+        creditYB += o.creditYB;
+        return *this;
+    }
+};
+
+// The figure groups of one period: index 0 opening, 1 period total, 2 year
+// total (fType 0, 2, 3).
+struct PeriodGroups {
+    bool present[3] = {false, false, false};
+    Figures figures[3];
+    void add(int kind, const Figures& f)
+    {
+        present[kind] = true;
+        figures[kind] += f;
+    }
+};
+
+struct CalendarDates {
+    QDateTime start;
+    QDateTime lastDay; // the day before the next period begins
+};
+
+// What one call asks for.
+struct DetailCall {
+    QVector<lf::Term> terms;
+    ItemMatch match = ItemMatch::Item;
+    qint64 currencyId = 0;
+    qint64 item = 0;
+    qint64 accountId = 0;
+    qint64 firstKey = 0;
+    qint64 lastKey = 0;
+    bool withUnposted = false;
+};
+
+// The item condition on a column holding a combination id.
+QString itemCondition(const DetailCall& q, const QString& column, QVariantList& params)
+{
+    if (q.item == 0)
+        return {};
+    params << q.item;
+    if (q.match == ItemMatch::Combination)
+        return QStringLiteral(" AND ") + column + QStringLiteral(" = ?");
+    return QStringLiteral(" AND ") + column + QStringLiteral(" <> 0 AND ") + column
+           + QStringLiteral(" IN (SELECT dv.fDetailId FROM tblItemDetailV dv WHERE dv.fItemId = ?)");
+}
+
+std::map<qint64, PeriodGroups> readFigures(db::Connection& conn, const DetailCall& q)
+{
+    QString sql = QStringLiteral(
+        "SELECT fYear, fPeriod, fBegBal, fBegBalYB, fInAmount, fInAmountYB, fOutAmount, fOutAmountYB, fYearInAmount, "
+        "fYearInAmountYB, fYearOutAmount, fYearOutAmountYB FROM tblAccountBal WHERE fAccountId = ? "
+        "AND fYear * 100 + fPeriod >= ? AND fYear * 100 + fPeriod <= ?");
+    QVariantList params{q.accountId, q.firstKey, q.lastKey};
+    if (q.currencyId != 0) {
+        sql += QStringLiteral(" AND fCurrencyId = ?");
+        params << q.currencyId;
+    }
+    sql += itemCondition(q, QStringLiteral("fDetailId"), params);
+    std::map<qint64, PeriodGroups> groups;
+    const db::Recordset rs = conn.query(sql, params);
+    for (int r = 0; r < rs.count(); ++r) {
+        const QVector<QVariant>& v = rs.row(r);
+        if (v.at(0).isNull() || v.at(1).isNull())
+            continue;
+        const qint64 key = v.at(0).toLongLong() * 100 + v.at(1).toLongLong();
+        PeriodGroups& g = groups[key];
+        // The opening splits by sign; the transaction-currency part follows
+        // its own sign.
+        const Decimal beg = money(v.at(2)), begYB = money(v.at(3));
+        Figures opening;
+        if (beg > Decimal())
+            opening.debit = beg;
+        else if (beg < Decimal())
+            opening.credit = -beg;
+        if (begYB > Decimal())
+            opening.debitYB = begYB;
+        else if (begYB < Decimal())
+            opening.creditYB = -begYB;
+        g.add(0, opening);
+        g.add(1, {money(v.at(4)), money(v.at(5)), money(v.at(6)), money(v.at(7))});
+        g.add(2, {money(v.at(8)), money(v.at(9)), money(v.at(10)), money(v.at(11))});
+    }
+    return groups;
+}
+
+QHash<qint64, CalendarDates> readCalendar(db::Connection& conn)
+{
+    QHash<qint64, CalendarDates> out;
+    const db::Recordset rs =
+        conn.query(QStringLiteral("SELECT fYear, fPeriod, fStartDate, fEndDate FROM tblPeriod WHERE fTypeId = 1"));
+    for (int r = 0; r < rs.count(); ++r) {
+        const QVector<QVariant>& v = rs.row(r);
+        const QDateTime end = dateTimeOf(v.at(3));
+        out.insert(v.at(0).toLongLong() * 100 + v.at(1).toLongLong(),
+                   {dateTimeOf(v.at(2)), end.isValid() ? end.addDays(-1) : QDateTime()});
+    }
+    return out;
+}
+
+// The line statement: the account's lines, or those of every account below
+// a parent; none for an unknown account.
+struct LineStatement {
+    QString sql;
+    QVariantList params;
+    bool empty = false;
+};
+
+LineStatement lineStatement(db::Connection& conn, const DetailCall& q)
+{
+    LineStatement s;
+    const db::Recordset account =
+        conn.query(QStringLiteral("SELECT fDetail, fNumber FROM tblAccount WHERE fItemId = ?"), {q.accountId});
+    QString accountCondition;
+    if (account.isEmpty()) {
+        s.empty = true;
+        return s;
+    }
+    if (account.toInt(0, QStringLiteral("fDetail")) == 1) {
+        accountCondition = QStringLiteral("b.fAccountId = ?");
+        s.params << q.accountId;
+    } else {
+        // Every account whose code begins with the parent's code and ".",
+        // compared as text (codes may hold "_" or "%").
+        const QString prefix = account.text(0, QStringLiteral("fNumber")) + QLatin1Char('.');
+        accountCondition = QStringLiteral(
+            "b.fAccountId IN (SELECT d.fItemId FROM tblAccount d WHERE substr(d.fNumber, 1, ?) = ?)");
+        s.params << qlonglong(prefix.toUcs4().size()) << prefix;
+    }
+    s.sql = QStringLiteral(
+                "SELECT a.fInterId, a.fDate, a.fDate1, b.fExp, b.fJF, b.fDF, k.fName, a.fNum, b.fYBAmount, a.fYear, "
+                "a.fPeriod, b.fRate, a.fPosted FROM tblVoucher a JOIN tblVoucherEntry b ON b.fInterId = a.fInterId "
+                "LEFT JOIN tblVoucherKey k ON k.fItemId = a.fKey "
+                "WHERE (a.fCancellation = 0 OR a.fCancellation IS NULL) AND ")
+            + accountCondition;
+    if (!q.withUnposted)
+        s.sql += QStringLiteral(" AND a.fPosted = 1");
+    if (q.currencyId != 0) {
+        s.sql += QStringLiteral(" AND b.fCurrencyId = ?");
+        s.params << q.currencyId;
+    }
+    const lf::Grammar& g = lf::voucherFilter();
+    s.sql += g.sqlConditions(q.terms, s.params);
+    for (const lf::Term& t : q.terms) {
+        // Whole days: from the first day's start to the start of the day
+        // after the last, the days written as text so that a stored date
+        // with or without a time of day compares alike on both stores.
+        const QDate day = t.values.value(0).toDate();
+        if (t.kind == lf::kDateFrom) {
+            s.sql += QStringLiteral(" AND a.fDate >= ?");
+            s.params << day.toString(QStringLiteral("yyyy-MM-dd"));
+        } else if (t.kind == lf::kDateTo) {
+            s.sql += QStringLiteral(" AND a.fDate < ?");
+            s.params << day.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+        }
+    }
+    s.sql += itemCondition(q, QStringLiteral("b.fDetailId"), s.params);
+    s.sql += QStringLiteral(" ORDER BY a.fYear, a.fPeriod, a.fDate, a.fInterId, b.fEntryId");
+    return s;
+}
+
+// Writes the rows: per period the opening, the lines, the two totals; the
+// unposted lines join the totals of their period as they pass.
+class DetailWriter {
+public:
+    DetailWriter(db::RecordSink& sink, std::map<qint64, PeriodGroups> groups, QHash<qint64, CalendarDates> calendar,
+                 bool withUnposted)
+        : sink_(sink), groups_(std::move(groups)), calendar_(std::move(calendar)), withUnposted_(withUnposted),
+          next_(groups_.begin())
+    {
+    }
+
+    void line(const QVector<QVariant>& v)
+    {
+        const qint64 year = v.at(9).toLongLong(), period = v.at(10).toLongLong();
+        const qint64 key = year * 100 + period;
+        if (!current_ || *current_ != key) {
+            closeCurrent();
+            while (next_ != groups_.end() && next_->first < key) {
+                emitGroup(next_->first, next_->second, 0);
+                emitTotals(next_->first, next_->second);
+                ++next_;
+            }
+            current_ = key;
+            if (next_ != groups_.end() && next_->first == key) {
+                emitGroup(key, next_->second, 0);
+                ++next_;
+            }
+        }
+        const Decimal debit = money(v.at(4)), credit = money(v.at(5)), amount = money(v.at(8));
+        const Decimal debitYB = debit.isZero() ? Decimal() : amount;
+        const Decimal creditYB = credit.isZero() ? Decimal() : amount;
+        QVariant keyName;
+        if (!v.at(6).isNull() && !v.at(7).isNull())
+            keyName = v.at(6).toString() + QLatin1Char('-') + v.at(7).toString().trimmed();
+        QVector<QVariant> row{v.at(0).toLongLong(),
+                              dateValue(dateTimeOf(v.at(1))),
+                              dateValue(dateTimeOf(v.at(2))),
+                              v.at(3).isNull() ? QVariant() : QVariant(v.at(3).toString()),
+                              moneyValue(debit),
+                              moneyValue(credit),
+                              QVariant(),
+                              QVariant(),
+                              keyName,
+                              moneyValue(debitYB),
+                              moneyValue(creditYB),
+                              1,
+                              year,
+                              period,
+                              moneyValue(money(v.at(11))),
+                              QVariant(),
+                              QVariant()};
+        sink_.row(std::move(row));
+        if (withUnposted_ && v.at(12).toLongLong() != 1) {
+            const Figures f{debit, debitYB, credit, creditYB};
+            PeriodGroups& g = groups_[key];
+            g.add(1, f);
+            g.add(2, f);
+        }
+    }
+
+    void finish()
+    {
+        closeCurrent();
+        for (; next_ != groups_.end(); ++next_) {
+            emitGroup(next_->first, next_->second, 0);
+            emitTotals(next_->first, next_->second);
+        }
+    }
+
+private:
+    void closeCurrent()
+    {
+        if (!current_)
+            return;
+        const auto it = groups_.find(*current_);
+        if (it != groups_.end())
+            emitTotals(it->first, it->second);
+        current_.reset();
+    }
+
+    void emitTotals(qint64 key, const PeriodGroups& g)
+    {
+        emitGroup(key, g, 1);
+        emitGroup(key, g, 2);
+    }
+
+    void emitGroup(qint64 key, const PeriodGroups& g, int kind)
+    {
+        if (!g.present[kind])
+            return;
+        const auto cal = calendar_.constFind(key);
+        if (cal == calendar_.constEnd())
+            return; // a period the finance calendar lacks
+        static const QString texts[3] = {QStringLiteral("期初余额"), QStringLiteral("本期合计"),
+                                         QStringLiteral("本年累计")};
+        static const int types[3] = {0, 2, 3};
+        static const QDateTime figureDate(QDate(2000, 1, 1), QTime(0, 0));
+        static const QDateTime figureDate1(QDate(1900, 1, 1), QTime(0, 0));
+        const Figures& f = g.figures[kind];
+        QVector<QVariant> row{qlonglong(0),
+                              figureDate,
+                              figureDate1,
+                              texts[kind],
+                              moneyValue(f.debit),
+                              moneyValue(f.credit),
+                              QString(QLatin1String("")),
+                              QString(QLatin1String("")),
+                              QString(QLatin1String("")),
+                              moneyValue(f.debitYB),
+                              moneyValue(f.creditYB),
+                              types[kind],
+                              key / 100,
+                              key % 100,
+                              moneyValue(Decimal()),
+                              dateValue(cal->start),
+                              dateValue(cal->lastDay)};
+        sink_.row(std::move(row));
+    }
+
+    db::RecordSink& sink_;
+    std::map<qint64, PeriodGroups> groups_;
+    QHash<qint64, CalendarDates> calendar_;
+    bool withUnposted_;
+    std::map<qint64, PeriodGroups>::iterator next_;
+    std::optional<qint64> current_;
+};
+
+void runDetail(db::Connection& conn, const DetailCall& q, db::RecordSink& sink)
+{
+    try {
+        DetailWriter writer(sink, readFigures(conn, q), readCalendar(conn), q.withUnposted);
+        const LineStatement lines = lineStatement(conn, q);
+        if (!lines.empty) {
+            db::RowReader r = conn.read(lines.sql, lines.params);
+            QVector<QVariant> v(13);
+            while (r.next()) {
+                for (int i = 0; i < 13; ++i)
+                    v[i] = r.value(i);
+                writer.line(v);
+            }
+        }
+        writer.finish();
+    } catch (const DecimalOverflow&) {
+        throw db::DbError(db::kCommandFailed, QStringLiteral("金额合计超出允许的范围，查询没有完成。"));
+    }
+}
+
+db::ProcResult accountDetail(db::Connection& conn, const QVariantList& in, ItemMatch match, db::RecordSink& sink)
+{
+    DetailCall q;
+    // The fragment first: a text that is no filter runs nothing.
+    q.terms = lf::voucherFilter().parse(in.value(0).toString());
+    q.match = match;
+    q.currencyId = intArg(in.value(1), QStringLiteral("@fCurrencyId")).value_or(0);
+    q.item = intArg(in.value(2), QStringLiteral("@intHSXM")).value_or(0);
+    q.accountId = intArg(in.value(3), QStringLiteral("@fAccountId")).value_or(0);
+    q.firstKey = intArg(in.value(5), QStringLiteral("@f1")).value_or(0);
+    q.lastKey = intArg(in.value(6), QStringLiteral("@f2")).value_or(0);
+    q.withUnposted = intArg(in.value(7), QStringLiteral("@fPosted")).value_or(0) == 1;
+
+    sink.columns(kColumns, columnKinds());
+    // Figures and lines from one state of the set: a voucher posted
+    // meanwhile counts once.
+    const bool ownRead = !conn.inTransaction();
+    if (ownRead)
+        conn.beginSnapshot();
+    try {
+        runDetail(conn, q, sink);
+    } catch (...) {
+        if (ownRead)
+            try { conn.rollback(); } catch (...) {}
+        throw;
+    }
+    if (ownRead)
+        conn.commit();
+    return {};
+}
+
+const bool registered = [] {
+    auto in = [](const char* n) { return db::ProcParam{QString::fromLatin1(n)}; };
+    const QVector<db::ProcParam> params{in("@strSql1"), in("@fCurrencyId"), in("@intHSXM"), in("@fAccountId"),
+                                        in("@strSql2"), in("@f1"),          in("@f2"),      in("@fPosted")};
+    auto& reg = db::ProcedureRegistry::global();
+    // Read only: no write transaction around the call.
+    reg.addStreaming({QStringLiteral("sp_WQ_AccountDetail"), params, false, db::ProcScope::AccountSet, false},
+                     [](db::Connection& c, const QVariantList& a, db::RecordSink& s) {
+                         return accountDetail(c, a, ItemMatch::Item, s);
+                     });
+    reg.addStreaming({QStringLiteral("sp_WQ_AccountDetail1"), params, false, db::ProcScope::AccountSet, false},
+                     [](db::Connection& c, const QVariantList& a, db::RecordSink& s) {
+                         return accountDetail(c, a, ItemMatch::Combination, s);
+                     });
+    return true;
+}();
+
+} // namespace
+
+} // namespace qz::database
