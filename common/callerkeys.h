@@ -37,4 +37,9 @@ inline constexpr const char kBasicInfoClasses[] = "QZCW-BAS-HSXM-2.2";  // clsHS
 // Self-defined report library: the report list and a report run.
 inline constexpr const char kSelfReport[] = "QZCW-SRP-2.2";
 
+// The inventory client's business components (outside classes): one key for
+// every entry method, and a second one for the methods that take two.
+inline constexpr char kInventory1[] = "QZJXC-2.0-A";
+inline constexpr char kInventory2[] = "QZJXC-2.0-B";
+
 } // namespace qz::callerkeys

@@ -106,3 +106,7 @@ ItemFilter codeRangeFilter(const QVector<CodeRange>& ranges, const QString& fiel
 QString escapeLike(const QString& text);
 
 } // namespace qz::common
+
+// Carried in a QVariant among the arguments of an outside component's entry
+// method (the item filter of the inventory master-data commands).
+Q_DECLARE_METATYPE(qz::common::ItemFilter)

@@ -16,7 +16,7 @@ namespace qz::database {
 
 namespace {
 
-constexpr int kSchemaVersion = 21;
+constexpr int kSchemaVersion = 22;
 
 QString readResource(const QString& path)
 {

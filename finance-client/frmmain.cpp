@@ -155,7 +155,7 @@ QWidget* makeArea(QWidget* parent)
 
 } // namespace
 
-frmMain::frmMain(QWidget* parent) : QWidget(parent)
+frmMain::frmMain(QWidget* parent) : QWidget(parent), gate(&programContext)
 {
     setWindowTitle(QStringLiteral("Qz软件"));
     setFocusPolicy(Qt::StrongFocus);
@@ -167,7 +167,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent)
     root->setMenuBar(menuBar);
     buildMenus();
 
-    root->addWidget(new Banner(this));
+    root->addWidget(new Banner(QStringLiteral("Qz财务管理系统 2.2"), this));
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);

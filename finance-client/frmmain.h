@@ -13,10 +13,15 @@ class QLabel;
 class QMenuBar;
 class QStatusBar;
 
-namespace qz::finance {
-
+namespace qz::common {
 class NavEntry;
 class PaneHeader;
+} // namespace qz::common
+
+namespace qz::finance {
+
+using common::NavEntry;
+using common::PaneHeader;
 struct CommandRow;
 
 class frmMain : public QWidget {

@@ -152,7 +152,7 @@ bool Main()
     a.gStartMode = 1;
     a.ctx.gIsShowNotice = readShowNotice();
     if (a.ctx.gIsShowNotice == 1)
-        showReminders(frame->mainWindow() ? frame->mainWindow()->txtRight : QString(), frame);
+        showReminders(frame->mainWindow() ? frame->mainWindow()->gate.txtRight : QString(), frame);
     return true;
 }
 

@@ -1,7 +1,9 @@
 // qz-inventory: the inventory client.
 #include "common/inusemark.h"
+#include "components/basic-info/entryclasses.h"
 #include "database/schema.h"
 #include "inventory-client/app.h"
+#include "inventory-client/masterdata.h"
 #include "platform/ui/translations.h"
 
 #include <QApplication>
@@ -15,7 +17,10 @@ int main(int argc, char** argv)
     qz::ui::installQtTranslations();
     qz::database::ensureProcedures();
     // The business components register their classes by class id
-    // (inventory-client/outsideclasses.h); none is part of this program.
+    // (inventory-client/outsideclasses.h); of them only the three master-data
+    // classes are part of this suite: the basic-information library's.
+    qz::basicinfo::registerEntryClasses();
+    qz::inventory::registerMasterDataAdapters();
 
     if (!qz::inventory::Main())
         return 0;

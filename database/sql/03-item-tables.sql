@@ -3,13 +3,15 @@
 -- 部门 (5) and 职员 (9), and the entries of the basic-data types.
 
 -- The goods card: one row per goods item, under the item's tblItem id;
--- fUnitId the default unit of measure (a tblMeasureUnit id).
+-- fUnitId the default unit of measure (a tblMeasureUnit id), fUnitParentId
+-- the item's unit group (a class-7 group's tblItem id).
 CREATE TABLE icitem (
     fItemId INTEGER NOT NULL,
     fNumber VARCHAR(80),
     fName VARCHAR(80),
     fModel VARCHAR(80),
-    fUnitId INTEGER
+    fUnitId INTEGER,
+    fUnitParentId INTEGER
 );
 CREATE UNIQUE INDEX ux_icitem ON icitem (fItemId);
 

@@ -25,6 +25,7 @@
 
 using namespace qz;
 using namespace qz::inventory;
+using qz::inventory::testing::Registered;
 using qz::inventory::testing::stored;
 
 namespace {
@@ -53,46 +54,6 @@ QStringList statusTexts()
         return {};
     return {m->stbPanel[0]->text(), m->stbPanel[1]->text(), m->stbPanel[2]->text()};
 }
-
-// Records what a command writes and calls, in order.
-class RecordingComponent : public common::Component {
-public:
-    explicit RecordingComponent(QStringList* log) : log_(log) {}
-    bool put(const QString& name, const common::PropertyValue& v) override
-    {
-        static const char* const types[] = {"text", "int16", "double", "bool", "variant"};
-        *log_ << QStringLiteral("put %1 %2 %3").arg(name, QString::fromLatin1(types[int(v.type)]), v.value.toString());
-        return name != QLatin1String("nothing");
-    }
-    common::ComponentResult call(const QString& method, const QVariantList& args) override
-    {
-        QStringList a;
-        for (const QVariant& v : args)
-            a << v.toString();
-        *log_ << QStringLiteral("call %1(%2)").arg(method, a.join(QLatin1Char(',')));
-        return {method != QLatin1String("unknownFun"), 0};
-    }
-    QVariant result(const QString& name) const override
-    {
-        return name == QLatin1String("fNumber") ? QVariant(QStringLiteral("01.001")) : QVariant();
-    }
-
-private:
-    QStringList* log_;
-};
-
-// Registers the recording class under an id for the life of the object.
-class Registered {
-public:
-    Registered(const OutsideClass& cls, QStringList* log) : id_(QString::fromLatin1(cls.classId))
-    {
-        common::ComponentRegistry::global().add(id_, [log] { return std::make_unique<RecordingComponent>(log); });
-    }
-    ~Registered() { common::ComponentRegistry::global().remove(id_); }
-
-private:
-    QString id_;
-};
 
 class StartupTest : public qz::inventory::testing::InventoryTest {
 protected:

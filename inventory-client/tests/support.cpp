@@ -1,6 +1,7 @@
 #include "support.h"
 
 #include "common/inifile.h"
+#include "common/itemfilter.h"
 #include "common/inusemark.h"
 #include "common/password.h"
 #include "common/usersettings.h"
@@ -82,6 +83,48 @@ QMap<QString, QString> storedValues()
 QString stored(const QString& section, const QString& key)
 {
     return common::userValue("Tarnok2005", section, key);
+}
+
+namespace {
+
+QString shown(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<common::ItemFilter>())
+        return QStringLiteral("filter(%1)").arg(v.value<common::ItemFilter>().size());
+    return v.toString();
+}
+
+} // namespace
+
+bool RecordingComponent::put(const QString& name, const common::PropertyValue& v)
+{
+    static const char* const types[] = {"text", "int16", "double", "bool", "variant"};
+    *log_ << QStringLiteral("put %1 %2 %3").arg(name, QString::fromLatin1(types[int(v.type)]), shown(v.value));
+    return name != QLatin1String("nothing");
+}
+
+common::ComponentResult RecordingComponent::call(const QString& method, const QVariantList& args)
+{
+    QStringList a;
+    for (const QVariant& v : args)
+        a << shown(v);
+    *log_ << QStringLiteral("call %1(%2)").arg(method, a.join(QLatin1Char(',')));
+    return {method != QLatin1String("unknownFun"), 0};
+}
+
+QVariant RecordingComponent::result(const QString& name) const
+{
+    return name == QLatin1String("fNumber") ? QVariant(QStringLiteral("01.001")) : QVariant();
+}
+
+Registered::Registered(const OutsideClass& cls, QStringList* log) : id_(QString::fromLatin1(cls.classId))
+{
+    common::ComponentRegistry::global().add(id_, [log] { return std::make_unique<RecordingComponent>(log); });
+}
+
+Registered::~Registered()
+{
+    common::ComponentRegistry::global().remove(id_);
 }
 
 } // namespace qz::inventory::testing

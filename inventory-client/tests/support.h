@@ -2,8 +2,10 @@
 // What the inventory client's tests share: a fresh server whose settings
 // file and per-user store point the login at it, account sets with the
 // inventory side started, users, and the per-user values of the program.
+#include "common/components.h"
 #include "database/testing/fixture.h"
 #include "inventory-client/app.h"
+#include "inventory-client/outsideclasses.h"
 
 #include <QMap>
 #include <QString>
@@ -38,5 +40,30 @@ private:
 QMap<QString, QString> storedValues();
 // One of them.
 QString stored(const QString& section, const QString& key);
+
+// Records what a command writes and calls, in order: "put name type value",
+// "call method(arg,arg)"; an item filter reads "filter(n groups)". Knows
+// every property and method but "nothing" and "unknownFun"; its pick result
+// fNumber is "01.001".
+class RecordingComponent : public common::Component {
+public:
+    explicit RecordingComponent(QStringList* log) : log_(log) {}
+    bool put(const QString& name, const common::PropertyValue& v) override;
+    common::ComponentResult call(const QString& method, const QVariantList& args) override;
+    QVariant result(const QString& name) const override;
+
+private:
+    QStringList* log_;
+};
+
+// Registers the recording class under an id for the life of the object.
+class Registered {
+public:
+    Registered(const OutsideClass& cls, QStringList* log);
+    ~Registered();
+
+private:
+    QString id_;
+};
 
 } // namespace qz::inventory::testing

@@ -1,4 +1,4 @@
-#include "finance-client/navpane.h"
+#include "common/navpane.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -8,7 +8,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-namespace qz::finance {
+namespace qz::common {
 
 namespace {
 
@@ -67,10 +67,10 @@ QPixmap groupPicture(const QColor& colour, int size)
     return pm;
 }
 
-Banner::Banner(QWidget* parent) : QWidget(parent)
+Banner::Banner(const QString& title, QWidget* parent) : QWidget(parent)
 {
     setFixedHeight(64);
-    lblTitle = new QLabel(QStringLiteral("Qz财务管理系统 2.2"), this);
+    lblTitle = new QLabel(title, this);
     lblTitle->setFont(cjkFont({QStringLiteral("NSimSun"), QStringLiteral("新宋体")}, 18, true));
     lblTitle->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     lblBrand = new QLabel(QStringLiteral("Q z 软 件"), this);
@@ -256,4 +256,4 @@ bool NavEntry::eventFilter(QObject* o, QEvent* e)
     return QWidget::eventFilter(o, e);
 }
 
-} // namespace qz::finance
+} // namespace qz::common
