@@ -103,6 +103,23 @@ void fillAsAUser(db::Connection& c)
     d.lines[1].itemIds = QStringLiteral("%1,%2").arg(qz::testing::kCustomerA).arg(project);
     const voucher::SaveAnswer saved = voucher::saveNewVoucher(c, d);
     ASSERT_TRUE(saved.saved()) << saved.text.toStdString();
+
+    // A multi-column ledger definition and the inventory's stock tables, with
+    // exact six-place amounts and a quote in a name.
+    c.execute(QStringLiteral("INSERT INTO tblMultiCols (fInterId, fName, fTypeId, fAccountId, fItemClassId) VALUES (?, ?, ?, ?, ?)"),
+              {2, QStringLiteral("管理费用 'A'"), 1, qz::testing::kCash, 12});
+    c.execute(QStringLiteral("INSERT INTO tblMultiColsEntry (fInterId, fEntryId, fDC, fItemId) VALUES (?, ?, ?, ?)"),
+              {2, 1, -1, project});
+    c.execute(QStringLiteral("INSERT INTO tblStock (fItemId, fNumber, fName) VALUES (?, ?, ?)"), {7001, "01", QStringLiteral("原料库")});
+    c.execute(QStringLiteral("INSERT INTO tblStockBal (fYear, fPeriod, fStockID, fItemId, fUnitId, fbatchno, fQty, fAmount) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+              {2009, 1, 7001, 7002, 3, "B-01", "12.345678", "98765432.123456"});
+    c.execute(QStringLiteral("INSERT INTO tblCustMoneyBal (fYear, fPeriod, fCustId, fAmount) VALUES (?, ?, ?, ?)"),
+              {2009, 1, qz::testing::kCustomerA, "-0.000001"});
+    c.execute(QStringLiteral("INSERT INTO tblInitData (fStockID, fItemId, fUnitId, fbatchno, fInQty, fInAmount, fOutQty, "
+                             "fOutAmount, fQty, fAmount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              {7001, 7002, 3, "", "1.5", "100.01", "0.25", "16.67", "1.25", "83.34"});
+    c.execute(QStringLiteral("INSERT INTO tblSelfbillInfo (fInterId, fBillName) VALUES (?, ?)"), {1, QStringLiteral("调拨单")});
 }
 
 // Backs the set up and restores it under another name on the server of
@@ -141,6 +158,9 @@ TEST(SetBackup, UserClassesFieldsItemsAndVouchersComeBackWhole)
         const fixture::TableContents original = fixture::tableContents(c);
         ASSERT_TRUE(original.contains("tblself1"));
         ASSERT_TRUE(original.value("icitem").value(0).contains("fself301"));
+        for (const char* table : {"tblmulticols", "tblmulticolsentry", "tblstockbal", "tblcustmoneybal", "tblinitdata",
+                                  "tblselfbillinfo", "tblreportprint"})
+            EXPECT_GT(original.value(table).size(), 1) << table; // the column row and at least one row
 
         backupAndRestore(server, "qztest", server, "qzBack", dir.filePath("set.qz"));
         fixture::expectSameContents(original, contentsOf(server, "qzBack"));
