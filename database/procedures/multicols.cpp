@@ -28,6 +28,7 @@
 #include "platform/decimal/decimal.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <map>
 
 namespace qz::database {
@@ -73,10 +74,8 @@ QVariant money(const Decimal& d)
 }
 
 // Where a line or balance row belongs and which column id it carries, as
-// bound fragments over the line or balance table (alias t). The lines are
-// read from the period's vouchers outwards (the embedded store's planner
-// keeps that order for CROSS JOIN); a listed account is a condition, so
-// an account listed twice still gives each line once.
+// bound fragments over the line or balance table (alias t). A listed account
+// is a condition, so an account listed twice still gives each line once.
 struct Source {
     QString join;
     QVariantList joinParams;
@@ -100,42 +99,42 @@ Source sourceOf(const Call& q)
             QStringLiteral("t.fAccountId")};
 }
 
-// The statement's parameters: the join's, year and period, the currency
-// when one is chosen, the source's own; the currency condition joins sql.
-QVariantList bound(const Call& q, const Source& src, QString& sql, const QString& currencyColumn)
-{
-    QVariantList params = src.joinParams;
-    params << q.year << q.period;
-    if (q.currency != 0) {
-        sql += QStringLiteral(" AND ") + currencyColumn + QStringLiteral(" = ?");
-        params << q.currency;
-    }
-    sql += src.where;
-    params += src.whereParams;
-    return params;
-}
-
-// The listed accounts with their codes, for the accounts above a line's.
-QVector<std::pair<qint64, QString>> listedAccounts(db::Connection& c, qint64 definition)
+// Per listed account the listed accounts above it (by code), which an
+// unposted line of it counts in as well.
+QHash<qint64, QVector<qint64>> listedAbove(db::Connection& c, qint64 definition)
 {
     const db::Recordset rs = c.query(QStringLiteral("SELECT fItemId, fNumber FROM tblAccount WHERE fItemId IN "
                                                     "(SELECT fItemId FROM tblMultiColsEntry WHERE fInterId = ?)"),
                                      {definition});
-    QVector<std::pair<qint64, QString>> out;
-    for (int r = 0; r < rs.count(); ++r)
-        out.push_back({rs.toInt64(r, QStringLiteral("fItemId")), rs.text(r, QStringLiteral("fNumber"))});
-    return out;
+    QHash<qint64, QVector<qint64>> above;
+    for (int a = 0; a < rs.count(); ++a) {
+        const QString code = rs.text(a, QStringLiteral("fNumber"));
+        for (int b = 0; b < rs.count(); ++b) {
+            const QString parent = rs.text(b, QStringLiteral("fNumber"));
+            if (a != b && !parent.isEmpty() && code.startsWith(parent + QLatin1Char('.'), Qt::CaseInsensitive))
+                above[rs.toInt64(a, QStringLiteral("fItemId"))] << rs.toInt64(b, QStringLiteral("fItemId"));
+        }
+    }
+    return above;
 }
 
-Decimal amount(const db::Recordset& rs, int r, const QString& field)
+// Names of a small table (voucher words, currencies) by id.
+QHash<qint64, QString> namesOf(db::Connection& c, const QString& table)
 {
-    return rs.toDecimal(r, field);
+    QHash<qint64, QString> names;
+    db::RowReader r = c.read(QStringLiteral("SELECT fItemId, fName FROM ") + table);
+    while (r.next())
+        names.insert(db::Recordset::toInt64(r.value(0)), db::Recordset::toText(r.value(1)));
+    return names;
+}
+
+QVariant nullText()
+{
+    return QVariant(QMetaType(QMetaType::QString));
 }
 
 db::Recordset multiCols(db::Connection& c, const Call& q)
 {
-    db::Recordset lineRows(kResultColumns, resultKinds());
-
     // The period's days.
     QVariant first, last;
     const db::Recordset period = c.query(QStringLiteral("SELECT fStartDate, fEndDate FROM tblPeriod WHERE fTypeId = 1 "
@@ -154,57 +153,7 @@ db::Recordset multiCols(db::Connection& c, const Call& q)
     std::map<qint64, Amounts> sums[3]; // opening, period, year
     for (auto& s : sums)
         s[0]; // the zero records
-    const auto listed = q.columns == Columns::Accounts ? listedAccounts(c, q.id) : decltype(listedAccounts(c, 0)){};
-
-    // The lines.
-    QString sql = QStringLiteral("SELECT v.fDate, v.fInterId, v.fNum, k.fName AS fWord, t.fExp, t.fJF, t.fDF, "
-                                 "t.fYBAmount, ")
-        + src.column
-        + QStringLiteral(" AS fColumn, t.fCurrencyId, t.fRate, cu.fName AS fCurrencyName, v.fPosted, "
-                         "a.fNumber AS fAccountNumber FROM tblVoucher v CROSS JOIN tblVoucherEntry t")
-        + src.join
-        + QStringLiteral(" LEFT JOIN tblVoucherKey k ON k.fItemId = v.fKey LEFT JOIN tblCurrency cu "
-                         "ON cu.fItemId = t.fCurrencyId LEFT JOIN tblAccount a ON a.fItemId = t.fAccountId "
-                         "WHERE t.fInterId = v.fInterId AND v.fYear = ? AND v.fPeriod = ? "
-                         "AND COALESCE(v.fCancellation, 0) = 0");
-    QVariantList params = bound(q, src, sql, QStringLiteral("t.fCurrencyId"));
-    if (!q.withUnposted)
-        sql += QStringLiteral(" AND v.fPosted = 1");
-    sql += QStringLiteral(" ORDER BY v.fDate, v.fInterId, t.fEntryId");
-    const db::Recordset lines = c.query(sql, params);
-    for (int r = 0; r < lines.count(); ++r) {
-        Amounts a{amount(lines, r, QStringLiteral("fJF")), amount(lines, r, QStringLiteral("fDF")), {}, {}};
-        const Decimal yb = amount(lines, r, QStringLiteral("fYBAmount"));
-        if (!a.jf.isZero())
-            a.ybjf = yb;
-        else if (!a.df.isZero())
-            a.ybdf = yb;
-        const qint64 column = lines.toInt64(r, QStringLiteral("fColumn"));
-        const QVariant keyName = lines.isNull(r, QStringLiteral("fWord"))
-            ? QVariant(QMetaType(QMetaType::QString))
-            : QVariant(lines.text(r, QStringLiteral("fWord")) + QLatin1Char('-') + lines.text(r, QStringLiteral("fNum")));
-        lineRows.appendRow({lines.toDateTime(r, QStringLiteral("fDate")), lines.toInt64(r, QStringLiteral("fInterId")),
-                       keyName, lines.text(r, QStringLiteral("fExp")), money(a.jf), money(a.df), money(a.ybjf),
-                       money(a.ybdf), column, lines.toInt64(r, QStringLiteral("fCurrencyId")), 1,
-                       money(amount(lines, r, QStringLiteral("fRate"))),
-                       lines.isNull(r, QStringLiteral("fCurrencyName"))
-                           ? QVariant(QMetaType(QMetaType::QString))
-                           : QVariant(lines.text(r, QStringLiteral("fCurrencyName"))),
-                       first, last});
-        if (lines.toInt(r, QStringLiteral("fPosted")) == 1)
-            continue;
-        // Unposted: in the period and the year of its column and of every
-        // listed account above its own.
-        QVector<qint64> into{column};
-        const QString code = lines.text(r, QStringLiteral("fAccountNumber"));
-        for (const auto& [id, parent] : listed)
-            if (id != column && !parent.isEmpty() && code.startsWith(parent + QLatin1Char('.'), Qt::CaseInsensitive))
-                into << id;
-        for (qint64 id : into) {
-            sums[1][id] += a;
-            sums[2][id] += a;
-        }
-    }
+    const auto above = q.columns == Columns::Accounts ? listedAbove(c, q.id) : QHash<qint64, QVector<qint64>>{};
 
     // The balance rows.
     QString bal = QStringLiteral("SELECT ") + src.column
@@ -212,11 +161,18 @@ db::Recordset multiCols(db::Connection& c, const Call& q)
                          "t.fOutAmountYB, t.fYearInAmount, t.fYearOutAmount, t.fYearInAmountYB, t.fYearOutAmountYB "
                          "FROM tblAccountBal t")
         + src.join + QStringLiteral(" WHERE t.fYear = ? AND t.fPeriod = ?");
-    params = bound(q, src, bal, QStringLiteral("t.fCurrencyId"));
+    QVariantList params = src.joinParams;
+    params << q.year << q.period;
+    if (q.currency != 0) {
+        bal += QStringLiteral(" AND t.fCurrencyId = ?");
+        params << q.currency;
+    }
+    bal += src.where;
+    params += src.whereParams;
     const db::Recordset rows = c.query(bal, params);
     for (int r = 0; r < rows.count(); ++r) {
         const qint64 column = rows.toInt64(r, QStringLiteral("fColumn"));
-        auto f = [&](const char* field) { return amount(rows, r, QString::fromLatin1(field)); };
+        auto f = [&](const char* field) { return rows.toDecimal(r, QString::fromLatin1(field)); };
         const Decimal beg = f("fBegBal"), begYB = f("fBegBalYB");
         // The opening's credit stays negative, as stored.
         sums[0][column] += Amounts{beg > Decimal() ? beg : Decimal(), beg > Decimal() ? Decimal() : beg,
@@ -228,22 +184,82 @@ db::Recordset multiCols(db::Connection& c, const Call& q)
 
     // Opening records before the lines, the period's and the year's after.
     const QDateTime summaryDate(QDate(2007, 1, 1), QTime(0, 0));
+    db::Recordset result(kResultColumns, resultKinds());
     auto summaries = [&](int index, int type) {
-        db::Recordset part(kResultColumns, resultKinds());
         for (const auto& [column, a] : sums[index])
-            part.appendRow({summaryDate, 0, QString(QLatin1String("")), QString(QLatin1String("")), money(a.jf),
-                            money(a.df), money(a.ybjf), money(a.ybdf), column, 0, type, money(Decimal()),
-                            QVariant(QMetaType(QMetaType::QString)), first, last});
-        return part;
+            result.appendRow({summaryDate, 0, QString(QLatin1String("")), QString(QLatin1String("")), money(a.jf),
+                              money(a.df), money(a.ybjf), money(a.ybdf), column, 0, type, money(Decimal()),
+                              nullText(), first, last});
     };
-    db::Recordset result = summaries(0, 0);
-    for (int r = 0; r < lineRows.count(); ++r)
-        result.appendRow(lineRows.row(r));
-    for (int index : {1, 2}) {
-        const db::Recordset part = summaries(index, index + 1);
-        for (int r = 0; r < part.count(); ++r)
-            result.appendRow(part.row(r));
+    summaries(0, 0);
+
+    // The lines. The period's vouchers lie between its lowest and its highest
+    // voucher id: the lines are found by account and that id range (the
+    // line index leads with both), then checked against their voucher.
+    const db::Recordset range = c.query(
+        QStringLiteral("SELECT (SELECT MIN(fInterId) FROM tblVoucher WHERE fYear = ? AND fPeriod = ?) AS lo, "
+                       "(SELECT MAX(fInterId) FROM tblVoucher WHERE fYear = ? AND fPeriod = ?) AS hi"),
+        {q.year, q.period, q.year, q.period});
+    if (!range.isNull(0, QStringLiteral("lo"))) {
+        const QHash<qint64, QString> words = namesOf(c, QStringLiteral("tblVoucherKey"));
+        const QHash<qint64, QString> currencies = namesOf(c, QStringLiteral("tblCurrency"));
+        QString sql = QStringLiteral("SELECT v.fDate, v.fInterId, v.fKey, v.fNum, t.fExp, t.fJF, t.fDF, t.fYBAmount, ")
+            + src.column
+            + QStringLiteral(" AS fColumn, t.fCurrencyId, t.fRate, v.fPosted FROM tblVoucherEntry t CROSS JOIN "
+                             "tblVoucher v")
+            + src.join
+            + QStringLiteral(" WHERE t.fInterId BETWEEN ? AND ? AND v.fInterId = t.fInterId AND v.fYear = ? "
+                             "AND v.fPeriod = ? AND COALESCE(v.fCancellation, 0) = 0")
+            + src.where;
+        QVariantList params = src.joinParams;
+        params << range.toInt64(0, QStringLiteral("lo")) << range.toInt64(0, QStringLiteral("hi")) << q.year
+               << q.period;
+        params += src.whereParams;
+        if (q.currency != 0) {
+            sql += QStringLiteral(" AND t.fCurrencyId = ?");
+            params << q.currency;
+        }
+        if (!q.withUnposted)
+            sql += QStringLiteral(" AND v.fPosted = 1");
+        sql += QStringLiteral(" ORDER BY v.fDate, v.fInterId, t.fEntryId");
+        db::RowReader lines = c.read(sql, params);
+        enum { Date, InterId, Key, Num, Exp, JF, DF, YB, Column, Currency, Rate, Posted };
+        while (lines.next()) {
+            Amounts a{Decimal::fromVariant(lines.value(JF)), Decimal::fromVariant(lines.value(DF)), {}, {}};
+            const Decimal yb = Decimal::fromVariant(lines.value(YB));
+            if (!a.jf.isZero())
+                a.ybjf = yb;
+            else if (!a.df.isZero())
+                a.ybdf = yb;
+            const qint64 column = db::Recordset::toInt64(lines.value(Column));
+            const QVariant key = lines.value(Key);
+            const auto word = key.isNull() ? words.cend() : words.constFind(db::Recordset::toInt64(key));
+            const QVariant keyName = word == words.cend()
+                ? nullText()
+                : QVariant(*word + QLatin1Char('-') + db::Recordset::toText(lines.value(Num)));
+            const qint64 currency = db::Recordset::toInt64(lines.value(Currency));
+            const auto currencyName = currencies.constFind(currency);
+            result.appendRow({lines.value(Date), lines.value(InterId), keyName,
+                                db::Recordset::toText(lines.value(Exp)), money(a.jf), money(a.df), money(a.ybjf),
+                                money(a.ybdf), column, currency, 1,
+                                money(Decimal::fromVariant(lines.value(Rate))),
+                                currencyName == currencies.cend() ? nullText() : QVariant(*currencyName), first,
+                                last});
+            if (db::Recordset::toInt64(lines.value(Posted)) == 1)
+                continue;
+            // Unposted: in the period and the year of its column and of every
+            // listed account above its own.
+            sums[1][column] += a;
+            sums[2][column] += a;
+            for (qint64 id : above.value(column)) {
+                sums[1][id] += a;
+                sums[2][id] += a;
+            }
+        }
     }
+
+    summaries(1, 2);
+    summaries(2, 3);
     return result;
 }
 

@@ -39,6 +39,8 @@ CREATE TABLE tblVoucher (
 );
 CREATE UNIQUE INDEX ux_tblVoucher ON tblVoucher (fInterId);
 CREATE INDEX ix_tblVoucher_number ON tblVoucher (fYear, fPeriod, fKey, fNum);
+-- A period's lowest and highest voucher id, which bound its lines by account.
+CREATE INDEX ix_tblVoucher_period ON tblVoucher (fYear, fPeriod, fInterId);
 
 -- Voucher lines: fInterId the voucher, fEntryId the line number (the grid
 -- row, so it may have gaps), fOrderId the display order; fJF / fDF debit and
@@ -65,7 +67,8 @@ CREATE TABLE tblVoucherEntry (
     fCashFlow INTEGER
 );
 CREATE UNIQUE INDEX ux_tblVoucherEntry ON tblVoucherEntry (fInterId, fEntryId);
-CREATE INDEX ix_tblVoucherEntry_account ON tblVoucherEntry (fAccountId);
+-- An account's lines in voucher order, narrowed to a range of voucher ids.
+CREATE INDEX ix_tblVoucherEntry_account ON tblVoucherEntry (fAccountId, fInterId);
 
 -- Item combinations: a detail id names a set of (item class, item) pairs,
 -- at most one item per class, classes 1 to 19 only; 0 means no items.

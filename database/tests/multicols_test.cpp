@@ -180,4 +180,29 @@ TEST_F(MultiColsProcedureTest, ItemColumnsOfTheMainAccount)
     EXPECT_EQ(call(kItems, kRevenue, 0).size(), 3);
 }
 
+TEST_F(MultiColsProcedureTest, VouchersOfOtherPeriodsAmongThePeriodsIds)
+{
+    // Ids in entry order, not period order: January, February, January, then a
+    // voucher of January 2010 and one without a word row.
+    listColumns(2, {kBankAbc});
+    const qint64 jan1 = pair(Header{.number = 1, .date = QDate(2009, 1, 3)}, kBankAbc, kCash, "1");
+    const qint64 feb = pair(Header{.number = 1, .date = QDate(2009, 2, 3)}, kBankAbc, kCash, "2");
+    const qint64 jan2 = pair(Header{.number = 2, .date = QDate(2009, 1, 2)}, kCash, kBankAbc, "3");
+    pair(Header{.number = 1, .date = QDate(2010, 1, 3)}, kBankAbc, kCash, "4");
+    const qint64 wordless = pair(Header{.number = 3, .date = QDate(2009, 1, 4), .word = 999}, kBankAbc, kCash, "5");
+    auto lines = [](const QStringList& rows) {
+        QStringList out;
+        for (const QString& r : rows.filter(QRegularExpression("^1\\|"))) {
+            const QStringList f = r.split('|');
+            out << f.value(2) + ":" + f.value(3) + ":" + f.value(5) + "/" + f.value(6);
+        }
+        return out;
+    };
+    EXPECT_EQ(lines(call(kAccounts, 2, 1)),
+              QStringList({QString::number(jan2) + ":" + w(2) + ":0/3", QString::number(jan1) + ":" + w(1) + ":1/0",
+                           QString::number(wordless) + ":-:5/0"}));
+    EXPECT_EQ(lines(call(kAccounts, 2, 1, 0, 2)), QStringList({QString::number(feb) + ":" + w(1) + ":2/0"}));
+    EXPECT_EQ(lines(call(kAccounts, 2, 1, 0, 1, 2010)).size(), 1);
+}
+
 } // namespace

@@ -19,27 +19,23 @@ enum Col { ColYear = 0, ColPeriod = 1, ColVoucher = 2, ColDate = 6, ColWord = 7,
 
 const QColor kBorder(162, 162, 162);
 
-// The summary kinds of a period: opening, period total, year total.
+// A summary row of a period (opening, period total, year total) while the
+// period's records are read: its cells and its sums in columns 11 to 14.
 struct Summary {
-    int row = -1;
+    bool made = false;
+    QStringList cells;
     Decimal debit, credit, net;
+};
+
+// A voucher line's row: its cells and what it moves the balance by.
+struct LineRow {
+    QStringList cells;
+    Decimal change;
 };
 
 QString direction(const Decimal& d)
 {
     return balanceCells(d, d).direction;
-}
-
-// Decimal of a cell the run wrote; empty is 0.
-Decimal cellAmount(const ui::ListGrid& grid, int row, int col)
-{
-    const QString t = grid.text(row, col);
-    if (t.isEmpty())
-        return {};
-    const auto d = Decimal::parse(t);
-    if (!d)
-        throw db::DbError(db::kCommandFailed, QStringLiteral("“%1”不是数字。").arg(t));
-    return *d;
 }
 
 // The ids whose figures count in columns 11 to 14: every item; of accounts
@@ -72,12 +68,26 @@ QSet<qint64> countedIds(db::Connection& c, const MultiColsLayout& layout, bool a
     return out;
 }
 
-void border(ui::ListGrid& grid, int row)
+// Appends a row made of cells: tabs within a cell become spaces, and from
+// the rate column on an amount of exactly "0" is left out.
+void appendRow(ui::ListGrid& grid, QStringList& cells)
 {
+    for (int col = 0; col < cells.size(); ++col) {
+        QString& cell = cells[col];
+        if (col >= ColRate && cell == QLatin1String("0"))
+            cell.clear();
+        else
+            cell.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    }
+    grid.addItem(cells.join(QLatin1Char('\t')));
+    // Left, top and right edges and between the cells; none at the bottom.
+    const int row = grid.rows() - 1;
     grid.setCellBorder({row, 0, row, grid.cols() - 1}, kBorder,
                        ui::BorderLeft | ui::BorderTop | ui::BorderRight | ui::BorderInnerVertical);
 }
 
+// One period of the range: the procedure's records made into the period's
+// rows (opening, lines, period total, year total), appended once complete.
 void runPeriod(db::Connection& c, ui::ListGrid& grid, const MultiColsLayout& layout, const MultiColsRunInput& in,
                const QHash<qint64, QVector<int>>& columnsOf, const QSet<qint64>& counted, const PeriodKey& key)
 {
@@ -87,60 +97,68 @@ void runPeriod(db::Connection& c, ui::ListGrid& grid, const MultiColsLayout& lay
                                     {key.year(), key.period(), items ? in.accountId : qint64(in.definitionId),
                                      in.currencyId, items ? in.itemClassId : 0, in.includeUnposted ? 1 : 0});
     const db::Recordset rs = r.resultSets.value(0);
+    auto field = [&](const char* name) {
+        const int i = rs.indexOf(QString::fromLatin1(name));
+        if (i < 0)
+            throw db::DbError(db::kCommandFailed, QStringLiteral("记录集中没有字段 %1").arg(QLatin1String(name)));
+        return i;
+    };
+    const int fType = field("fType"), fItemId = field("fItemId"), fJF = field("fJF"), fDF = field("fDF"),
+              fYBJf = field("fYBJf"), fYBDF = field("fYBDF"), fInterId = field("fInterId"), fDate = field("fDate"),
+              fKeyName = field("fKeyName"), fExp = field("fExp"), fRate = field("fRate"), fdate3 = field("fdate3"),
+              fDate4 = field("fDate4");
+    auto decimal = [&](int row, int col) { return Decimal::fromVariant(rs.value(row, col)); };
+    auto day = [&](int row, int col) { return dayText(db::Recordset::toDateTime(rs.value(row, col)).date()); };
+
     const int cols = grid.cols();
     Summary sums[4]; // by fType; 1 unused
     static const QString captions[4] = {QStringLiteral("期初余额"), QString(), QStringLiteral("本期合计"),
                                         QStringLiteral("本年累计")};
-    QStringList cells;
+    QVector<LineRow> lines;
     for (int i = 0; i < rs.count(); ++i) {
-        const int type = rs.toInt(i, QStringLiteral("fType"));
-        const qint64 id = rs.toInt64(i, QStringLiteral("fItemId"));
-        const Decimal jf = rs.toDecimal(i, QStringLiteral("fJF"));
-        const Decimal df = rs.toDecimal(i, QStringLiteral("fDF"));
-        const Decimal debit = foreign ? rs.toDecimal(i, QStringLiteral("fYBJf")) : jf;
-        const Decimal credit = foreign ? rs.toDecimal(i, QStringLiteral("fYBDF")) : df;
+        const int type = int(db::Recordset::toInt64(rs.value(i, fType)));
+        const qint64 id = db::Recordset::toInt64(rs.value(i, fItemId));
+        const Decimal jf = decimal(i, fJF);
+        const Decimal df = decimal(i, fDF);
+        const Decimal debit = foreign ? decimal(i, fYBJf) : jf;
+        const Decimal credit = foreign ? decimal(i, fYBDF) : df;
         if (type == 1) {
             const bool debitLine = !jf.isZero();
-            cells.fill(QString(), cols);
+            LineRow line;
+            QStringList& cells = line.cells;
+            cells.resize(cols);
             cells[ColYear] = key.yearText;
             cells[ColPeriod] = key.periodText;
-            cells[ColVoucher] = rs.text(i, QStringLiteral("fInterId"));
-            cells[ColDate] = dayText(rs.toDate(i, QStringLiteral("fDate")));
-            cells[ColWord] = rs.text(i, QStringLiteral("fKeyName"));
-            cells[ColExp] = rs.text(i, QStringLiteral("fExp"));
-            cells[ColRate] = amountText(rs.toDecimal(i, QStringLiteral("fRate")));
+            cells[ColVoucher] = db::Recordset::toText(rs.value(i, fInterId));
+            cells[ColDate] = day(i, fDate);
+            cells[ColWord] = db::Recordset::toText(rs.value(i, fKeyName));
+            cells[ColExp] = db::Recordset::toText(rs.value(i, fExp));
+            cells[ColRate] = amountText(decimal(i, fRate));
             cells[debitLine ? ColDebit : ColCredit] = amountText(debitLine ? debit : credit);
+            line.change = debitLine ? debit : -credit;
             for (int col : columnsOf.value(id)) {
                 const bool debitColumn = layout.columns.at(col - kMultiColsFixedCols).side == 1;
                 if (debitColumn == debitLine)
                     cells[col] = amountText(debitLine ? jf : df);
             }
-            // Tabs and line breaks in an explanation stay within its cell.
-            for (QString& cell : cells)
-                cell.replace(QLatin1Char('\t'), QLatin1Char(' '));
-            grid.addItem(cells.join(QLatin1Char('\t')));
-            grid.setRow(grid.rows() - 1);
-            border(grid, grid.rows() - 1);
+            lines.push_back(std::move(line));
             continue;
         }
         if (type != 0 && type != 2 && type != 3)
             continue;
         Summary& s = sums[type];
-        if (s.row < 0) {
-            s.row = grid.rows();
-            grid.setRows(s.row + 1);
-            grid.setText(s.row, ColVoucher, QStringLiteral("0"));
-            grid.setText(s.row, ColDate,
-                         dayText(rs.toDate(i, type == 0 ? QStringLiteral("fdate3") : QStringLiteral("fDate4"))));
-            grid.setText(s.row, ColExp, captions[type]);
-            grid.setRow(s.row);
+        if (!s.made) {
+            s.made = true;
+            s.cells.resize(cols);
+            s.cells[ColVoucher] = QStringLiteral("0");
+            s.cells[ColDate] = day(i, type == 0 ? fdate3 : fDate4);
+            s.cells[ColExp] = captions[type];
         }
-        border(grid, s.row);
         // The column amounts: the opening's credit is stored negative.
         const Decimal d = jf, cr = type == 0 ? -df : df;
         for (int col : columnsOf.value(id)) {
             const bool debitColumn = layout.columns.at(col - kMultiColsFixedCols).side == 1;
-            grid.setText(s.row, col, amountText(debitColumn ? (!d.isZero() ? d : -cr) : (!cr.isZero() ? cr : -d)));
+            s.cells[col] = amountText(debitColumn ? (!d.isZero() ? d : -cr) : (!cr.isZero() ? cr : -d));
         }
         if (!counted.contains(id))
             continue;
@@ -149,25 +167,32 @@ void runPeriod(db::Connection& c, ui::ListGrid& grid, const MultiColsLayout& lay
         s.net += type == 0 ? debit + credit : debit - credit;
     }
     for (int type : {0, 2, 3}) {
-        const Summary& s = sums[type];
-        if (s.row < 0)
+        Summary& s = sums[type];
+        if (!s.made)
             continue;
-        grid.setText(s.row, ColDebit, amountText(s.debit));
-        grid.setText(s.row, ColCredit, amountText(s.credit));
-        grid.setText(s.row, ColDirection, direction(s.net));
-        grid.setText(s.row, ColBalance, amountText(s.net));
+        s.cells[ColDebit] = amountText(s.debit);
+        s.cells[ColCredit] = amountText(s.credit);
+        s.cells[ColDirection] = direction(s.net);
+        s.cells[ColBalance] = amountText(s.net);
     }
-    // The running balance over the period's lines.
-    if (sums[0].row < 0)
-        return;
-    const int end = sums[2].row >= 0 ? sums[2].row : (sums[3].row >= 0 ? sums[3].row : grid.rows());
-    Decimal balance = sums[0].net;
-    for (int row = sums[0].row + 1; row < end; ++row) {
-        balance += cellAmount(grid, row, ColDebit) - cellAmount(grid, row, ColCredit);
-        const BalanceCells b = balanceCells(balance, balance);
-        grid.setText(row, ColDirection, b.direction);
-        grid.setText(row, ColBalance, b.base);
+    // The running balance over the period's lines, from the opening.
+    if (sums[0].made) {
+        Decimal balance = sums[0].net;
+        for (LineRow& line : lines) {
+            balance += line.change;
+            const BalanceCells b = balanceCells(balance, balance);
+            line.cells[ColDirection] = b.direction;
+            line.cells[ColBalance] = b.base;
+        }
     }
+    if (sums[0].made)
+        appendRow(grid, sums[0].cells);
+    for (LineRow& line : lines)
+        appendRow(grid, line.cells);
+    for (int type : {2, 3})
+        if (sums[type].made)
+            appendRow(grid, sums[type].cells);
+    grid.setRow(grid.rows() - 1);
 }
 
 } // namespace
@@ -191,8 +216,6 @@ bool runMultiCols(QWidget* parent, ui::ListGrid& grid, const MultiColsLayout& la
             } catch (const DecimalOverflow&) {
                 throw db::DbError(db::kCommandFailed, QStringLiteral("金额合计超出允许的范围，查询没有完成。"));
             }
-            for (int col = ColRate; col < grid.cols(); ++col)
-                grid.clearExact(col, QStringLiteral("0"));
         },
         ui::Icon::Warning);
 }

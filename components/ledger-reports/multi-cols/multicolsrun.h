@@ -8,8 +8,9 @@
 // foreign currency), the definition's columns in the base currency. Of
 // accounts listed below one another only the topmost counts in columns 11
 // to 14 of the summary rows (its figures hold the others'); each definition
-// column keeps its own figures. Exact "0" cells are emptied from column 10
-// on after the run; column 2 keeps the "0" of the summary rows.
+// column keeps its own figures. Exact "0" cells of the rows it appends are
+// left empty from column 10 on; column 2 keeps the "0" of the summary rows.
+// A period's rows are appended once its records are all read.
 #include "components/ledger-reports/multi-cols/multicolslayout.h"
 
 class QWidget;
