@@ -7,6 +7,7 @@
 #include "components/ledger-reports/general/frmfind1.h"
 #include "components/ledger-reports/item-ledgers/frmfind6.h"
 #include "components/ledger-reports/mdlmain.h"
+#include "components/ledger-reports/multi-cols/frmfindinfo3.h"
 
 namespace qz::ledger {
 
@@ -30,7 +31,7 @@ const ReportMethod kMethods[] = {
     {"report4", callerkeys::kLedgerQuantitySum, nullptr},
     {"report5", callerkeys::kLedgerQuantityDetail, nullptr},
     {"report6", callerkeys::kLedgerItemSum, &showItemLedger},
-    {"report3", callerkeys::kLedgerMultiColumn, nullptr},
+    {"report3", callerkeys::kLedgerMultiColumn, &showMultiColsLedger},
     {"voucherSum", callerkeys::kLedgerVoucherSum, nullptr},
     {"sxBalance", callerkeys::kLedgerTrialBalance, nullptr},
     {"hsxmBal", callerkeys::kLedgerItems, nullptr},

@@ -95,6 +95,31 @@ bool updateMultiColsDefinition(db::Connection& c, qint32 id, const MultiColsDefi
     return true;
 }
 
+QVector<MultiColsListRow> readMultiColsList(db::Connection& c)
+{
+    const db::Recordset rs = c.query(QStringLiteral("SELECT fInterId, fName, fTypeId, fAccountId, fItemClassId "
+                                                    "FROM tblMultiCols ORDER BY fInterId"));
+    QVector<MultiColsListRow> out;
+    out.reserve(rs.count());
+    for (int r = 0; r < rs.count(); ++r)
+        out << MultiColsListRow{qint32(rs.toInt64(r, QStringLiteral("fInterId"))), rs.text(r, QStringLiteral("fName")),
+                                rs.toInt64(r, QStringLiteral("fTypeId")), rs.toInt64(r, QStringLiteral("fAccountId")),
+                                rs.isNull(r, QStringLiteral("fItemClassId"))
+                                    ? 0
+                                    : rs.toInt64(r, QStringLiteral("fItemClassId"))};
+    return out;
+}
+
+void deleteMultiColsDefinition(db::Connection& c, qint32 id)
+{
+    db::Transaction tx(c);
+    c.execute(QStringLiteral("DELETE FROM tblMultiCols WHERE fInterId = ?"), {id});
+    c.execute(QStringLiteral("DELETE FROM tblMultiColsEntry WHERE fInterId = ?"), {id});
+    c.execute(QStringLiteral("DELETE FROM tblPrintInfo WHERE fKind = ? AND fTypeId = ?"),
+              {int(PageKind::MultiColumn), id});
+    tx.commit();
+}
+
 QVector<MultiColsGridColumn> readGridColumns(db::Connection& c, qint32 id, qint64 typeId)
 {
     const QString source = typeId != 0 ? QStringLiteral("tblItem") : QStringLiteral("tblAccount");

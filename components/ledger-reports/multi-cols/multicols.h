@@ -66,6 +66,22 @@ std::optional<qint32> insertMultiColsDefinition(db::Connection& c, const MultiCo
 // the page setup stays. False when another definition has the trimmed name.
 bool updateMultiColsDefinition(db::Connection& c, qint32 id, const MultiColsDefinition& d);
 
+// A row of the filter window's definition list.
+struct MultiColsListRow {
+    qint32 id = 0;
+    QString name;
+    qint64 typeId = 0;      // 0 account columns, else the class of its item columns
+    qint64 accountId = 0;   // the main account
+    qint64 itemClassId = 0; // 0 when none
+};
+
+// Every definition, by id.
+QVector<MultiColsListRow> readMultiColsList(db::Connection& c);
+
+// Deletes the definition, its columns and its page setup (kind 0) in one
+// transaction; the page setups of the print types stay.
+void deleteMultiColsDefinition(db::Connection& c, qint32 id);
+
 // One amount column of the result grid: the entry's account or item, its
 // side (1 debit, -1 credit) and the name its header shows (empty when the
 // account or item is gone).

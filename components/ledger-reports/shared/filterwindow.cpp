@@ -81,8 +81,10 @@ LedgerFilterWindow::LedgerFilterWindow(const QString& caption, ReportRun& run, Q
     // Accounts, levels and currency.
     auto* accounts = new QGroupBox(page);
     auto* ag = new QGridLayout(accounts);
-    ag->addWidget(label("科目代码：", accounts), 0, 0);
-    ag->addLayout(codeBoxes(txt, ImgSeek, [this](int i) { chooseAccount(i); }), 0, 1);
+    codeLabel_ = label("科目代码：", accounts);
+    ag->addWidget(codeLabel_, 0, 0);
+    codeRow_ = codeBoxes(txt, ImgSeek, [this](int i) { chooseAccount(i); });
+    ag->addLayout(codeRow_, 0, 1);
     for (int i = 0; i < 2; ++i) {
         KMJB[i] = new BoundedBox(accounts);
         KMJB[i]->setBounded(1, 1, 1);
@@ -153,6 +155,14 @@ void LedgerFilterWindow::hideLevels()
 {
     for (QWidget* w : levelWidgets_)
         w->hide();
+}
+
+void LedgerFilterWindow::hideAccountCodes()
+{
+    codeLabel_->hide();
+    for (int i = 0; i < codeRow_->count(); ++i)
+        if (QWidget* w = codeRow_->itemAt(i)->widget())
+            w->hide();
 }
 
 bool LedgerFilterWindow::initFilter()

@@ -123,6 +123,9 @@ protected:
     // For a report without an account level range: the level boxes and
     // their labels hidden (the boxes keep the whole range).
     void hideLevels();
+    // For a report without an account code range: the code boxes, their
+    // magnifiers and labels hidden (the boxes stay empty).
+    void hideAccountCodes();
     // A pair of code boxes with their magnifiers and "至" between them, as
     // the account codes have them: F7 in a box or a click on its magnifier
     // runs pick(index) (the click then puts the focus into the box), Enter
@@ -139,6 +142,8 @@ private:
     void fillCurrencies();
     QVBoxLayout* pageLayout_;
     QList<QWidget*> levelWidgets_;
+    QLabel* codeLabel_ = nullptr;
+    QHBoxLayout* codeRow_ = nullptr;
     QVector<QPair<QLineEdit*, std::function<void()>>> pickBoxes_;
     FilterSetup setup_;
     bool setupLoaded_ = false;

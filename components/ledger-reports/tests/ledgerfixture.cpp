@@ -4,6 +4,8 @@
 #include "components/ledger-reports/detail/frmresult2.h"
 #include "components/ledger-reports/general/frmfind1.h"
 #include "components/ledger-reports/general/frmresult1.h"
+#include "components/ledger-reports/multi-cols/frmfindinfo3.h"
+#include "components/ledger-reports/multi-cols/frmresult3.h"
 #include "components/ledger-reports/item-ledgers/frmfind6.h"
 #include "components/ledger-reports/item-ledgers/frmresult6.h"
 #include "components/ledger-reports/mdlmain.h"
@@ -131,6 +133,10 @@ void unloadLedgerWindows()
         frmResult6()->close();
     if (frmFind6Loaded())
         unloadFrmFind6();
+    if (frmResult3Loaded())
+        frmResult3()->close();
+    if (frmFindInfo3Loaded())
+        unloadFrmFindInfo3();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
