@@ -164,11 +164,9 @@ int FrmFindInfo3::selectedRow() const
     return row >= vsf1->fixedRows() && row < vsf1->rows() ? row : -1;
 }
 
-void FrmFindInfo3::openEditor(short mode, qint32 id)
+void FrmFindInfo3::openEditor(short mode)
 {
-    ModuleState& st = state();
-    st.gMultiColsEditMode = mode;
-    st.gMultiColsId = id;
+    state().gMultiColsEditMode = mode;
     {
         FrmMultiColsNew editor(this, this);
         editor.loadWindow();
@@ -177,21 +175,48 @@ void FrmFindInfo3::openEditor(short mode, qint32 id)
     state().gMultiColsId = 0;
 }
 
+bool FrmFindInfo3::getSelectedMultiCols()
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return false;
+    state().gMultiColsId = vsf1->text(row, ColId).toInt();
+    return true;
+}
+
+bool FrmFindInfo3::confirmDeleteMultiCols()
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return false;
+    if (!ui::ask(this, state().gTitle, QStringLiteral("确定要删除吗?")))
+        return false;
+    state().gMultiColsId = vsf1->text(row, ColId).toInt();
+    return true;
+}
+
+bool FrmFindInfo3::deleteMultiCols()
+{
+    ModuleState& st = state();
+    auto s = st.scope(this);
+    if (!s)
+        return false;
+    return s.run([&](db::Connection& c) { deleteMultiColsDefinition(c, st.gMultiColsId); }, ui::Icon::Warning);
+}
+
 void FrmFindInfo3::addDefinition()
 {
     if (run_.running())
         return;
-    openEditor(0, 0);
+    state().gMultiColsId = 0;
+    openEditor(0);
 }
 
 void FrmFindInfo3::changeDefinition()
 {
-    if (run_.running())
+    if (run_.running() || !getSelectedMultiCols())
         return;
-    const int row = selectedRow();
-    if (row < 0)
-        return;
-    openEditor(1, vsf1->text(row, ColId).toInt());
+    openEditor(1);
 }
 
 void FrmFindInfo3::deleteDefinition()
@@ -199,19 +224,13 @@ void FrmFindInfo3::deleteDefinition()
     if (run_.running())
         return;
     const int row = selectedRow();
-    if (row < 0)
+    if (!confirmDeleteMultiCols())
         return;
-    ModuleState& st = state();
-    if (!ui::ask(this, st.gTitle, QStringLiteral("确定要删除吗?")))
-        return;
-    st.gMultiColsId = vsf1->text(row, ColId).toInt();
-    bool deleted = false;
-    if (auto s = st.scope(this))
-        deleted = s.run([&](db::Connection& c) { deleteMultiColsDefinition(c, st.gMultiColsId); }, ui::Icon::Warning);
-    st.gMultiColsId = 0;
+    const bool deleted = deleteMultiCols();
+    state().gMultiColsId = 0;
     if (!deleted)
         return;
-    ui::info(this, st.gTitle, QStringLiteral("删除成功!"));
+    ui::info(this, state().gTitle, QStringLiteral("删除成功!"));
     vsf1->removeRow(row);
 }
 

@@ -71,7 +71,16 @@ private:
     // The selected data row; -1 when the list has none or the header is
     // selected.
     int selectedRow() const;
-    void openEditor(short mode, qint32 id);
+    // The editor, modally, in mode 0 (new) or 1 (change gMultiColsId);
+    // gMultiColsId back to 0 after it.
+    void openEditor(short mode);
+    // The selected definition into gMultiColsId; false without one.
+    bool getSelectedMultiCols();
+    // "确定要删除吗?" for the selected definition; on Yes its id into
+    // gMultiColsId. False without a selection or on No.
+    bool confirmDeleteMultiCols();
+    // Deletes definition gMultiColsId (an error shown with the warning icon).
+    bool deleteMultiCols();
 
     QVector<MultiColsListRow> definitions_;
     QVector<QPair<QString, qint64>> classes_;

@@ -8,6 +8,7 @@
 #include "components/ledger-reports/clsqzerpzb.h"
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/multi-cols/frmfindinfo3.h"
+#include "components/ledger-reports/multi-cols/frmmulticolsnew.h"
 #include "components/ledger-reports/multi-cols/frmresult3.h"
 #include "components/ledger-reports/multi-cols/multicols.h"
 #include "components/ledger-reports/shared/boundedbox.h"
@@ -15,6 +16,7 @@
 #include "components/ledger-reports/shared/printsettings.h"
 #include "components/ledger-reports/tests/ledgerfixture.h"
 #include "platform/report/gridprint.h"
+#include "platform/report/printdocument.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/savedialog.h"
@@ -202,6 +204,41 @@ TEST_F(MultiColsWindowTest, ListsDropDownsAndTheirRefill)
         EXPECT_EQ(f.PC1->count(), 10);
         EXPECT_EQ(f.PC0->currentIndex(), 0);
         EXPECT_EQ(f.PC0->count(), classes);
+    });
+}
+
+TEST_F(MultiColsWindowTest, NewAndChangeOpenTheEditor)
+{
+    define("现金日记", {kCash});
+    const qint32 b = define("银行日记", {kBankAbc});
+    report3([&](FrmFindInfo3& f) {
+        struct Seen {
+            short mode = -1;
+            qint32 id = -1;
+            QString name;
+        } seen;
+        auto closeEditor = [&seen] {
+            QTimer::singleShot(0, [&seen] {
+                auto* e = qobject_cast<FrmMultiColsNew*>(QApplication::activeModalWidget());
+                if (!e)
+                    return;
+                seen = {state().gMultiColsEditMode, state().gMultiColsId, e->txt[1]->text()};
+                e->close();
+            });
+        };
+        f.setDefinitionRow(2);
+        closeEditor();
+        f.cmd[1]->click();
+        EXPECT_EQ(seen.mode, 1);
+        EXPECT_EQ(seen.id, b);
+        EXPECT_EQ(seen.name, "银行日记");
+        EXPECT_EQ(state().gMultiColsId, 0);
+        closeEditor();
+        f.cmd[0]->click();
+        EXPECT_EQ(seen.mode, 0);
+        EXPECT_EQ(seen.id, 0);
+        EXPECT_EQ(seen.name, "");
+        EXPECT_EQ(state().gMultiColsId, 0);
     });
 }
 
@@ -404,7 +441,15 @@ TEST_F(MultiColsWindowTest, PrintingUsesTheLatestDefinitionsPageSetup)
     r->button("Preview")->trigger();
     EXPECT_TRUE(frmReportPrint()->isVisible());
     EXPECT_EQ(frmReportPrint()->windowTitle(), "多栏式明细账");
-    EXPECT_NE(a, b);
+    // Its page setup is the definition's (kind 0), rendered again at once.
+    report::PageSetupHook setup([](report::PageSetup& p) {
+        p.left = 444;
+        return true;
+    });
+    frmReportPrint()->pageSetup();
+    EXPECT_EQ(readPageSetup(c, PageKind::MultiColumn, b).left, 444);
+    EXPECT_EQ(readPageSetup(c, PageKind::MultiColumn, a), report::PageSetup{});
+    EXPECT_EQ(frmReportPrint()->document()->pageSetup().left, 444);
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.lastText().toStdString();
 }
 
