@@ -14,6 +14,7 @@
 #include "components/ledger-reports/shared/boundedbox.h"
 #include "components/ledger-reports/shared/detailfill.h"
 #include "components/ledger-reports/shared/detailrows.h"
+#include "components/ledger-reports/tests/fakeviewer.h"
 #include "components/ledger-reports/tests/ledgerfixture.h"
 #include "components/voucher/entry/frmvoucher.h"
 #include "components/voucher/clsvoucher.h"
@@ -72,27 +73,6 @@ struct FakeAccountPicker final : entry::voucher::clsBasicInfo {
     QString FNumber() const override { return answer.isEmpty() ? QString() : "code"; }
     QString fName() const override { return {}; }
     QString fItemId() const override { return answer.isEmpty() ? "0" : answer; }
-};
-
-// The voucher viewer: records the vouchers it was asked to show.
-struct FakeViewer final : entry::voucher::clsVoucher {
-    static inline QList<qint32> shown;
-    int init(const QString&, const QString&, const QString&, const QString&) override { return 0; }
-    int voucherFun(const QString&, const QString&) override { return 0; }
-    int voucherFindFun(const QString&, const QString&) override { return 0; }
-    int voucherPostFun(const QString&, const QString&) override { return 0; }
-    int ZWcloseStockFun(const QString&, const QString&) override { return 0; }
-    int ZWPeriodUpdateRatefun(const QString&, const QString&) override { return 0; }
-    int ZWPeriodCloseSYFun(const QString&, const QString&) override { return 0; }
-    int voucherTemplateFun(const QString&) override { return 0; }
-    int MSVoucherMain(const QString&) override { return 0; }
-    int getVoucherInfo(qint32 id) override
-    {
-        shown << id;
-        return 0;
-    }
-    int ZWunUncloseStockFun(const QString&, const QString&) override { return 0; }
-    int autoVoucherManage(const QString&) override { return 0; }
 };
 
 class DetailLedgerWindowTest : public LedgerSetTest {

@@ -14,6 +14,7 @@
 #include "components/ledger-reports/shared/boundedbox.h"
 #include "components/ledger-reports/shared/frmreportprint.h"
 #include "components/ledger-reports/shared/printsettings.h"
+#include "components/ledger-reports/tests/fakeviewer.h"
 #include "components/ledger-reports/tests/ledgerfixture.h"
 #include "platform/report/gridprint.h"
 #include "platform/report/printdocument.h"
@@ -56,25 +57,6 @@ struct FakeItemPicker final : entry::basicinfo::clsBasicInfo {
     }
 };
 
-struct FakeViewer final : entry::voucher::clsVoucher {
-    static inline QList<qint32> shown;
-    int init(const QString&, const QString&, const QString&, const QString&) override { return 0; }
-    int voucherFun(const QString&, const QString&) override { return 0; }
-    int voucherFindFun(const QString&, const QString&) override { return 0; }
-    int voucherPostFun(const QString&, const QString&) override { return 0; }
-    int ZWcloseStockFun(const QString&, const QString&) override { return 0; }
-    int ZWPeriodUpdateRatefun(const QString&, const QString&) override { return 0; }
-    int ZWPeriodCloseSYFun(const QString&, const QString&) override { return 0; }
-    int voucherTemplateFun(const QString&) override { return 0; }
-    int MSVoucherMain(const QString&) override { return 0; }
-    int getVoucherInfo(qint32 id) override
-    {
-        shown << id;
-        return 0;
-    }
-    int ZWunUncloseStockFun(const QString&, const QString&) override { return 0; }
-    int autoVoucherManage(const QString&) override { return 0; }
-};
 
 class MultiColsWindowTest : public LedgerSetTest {
 protected:
