@@ -239,12 +239,10 @@ db::Recordset multiCols(db::Connection& c, const Call& q)
                 : QVariant(*word + QLatin1Char('-') + db::Recordset::toText(lines.value(Num)));
             const qint64 currency = db::Recordset::toInt64(lines.value(Currency));
             const auto currencyName = currencies.constFind(currency);
-            result.appendRow({lines.value(Date), lines.value(InterId), keyName,
-                                db::Recordset::toText(lines.value(Exp)), money(a.jf), money(a.df), money(a.ybjf),
-                                money(a.ybdf), column, currency, 1,
-                                money(Decimal::fromVariant(lines.value(Rate))),
-                                currencyName == currencies.cend() ? nullText() : QVariant(*currencyName), first,
-                                last});
+            result.appendRow({lines.value(Date), lines.value(InterId), keyName, db::Recordset::toText(lines.value(Exp)),
+                              money(a.jf), money(a.df), money(a.ybjf), money(a.ybdf), column, currency, 1,
+                              money(Decimal::fromVariant(lines.value(Rate))),
+                              currencyName == currencies.cend() ? nullText() : QVariant(*currencyName), first, last});
             if (db::Recordset::toInt64(lines.value(Posted)) == 1)
                 continue;
             // Unposted: in the period and the year of its column and of every
