@@ -47,6 +47,11 @@ common::AboutTexts aboutTexts()
     return {QString::fromUtf8(kTitle), QString::fromLatin1(kSettings)};
 }
 
+void setSetupValue(const QString& key, const QString& value)
+{
+    common::setUserValue(QString::fromLatin1(kSettings), QStringLiteral("SystemSetup"), key, value);
+}
+
 namespace {
 
 QString setupValue(const char* key, const QString& defaultValue)
@@ -120,8 +125,7 @@ bool Main()
 
     // 4, 5.
     a.gLoginPassed = false;
-    common::setUserValue(QString::fromLatin1(kSettings), QStringLiteral("SystemSetup"), QStringLiteral("msgTitle"),
-                         a.msgTitle);
+    setSetupValue(QStringLiteral("msgTitle"), a.msgTitle);
     {
         frmLogin w(fresh);
         w.exec();

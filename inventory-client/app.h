@@ -61,6 +61,10 @@ common::ScopedSession openSession(QWidget* parent = nullptr, int timeoutFlag = 0
 // program: its connection object and texts, title, and the logged-in user.
 common::ProgramContext programContext();
 
+// A per-user value of section "SystemSetup" under "Tarnok2005", where the
+// inventory components read the login values and options.
+void setSetupValue(const QString& key, const QString& value);
+
 // The texts of the program's about box ("关于Qz进销存(企业版)"), which the
 // main window's command shows through common::frmAbout.
 common::AboutTexts aboutTexts();

@@ -4,6 +4,12 @@
 #include "common/itemfilter.h"
 #include "components/users/windows.h"
 #include "inventory-client/app.h"
+#include "inventory-client/frmbillnomanage.h"
+#include "inventory-client/frmmoneyagesetup.h"
+#include "inventory-client/frmstockinfo.h"
+#include "inventory-client/frmuncheckbill.h"
+#include "inventory-client/frmuseritemnumber.h"
+#include "inventory-client/stockperiod.h"
 
 namespace qz::inventory {
 
@@ -128,6 +134,12 @@ CommandRow shell(const char* menu, const char* caption, const char* shortcut = "
 CommandRow hidden(CommandRow r)
 {
     r.hidden = true;
+    return r;
+}
+
+CommandRow refusedBeforeInit(CommandRow r, const char* text)
+{
+    r.refusedBeforeInit = QString::fromUtf8(text);
     return r;
 }
 
@@ -285,7 +297,7 @@ QVector<CommandRow> buildTable()
                    {kUserRight, call("mainInterface", {from(Source::ConnectionString),
                                                         fixed(QString::fromLatin1(callerkeys::kBasicInfoData))})});
     // 系统设置(&X)
-    t << window("MenuSystemSetup1", "账套信息设置", "W01", "W", "frmStockInfo", nullptr)
+    t << window("MenuSystemSetup1", "账套信息设置", "W01", "W", "frmStockInfo", openStockInfo)
       << refusedOnceInitialised(component("MenuSystemSetup3", "初始数据录入(存货)", "J01", "J", oc::kOpeningStock,
                                           {kUserRight, call("initFun", {kKey})}))
       << component("MenuGoodInitFind", "存货初始数据查询", "J20", "J", oc::kOpeningStock,
@@ -295,13 +307,15 @@ QVector<CommandRow> buildTable()
       << adminWindow("MenuUserPrivillenge", "用户及权限管理", "frmUser", openUsers,
                      "只有系统管理员才能进行用户及权限管理!", false)
       << row("MenuCloseStock", "期末关账", "", "", CommandKind::NoCommand)
-      << window("MenuJieStock", "期末结账", "W04", "W", "closeStockPeriod", nullptr)
-      << window("MenuUnJieStock", "期末反结账", "W05", "W", "uncloseStockPeriod", nullptr)
-      << window("MenuSeekUnCheckBill", "本期未审核单据", "W06", "W", "frmUnCheckBill", nullptr)
-      << window("MenuMoneyAgeSetup", "账龄分析天数设置", "W07", "W", "frmMoneyAgeSetup", nullptr)
+      << refusedBeforeInit(window("MenuJieStock", "期末结账", "W04", "W", "closeStockPeriod", runCloseStock),
+                           "系统尚未结束初始化！不能结账")
+      << refusedBeforeInit(window("MenuUnJieStock", "期末反结账", "W05", "W", "uncloseStockPeriod", runUncloseStock),
+                           "系统尚未结束初始化！不能反结账")
+      << window("MenuSeekUnCheckBill", "本期未审核单据", "W06", "W", "frmUnCheckBill", openUnCheckBill)
+      << window("MenuMoneyAgeSetup", "账龄分析天数设置", "W07", "W", "frmMoneyAgeSetup", openMoneyAgeSetup)
       << window("MenuBillPrintModule", "打印模板设置", "W09", "W", "frmBillPrint", nullptr)
-      << window("MenuBillNameNo", "单据编号和名称管理", "", "", "frmBillNoManage", nullptr)
-      << adminWindow("MenuUserItemNumber", "代码权限设置", "frmUserItemNumber", nullptr, "请用系统管理员权限来进行设置",
+      << window("MenuBillNameNo", "单据编号和名称管理", "", "", "frmBillNoManage", openBillNoManage)
+      << adminWindow("MenuUserItemNumber", "代码权限设置", "frmUserItemNumber", openUserItemNumber, "请用系统管理员权限来进行设置",
                      true)
       << component("MenuNewEmptyBill", "新建空白单据", "", "", oc::kSelfBills, [] {
              QVector<Step> s = selfBillValues(false);

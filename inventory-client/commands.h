@@ -75,6 +75,9 @@ struct CommandRow {
     // Opening entries: refused with "账套已经结束初始化，不能录入初始数据" once the
     // initialisation has ended, before the gate.
     bool refusedOnceInitialised = false;
+    // Refused with this text (warning) while the initialisation has not
+    // ended, before the gate (期末结账, 期末反结账).
+    QString refusedBeforeInit;
     bool hidden = false;   // invisible from the start, and nothing shows it
     QString runs;          // another item whose command this one runs (MenuHookLog1)
     // Window / AdminWindow: the window's name, its opener, and the refusal of

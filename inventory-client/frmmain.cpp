@@ -544,6 +544,10 @@ void frmMain::runRow(const CommandRow& row)
         runComponent(row, {gate.gModuleRight, gate.txtRight, 0}, this);
         return;
     case CommandKind::Window:
+        if (!row.refusedBeforeInit.isEmpty() && a.ctx.gIsInit == 0) {
+            ui::warn(this, a.msgTitle, row.refusedBeforeInit);
+            return;
+        }
         if (!row.code.isEmpty() && !gate.checkRight(row.code, row.area, this))
             return;
         if (row.open)

@@ -1,6 +1,5 @@
 #include "inventory-client/initstock.h"
 
-#include "common/usersettings.h"
 #include "database/systeminfo.h"
 #include "inventory-client/app.h"
 
@@ -77,8 +76,7 @@ bool unInitStock(QWidget* parent)
 void initialisationChanged(bool ended)
 {
     app().ctx.gIsInit = ended ? 1 : 0;
-    common::setUserValue(QString::fromLatin1(kSettings), QStringLiteral("SystemSetup"), QStringLiteral("gIsInit"),
-                         ended ? QStringLiteral("1") : QStringLiteral("0"));
+    setSetupValue(QStringLiteral("gIsInit"), ended ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 } // namespace qz::inventory

@@ -6,10 +6,10 @@
 #include "components/self-reports/frmselfreportmain.h"
 #include "components/self-reports/reportstore.h"
 #include "components/self-reports/selffunctions.h"
+#include "platform/ui/colordialog.h"
 #include "platform/ui/messagebox.h"
 
 #include <QAction>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -436,14 +436,7 @@ void frmEditor::bindFormat(const char* name, const std::function<void()>& comman
 
 std::optional<qint32> frmEditor::chooseColor()
 {
-    QColorDialog dialog(this);
-    // Nothing carries over: sixteen black custom colours every time.
-    for (int i = 0; i < QColorDialog::customCount(); ++i)
-        QColorDialog::setCustomColor(i, QColor(Qt::black));
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    const QColor c = dialog.selectedColor();
-    return qint32(c.red() | c.green() << 8 | c.blue() << 16);
+    return ui::chooseColor(this);
 }
 
 void frmEditor::MenuForeColor_Click()

@@ -36,57 +36,7 @@ namespace si = database::sysinfo;
 const QString kNoRight = QString::fromUtf8(common::kNoRightText);
 const QString kMissing = QString::fromUtf8(kComponentMissing);
 
-class MainWindowTest : public qz::inventory::testing::InventoryTest {
-protected:
-    void SetUp() override
-    {
-        InventoryTest::SetUp();
-        cs = makeSet("01", "setA", 2009);
-        addUser(cs, 5, "u1", "", 0);
-    }
-
-    // The login context of a user, as the login window leaves it.
-    void loginAs(int userId, const QString& name, short isAdmin)
-    {
-        auto& a = app();
-        a.DBConnectionString = cs;
-        a.ctx.gLoginUserId = QString::number(userId);
-        a.ctx.gLoginUserName = name;
-        a.ctx.IsAdmin = isAdmin;
-        a.ctx.gStartYear = 2009;
-        a.ctx.gStartPeriod = 1;
-        a.ctx.gCurrentYear = 2009;
-        a.ctx.gCurrentPeriod = 1;
-        a.ctx.gAppPath = QStringLiteral("/opt/qz");
-    }
-
-    void grant(int userId, const QStringList& codes)
-    {
-        db::Connection c;
-        c.open(cs);
-        for (const QString& code : codes)
-            c.execute("INSERT INTO tblUserPrivillenge (fUserId, fPrivillengeId) "
-                      "SELECT ?, fItemId FROM tblSystemPrivillenge WHERE fNumber = ?",
-                      {userId, code});
-    }
-
-    void exec(const QString& sql, const QVariantList& params = {})
-    {
-        db::Connection c;
-        c.open(cs);
-        c.execute(sql, params);
-    }
-
-    QString value(const QString& sql)
-    {
-        db::Connection c;
-        c.open(cs);
-        const db::Recordset rs = c.query(sql);
-        return rs.isEmpty() ? QStringLiteral("<none>") : rs.text(0, rs.columns().at(0));
-    }
-
-    QString cs;
-};
+class MainWindowTest : public qz::inventory::testing::SetTest {};
 
 // Every outside class records into one log while the object lives.
 class AllRecorded {

@@ -71,6 +71,52 @@ void InventoryTest::addUser(const QString& cs, int id, const QString& name, cons
               {id, name, digest, type, deleted});
 }
 
+void SetTest::SetUp()
+{
+    InventoryTest::SetUp();
+    cs = makeSet("01", "setA", 2009);
+    addUser(cs, 5, "u1", "", 0);
+}
+
+void SetTest::loginAs(int userId, const QString& name, short isAdmin)
+{
+    auto& a = app();
+    a.DBConnectionString = cs;
+    a.ctx.gLoginUserId = QString::number(userId);
+    a.ctx.gLoginUserName = name;
+    a.ctx.IsAdmin = isAdmin;
+    a.ctx.gStartYear = 2009;
+    a.ctx.gStartPeriod = 1;
+    a.ctx.gCurrentYear = 2009;
+    a.ctx.gCurrentPeriod = 1;
+    a.ctx.gAppPath = QStringLiteral("/opt/qz");
+}
+
+void SetTest::grant(int userId, const QStringList& codes)
+{
+    db::Connection c;
+    c.open(cs);
+    for (const QString& code : codes)
+        c.execute("INSERT INTO tblUserPrivillenge (fUserId, fPrivillengeId) "
+                  "SELECT ?, fItemId FROM tblSystemPrivillenge WHERE fNumber = ?",
+                  {userId, code});
+}
+
+void SetTest::exec(const QString& sql, const QVariantList& params)
+{
+    db::Connection c;
+    c.open(cs);
+    c.execute(sql, params);
+}
+
+QString SetTest::value(const QString& sql)
+{
+    db::Connection c;
+    c.open(cs);
+    const db::Recordset rs = c.query(sql);
+    return rs.isEmpty() ? QStringLiteral("<none>") : rs.text(0, rs.columns().at(0));
+}
+
 QMap<QString, QString> storedValues()
 {
     QSettings s(QStringLiteral("Qz"), QStringLiteral("Tarnok2005"));

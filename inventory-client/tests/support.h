@@ -9,6 +9,8 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <gtest/gtest.h>
 
 namespace qz::inventory::testing {
@@ -34,6 +36,23 @@ protected:
 
 private:
     int sets_ = 0;
+};
+
+// A fixture with one set ("01", inventory started in 2009 period 1) and an
+// ordinary user 5 "u1" without a password.
+class SetTest : public InventoryTest {
+protected:
+    void SetUp() override;
+
+    // The login context of a user, as the login window leaves it.
+    void loginAs(int userId, const QString& name, short isAdmin);
+    // Grants right codes to a user.
+    void grant(int userId, const QStringList& codes);
+    void exec(const QString& sql, const QVariantList& params = {});
+    // The first column of the first row as text; "<none>" without a row.
+    QString value(const QString& sql);
+
+    QString cs;
 };
 
 // Every value of the per-user store under application "Tarnok2005".

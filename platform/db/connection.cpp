@@ -195,8 +195,18 @@ const ProcSignature& Connection::procedureFor(const QString& procedure, QVariant
     const bool wantMaster = sig->scope == ProcScope::Master;
     if (wantMaster != isMaster())
         throw DbError(kCommandFailed, QStringLiteral("找不到存储过程 '%1'。").arg(procedure));
-    if (args.size() > sig->inputCount())
+    if (args.size() > sig->params.size())
         throw DbError(kCommandFailed, QStringLiteral("过程或函数 '%1' 指定了过多的参数。").arg(sig->name));
+    if (args.size() > sig->inputCount()) {
+        // Values given in the places of the output parameters too, as a
+        // caller passes every parameter by position: the outputs' values
+        // are dropped and the inputs keep their order.
+        QVariantList inputs;
+        for (int i = 0; i < args.size(); ++i)
+            if (!sig->params.at(i).output)
+                inputs << args.at(i);
+        args = inputs;
+    }
     while (args.size() < sig->inputCount())
         args.append(QVariant());
     return *sig;

@@ -10,7 +10,7 @@
 // the unit group when one is given; any other class among its unlocked detail
 // items. Kind 2 looks among the entries of a basic-data type. The code is
 // compared as passed, nothing trimmed, without regard to letter case.
-#include "platform/db/connection.h"
+#include "common/itemlookup.h"
 
 #include <QString>
 #include <optional>
@@ -19,25 +19,13 @@ class QWidget;
 
 namespace qz::voucher {
 
-enum ItemLookupKind : short {
-    kLookupItem = 1,    // an accounting item or a unit
-    kLookupSubType = 2, // an entry of a basic-data type
-};
-
-inline constexpr short kGoodsClass = 3;
-inline constexpr short kUnitClass = 7;
-
-// What a lookup found.
-struct CheckedItem {
-    QString name;   // fName
-    QString number; // fNumber
-    QString id;     // fItemId as decimal text
-};
-
-// The first row that the code finds, on an open connection; none when there
-// is none (or the kind is neither 1 nor 2). Throws DbError.
-std::optional<CheckedItem> findItemByNumber(db::Connection& c, short kind, short classId, const QString& code,
-                                            short unitGroup);
+// The lookup itself is the one of both programs (common/itemlookup.h).
+using common::findItemByNumber;
+using common::kGoodsClass;
+using common::kLookupItem;
+using common::kLookupSubType;
+using common::kUnitClass;
+using CheckedItem = common::FoundItem;
 
 // The routine the item grids call: opens and closes the library's
 // connection; on a find writes gCheckItemName, gCheckItemNumber and

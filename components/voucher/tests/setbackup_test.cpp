@@ -120,6 +120,7 @@ void fillAsAUser(db::Connection& c)
                              "fOutAmount, fQty, fAmount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
               {7001, 7002, 3, "", "1.5", "100.01", "0.25", "16.67", "1.25", "83.34"});
     c.execute(QStringLiteral("INSERT INTO tblSelfbillInfo (fInterId, fBillName) VALUES (?, ?)"), {1, QStringLiteral("调拨单")});
+    c.execute(QStringLiteral("INSERT INTO tblMoneyAgeSetup (noid, fDay1, fDay2) VALUES (?, ?, ?)"), {1, 0, 30});
 }
 
 // Backs the set up and restores it under another name on the server of

@@ -288,7 +288,12 @@ TEST_P(ConnectionTest, ProceduresAreAtomicAndCheckedByScope)
     EXPECT_EQ(rs.toInt(1, "f"), 100);
 
     EXPECT_THROW(c.call("sp_unknown"), DbError);
-    EXPECT_THROW(c.call("sp_test_add", {1, 2, 3}), DbError);
+    EXPECT_THROW(c.call("sp_test_add", {1, 2, 3, 4, 5}), DbError);
+    // Values in the places of the outputs are accepted and ignored.
+    r = c.call("sp_test_add", {4, 5, 0});
+    EXPECT_EQ(r.output("@sum").toInt(), 9);
+    r = c.call("sp_test_add", {4, 6, -1, QString()});
+    EXPECT_EQ(r.output("@sum").toInt(), 10);
     Connection m;
     m.open(server.masterConnectionString());
     EXPECT_THROW(m.call("sp_test_add", {1, 2}), DbError); // account-set procedure, not in master

@@ -80,6 +80,31 @@ TEST(QzSql, ExecCallsARegisteredProcedure)
     EXPECT_THROW(sqlcli::run(c, "EXEC sp_missing", out), db::DbError);
 }
 
+TEST(QzSql, InventoryPeriodProceduresTakeTheOutputsPlacesOrNot)
+{
+    fixture::TempServer server;
+    fixture::createAccountSet(server, {.dbName = "acct"});
+    db::Connection c;
+    c.open(server.connectionString("acct"));
+    QString text;
+    QTextStream out(&text);
+    sqlcli::run(c, "EXEC sp_WQ_closeStock 2008, 1, '', -1", out);
+    EXPECT_EQ(text, QStringLiteral("@strValue\t系统尚未结束初始化！不能结账\n@intValue\t-1\n"));
+    c.execute("DELETE FROM tblSystemInfo WHERE fTypeId IN (1, 2, 4, 5, 14)");
+    c.execute("INSERT INTO tblSystemInfo (fTypeId, fName, fValue, fDescription) VALUES "
+              "(1, 'a', '2008', 'a'), (2, 'a', '1', 'a'), (4, 'a', '2008', 'a'), (5, 'a', '1', 'a'), (14, 'a', '1', 'a')");
+    text.clear();
+    sqlcli::run(c, "EXEC sp_WQ_uncloseStock 2008, 1", out);
+    EXPECT_TRUE(text.contains(QStringLiteral("当前期间为账套启用期间,不能反结账!"))) << text.toStdString();
+    text.clear();
+    sqlcli::run(c, "EXEC sp_WQ_closeStock 2008, 1", out);
+    EXPECT_TRUE(text.endsWith("@intValue\t0\n")) << text.toStdString();
+    text.clear();
+    sqlcli::run(c, "EXEC sp_WQ_closeStock 2008, 1, '', -1", out);
+    EXPECT_TRUE(text.contains(QStringLiteral("当前期间已经改变,请重新登录!"))) << text.toStdString();
+    EXPECT_EQ(c.query("SELECT fValue FROM tblSystemInfo WHERE fTypeId = 5").text(0, "fValue"), "2");
+}
+
 TEST(QzSql, ValuesPrintPlainly)
 {
     EXPECT_EQ(sqlcli::formatValue(QVariant()), "NULL");
