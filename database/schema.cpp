@@ -16,7 +16,7 @@ namespace qz::database {
 
 namespace {
 
-constexpr int kSchemaVersion = 23;
+constexpr int kSchemaVersion = 24;
 
 QString readResource(const QString& path)
 {
