@@ -41,7 +41,8 @@ using bench::Failure;
 const int kVouchers = qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS") > 0
                           ? qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS")
                           : 20000;
-const QString kName = QStringLiteral("qtyamount");
+// The item general ledger's bench makes the same set: one cache for both.
+const QString kName = QStringLiteral("itemledger");
 
 struct Totals {
     Decimal debit, credit;
