@@ -28,7 +28,7 @@
 // (bytewise). @fHSXM 1: each account's records, then its item records (by
 // unit, then item code or combination id); the item records of a
 // combination of several items count under each of its items. A sum with no
-// value stays NULL. The sources are summed by the server per account and
+// value stays NULL. The server sums each kind of source per account and
 // combination in one read statement; the rest is summed exactly here.
 #include "database/procedures/hsxm.h"
 #include "database/procedures/itemledgers.h"
@@ -167,55 +167,69 @@ struct Call {
     QVector<lf::Term> terms;
 };
 
-std::map<Key, Figures> readSources(db::Connection& conn, const Call& q, const Chart& chart)
+// Adds the summed rows of a statement (account, combination, then `count`
+// sums from figure index `first` on) to out; the period's sums repeat as the
+// year's with `periodAsYear`.
+void addSums(db::Connection& conn, const QString& sql, const QVariantList& params, const Call& q, const Chart& chart,
+             int first, int count, bool periodAsYear, std::map<Key, Figures>& out)
 {
-    QVariantList params;
-    const QString accountConditions = lf::accountFilter().sqlConditions(q.terms, params);
-    QString sql = QStringLiteral("SELECT fAccountId, fDetailId, ") + kFigureSums + QStringLiteral(" FROM (");
-    QVariantList all;
-    if (q.withUnposted) {
-        // The year's figures of a line are its period's.
-        sql += QStringLiteral("SELECT fAccountId, fDetailId, q1, a1, b1, q2, a2, b2, q3, a3, b3, q2 AS q4, a2 AS a4, "
-                              "b2 AS b4, q3 AS q5, a3 AS a5, b3 AS b5 "
-                              "FROM (")
-               + kUnpostedSource.arg(il::convertedQuantity(QStringLiteral("e.fQty"), QStringLiteral("au.fXS"),
-                                                           QStringLiteral("lu.fXS")));
-        all << q.year << q.period;
-        if (q.currency != 0) {
-            sql += QStringLiteral(" AND e.fCurrencyId = ?");
-            all << q.currency;
-        }
-        sql += accountConditions + QStringLiteral(") u UNION ALL ");
-        all += params;
-    }
-    sql += kBalanceSource;
-    all << q.year << q.period;
-    if (q.currency != 0) {
-        sql += QStringLiteral(" AND q.fCurrencyId = ?");
-        all << q.currency;
-    }
-    sql += accountConditions + QStringLiteral(") src GROUP BY fAccountId, fDetailId");
-    all += params;
-
-    std::map<Key, Figures> out;
-    db::RowReader r = conn.read(sql, all);
+    db::RowReader r = conn.read(sql, params);
     while (r.next()) {
         const qint64 account = r.value(0).toLongLong();
         const auto a = chart.byId.constFind(account);
         if (a == chart.byId.constEnd())
             continue;
         Figures f;
-        for (int i = 0; i < kFigures; ++i) {
+        for (int i = 0; i < first; ++i)
+            f.v[i] = Decimal();
+        for (int i = 0; i < count; ++i) {
             const QVariant v = r.value(2 + i);
             if (!v.isNull())
-                f.v[i] = Decimal::fromVariant(v);
+                f.v[first + i] = Decimal::fromVariant(v);
         }
+        if (periodAsYear)
+            for (int i = 0; i < 6; ++i)
+                f.v[9 + i] = f.v[3 + i];
         const qint64 detail = r.value(1).isNull() ? 0 : r.value(1).toLongLong();
         if (q.multiLevel)
             for (qint64 ancestor : ancestorsOf(chart, a->number))
                 out[Key{ancestor, 0, 0}] += f;
         out[Key{account, a->unit, detail}] += f;
     }
+}
+
+// The sources summed per account and combination: each kind in its own
+// grouped statement, merged here.
+std::map<Key, Figures> readSources(db::Connection& conn, const Call& q, const Chart& chart)
+{
+    QVariantList filterParams;
+    const QString accountConditions = lf::accountFilter().sqlConditions(q.terms, filterParams);
+    std::map<Key, Figures> out;
+    if (q.withUnposted) {
+        // Opening 0; the year's figures of a line are its period's.
+        QString sql = QStringLiteral("SELECT fAccountId, fDetailId, SUM(q2), SUM(a2), SUM(b2), SUM(q3), SUM(a3), SUM(b3) "
+                                     "FROM (")
+                      + kUnpostedSource.arg(il::convertedQuantity(QStringLiteral("e.fQty"), QStringLiteral("au.fXS"),
+                                                                  QStringLiteral("lu.fXS")));
+        QVariantList params{q.year, q.period};
+        if (q.currency != 0) {
+            sql += QStringLiteral(" AND e.fCurrencyId = ?");
+            params << q.currency;
+        }
+        sql += accountConditions + QStringLiteral(") u GROUP BY fAccountId, fDetailId");
+        params += filterParams;
+        addSums(conn, sql, params, q, chart, 3, 6, true, out);
+    }
+    QString sql = QStringLiteral("SELECT fAccountId, fDetailId, ") + kFigureSums + QStringLiteral(" FROM (")
+                  + kBalanceSource;
+    QVariantList params{q.year, q.period};
+    if (q.currency != 0) {
+        sql += QStringLiteral(" AND q.fCurrencyId = ?");
+        params << q.currency;
+    }
+    sql += accountConditions + QStringLiteral(") src GROUP BY fAccountId, fDetailId");
+    params += filterParams;
+    addSums(conn, sql, params, q, chart, 0, kFigures, false, out);
     return out;
 }
 
