@@ -1,11 +1,13 @@
 #include "components/ledger-reports/quantity-ledgers/frmresult4.h"
 
 #include "components/ledger-reports/quantity-ledgers/frmfind4.h"
+#include "components/ledger-reports/quantity-ledgers/frmresult5.h"
 #include "components/ledger-reports/quantity-ledgers/qtyledger.h"
 #include "components/ledger-reports/shared/reportrun.h"
 #include "platform/ui/listgrid.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
 #include <QToolBar>
@@ -52,9 +54,46 @@ FrmResult4::FrmResult4(QWidget* parent)
     lblTitle->setPalette(p);
     // Every template (50, 51, 52) prints from row 2, below the two header rows.
     setTemplatePrint({QStringLiteral("数量金额总账"), [](short) { return 2; }, {}});
-    // The drill-down's window (数量金额明细账) is not there yet: the command is
-    // shown disabled.
-    addRelation(QStringLiteral("MenuRelationReportSeek"), QStringLiteral("关联明细账查看"), QKeySequence());
+    QAction* seek = addRelation(QStringLiteral("MenuRelationReportSeek"), QStringLiteral("关联明细账查看"), QKeySequence(),
+                                [this] { drillDown(); });
+    run_.guard(seek);
+}
+
+void FrmResult4::drillDown()
+{
+    if (running() || qtyDetailRun().running())
+        return;
+    const int row = vsf1->row();
+    if (vsf1->rows() <= vsf1->fixedRows() || row < vsf1->fixedRows())
+        return;
+    bool detailOk = false, accountOk = false;
+    const qint32 detail = vsf1->text(row, 0).trimmed().toInt(&detailOk);
+    const qint32 account = vsf1->text(row, 2).trimmed().toInt(&accountOk);
+    if (!detailOk || !accountOk)
+        return;
+    if (getDetail(detail, vsf1->text(row, 1), account, vsf1->text(row, 4)) == -1)
+        showFrmResult5();
+}
+
+int FrmResult4::getDetail(qint32 intDetailId, const QString& strAccount, qint32 intAccountId, const QString& strItem)
+{
+    FrmFind4* f = frmFind4();
+    QtyDetailRequest r;
+    r.accountId = intAccountId;
+    // An item line is the item's page whatever the filter window's boxes say now.
+    r.itemId = intDetailId;
+    r.currencyId = f->currencyId();
+    r.firstKey = f->startKey();
+    r.lastKey = f->endKey();
+    r.includeUnposted = f->Check5->isChecked();
+    FrmResult5::PageText text;
+    text.account = strAccount;
+    text.currency = f->currencyText();
+    text.item = intDetailId != 0 ? strItem : QString();
+    text.subtitle = subtitle();
+    FrmResult5* detail = frmResult5();
+    detail->setSinglePage();
+    return detail->fill(r, text) ? -1 : 0;
 }
 
 QSet<int> FrmResult4::amountColumns() const

@@ -9,6 +9,7 @@
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/quantity-ledgers/frmfind4.h"
 #include "components/ledger-reports/quantity-ledgers/frmresult4.h"
+#include "components/ledger-reports/quantity-ledgers/frmresult5.h"
 #include "database/systeminfo.h"
 #include "platform/decimal/decimal.h"
 
@@ -125,6 +126,8 @@ void unloadLedgerWindows()
         frmResult4()->close();
     if (frmFind4Loaded())
         unloadFrmFind4();
+    if (frmResult5Loaded())
+        frmResult5()->close();
     if (frmResult1Loaded())
         frmResult1()->close();
     if (frmFind1Loaded())

@@ -3,10 +3,12 @@
 // filter window, the run into frmResult4 (layouts per currency, the period
 // column, 无发生额不显示, the status text) and the period check.
 #include "common/callerkeys.h"
+#include "common/voucherentry.h"
 #include "components/ledger-reports/clsqzerpzb.h"
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/quantity-ledgers/frmfind4.h"
 #include "components/ledger-reports/quantity-ledgers/frmresult4.h"
+#include "components/ledger-reports/quantity-ledgers/frmresult5.h"
 #include "components/ledger-reports/quantity-ledgers/qtyledger.h"
 #include "components/ledger-reports/shared/boundedbox.h"
 #include "components/ledger-reports/tests/ledgerfixture.h"
@@ -250,6 +252,131 @@ TEST_F(QtyLedgerWindowTest, OptionsAndThePeriodCheck)
     EXPECT_EQ(hook.texts(), QStringList({"起始期间应小于或等于截止期间!"}));
     EXPECT_EQ(got, QStringList({"1001|现金|2009,01|个|10|100|借|1000|1000|15|100|借|1500|1500",
                                 "1001@2009,01;1002@2009,02;1002.02@2009,02"}));
+}
+
+} // namespace
+
+namespace {
+
+// The account picker: answers the account id in `answer` ("" nothing).
+struct FakeAccountPicker final : entry::voucher::clsBasicInfo {
+    static inline QString answer;
+    int init(const QString&, const QString&, const QString&, const QString&) override { return 0; }
+    int kmFun(const QString&, const QString&, const QString&, short) override { return 0; }
+    int voucherKeyFun(const QString&) override { return 0; }
+    int moneyRateFun(const QString&) override { return 0; }
+    int kmShowFun(const QString&, const QString&) override { return 0; }
+    int moneyRateShowFun(const QString&) override { return 0; }
+    int voucherKeyShowFun(const QString&) override { return 0; }
+    int expFun(const QString&) override { return 0; }
+    QString FNumber() const override { return answer.isEmpty() ? QString() : "code"; }
+    QString fName() const override { return {}; }
+    QString fItemId() const override { return answer.isEmpty() ? "0" : answer; }
+};
+
+// Columns 3 to 22 of frmResult5's data rows, the hidden unit column left out.
+QStringList detailRows()
+{
+    const ui::ListGrid& g = *frmResult5()->vsf1;
+    QStringList out;
+    for (int r = g.fixedRows(); r < g.rows(); ++r) {
+        QStringList cells;
+        for (int col = 3; col <= 22; ++col)
+            if (col != 18)
+                cells << g.text(r, col);
+        out << cells.join('|');
+    }
+    return out;
+}
+
+QString paging()
+{
+    QString s;
+    for (int pos : {1, 3, 5, 6, 7, 8})
+        s += frmResult5()->toolAt(pos)->isEnabled() ? '1' : '0';
+    return s;
+}
+
+TEST_F(QtyLedgerWindowTest, TheDrillDownIntoTheDetailLedger)
+{
+    Stand<entry::voucher::clsVoucher> viewer([] { return std::make_unique<FakeViewer>(); });
+    FakeViewer::shown.clear();
+    // A posted debit line of 5 units for 500 on cash, voucher 1.
+    unposted(QDate(2009, 1, 15), kCash, kBankAbc, "500");
+    c.execute("UPDATE tblVoucherEntry SET fQty = 5, fUnitId = 1 WHERE fAccountId = ?", {kCash});
+    c.execute("UPDATE tblVoucher SET fPosted = 1");
+    const QString word = scalar("SELECT fName FROM tblVoucherKey WHERE fItemId = 1");
+    QStringList got;
+    QString label, state5;
+    int templates = 0;
+    report4([&](FrmFind4& f) {
+        periods(f, 2009, 1, 2009, 1);
+        f.ok();
+        ASSERT_TRUE(frmResult4Visible());
+        FrmResult4* r4 = frmResult4();
+        r4->vsf1->setRow(2);
+        r4->drillDown();
+        ASSERT_TRUE(frmResult5Visible());
+        got = detailRows();
+        label = frmResult5()->lblTitle->text();
+        state5 = paging();
+        templates = r4->templateId() * 100 + frmResult5()->templateId();
+        EXPECT_EQ(frmResult5()->subtitle(), r4->subtitle());
+        EXPECT_EQ(frmResult5()->statusText(), "查询完成，总共4行！");
+        // The voucher opens from the voucher line only.
+        for (int row = 2; row < frmResult5()->vsf1->rows(); ++row) {
+            frmResult5()->vsf1->setRow(row);
+            frmResult5()->runRelation();
+        }
+    });
+    // Hidden but filled: the rate (6) and the transaction-currency columns
+    // (10, 15, 21).
+    EXPECT_EQ(got, QStringList({"2009-01-01||期初余额||||||||||||借|10|100|1000|1000",
+                                "2009-01-15|" + word + "-1|摘要|1|个|5|100|500|500||||||借|15|100|1500|1500",
+                                "2009-01-31||本期合计||个|5|100|500|500|个|||||借|15|100|1500|1500",
+                                "2009-01-31||本年累计||个|5|100|500|500|个|||||借|15|100|1500|1500"}));
+    EXPECT_EQ(label, "科目：1001--现金 币别：人民币(RMB)");
+    EXPECT_EQ(state5, "000000");
+    EXPECT_EQ(templates, 5060);
+    EXPECT_EQ(FakeViewer::shown, QList<qint32>({1}));
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.texts().join('|').toStdString();
+}
+
+TEST_F(QtyLedgerWindowTest, PagingWalksTheWindowsOwnList)
+{
+    Stand<entry::voucher::clsBasicInfo> picker([] { return std::make_unique<FakeAccountPicker>(); });
+    clsQZERPZB entry;
+    entry.init(cs, kTitle, QStringLiteral("1"), QStringLiteral("/nonexistent"));
+    FrmResult5* w = frmResult5();
+    QList<int> shown;
+    auto show = [&](int i) {
+        shown << i;
+        return true;
+    };
+    // An empty list: no paging at all.
+    w->setPages({}, 0, show);
+    EXPECT_EQ(paging().mid(2), "0000");
+    QVector<LedgerEntry> list{{QString::number(kCash), "1001--现金", "()", "0"},
+                              {QString::number(kBankAbc), "1002.02--农行", "()", "0"},
+                              {QString::number(kBankIcbc3), "1002.01.03--工行三分户", "()", "0"}};
+    w->setPages(list, 0, show);
+    EXPECT_EQ(paging().mid(2), "0011");
+    w->next();
+    EXPECT_EQ(paging().mid(2), "1111");
+    w->end();
+    EXPECT_EQ(paging().mid(2), "1100");
+    w->next(); // disabled at the end: nothing
+    w->first();
+    EXPECT_EQ(paging().mid(2), "0011");
+    // 跳转: an account of the list, then one outside it.
+    FakeAccountPicker::answer = QString::number(kBankIcbc3);
+    w->seekAccount();
+    EXPECT_EQ(w->pageIndex(), 2);
+    FakeAccountPicker::answer = QString::number(kRevenue);
+    w->seekAccount();
+    EXPECT_EQ(w->pageIndex(), 2);
+    EXPECT_EQ(shown, QList<int>({1, 2, 0, 2}));
+    EXPECT_EQ(hook.texts(), QStringList({"当前科目不在选定的范围内!"}));
 }
 
 } // namespace
