@@ -8,6 +8,7 @@
 #include "components/ledger-reports/item-ledgers/frmfind6.h"
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/multi-cols/frmfindinfo3.h"
+#include "components/ledger-reports/quantity-ledgers/frmfind4.h"
 
 namespace qz::ledger {
 
@@ -28,7 +29,7 @@ const ReportMethod kMethods[] = {
     {"report2", callerkeys::kLedger, &showDetailLedger},
     {"report8", callerkeys::kLedgerAccountBalance, nullptr},
     {"report10", callerkeys::kLedgerDaily, nullptr},
-    {"report4", callerkeys::kLedgerQuantitySum, nullptr},
+    {"report4", callerkeys::kLedgerQuantitySum, &showQtyLedger},
     {"report5", callerkeys::kLedgerQuantityDetail, nullptr},
     {"report6", callerkeys::kLedgerItemSum, &showItemLedger},
     {"report3", callerkeys::kLedgerMultiColumn, &showMultiColsLedger},

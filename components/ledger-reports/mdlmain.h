@@ -44,6 +44,10 @@ public:
     QVector<LedgerEntry> gEntries;
     int gItemIndex = 0;
 
+    // ---- quantity-amount ledgers: decimals of quantities and unit prices ----
+    short gQtyDecimals = 2;   // tblSystemInfo code 63
+    short gPriceDecimals = 2; // tblSystemInfo code 64
+
     // ---- multi-column ledger: the definition the editor opens ----
     qint32 gMultiColsId = 0;      // the definition chosen in the filter window's list
     qint16 gMultiColsEditMode = 0; // 0 a new definition, 1 a change of gMultiColsId

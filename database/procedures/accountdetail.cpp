@@ -25,6 +25,7 @@
 //
 // The call only reads: figures and lines come from one consistent state of
 // the set, and the lines stream to the caller as the statement yields them.
+#include "database/procedures/ledgerreading.h"
 #include "database/procedures/ledgerfilter.h"
 #include "database/procedures/procargs.h"
 #include "platform/db/connection.h"
@@ -39,6 +40,9 @@ namespace qz::database {
 namespace {
 
 namespace lf = ledgerfilter;
+using ledgerreading::dateValue;
+using ledgerreading::storedDateTime;
+using CalendarDates = ledgerreading::PeriodDates;
 
 enum class ItemMatch { Item, Combination };
 
@@ -54,44 +58,6 @@ QVector<db::ColumnKind> columnKinds()
     using K = db::ColumnKind;
     return {K::Integer, K::DateTime, K::DateTime, K::Text,    K::Numeric, K::Numeric, K::Text,    K::Text,    K::Text,
             K::Numeric, K::Numeric,  K::Integer,  K::Integer, K::Integer, K::Numeric, K::DateTime, K::DateTime};
-}
-
-int digitsAt(const QString& s, int at, int n, bool* ok)
-{
-    int v = 0;
-    for (int i = at; i < at + n; ++i) {
-        const QChar c = s.at(i);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            *ok = false;
-            return 0;
-        }
-        v = v * 10 + (c.unicode() - '0');
-    }
-    return v;
-}
-
-// A stored date as a date and time. The embedded store keeps the text
-// "yyyy-MM-dd hh:mm:ss", read here without the general parser.
-QDateTime dateTimeOf(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString();
-        if (s.size() == 19 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-')
-            && (s.at(10) == QLatin1Char(' ') || s.at(10) == QLatin1Char('T')) && s.at(13) == QLatin1Char(':')
-            && s.at(16) == QLatin1Char(':')) {
-            bool ok = true;
-            const QDate d(digitsAt(s, 0, 4, &ok), digitsAt(s, 5, 2, &ok), digitsAt(s, 8, 2, &ok));
-            const QTime t(digitsAt(s, 11, 2, &ok), digitsAt(s, 14, 2, &ok), digitsAt(s, 17, 2, &ok));
-            if (ok && d.isValid() && t.isValid())
-                return QDateTime(d, t);
-        }
-    }
-    return db::Recordset::toDateTime(v);
-}
-
-QVariant dateValue(const QDateTime& d)
-{
-    return d.isValid() ? QVariant(d) : QVariant();
 }
 
 Decimal money(const QVariant& v)
@@ -131,11 +97,6 @@ struct PeriodGroups {
         present[kind] = true;
         figures[kind] += f;
     }
-};
-
-struct CalendarDates {
-    QDateTime start;
-    QDateTime lastDay; // the day before the next period begins
 };
 
 // What one call asks for.
@@ -201,20 +162,6 @@ std::map<qint64, PeriodGroups> readFigures(db::Connection& conn, const DetailCal
     return groups;
 }
 
-QHash<qint64, CalendarDates> readCalendar(db::Connection& conn)
-{
-    QHash<qint64, CalendarDates> out;
-    const db::Recordset rs =
-        conn.query(QStringLiteral("SELECT fYear, fPeriod, fStartDate, fEndDate FROM tblPeriod WHERE fTypeId = 1"));
-    for (int r = 0; r < rs.count(); ++r) {
-        const QVector<QVariant>& v = rs.row(r);
-        const QDateTime end = dateTimeOf(v.at(3));
-        out.insert(v.at(0).toLongLong() * 100 + v.at(1).toLongLong(),
-                   {dateTimeOf(v.at(2)), end.isValid() ? end.addDays(-1) : QDateTime()});
-    }
-    return out;
-}
-
 // The line statement: the account's lines, or those of every account below
 // a parent; none for an unknown account.
 struct LineStatement {
@@ -256,21 +203,7 @@ LineStatement lineStatement(db::Connection& conn, const DetailCall& q)
         s.sql += QStringLiteral(" AND b.fCurrencyId = ?");
         s.params << q.currencyId;
     }
-    const lf::Grammar& g = lf::voucherFilter();
-    s.sql += g.sqlConditions(q.terms, s.params);
-    for (const lf::Term& t : q.terms) {
-        // Whole days: from the first day's start to the start of the day
-        // after the last, the days written as text so that a stored date
-        // with or without a time of day compares alike on both stores.
-        const QDate day = t.values.value(0).toDate();
-        if (t.kind == lf::kDateFrom) {
-            s.sql += QStringLiteral(" AND a.fDate >= ?");
-            s.params << day.toString(QStringLiteral("yyyy-MM-dd"));
-        } else if (t.kind == lf::kDateTo) {
-            s.sql += QStringLiteral(" AND a.fDate < ?");
-            s.params << day.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
-        }
-    }
+    s.sql += lf::voucherConditions(q.terms, s.params);
     s.sql += itemCondition(q, QStringLiteral("b.fDetailId"), s.params);
     s.sql += QStringLiteral(" ORDER BY a.fYear, a.fPeriod, a.fDate, a.fInterId, b.fEntryId");
     return s;
@@ -311,8 +244,8 @@ public:
         if (!v.at(6).isNull() && !v.at(7).isNull())
             keyName = v.at(6).toString() + QLatin1Char('-') + v.at(7).toString().trimmed();
         QVector<QVariant> row{v.at(0).toLongLong(),
-                              dateValue(dateTimeOf(v.at(1))),
-                              dateValue(dateTimeOf(v.at(2))),
+                              dateValue(storedDateTime(v.at(1))),
+                              dateValue(storedDateTime(v.at(2))),
                               v.at(3).isNull() ? QVariant() : QVariant(v.at(3).toString()),
                               moneyValue(debit),
                               moneyValue(credit),
@@ -406,7 +339,7 @@ private:
 void runDetail(db::Connection& conn, const DetailCall& q, db::RecordSink& sink)
 {
     try {
-        DetailWriter writer(sink, readFigures(conn, q), readCalendar(conn), q.withUnposted);
+        DetailWriter writer(sink, readFigures(conn, q), ledgerreading::financeCalendar(conn), q.withUnposted);
         const LineStatement lines = lineStatement(conn, q);
         if (!lines.empty) {
             db::RowReader r = conn.read(lines.sql, lines.params);
@@ -439,18 +372,7 @@ db::ProcResult accountDetail(db::Connection& conn, const QVariantList& in, ItemM
     sink.columns(kColumns, columnKinds());
     // Figures and lines from one state of the set: a voucher posted
     // meanwhile counts once.
-    const bool ownRead = !conn.inTransaction();
-    if (ownRead)
-        conn.beginSnapshot();
-    try {
-        runDetail(conn, q, sink);
-    } catch (...) {
-        if (ownRead)
-            try { conn.rollback(); } catch (...) {}
-        throw;
-    }
-    if (ownRead)
-        conn.commit();
+    ledgerreading::readAsOne(conn, [&] { runDetail(conn, q, sink); });
     return {};
 }
 

@@ -338,4 +338,22 @@ QString voucherFilterText(const QDate& from, const QDate& to, bool includeUnpost
     return out;
 }
 
+QString voucherConditions(const QVector<Term>& terms, QVariantList& params)
+{
+    QString sql = voucherFilter().sqlConditions(terms, params);
+    for (const Term& t : terms) {
+        // The days written as text, so that a stored date with or without
+        // a time of day compares alike on both stores.
+        const QDate day = t.values.value(0).toDate();
+        if (t.kind == kDateFrom) {
+            sql += QStringLiteral(" AND a.fDate >= ?");
+            params << day.toString(QStringLiteral("yyyy-MM-dd"));
+        } else if (t.kind == kDateTo) {
+            sql += QStringLiteral(" AND a.fDate < ?");
+            params << day.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+        }
+    }
+    return sql;
+}
+
 } // namespace qz::database::ledgerfilter

@@ -97,4 +97,9 @@ const Grammar& voucherFilter();
 QString voucherFilterText(int firstKey, int lastKey, bool includeUnposted);
 QString voucherFilterText(const QDate& from, const QDate& to, bool includeUnposted);
 
+// The SQL conditions of a voucher filter read back (" AND ..."), values
+// appended to params: the grammar's own, then the date bounds as whole
+// days, from the first day's start to the start of the day after the last.
+QString voucherConditions(const QVector<Term>& terms, QVariantList& params);
+
 } // namespace qz::database::ledgerfilter

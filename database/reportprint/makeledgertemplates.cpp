@@ -1,4 +1,5 @@
-// Builds the print templates of the general and detail ledgers that a new
+// Builds the print templates of the general and detail ledgers and of the
+// quantity-amount general and detail ledgers that a new
 // account set keeps in tblReportPrint: one ".grf" file per layout, written
 // into the output folder under the names the schema's starting rows bind.
 // Each is a plain grid template (gridtemplate.h):
@@ -37,6 +38,66 @@ struct Layout {
     QVector<Column> columns;
 };
 
+// The quantity-amount general ledger: per figure group its quantity, the
+// transaction currency (a foreign currency only) and the amount under
+// `base`; the opening and the closing with unit price and direction.
+Layout quantityGeneral(const char* file, const char* base, bool foreign)
+{
+    Layout l{file, "数量金额总账", true, {{"科目代码", 900, Text}, {"科目名称", 1200, Text}, {"期间", 700, Text},
+                                          {"计量单位", 600, Text}}};
+    const QByteArray amount = QByteArray(base);
+    static QList<QByteArray> keep; // the titles live as long as the program
+    auto add = [&](const QByteArray& title, double width, Kind kind) {
+        keep << title;
+        l.columns.append({keep.last().constData(), width, kind});
+    };
+    for (const char* group : {"期初", "本期借方", "本期贷方", "本年借方", "本年贷方", "期末"}) {
+        const QByteArray g(group);
+        const bool balance = g == "期初" || g == "期末";
+        add(g + "数量", 800, Rate);
+        if (balance)
+            add(g + "单价", 800, Rate);
+        if (balance)
+            add(g + "方向", 500, Text);
+        if (foreign)
+            add(g + "原币", 900, Money);
+        add(g + amount, 900, Money);
+    }
+    return l;
+}
+
+// The quantity-amount detail ledger: date, voucher, explanation (rate for a
+// foreign currency); debit and credit with unit, quantity, price,
+// transaction currency (foreign only) and amount; the balance with
+// direction, quantity, price, transaction currency (foreign only), amount.
+Layout quantityDetail(const char* file, const char* base, bool foreign)
+{
+    Layout l{file, "数量金额明细账", true, {{"日期", 1000, Text}, {"凭证字号", 1000, Text}, {"摘要", 1500, Text}}};
+    static QList<QByteArray> keep;
+    auto add = [&](const QByteArray& title, double width, Kind kind) {
+        keep << title;
+        l.columns.append({keep.last().constData(), width, kind});
+    };
+    if (foreign)
+        add("汇率", 700, Rate);
+    for (const char* side : {"借方", "贷方"}) {
+        const QByteArray g(side);
+        add(g + "单位", 500, Text);
+        add(g + "数量", 800, Rate);
+        add(g + "单价", 800, Rate);
+        if (foreign)
+            add(g + "原币", 900, Money);
+        add(g + base, 900, Money);
+    }
+    add("方向", 500, Text);
+    add("余额数量", 800, Rate);
+    add("余额单价", 800, Rate);
+    if (foreign)
+        add("余额原币", 900, Money);
+    add(QByteArray("余额") + base, 900, Money);
+    return l;
+}
+
 const QVector<Layout> kLayouts{
     {"ledger-general.grf", "总分类账", false,
      {{"科目代码", 1275, Text}, {"科目名称", 1290, Text}, {"期间", 1005, Text}, {"摘要", 1185, Text},
@@ -52,6 +113,12 @@ const QVector<Layout> kLayouts{
      {{"日期", 1275, Text}, {"业务日期", 1275, Text}, {"凭证字号", 1290, Text}, {"摘要", 1800, Text},
       {"汇率", 1050, Rate}, {"借方原币", 1125, Money}, {"借方本位币", 1125, Money}, {"贷方原币", 1125, Money},
       {"贷方本位币", 1125, Money}, {"方向", 600, Text}, {"余额原币", 1185, Money}, {"余额本位币", 1245, Money}}},
+    quantityGeneral("qty-general.grf", "金额", false),
+    quantityGeneral("qty-general-foreign.grf", "本位币", true),
+    quantityGeneral("qty-general-all.grf", "本位币", false),
+    quantityDetail("qty-detail.grf", "金额", false),
+    quantityDetail("qty-detail-foreign.grf", "本位币", true),
+    quantityDetail("qty-detail-all.grf", "本位币", false),
 };
 
 Template ledgerTemplate(const Layout& layout)

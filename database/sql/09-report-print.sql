@@ -17,3 +17,9 @@ INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (
 INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (2, '总分类账(外币).grf', '总分类账(外币)', qz_resource('ledger-general-foreign.grf'));
 INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (5, '明细分类账.grf', '明细分类账', qz_resource('ledger-detail.grf'));
 INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (6, '明细分类账(外币).grf', '明细分类账(外币)', qz_resource('ledger-detail-foreign.grf'));
+INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (50, '数量金额总账.grf', '数量金额总账', qz_resource('qty-general.grf'));
+INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (51, '数量金额总账(外币).grf', '数量金额总账(外币)', qz_resource('qty-general-foreign.grf'));
+INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (52, '数量金额总账(综合本位币).grf', '数量金额总账(综合本位币)', qz_resource('qty-general-all.grf'));
+INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (60, '数量金额明细账.grf', '数量金额明细账', qz_resource('qty-detail.grf'));
+INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (61, '数量金额明细账(外币).grf', '数量金额明细账(外币)', qz_resource('qty-detail-foreign.grf'));
+INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (62, '数量金额明细账(综合本位币).grf', '数量金额明细账(综合本位币)', qz_resource('qty-detail-all.grf'));

@@ -7,6 +7,7 @@
 #include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
 #include "components/ledger-reports/shared/voucherlink.h"
+#include "platform/db/dberror.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 

@@ -9,6 +9,9 @@
 #include "components/ledger-reports/item-ledgers/frmfind6.h"
 #include "components/ledger-reports/item-ledgers/frmresult6.h"
 #include "components/ledger-reports/mdlmain.h"
+#include "components/ledger-reports/quantity-ledgers/frmfind4.h"
+#include "components/ledger-reports/quantity-ledgers/frmresult4.h"
+#include "components/ledger-reports/quantity-ledgers/frmresult5.h"
 #include "database/systeminfo.h"
 #include "platform/decimal/decimal.h"
 
@@ -121,6 +124,12 @@ QString LedgerSetTest::scalar(const QString& sql, const QVariantList& params)
 
 void unloadLedgerWindows()
 {
+    if (frmResult4Loaded())
+        frmResult4()->close();
+    if (frmFind4Loaded())
+        unloadFrmFind4();
+    if (frmResult5Loaded())
+        frmResult5()->close();
     if (frmResult1Loaded())
         frmResult1()->close();
     if (frmFind1Loaded())

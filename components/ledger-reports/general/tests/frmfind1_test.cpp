@@ -102,8 +102,9 @@ TEST_F(GeneralLedgerWindowTest, AWrongKeyShowsNothingAndTouchesNoDatabase)
     EXPECT_TRUE(clsQZERPZB::windowBuilt("report2"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("report6"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("report3"));
+    EXPECT_TRUE(clsQZERPZB::windowBuilt("report4"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("init"));
-    for (const char* m : {"report8", "report10", "report4", "report5", "voucherSum",
+    for (const char* m : {"report8", "report10", "report5", "voucherSum",
                           "sxBalance", "hsxmBal", "hsxmDetail", "adjustRateHistory", "nothing"})
         EXPECT_FALSE(clsQZERPZB::windowBuilt(m)) << m;
 }

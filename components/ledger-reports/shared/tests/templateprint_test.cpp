@@ -203,7 +203,7 @@ protected:
     }
 };
 
-// The four templates a new set starts with: their names, the fields of
+// The templates a new set starts with: their names, the fields of
 // their layouts and the header and footer texts the printout completes.
 TEST_F(TemplatePrintTest, ANewSetHoldsTheLedgerTemplates)
 {
@@ -216,8 +216,14 @@ TEST_F(TemplatePrintTest, ANewSetHoldsTheLedgerTemplates)
     const Row rows[] = {{1, "总分类账.grf|总分类账", 8, "科目代码"},
                         {2, "总分类账(外币).grf|总分类账(外币)", 11, "科目代码"},
                         {5, "明细分类账.grf|明细分类账", 8, "日期"},
-                        {6, "明细分类账(外币).grf|明细分类账(外币)", 12, "日期"}};
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReportPrint"), "4");
+                        {6, "明细分类账(外币).grf|明细分类账(外币)", 12, "日期"},
+                        {50, "数量金额总账.grf|数量金额总账", 20, "科目代码"},
+                        {51, "数量金额总账(外币).grf|数量金额总账(外币)", 26, "科目代码"},
+                        {52, "数量金额总账(综合本位币).grf|数量金额总账(综合本位币)", 20, "科目代码"},
+                        {60, "数量金额明细账.grf|数量金额明细账", 15, "日期"},
+                        {61, "数量金额明细账(外币).grf|数量金额明细账(外币)", 19, "日期"},
+                        {62, "数量金额明细账(综合本位币).grf|数量金额明细账(综合本位币)", 15, "日期"}};
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReportPrint"), "10");
     for (const Row& r : rows) {
         EXPECT_EQ(names(r.id), QString::fromUtf8(r.names));
         const std::optional<QByteArray> bytes = fetchReportTemplate(c, r.id);
