@@ -6,6 +6,7 @@
 #include "components/ledger-reports/detail/frmfind2.h"
 #include "components/ledger-reports/general/frmfind1.h"
 #include "components/ledger-reports/item-ledgers/frmfind6.h"
+#include "components/ledger-reports/item-ledgers/frmhsxmbalfind.h"
 #include "components/ledger-reports/mdlmain.h"
 
 namespace qz::ledger {
@@ -33,7 +34,7 @@ const ReportMethod kMethods[] = {
     {"report3", callerkeys::kLedgerMultiColumn, nullptr},
     {"voucherSum", callerkeys::kLedgerVoucherSum, nullptr},
     {"sxBalance", callerkeys::kLedgerTrialBalance, nullptr},
-    {"hsxmBal", callerkeys::kLedgerItems, nullptr},
+    {"hsxmBal", callerkeys::kLedgerItems, &showItemBalance},
     {"hsxmDetail", callerkeys::kLedgerItems, nullptr},
     {"adjustRateHistory", callerkeys::kLedgerAdjustRate, nullptr},
 };

@@ -1,5 +1,6 @@
-// Builds the print templates of the general and detail ledgers that a new
-// account set keeps in tblReportPrint: one ".grf" file per layout, written
+// Builds the print templates of the ledger reports that a new account set
+// keeps in tblReportPrint (general and detail ledgers, the item general
+// ledger and the item balance sheet): one ".grf" file per layout, written
 // into the output folder under the names the schema's starting rows bind.
 // Each is a plain grid template (gridtemplate.h):
 // - header 1: the title, "单位：" (the printout appends the company name)
@@ -52,6 +53,24 @@ const QVector<Layout> kLayouts{
      {{"日期", 1275, Text}, {"业务日期", 1275, Text}, {"凭证字号", 1290, Text}, {"摘要", 1800, Text},
       {"汇率", 1050, Rate}, {"借方原币", 1125, Money}, {"借方本位币", 1125, Money}, {"贷方原币", 1125, Money},
       {"贷方本位币", 1125, Money}, {"方向", 600, Text}, {"余额原币", 1185, Money}, {"余额本位币", 1245, Money}}},
+    {"item-ledger.grf", "核算项目总账", false,
+     {{"科目代码", 1275, Text}, {"科目名称", 1500, Text}, {"摘要", 1185, Text}, {"借方", 1245, Money},
+      {"贷方", 1245, Money}, {"余额方向", 900, Text}, {"余额", 1245, Money}}},
+    {"item-ledger-foreign.grf", "核算项目总账", true,
+     {{"科目代码", 1275, Text}, {"科目名称", 1500, Text}, {"摘要", 1185, Text}, {"借方原币", 1125, Money},
+      {"借方本位币", 1245, Money}, {"贷方原币", 1125, Money}, {"贷方本位币", 1245, Money}, {"方向", 900, Text},
+      {"余额原币", 1185, Money}, {"余额本位币", 1245, Money}}},
+    {"item-balance.grf", "核算项目余额表", true,
+     {{"期间", 900, Text}, {"项目代码", 1275, Text}, {"项目名称", 1290, Text}, {"期初借方", 1125, Money},
+      {"期初贷方", 1170, Money}, {"本期借方", 900, Money}, {"本期贷方", 900, Money}, {"本年借方", 900, Money},
+      {"本年贷方", 900, Money}, {"期末借方", 900, Money}, {"期末贷方", 900, Money}}},
+    {"item-balance-foreign.grf", "核算项目余额表", true,
+     {{"期间", 900, Text}, {"项目代码", 1275, Text}, {"项目名称", 1290, Text}, {"期初借方原币", 900, Money},
+      {"期初借方本位币", 1125, Money}, {"期初贷方原币", 900, Money}, {"期初贷方本位币", 1170, Money},
+      {"本期借方原币", 900, Money}, {"本期借方本位币", 900, Money}, {"本期贷方原币", 900, Money},
+      {"本期贷方本位币", 900, Money}, {"本年借方原币", 900, Money}, {"本年借方本位币", 900, Money},
+      {"本年贷方原币", 900, Money}, {"本年贷方本位币", 900, Money}, {"期末借方原币", 900, Money},
+      {"期末借方本位币", 900, Money}, {"期末贷方原币", 900, Money}, {"期末贷方本位币", 900, Money}}},
 };
 
 Template ledgerTemplate(const Layout& layout)

@@ -57,6 +57,7 @@ FrmResult6::FrmResult6(QWidget* parent)
                                 [this] { drillDown(); });
     run_.guard(seek);
     setPagingButtons();
+    setTemplatePrint({QStringLiteral("核算项目总账"), [](short templateId) { return templateId == 55 ? 1 : 2; }, {}});
 }
 
 void FrmResult6::setItems(const QVector<ListedItem>& items, qint64 itemClassId)

@@ -4,7 +4,9 @@
 // filter window's last OK built and the position on screen, and pages
 // through that list: 首页, 后退, 前进, 末页, and 跳转 to an item picked from
 // the class's item list. "关联账簿查看" (double-click, Enter) opens the detail
-// ledger of the current row's account in frmResult2.
+// ledger of the current row's account in frmResult2. It prints through
+// template 55 (base-currency layout, from grid row 1) or 56 (foreign-currency
+// layout, from row 2) under the title "核算项目总账".
 #include "components/ledger-reports/item-ledgers/frmfind6.h"
 #include "components/ledger-reports/shared/resultwindow.h"
 

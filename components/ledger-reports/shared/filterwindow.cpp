@@ -81,7 +81,8 @@ LedgerFilterWindow::LedgerFilterWindow(const QString& caption, ReportRun& run, Q
     // Accounts, levels and currency.
     auto* accounts = new QGroupBox(page);
     auto* ag = new QGridLayout(accounts);
-    ag->addWidget(label("科目代码：", accounts), 0, 0);
+    accountLabel_ = label("科目代码：", accounts);
+    ag->addWidget(accountLabel_, 0, 0);
     ag->addLayout(codeBoxes(txt, ImgSeek, [this](int i) { chooseAccount(i); }), 0, 1);
     for (int i = 0; i < 2; ++i) {
         KMJB[i] = new BoundedBox(accounts);
@@ -141,8 +142,11 @@ QHBoxLayout* LedgerFilterWindow::codeBoxes(QLineEdit* (&boxes)[2], QToolButton* 
             pick(i);
             box->setFocus();
         });
-        if (i == 1)
-            row->addWidget(new QLabel(QStringLiteral("至"), this));
+        if (i == 1) {
+            auto* to = new QLabel(QStringLiteral("至"), this);
+            toLabels_.insert(boxes[1], to);
+            row->addWidget(to);
+        }
         row->addWidget(boxes[i], 1);
         row->addWidget(seeks[i]);
     }
@@ -153,6 +157,14 @@ void LedgerFilterWindow::hideLevels()
 {
     for (QWidget* w : levelWidgets_)
         w->hide();
+}
+
+void LedgerFilterWindow::singleAccount(const QString& caption)
+{
+    accountLabel_->setText(caption);
+    for (QWidget* w : std::initializer_list<QWidget*>{txt[1], ImgSeek[1], toLabels_.value(txt[1])})
+        if (w)
+            w->hide();
 }
 
 bool LedgerFilterWindow::initFilter()

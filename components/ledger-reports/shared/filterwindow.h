@@ -27,6 +27,7 @@
 #include "components/ledger-reports/shared/filtersetup.h"
 
 #include <QDialog>
+#include <QMap>
 #include <functional>
 
 class QComboBox;
@@ -70,7 +71,7 @@ public:
     const FilterSetup& setup() const { return setup_; }
 
     // The account picker for code box 0 or 1.
-    void chooseAccount(int index);
+    virtual void chooseAccount(int index);
 
     qint64 currencyId() const;
     QString currencyText() const;
@@ -123,6 +124,9 @@ protected:
     // For a report without an account level range: the level boxes and
     // their labels hidden (the boxes keep the whole range).
     void hideLevels();
+    // For a report of one account: the first code box alone, under its own
+    // caption (the second box, its magnifier and "至" hidden).
+    void singleAccount(const QString& caption);
     // A pair of code boxes with their magnifiers and "至" between them, as
     // the account codes have them: F7 in a box or a click on its magnifier
     // runs pick(index) (the click then puts the focus into the box), Enter
@@ -140,6 +144,8 @@ private:
     QVBoxLayout* pageLayout_;
     QList<QWidget*> levelWidgets_;
     QVector<QPair<QLineEdit*, std::function<void()>>> pickBoxes_;
+    QLabel* accountLabel_ = nullptr;
+    QMap<QLineEdit*, QLabel*> toLabels_; // the "至" before a pair's second box
     FilterSetup setup_;
     bool setupLoaded_ = false;
     bool inModalShow_ = false;

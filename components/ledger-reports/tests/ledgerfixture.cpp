@@ -5,6 +5,8 @@
 #include "components/ledger-reports/general/frmfind1.h"
 #include "components/ledger-reports/general/frmresult1.h"
 #include "components/ledger-reports/item-ledgers/frmfind6.h"
+#include "components/ledger-reports/item-ledgers/frmhsxmbalfind.h"
+#include "components/ledger-reports/item-ledgers/frmhsxmbalresult.h"
 #include "components/ledger-reports/item-ledgers/frmresult6.h"
 #include "components/ledger-reports/mdlmain.h"
 #include "database/systeminfo.h"
@@ -131,6 +133,10 @@ void unloadLedgerWindows()
         frmResult6()->close();
     if (frmFind6Loaded())
         unloadFrmFind6();
+    if (frmHSXMBalResultLoaded())
+        frmHSXMBalResult()->close();
+    if (frmHSXMBalFindLoaded())
+        unloadFrmHSXMBalFind();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
