@@ -172,7 +172,8 @@ bool FrmHSXMBalFind::find(const QString& strSql)
     if (!session)
         return false;
     FrmHSXMBalResult* result = frmHSXMBalResult();
-    const short type = layoutItemBalanceGrid(*result->vsf1, choice.currencyId);
+    layoutItemFiguresGrid(*result->vsf1, choice.currencyId);
+    const short type = itemBalanceTemplateId(choice.currencyId);
     state().gReportType = type;
     result->setRunInfo(type, result->subtitle());
     // Pending window messages run before every line; the run's guard keeps

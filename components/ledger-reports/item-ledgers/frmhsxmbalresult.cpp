@@ -36,7 +36,7 @@ FrmHSXMBalResult::FrmHSXMBalResult(QWidget* parent)
     : LedgerResultWindow(QStringLiteral("frmHSXMBalResult"), QStringLiteral("核算项目余额表"), itemBalanceRun(),
                          balanceTools(), QStringLiteral("关联账簿(&R)"), parent)
 {
-    designItemBalanceGrid(*vsf1);
+    designItemFiguresGrid(*vsf1);
     vsf1->setRowHeight(0, 320);
     // The relation menu is hidden in the menu bar; its one item does nothing.
     addRelation(QStringLiteral("MenuRelationReportSeek"), QStringLiteral("关联账簿查看"), QKeySequence(), [] {});
@@ -47,7 +47,7 @@ FrmHSXMBalResult::FrmHSXMBalResult(QWidget* parent)
 QSet<int> FrmHSXMBalResult::amountColumns() const
 {
     QSet<int> cols;
-    for (int c = 9; c < kItemBalanceCols; ++c)
+    for (int c = 9; c < kItemFiguresCols; ++c)
         cols.insert(c);
     return cols;
 }

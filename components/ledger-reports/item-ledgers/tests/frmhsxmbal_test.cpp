@@ -98,7 +98,7 @@ protected:
         QStringList out;
         for (int r = g.fixedRows(); r < g.rows(); ++r) {
             QStringList cells;
-            for (int col = 6; col < kItemBalanceCols; ++col)
+            for (int col = 6; col < kItemFiguresCols; ++col)
                 if (!g.colHidden(col))
                     cells << g.text(r, col);
             out << cells.join('|');
@@ -108,7 +108,7 @@ protected:
     static QString header(const ui::ListGrid& g, int row)
     {
         QStringList cells;
-        for (int col = 6; col < kItemBalanceCols; ++col)
+        for (int col = 6; col < kItemFiguresCols; ++col)
             cells << (g.colHidden(col) ? "*" : g.text(row, col));
         return cells.join('|');
     }
