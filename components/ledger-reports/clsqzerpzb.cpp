@@ -7,6 +7,7 @@
 #include "components/ledger-reports/general/frmfind1.h"
 #include "components/ledger-reports/item-ledgers/frmfind6.h"
 #include "components/ledger-reports/item-ledgers/frmhsxmbalfind.h"
+#include "components/ledger-reports/item-ledgers/frmhsxmdetailfind.h"
 #include "components/ledger-reports/mdlmain.h"
 
 namespace qz::ledger {
@@ -35,7 +36,7 @@ const ReportMethod kMethods[] = {
     {"voucherSum", callerkeys::kLedgerVoucherSum, nullptr},
     {"sxBalance", callerkeys::kLedgerTrialBalance, nullptr},
     {"hsxmBal", callerkeys::kLedgerItems, &showItemBalance},
-    {"hsxmDetail", callerkeys::kLedgerItems, nullptr},
+    {"hsxmDetail", callerkeys::kLedgerItems, &showItemDetail},
     {"adjustRateHistory", callerkeys::kLedgerAdjustRate, nullptr},
 };
 

@@ -181,6 +181,8 @@ int addItemFiguresPeriod(ui::ListGrid& grid, int periodKey, const db::Recordset&
         outline(grid, grid.rows() - 1);
         ++added;
         summed = true;
+        if (!figures.inTotal)
+            continue;
         const QStringList cells = line.split(QLatin1Char('\t'));
         for (int c = kFirstAmount; c <= kLastAmount; ++c)
             if (!cells.at(c).isEmpty())

@@ -53,6 +53,7 @@ struct ItemFigures {
     QString name;
     Decimal f[5];
     Decimal y[5];
+    bool inTotal = true; // added into the period's "合计"
     Decimal closing() const { return f[0] + f[1] - f[2]; }
 };
 
@@ -66,8 +67,8 @@ QString itemFiguresLine(const ItemFigures& r, int periodKey);
 // One period of a run: for every row of the record set, after beforeLine,
 // the line of toFigures(row) (left out when hideZeroBalance and the base
 // closing balance is 0), outlined; then, when the record set had rows, the
-// "合计" line: the column sums of the period's lines, filled. Answers the
-// lines added.
+// "合计" line: the column sums of the period's lines (those inTotal),
+// filled. Answers the lines added.
 int addItemFiguresPeriod(ui::ListGrid& grid, int periodKey, const db::Recordset& rs,
                          const std::function<ItemFigures(int row)>& toFigures, bool hideZeroBalance,
                          const std::function<void()>& beforeLine);

@@ -159,9 +159,14 @@ void LedgerFilterWindow::hideLevels()
         w->hide();
 }
 
-void LedgerFilterWindow::singleAccount(const QString& caption)
+void LedgerFilterWindow::setAccountCaption(const QString& caption)
 {
     accountLabel_->setText(caption);
+}
+
+void LedgerFilterWindow::singleAccount(const QString& caption)
+{
+    setAccountCaption(caption);
     for (QWidget* w : std::initializer_list<QWidget*>{txt[1], ImgSeek[1], toLabels_.value(txt[1])})
         if (w)
             w->hide();

@@ -124,6 +124,8 @@ protected:
     // For a report without an account level range: the level boxes and
     // their labels hidden (the boxes keep the whole range).
     void hideLevels();
+    // The caption of the account code boxes ("科目代码：" as designed).
+    void setAccountCaption(const QString& caption);
     // For a report of one account: the first code box alone, under its own
     // caption (the second box, its magnifier and "至" hidden).
     void singleAccount(const QString& caption);

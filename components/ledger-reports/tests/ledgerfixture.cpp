@@ -7,6 +7,8 @@
 #include "components/ledger-reports/item-ledgers/frmfind6.h"
 #include "components/ledger-reports/item-ledgers/frmhsxmbalfind.h"
 #include "components/ledger-reports/item-ledgers/frmhsxmbalresult.h"
+#include "components/ledger-reports/item-ledgers/frmhsxmdetailfind.h"
+#include "components/ledger-reports/item-ledgers/frmhsxmdetailresult.h"
 #include "components/ledger-reports/item-ledgers/frmresult6.h"
 #include "components/ledger-reports/mdlmain.h"
 #include "database/systeminfo.h"
@@ -137,6 +139,10 @@ void unloadLedgerWindows()
         frmHSXMBalResult()->close();
     if (frmHSXMBalFindLoaded())
         unloadFrmHSXMBalFind();
+    if (frmHSXMDetailResultLoaded())
+        frmHSXMDetailResult()->close();
+    if (frmHSXMDetailFindLoaded())
+        unloadFrmHSXMDetailFind();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
