@@ -76,26 +76,9 @@ protected:
     // report6 on a fresh instance; act runs on the modal filter window.
     void report6(const std::function<void(FrmFind6&)>& act)
     {
-        bool acted = false;
-        QTimer::singleShot(0, [&] {
-            auto* f = qobject_cast<FrmFind6*>(QApplication::activeModalWidget());
-            if (!f)
-                return;
-            acted = true;
-            act(*f);
-            if (QApplication::activeModalWidget() == f)
-                f->cancel();
-        });
         clsQZERPZB entry;
         entry.init(cs, kTitle, QStringLiteral("1"), QStringLiteral("/nonexistent"));
-        entry.report6(kKey);
-        EXPECT_TRUE(acted);
-    }
-
-    static void choose(QComboBox* box, const QString& text)
-    {
-        box->setCurrentIndex(box->findText(text));
-        ASSERT_GE(box->currentIndex(), 0) << text.toStdString();
+        EXPECT_TRUE(onModalWindow<FrmFind6>([&] { entry.report6(kKey); }, act));
     }
 
     // Visible rows below the header: columns 5, 6, 7, 8, 9, 10, 11, 12, 13, 14.

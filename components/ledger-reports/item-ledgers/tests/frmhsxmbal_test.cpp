@@ -54,20 +54,9 @@ protected:
     // hsxmBal on a fresh instance; act runs on the modal filter window.
     void hsxmBal(const std::function<void(FrmHSXMBalFind&)>& act)
     {
-        bool acted = false;
-        QTimer::singleShot(0, [&] {
-            auto* f = qobject_cast<FrmHSXMBalFind*>(QApplication::activeModalWidget());
-            if (!f)
-                return;
-            acted = true;
-            act(*f);
-            if (QApplication::activeModalWidget() == f)
-                f->cancel();
-        });
         clsQZERPZB entry;
         entry.init(cs, kTitle, QStringLiteral("1"), QStringLiteral("/nonexistent"));
-        entry.hsxmBal(kKey);
-        EXPECT_TRUE(acted);
+        EXPECT_TRUE(onModalWindow<FrmHSXMBalFind>([&] { entry.hsxmBal(kKey); }, act));
     }
 
     // Account 1122 loaded as leaving its box loads it, class 客户.
@@ -76,12 +65,6 @@ protected:
         f.txt[0]->setText(code);
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(f.txt[0], &out);
-    }
-
-    static void choose(QComboBox* box, const QString& text)
-    {
-        box->setCurrentIndex(box->findText(text));
-        ASSERT_GE(box->currentIndex(), 0) << text.toStdString();
     }
 
     static void periods(FrmHSXMBalFind& f, int y0, int p0, int y1, int p1)

@@ -51,26 +51,9 @@ protected:
     // hsxmDetail on a fresh instance; act runs on the modal filter window.
     void hsxmDetail(const std::function<void(FrmHSXMDetailFind&)>& act)
     {
-        bool acted = false;
-        QTimer::singleShot(0, [&] {
-            auto* f = qobject_cast<FrmHSXMDetailFind*>(QApplication::activeModalWidget());
-            if (!f)
-                return;
-            acted = true;
-            act(*f);
-            if (QApplication::activeModalWidget() == f)
-                f->cancel();
-        });
         clsQZERPZB entry;
         entry.init(cs, kTitle, QStringLiteral("1"), QStringLiteral("/nonexistent"));
-        entry.hsxmDetail(kKey);
-        EXPECT_TRUE(acted);
-    }
-
-    static void choose(QComboBox* box, const QString& text)
-    {
-        box->setCurrentIndex(box->findText(text));
-        ASSERT_GE(box->currentIndex(), 0) << text.toStdString();
+        EXPECT_TRUE(onModalWindow<FrmHSXMDetailFind>([&] { entry.hsxmDetail(kKey); }, act));
     }
 
     // The shown columns below the header, joined by "|".
