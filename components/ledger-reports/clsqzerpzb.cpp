@@ -6,6 +6,8 @@
 #include "components/ledger-reports/detail/frmfind2.h"
 #include "components/ledger-reports/general/frmfind1.h"
 #include "components/ledger-reports/item-ledgers/frmfind6.h"
+#include "components/ledger-reports/item-ledgers/frmhsxmbalfind.h"
+#include "components/ledger-reports/item-ledgers/frmhsxmdetailfind.h"
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/multi-cols/frmfindinfo3.h"
 #include "components/ledger-reports/quantity-ledgers/frmfind4.h"
@@ -35,8 +37,8 @@ const ReportMethod kMethods[] = {
     {"report3", callerkeys::kLedgerMultiColumn, &showMultiColsLedger},
     {"voucherSum", callerkeys::kLedgerVoucherSum, nullptr},
     {"sxBalance", callerkeys::kLedgerTrialBalance, nullptr},
-    {"hsxmBal", callerkeys::kLedgerItems, nullptr},
-    {"hsxmDetail", callerkeys::kLedgerItems, nullptr},
+    {"hsxmBal", callerkeys::kLedgerItems, &showItemBalance},
+    {"hsxmDetail", callerkeys::kLedgerItems, &showItemDetail},
     {"adjustRateHistory", callerkeys::kLedgerAdjustRate, nullptr},
 };
 

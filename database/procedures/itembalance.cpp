@@ -32,31 +32,21 @@ namespace {
 
 namespace il = itemledgers;
 
-const QString kUnposted = QStringLiteral(
-    "SELECT e.fDetailId AS fDetailId, 0 AS fJ1, 0 AS fYJ1, e.fJF AS fJ2, e.fDF AS fD2, "
-    "CASE WHEN ROUND(COALESCE(e.fJF, 0), 6) <> 0 THEN e.fYBAmount ELSE 0 END AS fYJ2, "
-    "CASE WHEN ROUND(COALESCE(e.fDF, 0), 6) <> 0 THEN e.fYBAmount ELSE 0 END AS fYD2, "
-    "e.fJF AS fJ3, e.fDF AS fD3, "
-    "CASE WHEN ROUND(COALESCE(e.fJF, 0), 6) <> 0 THEN e.fYBAmount ELSE 0 END AS fYJ3, "
-    "CASE WHEN ROUND(COALESCE(e.fDF, 0), 6) <> 0 THEN e.fYBAmount ELSE 0 END AS fYD3 "
-    "FROM tblVoucherEntry e JOIN tblVoucher v ON v.fInterId = e.fInterId "
-    "WHERE v.fYear = ? AND v.fPeriod = ? AND COALESCE(v.fPosted, 0) = 0 AND COALESCE(v.fCancellation, 0) = 0 "
-    "AND e.fAccountId = ?");
+const QString kUnposted = QStringLiteral("SELECT e.fDetailId AS fDetailId, ") + il::unpostedLineFigures()
+                         + QStringLiteral(
+                               " FROM tblVoucherEntry e JOIN tblVoucher v ON v.fInterId = e.fInterId "
+                               "WHERE v.fYear = ? AND v.fPeriod = ? AND COALESCE(v.fPosted, 0) = 0 "
+                               "AND COALESCE(v.fCancellation, 0) = 0 AND e.fAccountId = ?");
 
-const QString kBalances = QStringLiteral(
-    "SELECT b.fDetailId AS fDetailId, b.fBegBal AS fJ1, b.fBegBalYB AS fYJ1, b.fInAmount AS fJ2, b.fOutAmount AS fD2, "
-    "b.fInAmountYB AS fYJ2, b.fOutAmountYB AS fYD2, b.fYearInAmount AS fJ3, b.fYearOutAmount AS fD3, "
-    "b.fYearInAmountYB AS fYJ3, b.fYearOutAmountYB AS fYD3 FROM tblAccountBal b "
-    "WHERE b.fYear = ? AND b.fPeriod = ? AND b.fAccountId = ?");
+const QString kBalances = QStringLiteral("SELECT b.fDetailId AS fDetailId, ") + il::balanceRowFigures()
+                          + QStringLiteral(" FROM tblAccountBal b WHERE b.fYear = ? AND b.fPeriod = ? AND b.fAccountId = ?");
 
 const QString kPerCombination = QStringLiteral(
-    "a AS (SELECT fDetailId, sum(fJ1) AS fJ1, sum(fYJ1) AS fYJ1, sum(fJ2) AS fJ2, sum(fD2) AS fD2, "
-    "sum(fYJ2) AS fYJ2, sum(fYD2) AS fYD2, sum(fJ3) AS fJ3, sum(fD3) AS fD3, sum(fYJ3) AS fYJ3, sum(fYD3) AS fYD3 "
-    "FROM w WHERE fDetailId <> 0 GROUP BY fDetailId), "
+    "a AS (SELECT fDetailId, %1 FROM w WHERE fDetailId <> 0 GROUP BY fDetailId), "
     "i AS (SELECT a.fJ1, a.fYJ1, a.fJ2, a.fD2, a.fYJ2, a.fYD2, a.fJ3, a.fD3, a.fYJ3, a.fYD3, "
     "COALESCE(c.fNumber, '') AS fItemNumber, COALESCE(c.fName, '') AS fItemName, c.fItemId AS fitemid "
     "FROM a JOIN tblItemDetailV b ON b.fDetailId = a.fDetailId AND b.fItemClassId = ? "
-    "LEFT JOIN tblItem c ON c.fItemId = b.fItemId WHERE 1 = 1");
+    "LEFT JOIN tblItem c ON c.fItemId = b.fItemId WHERE 1 = 1").arg(il::figureSums());
 
 const QString kPerItem = QStringLiteral(
     "SELECT sum(fJ1) AS fJ1, sum(fYJ1) AS fYJ1, sum(fJ2) AS fJ2, sum(fD2) AS fD2, sum(fYJ2) AS fYJ2, "

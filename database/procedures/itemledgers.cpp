@@ -53,6 +53,31 @@ QString ancestorCondition(const QString& ancestorCode, const QString& code)
         .arg(ancestorCode, code);
 }
 
+QString unpostedLineFigures()
+{
+    static const QString debitSide = QStringLiteral("CASE WHEN ROUND(COALESCE(e.fJF, 0), 6) <> 0 THEN e.fYBAmount ELSE 0 END");
+    static const QString creditSide = QStringLiteral("CASE WHEN ROUND(COALESCE(e.fDF, 0), 6) <> 0 THEN e.fYBAmount ELSE 0 END");
+    return QStringLiteral("0 AS fJ1, 0 AS fYJ1, e.fJF AS fJ2, e.fDF AS fD2, %1 AS fYJ2, %2 AS fYD2, "
+                          "e.fJF AS fJ3, e.fDF AS fD3, %1 AS fYJ3, %2 AS fYD3")
+        .arg(debitSide, creditSide);
+}
+
+QString balanceRowFigures()
+{
+    return QStringLiteral("b.fBegBal AS fJ1, b.fBegBalYB AS fYJ1, b.fInAmount AS fJ2, b.fOutAmount AS fD2, "
+                          "b.fInAmountYB AS fYJ2, b.fOutAmountYB AS fYD2, b.fYearInAmount AS fJ3, "
+                          "b.fYearOutAmount AS fD3, b.fYearInAmountYB AS fYJ3, b.fYearOutAmountYB AS fYD3");
+}
+
+QString figureSums(const QString& alias)
+{
+    const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    QStringList out;
+    for (const char* f : {"fJ1", "fYJ1", "fJ2", "fD2", "fYJ2", "fYD2", "fJ3", "fD3", "fYJ3", "fYD3"})
+        out << QStringLiteral("sum(%1%2) AS %2").arg(a, QLatin1String(f));
+    return out.join(QStringLiteral(", "));
+}
+
 const ledgerfilter::Grammar& itemLedgerFilter()
 {
     static const ledgerfilter::Grammar g{
@@ -93,6 +118,26 @@ QString itemBalanceFilterText(bool withMovementOnly, const QString& itemFrom, co
         out += g.write(kItemFrom, {itemFrom.trimmed(), itemFrom.trimmed()});
     if (!itemTo.trimmed().isEmpty())
         out += g.write(kItemTo, {itemTo.trimmed(), itemTo.trimmed()});
+    return out;
+}
+
+const ledgerfilter::Grammar& itemDetailFilter()
+{
+    static const ledgerfilter::Grammar g{
+        {kDetailAccountFrom, QStringLiteral(" and b.fNumber>=$t"), QStringLiteral("b.fNumber >= ?")},
+        {kDetailAccountTo, QStringLiteral(" and b.fNumber<=$t"), QStringLiteral("b.fNumber <= ?")},
+    };
+    return g;
+}
+
+QString itemDetailFilterText(const QString& codeFrom, const QString& codeTo)
+{
+    const ledgerfilter::Grammar& g = itemDetailFilter();
+    QString out;
+    if (!codeFrom.trimmed().isEmpty())
+        out += g.write(kDetailAccountFrom, {codeFrom.trimmed()});
+    if (!codeTo.trimmed().isEmpty())
+        out += g.write(kDetailAccountTo, {codeTo.trimmed()});
     return out;
 }
 

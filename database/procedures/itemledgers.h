@@ -46,6 +46,17 @@ void addReportProcedure(const QString& name, std::initializer_list<const char*> 
 // One read statement as the procedure's one record set.
 db::ProcResult recordSetOf(db::Connection& conn, const QString& sql, const QVariantList& params);
 
+// The ten figures of the item balance and item detail procedures, in the
+// base (f) and transaction (fY) currency: fJ1/fYJ1 opening balance, fJ2/fD2
+// and fYJ2/fYD2 the period's debit and credit, fJ3/fD3 and fYJ3/fYD3 the
+// year's. The select list of them for the voucher lines of alias e (an
+// unposted line: no opening, the period's amounts also the year's, the
+// transaction amount on the side of its base amount), for the balance rows
+// of alias b, and their sums over a set holding them.
+QString unpostedLineFigures();
+QString balanceRowFigures();
+QString figureSums(const QString& alias = {});
+
 // ---- the item general ledger ----
 
 // Its account filter, on the procedure's account code column
@@ -69,5 +80,15 @@ const ledgerfilter::Grammar& itemBalanceFilter();
 // The filter window's text: the movement test when asked, then the trimmed
 // bounds, an empty one left out.
 QString itemBalanceFilterText(bool withMovementOnly, const QString& itemFrom, const QString& itemTo);
+
+// ---- the item detail report ----
+
+// Its account filter, on the procedure's account table b: the lower and the
+// upper code bound.
+enum ItemDetailTerm { kDetailAccountFrom = 1, kDetailAccountTo };
+const ledgerfilter::Grammar& itemDetailFilter();
+
+// The filter window's text: the trimmed bounds, an empty one left out.
+QString itemDetailFilterText(const QString& codeFrom, const QString& codeTo);
 
 } // namespace qz::database::itemledgers

@@ -1,6 +1,7 @@
-// Builds the print templates of the general and detail ledgers and of the
-// quantity-amount general and detail ledgers that a new
-// account set keeps in tblReportPrint: one ".grf" file per layout, written
+// Builds the print templates of the ledger reports that a new account set
+// keeps in tblReportPrint (general and detail ledgers, the quantity-amount
+// general and detail ledgers, the item general ledger, the item balance
+// sheet and the item detail report): one ".grf" file per layout, written
 // into the output folder under the names the schema's starting rows bind.
 // Each is a plain grid template (gridtemplate.h):
 // - header 1: the title, "单位：" (the printout appends the company name)
@@ -26,7 +27,7 @@ namespace {
 enum Kind { Text, Money, Rate };
 
 struct Column {
-    const char* title;
+    QByteArray title;
     double width; // as on screen; the template spreads them over the page
     Kind kind;
 };
@@ -119,7 +120,45 @@ const QVector<Layout> kLayouts{
     quantityDetail("qty-detail.grf", "金额", false),
     quantityDetail("qty-detail-foreign.grf", "本位币", true),
     quantityDetail("qty-detail-all.grf", "本位币", false),
+    {"item-ledger.grf", "核算项目总账", false,
+     {{"科目代码", 1275, Text}, {"科目名称", 1500, Text}, {"摘要", 1185, Text}, {"借方", 1245, Money},
+      {"贷方", 1245, Money}, {"余额方向", 900, Text}, {"余额", 1245, Money}}},
+    {"item-ledger-foreign.grf", "核算项目总账", true,
+     {{"科目代码", 1275, Text}, {"科目名称", 1500, Text}, {"摘要", 1185, Text}, {"借方原币", 1125, Money},
+      {"借方本位币", 1245, Money}, {"贷方原币", 1125, Money}, {"贷方本位币", 1245, Money}, {"方向", 900, Text},
+      {"余额原币", 1185, Money}, {"余额本位币", 1245, Money}}},
 };
+
+// The item balance sheet and the item detail report share one grid: period,
+// a code and a name, then opening balance, the period's and the year's
+// debit and credit and the closing balance, each as debit and credit, in
+// the base currency or, for a foreign currency, in both.
+Layout itemFiguresLayout(const char* file, const char* title, bool foreign, const char* code, const char* name)
+{
+    Layout l{file, title, true, {{"期间", 900, Text}, {code, 1275, Text}, {name, 1290, Text}}};
+    const char* groups[] = {"期初", "本期", "本年", "期末"};
+    const char* sides[] = {"借方", "贷方"};
+    for (const char* g : groups)
+        for (const char* side : sides) {
+            const QByteArray head = QByteArray(g) + side;
+            if (foreign)
+                for (const char* cur : {"原币", "本位币"})
+                    l.columns.append({head + cur, 900, Money});
+            else
+                l.columns.append({head, 1000, Money});
+        }
+    return l;
+}
+
+QVector<Layout> allLayouts()
+{
+    QVector<Layout> all = kLayouts;
+    all << itemFiguresLayout("item-balance.grf", "核算项目余额表", false, "项目代码", "项目名称")
+        << itemFiguresLayout("item-balance-foreign.grf", "核算项目余额表", true, "项目代码", "项目名称")
+        << itemFiguresLayout("item-detail.grf", "核算项目明细表", false, "科目代码", "科目名称")
+        << itemFiguresLayout("item-detail-foreign.grf", "核算项目明细表", true, "科目代码", "科目名称");
+    return all;
+}
 
 Template ledgerTemplate(const Layout& layout)
 {
@@ -175,7 +214,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    for (const Layout& layout : kLayouts) {
+    for (const Layout& layout : allLayouts()) {
         QString error;
         if (!writeTemplateFile(ledgerTemplate(layout), out.filePath(QString::fromLatin1(layout.file)), &error)) {
             std::fprintf(stderr, "qz-make-ledger-templates: %s\n", error.toLocal8Bit().constData());

@@ -4,7 +4,9 @@
 // account's unit; currencies; the account-code filter read back into bound
 // values. sp_WQ_hsxmBal: one account's figures per combination, joined to
 // the items of a class and summed per item; the movement test and the
-// item-code bounds. And the routines the item ledgers share.
+// item-code bounds. sp_WQ_hsxmDetail: one item's figures per account, with
+// the roll-up to ancestor accounts by code. And the routines the item
+// ledgers share.
 #include "database/procedures/itemledgers.h"
 #include "database/tests/postingfixture.h"
 #include "platform/decimal/decimal.h"
@@ -391,6 +393,138 @@ TEST_F(ItemBalanceProcTest, MovementTestPerCombinationAndItemBounds)
     for (const char* text : {" and 1=1", " and (c.fNumber>='A' or 1=1) ", "; DELETE FROM tblAccountBal"}) {
         SCOPED_TRACE(text);
         EXPECT_THROW(c.call(QStringLiteral("sp_WQ_hsxmBal"), {2009, 1, kCash, 0, 1, 0, QString::fromUtf8(text)}),
+                     db::DbError);
+    }
+}
+
+// ---- sp_WQ_hsxmDetail ----
+
+class ItemDetailProcTest : public ItemLedgerProcTest {
+protected:
+    // code|J1|YJ1|J2|D2|YJ2|YD2|J3|D3|YJ3|YD3 per row.
+    QStringList detail(qint64 item, int posted, qint64 currency = 0, int isSum = 0, const QString& filter = {},
+                       int period = 1)
+    {
+        const db::ProcResult r = c.call(QStringLiteral("sp_WQ_hsxmDetail"),
+                                        {2009, period, currency, posted, 1, item, isSum, filter});
+        EXPECT_EQ(r.resultSets.size(), 1);
+        const db::Recordset rs = r.resultSets.value(0);
+        QStringList out;
+        for (int i = 0; i < rs.count(); ++i) {
+            QStringList cells{rs.text(i, "fAccountIdNumber")};
+            for (const char* f : {"fJ1", "fYJ1", "fJ2", "fD2", "fYJ2", "fYD2", "fJ3", "fD3", "fYJ3", "fYD3"})
+                cells << num(rs, i, f);
+            out << cells.join('|');
+        }
+        return out;
+    }
+    qint64 account(const char* code)
+    {
+        const qint64 id = c.query("SELECT MAX(fItemId) + 1 AS n FROM tblAccount").toInt64(0, "n");
+        c.execute("INSERT INTO tblAccount (fItemId, fNumber, fName, fLevel, fDetail, fParentId, fRootId, fGroupId, "
+                  "fDC, fAdjustRate, fIsLock, fStatus, fCheckerId, fFullName, fUnitGroupId, fMeasureUnitId, f1, f2, "
+                  "f3, f4, f5, f6, fHelpNumber, fCurrencyId, fDetailId) VALUES (?, ?, 'x', 1, 1, 0, 0, 101, 1, 0, 0, "
+                  "0, 0, 'x', 0, 0, 0, 0, 0, 0, 0, 0, '', 0, 0)",
+                  {id, QString::fromLatin1(code)});
+        return id;
+    }
+};
+
+TEST_F(ItemDetailProcTest, ColumnsCurrenciesAndUnpostedLines)
+{
+    EXPECT_TRUE(detail(41, 1).isEmpty()); // no figures
+    balance(kStock, 8, "100", "50", "20");
+    balance(kStock, 7, "10", "5", "0");             // C01 beside a warehouse: counts for C01
+    balance(kStock, 9, "1000", "0", "0");           // C02
+    balance(kCash, 8, "7", "0", "0", 2, "0.5");     // USD
+    const db::ProcResult r = c.call(QStringLiteral("sp_WQ_hsxmDetail"), {2009, 1, 0, 0, 1, 41, 0, QString()});
+    const db::Recordset rs = r.resultSets.value(0);
+    QStringList names;
+    for (const QString& n : rs.columns())
+        names << n.toLower();
+    EXPECT_EQ(names.join(','), "fj1,fyj1,fj2,fd2,fyj2,fyd2,fj3,fd3,fyj3,fyd3,fitemid,faccountidnumber,faccountidname");
+    EXPECT_EQ(rs.toInt64(1, "fItemId"), kStock);
+    EXPECT_EQ(detail(41, 0), (QStringList{"1001|7|3.5|0|0|0|0|0|0|0|0", "1405|110|110|55|20|55|20|55|20|55|20"}));
+    EXPECT_EQ(detail(41, 0, 1), QStringList{"1405|110|110|55|20|55|20|55|20|55|20"});
+    EXPECT_EQ(detail(41, 0, 2), QStringList{"1001|7|3.5|0|0|0|0|0|0|0|0"});
+
+    // Unposted lines of the period: a debit line's transaction amount on the
+    // debit side only, a credit line's on the credit side; never a
+    // cancelled voucher's or another period's.
+    Line usd{kCash, "68"};
+    usd.currency = 2;
+    usd.fc = "10";
+    usd.detail = 9;
+    Line cr{kBankAbc, "0", "6"};
+    cr.detail = 7;
+    cr.fc = "6";
+    voucher({}, {usd, cr});
+    Header cancelled;
+    cancelled.cancellation = 1;
+    Line other{kBankAbc, "1000"};
+    other.detail = 8;
+    voucher(cancelled, {other});
+    Header february;
+    february.date = QDate(2009, 2, 3);
+    Line feb{kBankAbc, "99"};
+    feb.detail = 8;
+    voucher(february, {feb});
+    EXPECT_EQ(detail(41, 1), (QStringList{"1001|7|3.5|0|0|0|0|0|0|0|0", "1002.02|0|0|0|6|0|6|0|6|0|6",
+                                          "1405|110|110|55|20|55|20|55|20|55|20"}));
+    EXPECT_EQ(detail(42, 1), (QStringList{"1001|0|0|68|0|10|0|68|0|10|0", "1405|1000|1000|0|0|0|0|0|0|0|0"}));
+    EXPECT_EQ(detail(42, 1, 1), QStringList{"1405|1000|1000|0|0|0|0|0|0|0|0"});
+    EXPECT_EQ(detail(42, 0), QStringList{"1405|1000|1000|0|0|0|0|0|0|0|0"});
+    EXPECT_EQ(detail(41, 1, 0, 0, {}, 2), QStringList{"1002.02|0|0|99|0|99|0|99|0|99|0"});
+}
+
+TEST_F(ItemDetailProcTest, RollUpToAncestorsByCode)
+{
+    balance(kBankIcbc3, 8, "800", "0", "0");
+    balance(kBankAbc, 8, "20", "0", "0");
+    const qint64 near = account("14051");
+    const qint64 odd = account("1_05");
+    const qint64 oddChild = account("1405.01");
+    balance(near, 8, "1", "0", "0");
+    balance(oddChild, 8, "2", "0", "0");
+    balance(9999, 8, "5", "0", "0"); // an account gone from the chart
+    Q_UNUSED(odd);
+    EXPECT_EQ(detail(41, 0), (QStringList{"|5|5|0|0|0|0|0|0|0|0", "1002.01.03|800|800|0|0|0|0|0|0|0|0",
+                                          "1002.02|20|20|0|0|0|0|0|0|0|0", "1405.01|2|2|0|0|0|0|0|0|0|0",
+                                          "14051|1|1|0|0|0|0|0|0|0|0"}));
+    // The third-level account adds to its parent and grandparent; 1405 (no
+    // figures of its own) gets 1405.01's, never 14051's; 1_05 nothing.
+    EXPECT_EQ(detail(41, 0, 0, 1), (QStringList{
+                                       "|5|5|0|0|0|0|0|0|0|0",
+                                       "1002|820|820|0|0|0|0|0|0|0|0",
+                                       "1002.01|800|800|0|0|0|0|0|0|0|0",
+                                       "1002.01.03|800|800|0|0|0|0|0|0|0|0",
+                                       "1002.02|20|20|0|0|0|0|0|0|0|0",
+                                       "1405|2|2|0|0|0|0|0|0|0|0",
+                                       "1405.01|2|2|0|0|0|0|0|0|0|0",
+                                       "14051|1|1|0|0|0|0|0|0|0|0",
+                                   }));
+}
+
+TEST_F(ItemDetailProcTest, AccountBoundsAreBoundValues)
+{
+    balance(kBankIcbc3, 8, "800", "0", "0");
+    balance(kBankAbc, 8, "20", "0", "0");
+    balance(kStock, 8, "3", "0", "0");
+    auto codes = [&](const QString& from, const QString& to, int isSum = 0) {
+        QStringList out;
+        for (const QString& r : detail(41, 0, 0, isSum, il::itemDetailFilterText(from, to)))
+            out << r.section('|', 0, 0);
+        return out.join(',');
+    };
+    EXPECT_EQ(codes({}, {}), "1002.01.03,1002.02,1405");
+    EXPECT_EQ(codes("1002.02", {}), "1002.02,1405");
+    EXPECT_EQ(codes({}, "1002.02"), "1002.01.03,1002.02");
+    EXPECT_EQ(codes("1002", "1002.01", 1), "1002,1002.01");
+    EXPECT_EQ(codes(QString(300, QLatin1Char('1')), {}), "1405"); // a long bound is kept whole
+    EXPECT_EQ(il::itemDetailFilterText(" 1'1 ", ""), " and b.fNumber>='1''1'");
+    for (const char* text : {" and 1=1", " and b.fNumber>='1' or 1=1", "; DELETE FROM tblAccountBal"}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(c.call(QStringLiteral("sp_WQ_hsxmDetail"), {2009, 1, 0, 0, 1, 41, 0, QString::fromUtf8(text)}),
                      db::DbError);
     }
 }

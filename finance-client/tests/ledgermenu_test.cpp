@@ -69,8 +69,9 @@ TEST_F(LedgerMenuTest, GeneralLedgerFillsTheReport)
     ui::MessageHook hook;
     frmMain w;
     ASSERT_TRUE(w.action("MenuZZ")->isEnabled());
-    EXPECT_TRUE(w.action("MenuHSXMSum")->isEnabled());
-    for (const char* m : {"MenuAccountBal", "MenuHSXMBal", "MenuSXBalance"})
+    for (const char* m : {"MenuHSXMSum", "MenuHSXMBal", "MenuHSXMDetail"})
+        EXPECT_TRUE(w.action(m)->isEnabled()) << m;
+    for (const char* m : {"MenuAccountBal", "MenuSXBalance"})
         EXPECT_FALSE(w.action(m)->isEnabled()) << m;
 
     QString opened;

@@ -89,25 +89,9 @@ bool FrmFind6::readItems(QVector<ListedItem>& items)
     const qint64 classId = itemClassId();
     const QString from = txtItem[0]->text(), to = txtItem[1]->text();
     const bool read = session.run([&](db::Connection& c) {
-        QString sql = QStringLiteral("SELECT fItemId, fNumber, fFullName FROM tblItem WHERE fItemClassId = ?");
-        QVariantList params{classId};
-        // The codes as typed, each a bound value.
-        if (!from.isEmpty()) {
-            sql += QStringLiteral(" AND fNumber >= ?");
-            params << from;
-        }
-        if (!to.isEmpty()) {
-            sql += QStringLiteral(" AND fNumber <= ?");
-            params << to;
-        }
-        sql += QStringLiteral(" ORDER BY fNumber, fItemId");
-        const db::Recordset rs = c.query(sql, params);
-        out.reserve(rs.count());
-        for (int r = 0; r < rs.count(); ++r) {
-            const QString number = rs.text(r, QStringLiteral("fNumber"));
-            out.append({QString::number(rs.toInt64(r, QStringLiteral("fItemId"))), number,
-                        number + QStringLiteral("--") + rs.text(r, QStringLiteral("fFullName"))});
-        }
+        // The codes as typed.
+        for (const ClassItem& k : readClassItems(c, classId, from, to))
+            out.append({QString::number(k.id), k.number, k.number + QStringLiteral("--") + k.fullName});
     });
     if (!read)
         return false;

@@ -6,18 +6,12 @@
 // codes, by code, hands the list to frmResult6 and reports its first item;
 // the result window pages through that list, calling find for each step,
 // which reads this window's controls as they are at that moment.
+#include "components/ledger-reports/item-ledgers/itempaging.h"
 #include "components/ledger-reports/shared/filterwindow.h"
 
 class QCheckBox;
 
 namespace qz::ledger {
-
-// One item of the list OK builds.
-struct ListedItem {
-    QString id;     // fItemId as text
-    QString number; // fNumber
-    QString name;   // fNumber "--" fFullName
-};
 
 class FrmFind6 : public LedgerFilterWindow {
     Q_OBJECT

@@ -30,8 +30,8 @@ QPointer<FrmResult6>& loaded()
 } // namespace
 
 FrmResult6::FrmResult6(QWidget* parent)
-    : LedgerResultWindow(QStringLiteral("frmResult6"), QStringLiteral("核算项目分类账"), itemLedgerRun(), pagingTools(),
-                         QStringLiteral("关联账簿(&R)"), parent)
+    : ItemPagingWindow(QStringLiteral("frmResult6"), QStringLiteral("核算项目分类账"), itemLedgerRun(), pagingTools(),
+                       QStringLiteral("关联账簿(&R)"), parent)
 {
     Toolbar2 = Toolbar1;
     Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
@@ -46,84 +46,29 @@ FrmResult6::FrmResult6(QWidget* parent)
     lblTitle->setPalette(p);
 
     connect(button(QStringLiteral("Skip")), &QAction::triggered, this, &FrmResult6::seekAccount);
-    connect(button(QStringLiteral("First")), &QAction::triggered, this, &FrmResult6::first);
-    connect(button(QStringLiteral("Back")), &QAction::triggered, this, &FrmResult6::back);
-    connect(button(QStringLiteral("Next")), &QAction::triggered, this, &FrmResult6::next);
-    connect(button(QStringLiteral("End")), &QAction::triggered, this, &FrmResult6::end);
-    // The paging buttons follow the position the run sets; they ask
-    // running() themselves.
     run_.guard(button(QStringLiteral("Skip")));
     QAction* seek = addRelation(QStringLiteral("MenuRelationReportSeek"), QStringLiteral("关联账簿查看"), QKeySequence(),
                                 [this] { drillDown(); });
     run_.guard(seek);
-    setPagingButtons();
+    setTemplatePrint({QStringLiteral("核算项目总账"), [](short templateId) { return templateId == 55 ? 1 : 2; }, {}});
 }
 
-void FrmResult6::setItems(const QVector<ListedItem>& items, qint64 itemClassId)
+void FrmResult6::runItem()
 {
-    items_ = items;
-    classId_ = itemClassId;
-    index_ = 0;
-    setPagingButtons();
-}
-
-void FrmResult6::setPagingButtons()
-{
-    const int last = int(items_.size()) - 1;
-    const bool any = last >= 0;
-    toolAt(kFirstPos)->setEnabled(any && index_ > 0);
-    toolAt(kBackPos)->setEnabled(any && index_ > 0);
-    toolAt(kNextPos)->setEnabled(any && index_ < last);
-    toolAt(kEndPos)->setEnabled(any && index_ < last);
-}
-
-void FrmResult6::runAt(int index)
-{
-    if (items_.isEmpty() || index < 0 || index >= items_.size())
-        return;
-    index_ = index;
     // The answer is not used: find has shown why it failed.
-    frmFind6()->find(items_.at(index_).id.toInt());
-}
-
-void FrmResult6::step(const char* key, int index)
-{
-    QAction* b = button(QString::fromLatin1(key));
-    if (!b || !b->isEnabled() || running() || items_.isEmpty())
-        return;
-    runAt(std::clamp(index, 0, int(items_.size()) - 1));
-}
-
-void FrmResult6::first()
-{
-    step("First", 0);
-}
-
-void FrmResult6::back()
-{
-    step("Back", index_ - 1);
-}
-
-void FrmResult6::next()
-{
-    step("Next", index_ + 1);
-}
-
-void FrmResult6::end()
-{
-    step("End", int(items_.size()) - 1);
+    frmFind6()->find(currentItem()->id.toInt());
 }
 
 void FrmResult6::seekAccount()
 {
     QAction* b = button(QStringLiteral("Skip"));
-    if (!b || !b->isEnabled() || running() || classId_ == 0)
+    if (!b || !b->isEnabled() || running() || itemClassId() == 0)
         return;
-    const QString code = pickItem(this, short(classId_));
+    const QString code = pickItem(this, short(itemClassId()));
     if (code.isEmpty())
         return; // nothing picked: nothing changes
-    for (int k = 0; k < items_.size(); ++k) {
-        if (items_.at(k).number == code) {
+    for (int k = 0; k < items().size(); ++k) {
+        if (items().at(k).number == code) {
             runAt(k);
             return;
         }

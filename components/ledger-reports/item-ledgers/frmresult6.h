@@ -1,37 +1,24 @@
 #pragma once
-// The item general ledger's result window "核算项目分类账" (the pattern of
-// shared/resultwindow.h with the paging toolbar). It keeps the item list its
-// filter window's last OK built and the position on screen, and pages
-// through that list: 首页, 后退, 前进, 末页, and 跳转 to an item picked from
+// The item general ledger's result window "核算项目分类账" (a paging item
+// window, itempaging.h). It pages through the item list its filter window's
+// last OK built: 首页, 后退, 前进, 末页, and 跳转 to an item picked from
 // the class's item list. "关联账簿查看" (double-click, Enter) opens the detail
-// ledger of the current row's account in frmResult2.
+// ledger of the current row's account in frmResult2. It prints through
+// template 55 (base-currency layout, from grid row 1) or 56 (foreign-currency
+// layout, from row 2) under the title "核算项目总账".
 #include "components/ledger-reports/item-ledgers/frmfind6.h"
-#include "components/ledger-reports/shared/resultwindow.h"
+#include "components/ledger-reports/item-ledgers/itempaging.h"
 
 namespace qz::ledger {
 
-class FrmResult6 : public LedgerResultWindow {
+class FrmResult6 : public ItemPagingWindow {
     Q_OBJECT
 public:
     explicit FrmResult6(QWidget* parent = nullptr);
 
     QToolBar* Toolbar2;
 
-    // The list of the last OK, the class it was built for, and the position
-    // on screen (0 for an empty list).
-    void setItems(const QVector<ListedItem>& items, qint64 itemClassId);
-    const QVector<ListedItem>& items() const { return items_; }
-    int itemIndex() const { return index_; }
-    qint64 itemClassId() const { return classId_; }
-    // 首页 and 后退 enabled above the first item, 前进 and 末页 below the
-    // last; all four disabled for an empty list.
-    void setPagingButtons();
-
     // ---- commands ----
-    void first();
-    void back();
-    void next();
-    void end();
     // 跳转: the item picker of the list's class; the picked item's position,
     // or "当前科目不在选定的范围内!"; nothing when nothing was picked.
     void seekAccount();
@@ -45,16 +32,10 @@ public:
     int getDetail(qint32 intParamAccountId);
 
 protected:
+    void runItem() override;
     void showFilterWindow() override;
     void unloadFilterWindow() override;
     QSet<int> amountColumns() const override { return {8, 9, 10, 11, 13, 14}; }
-
-private:
-    void step(const char* key, int index);
-    void runAt(int index);
-    QVector<ListedItem> items_;
-    qint64 classId_ = 0;
-    int index_ = 0;
 };
 
 // The loaded result window, loading it (hidden) when none is.

@@ -143,8 +143,11 @@ QHBoxLayout* LedgerFilterWindow::codeBoxes(QLineEdit* (&boxes)[2], QToolButton* 
             pick(i);
             box->setFocus();
         });
-        if (i == 1)
-            row->addWidget(new QLabel(QStringLiteral("至"), this));
+        if (i == 1) {
+            auto* to = new QLabel(QStringLiteral("至"), this);
+            toLabels_.insert(boxes[1], to);
+            row->addWidget(to);
+        }
         row->addWidget(boxes[i], 1);
         row->addWidget(seeks[i]);
     }
@@ -162,6 +165,19 @@ void LedgerFilterWindow::hideAccountCodes()
     codeLabel_->hide();
     for (int i = 0; i < codeRow_->count(); ++i)
         if (QWidget* w = codeRow_->itemAt(i)->widget())
+            w->hide();
+}
+
+void LedgerFilterWindow::setAccountCaption(const QString& caption)
+{
+    codeLabel_->setText(caption);
+}
+
+void LedgerFilterWindow::singleAccount(const QString& caption)
+{
+    setAccountCaption(caption);
+    for (QWidget* w : std::initializer_list<QWidget*>{txt[1], ImgSeek[1], toLabels_.value(txt[1])})
+        if (w)
             w->hide();
 }
 

@@ -27,6 +27,7 @@
 #include "components/ledger-reports/shared/filtersetup.h"
 
 #include <QDialog>
+#include <QMap>
 #include <functional>
 
 class QComboBox;
@@ -70,7 +71,7 @@ public:
     const FilterSetup& setup() const { return setup_; }
 
     // The account picker for code box 0 or 1.
-    void chooseAccount(int index);
+    virtual void chooseAccount(int index);
 
     qint64 currencyId() const;
     QString currencyText() const;
@@ -126,6 +127,11 @@ protected:
     // For a report without an account code range: the code boxes, their
     // magnifiers and labels hidden (the boxes stay empty).
     void hideAccountCodes();
+    // The caption of the account code boxes ("科目代码：" as designed).
+    void setAccountCaption(const QString& caption);
+    // For a report of one account: the first code box alone, under its own
+    // caption (the second box, its magnifier and "至" hidden).
+    void singleAccount(const QString& caption);
     // A pair of code boxes with their magnifiers and "至" between them, as
     // the account codes have them: F7 in a box or a click on its magnifier
     // runs pick(index) (the click then puts the focus into the box), Enter
@@ -145,6 +151,7 @@ private:
     QLabel* codeLabel_ = nullptr;
     QHBoxLayout* codeRow_ = nullptr;
     QVector<QPair<QLineEdit*, std::function<void()>>> pickBoxes_;
+    QMap<QLineEdit*, QLabel*> toLabels_; // the "至" before a pair's second box
     FilterSetup setup_;
     bool setupLoaded_ = false;
     bool inModalShow_ = false;

@@ -70,8 +70,8 @@ LedgerResultWindow::LedgerResultWindow(const QString& name, const QString& capti
     QMenu* edit = menuBar->addMenu(QStringLiteral("编辑(&E)"));
     connect(addMenuItem(edit, QStringLiteral("MenuRestoreColWidth"), QStringLiteral("恢复预设列宽")), &QAction::triggered,
             this, &LedgerResultWindow::restoreWidths);
-    connect(addMenuItem(edit, QStringLiteral("MenuExportExcel"), QStringLiteral("导出到Excel")), &QAction::triggered, this,
-            [this] { exportToExcel(); });
+    QAction* exportItem = addMenuItem(edit, QStringLiteral("MenuExportExcel"), QStringLiteral("导出到Excel"));
+    connect(exportItem, &QAction::triggered, this, [this] { exportToExcel(); });
     MenuRelationReport = menuBar->addMenu(relationMenu);
 
     Toolbar1 = new QToolBar(this);
@@ -97,6 +97,8 @@ LedgerResultWindow::LedgerResultWindow(const QString& name, const QString& capti
     run_.guard(button(QStringLiteral("Filter")));
     run_.guard(button(QStringLiteral("Exit")));
     run_.guard(close);
+    // Nor an export of a grid that a run is still filling.
+    run_.guard(exportItem);
 
     Label1 = new QLabel(caption, this);
     QFont heading(QStringLiteral("楷体_GB2312"));

@@ -7,6 +7,10 @@
 #include "components/ledger-reports/multi-cols/frmfindinfo3.h"
 #include "components/ledger-reports/multi-cols/frmresult3.h"
 #include "components/ledger-reports/item-ledgers/frmfind6.h"
+#include "components/ledger-reports/item-ledgers/frmhsxmbalfind.h"
+#include "components/ledger-reports/item-ledgers/frmhsxmbalresult.h"
+#include "components/ledger-reports/item-ledgers/frmhsxmdetailfind.h"
+#include "components/ledger-reports/item-ledgers/frmhsxmdetailresult.h"
 #include "components/ledger-reports/item-ledgers/frmresult6.h"
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/quantity-ledgers/frmfind4.h"
@@ -146,6 +150,14 @@ void unloadLedgerWindows()
         frmResult3()->close();
     if (frmFindInfo3Loaded())
         unloadFrmFindInfo3();
+    if (frmHSXMBalResultLoaded())
+        frmHSXMBalResult()->close();
+    if (frmHSXMBalFindLoaded())
+        unloadFrmHSXMBalFind();
+    if (frmHSXMDetailResultLoaded())
+        frmHSXMDetailResult()->close();
+    if (frmHSXMDetailFindLoaded())
+        unloadFrmHSXMDetailFind();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

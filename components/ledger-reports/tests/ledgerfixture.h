@@ -9,7 +9,10 @@
 #include "common/voucherentry.h"
 #include "database/testing/fixture.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDate>
+#include <QTimer>
 #include <QMap>
 #include <functional>
 #include <gtest/gtest.h>
@@ -114,6 +117,33 @@ struct FakeViewer final : entry::voucher::clsVoucher {
     int ZWunUncloseStockFun(const QString&, const QString&) override { return 0; }
     int autoVoucherManage(const QString&) override { return 0; }
 };
+// Runs show (a report method that shows its filter window modally) and acts
+// on that window once it is up; the window is cancelled after act while it
+// is still modal. Answers whether act ran.
+template <class Window>
+bool onModalWindow(const std::function<void()>& show, const std::function<void(Window&)>& act)
+{
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<Window*>(QApplication::activeModalWidget());
+        if (!w)
+            return;
+        acted = true;
+        act(*w);
+        if (QApplication::activeModalWidget() == w)
+            w->cancel();
+    });
+    show();
+    return acted;
+}
+
+// Selects the row of a drop-down list with this text.
+inline void choose(QComboBox* box, const QString& text)
+{
+    box->setCurrentIndex(box->findText(text));
+    ASSERT_GE(box->currentIndex(), 0) << text.toStdString();
+}
+
 
 // Unloads every window of the library and waits until they are gone.
 void unloadLedgerWindows();

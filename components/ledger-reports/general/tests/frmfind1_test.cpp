@@ -97,15 +97,17 @@ TEST_F(GeneralLedgerWindowTest, AWrongKeyShowsNothingAndTouchesNoDatabase)
     EXPECT_TRUE(hook.messages().isEmpty());
     // The reports not built yet answer 0 and show nothing, their commands disabled.
     clsQZERPZB entry;
-    EXPECT_EQ(entry.hsxmBal(QString::fromUtf8(callerkeys::kLedgerItems)), 0);
+    EXPECT_EQ(entry.report8(QString::fromUtf8(callerkeys::kLedgerAccountBalance)), 0);
     EXPECT_TRUE(clsQZERPZB::windowBuilt("report1"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("report2"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("report6"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("report3"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("report4"));
+    EXPECT_TRUE(clsQZERPZB::windowBuilt("hsxmBal"));
+    EXPECT_TRUE(clsQZERPZB::windowBuilt("hsxmDetail"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("init"));
     for (const char* m : {"report8", "report10", "report5", "voucherSum",
-                          "sxBalance", "hsxmBal", "hsxmDetail", "adjustRateHistory", "nothing"})
+                          "sxBalance", "adjustRateHistory", "nothing"})
         EXPECT_FALSE(clsQZERPZB::windowBuilt(m)) << m;
 }
 

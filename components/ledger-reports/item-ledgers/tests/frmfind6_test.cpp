@@ -11,7 +11,10 @@
 #include "components/ledger-reports/item-ledgers/itemledger.h"
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/shared/boundedbox.h"
+#include "components/ledger-reports/shared/templateprint.h"
 #include "components/ledger-reports/tests/ledgerfixture.h"
+#include "platform/decimal/decimal.h"
+#include "platform/report/report.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 
@@ -73,26 +76,9 @@ protected:
     // report6 on a fresh instance; act runs on the modal filter window.
     void report6(const std::function<void(FrmFind6&)>& act)
     {
-        bool acted = false;
-        QTimer::singleShot(0, [&] {
-            auto* f = qobject_cast<FrmFind6*>(QApplication::activeModalWidget());
-            if (!f)
-                return;
-            acted = true;
-            act(*f);
-            if (QApplication::activeModalWidget() == f)
-                f->cancel();
-        });
         clsQZERPZB entry;
         entry.init(cs, kTitle, QStringLiteral("1"), QStringLiteral("/nonexistent"));
-        entry.report6(kKey);
-        EXPECT_TRUE(acted);
-    }
-
-    static void choose(QComboBox* box, const QString& text)
-    {
-        box->setCurrentIndex(box->findText(text));
-        ASSERT_GE(box->currentIndex(), 0) << text.toStdString();
+        EXPECT_TRUE(onModalWindow<FrmFind6>([&] { entry.report6(kKey); }, act));
     }
 
     // Visible rows below the header: columns 5, 6, 7, 8, 9, 10, 11, 12, 13, 14.
@@ -350,3 +336,45 @@ TEST_F(ItemLedgerWindowTest, ClosingUnloadsTheFilterWindow)
 }
 
 } // namespace
+
+// Printing feeds the shown columns from row 1 (template 55) or row 2 (56),
+// under the title "核算项目总账" and the filter line.
+TEST_F(ItemLedgerWindowTest, PrintsThroughTemplates55And56)
+{
+    report6([&](FrmFind6& f) {
+        choose(f.PC1, "人民币(RMB)");
+        f.cmdXPOK->click();
+    });
+    FrmResult6* r = frmResult6();
+    ASSERT_TRUE(r->isVisible());
+    struct Case {
+        const char* currency;
+        short templateId;
+        int firstRow;
+        QVector<int> cols;
+    };
+    for (const Case& k : {Case{"人民币(RMB)", 55, 1, {5, 6, 7, 9, 11, 12, 14}},
+                          Case{"美元(USD)", 56, 2, {5, 6, 7, 8, 9, 10, 11, 12, 13, 14}}}) {
+        choose(frmFind6()->PC1, QString::fromUtf8(k.currency));
+        frmFind6()->cmdXPOK->click();
+        ASSERT_EQ(r->templateId(), k.templateId);
+        EXPECT_TRUE(r->menuItem("MenuPrintModle")->isEnabled());
+        TemplatePrint* p = r->templatePrint();
+        ASSERT_TRUE(p);
+        ASSERT_TRUE(p->prepare()) << hook.lastText().toStdString();
+        p->report()->generate();
+        report::Report& rep = *p->report();
+        EXPECT_EQ(rep.title(), "核算项目总账");
+        EXPECT_EQ(rep.headerControl(1, 3)->text, QStringLiteral("2009年第1期，币别：") + QString::fromUtf8(k.currency));
+        ASSERT_EQ(rep.records().fieldCount(), k.cols.size());
+        ASSERT_EQ(rep.records().recordCount(), r->vsf1->rows() - k.firstRow);
+        for (int f = 0; f < k.cols.size(); ++f) {
+            const QString cell = r->vsf1->text(k.firstRow, k.cols[f]);
+            const QVariant v = rep.records().value(0, f);
+            if (rep.records().fields()[f].type == report::FieldType::Money)
+                EXPECT_EQ(v.value<Decimal>(), Decimal::parse(cell.isEmpty() ? "0" : cell).value()) << f;
+            else
+                EXPECT_EQ(v.toString(), cell) << f;
+        }
+    }
+}

@@ -222,8 +222,14 @@ TEST_F(TemplatePrintTest, ANewSetHoldsTheLedgerTemplates)
                         {52, "数量金额总账(综合本位币).grf|数量金额总账(综合本位币)", 20, "科目代码"},
                         {60, "数量金额明细账.grf|数量金额明细账", 15, "日期"},
                         {61, "数量金额明细账(外币).grf|数量金额明细账(外币)", 19, "日期"},
-                        {62, "数量金额明细账(综合本位币).grf|数量金额明细账(综合本位币)", 15, "日期"}};
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReportPrint"), "10");
+                        {62, "数量金额明细账(综合本位币).grf|数量金额明细账(综合本位币)", 15, "日期"},
+                        {55, "核算项目总账.grf|核算项目总账", 7, "科目代码"},
+                        {56, "核算项目总账(外币).grf|核算项目总账(外币)", 10, "科目代码"},
+                        {30, "核算项目余额表.grf|核算项目余额表", 11, "期间"},
+                        {31, "核算项目余额表(外币).grf|核算项目余额表(外币)", 19, "期间"},
+                        {35, "核算项目明细表.grf|核算项目明细表", 11, "期间"},
+                        {36, "核算项目明细表(外币).grf|核算项目明细表(外币)", 19, "期间"}};
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReportPrint"), QString::number(std::size(rows)));
     for (const Row& r : rows) {
         EXPECT_EQ(names(r.id), QString::fromUtf8(r.names));
         const std::optional<QByteArray> bytes = fetchReportTemplate(c, r.id);
