@@ -29,6 +29,12 @@
 // totals and blanking ÷ the aggregate), peak_mib (peak resident memory of
 // the run above what stays after it) and retained_mib (what stays: the
 // filled grid).
+// AccountBal: the account balance sheet of periods 1 to 12 (all accounts
+// and levels, 综合本位币) from the filter window's OK to the filled grid, on
+// the posted set ("Posted": it reads the balance tables) and on the set
+// before posting with 包括未过账凭证 ticked ("Unposted"), against the same
+// plain aggregate (checked to agree with every detail account's period
+// turnover) and `ledger bal`.
 // Counters: ours_ms (best run), sql_ms, ledger_ms, x_ledger (ledger's time ÷
 // ours), x_sql (ours ÷ the aggregate's), rows, agree (1 when every detail
 // account's period totals match), peak_mb (peak resident memory of the run)
@@ -43,6 +49,8 @@
 //                       the tests); without them the PostgreSQL cases skip
 #include "bench/demoset.h"
 #include "bench/memory.h"
+#include "components/ledger-reports/balance/frmfind8.h"
+#include "components/ledger-reports/balance/frmresult8.h"
 #include "components/ledger-reports/detail/frmfind2.h"
 #include "components/ledger-reports/detail/frmresult2.h"
 #include "components/ledger-reports/general/frmfind1.h"
@@ -601,6 +609,101 @@ void BM_DetailLedger(benchmark::State& state, fixture::BackendKind kind, bool pa
     }
 }
 
+// The balance sheet's period turnover of the detail accounts agrees with the
+// aggregate.
+bool balanceAgrees(const ui::ListGrid& g, const TotalsMap& sums, const QSet<qint64>& leaves, QString& why)
+{
+    TotalsMap seen;
+    for (int r = g.fixedRows(); r < g.rows(); ++r) {
+        const qint64 account = g.text(r, 2).toLongLong();
+        if (!leaves.contains(account) || g.text(r, 4) != QStringLiteral("0"))
+            continue;
+        auto amount = [&](int col) { return Decimal::parse(g.text(r, col)).value_or(Decimal()); };
+        seen.insert({account, g.text(r, 6).section(QLatin1Char(','), 1).toInt()}, {amount(14), amount(16)});
+    }
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+        const Totals got = seen.value(it.key());
+        if (got.debit != it->debit || got.credit != it->credit) {
+            why = QStringLiteral("account %1 period %2: balance sheet %3/%4, lines %5/%6")
+                      .arg(it.key().first)
+                      .arg(it.key().second)
+                      .arg(got.debit.toString(), got.credit.toString(), it->debit.toString(), it->credit.toString());
+            return false;
+        }
+    }
+    return true;
+}
+
+void BM_AccountBal(benchmark::State& state, fixture::BackendKind kind, bool posted)
+{
+    if (skipWithoutServer(state, kind))
+        return;
+    try {
+        ensureSets();
+        BenchSet set(kind, posted);
+        db::Connection& conn = set.conn;
+        QSet<qint64> leaves;
+        {
+            const db::Recordset rs = conn.query(QStringLiteral("SELECT fItemId FROM tblAccount WHERE fDetail = 1"));
+            for (int i = 0; i < rs.count(); ++i)
+                leaves.insert(rs.toInt64(i, QStringLiteral("fItemId")));
+        }
+        const QString journal = ensureJournal(conn);
+
+        ledger::FrmFind8* f = ledger::frmFind8();
+        if (!f->setupLoaded())
+            throw Failure{QStringLiteral("the filter window could not read the set")};
+        f->txtQJ[0]->setValue(set.year);
+        f->txtQJ[1]->setValue(1);
+        f->txtQJ[2]->setValue(set.year);
+        f->txtQJ[3]->setValue(12);
+        f->KMJB[0]->setValue(1);
+        f->KMJB[1]->setValue(f->KMJB[1]->maximum());
+        f->PC1->setCurrentIndex(f->PC1->findData(0)); // 综合本位币
+        f->Check4->setChecked(!posted);
+
+        ui::MessageHook messages;
+        double best = 1e9;
+        for (auto _ : state) {
+            QElapsedTimer t;
+            t.start();
+            f->ok();
+            const double s = t.nsecsElapsed() / 1e9;
+            state.SetIterationTime(s);
+            best = std::min(best, s);
+            ledger::frmResult8()->hide();
+            if (!messages.messages().isEmpty())
+                throw Failure{QStringLiteral("the run said: ") + messages.lastText()};
+        }
+        const ui::ListGrid& grid = *ledger::frmResult8()->vsf1;
+        double sqlSeconds = 0;
+        const TotalsMap sums = plainAggregate(conn, set.year, sqlSeconds);
+        QString why;
+        const bool agree = balanceAgrees(grid, sums, leaves, why);
+        state.counters["ours_ms"] = best * 1000;
+        state.counters["sql_ms"] = sqlSeconds * 1000;
+        state.counters["x_sql"] = best / sqlSeconds;
+        state.counters["rows"] = grid.rows() - grid.fixedRows();
+        state.counters["agree"] = agree ? 1 : 0;
+        if (const std::optional<double> ledgerSeconds = ledgerBalSeconds(journal)) {
+            state.counters["ledger_ms"] = *ledgerSeconds * 1000;
+            state.counters["x_ledger"] = *ledgerSeconds / best;
+        } else {
+            state.SetLabel("ledger not installed: no ledger bal comparison");
+        }
+        ledger::frmResult8()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ledger::state().closeDB();
+        conn.close();
+        if (!agree)
+            state.SkipWithError(("the balance sheet disagrees with the lines: " + why).toStdString().c_str());
+    } catch (const Failure& e) {
+        state.SkipWithError(e.text.toStdString().c_str());
+    } catch (const db::DbError& e) {
+        state.SkipWithError(e.text().toStdString().c_str());
+    }
+}
+
 BENCHMARK_CAPTURE(BM_MultiCols, embedded, fixture::BackendKind::Embedded)
     ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK_CAPTURE(BM_MultiCols, postgresql, fixture::BackendKind::PostgreSql)
@@ -621,6 +724,14 @@ BENCHMARK_CAPTURE(BM_DetailLedger, embedded/Parent, fixture::BackendKind::Embedd
 BENCHMARK_CAPTURE(BM_DetailLedger, postgresql/Account, fixture::BackendKind::PostgreSql, false)
     ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK_CAPTURE(BM_DetailLedger, postgresql/Parent, fixture::BackendKind::PostgreSql, true)
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK_CAPTURE(BM_AccountBal, embedded/Posted, fixture::BackendKind::Embedded, true)
+    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK_CAPTURE(BM_AccountBal, embedded/Unposted, fixture::BackendKind::Embedded, false)
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK_CAPTURE(BM_AccountBal, postgresql/Posted, fixture::BackendKind::PostgreSql, true)
+    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK_CAPTURE(BM_AccountBal, postgresql/Unposted, fixture::BackendKind::PostgreSql, false)
     ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 } // namespace

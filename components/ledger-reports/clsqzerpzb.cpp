@@ -3,6 +3,7 @@
 #include "common/callerkeys.h"
 #include "common/entryclasses.h"
 #include "components/ledger-reports/entryclasses.h"
+#include "components/ledger-reports/balance/frmfind8.h"
 #include "components/ledger-reports/detail/frmfind2.h"
 #include "components/ledger-reports/general/frmfind1.h"
 #include "components/ledger-reports/item-ledgers/frmfind6.h"
@@ -25,7 +26,7 @@ struct ReportMethod {
 const ReportMethod kMethods[] = {
     {"report1", callerkeys::kLedger, &showGeneralLedger},
     {"report2", callerkeys::kLedger, &showDetailLedger},
-    {"report8", callerkeys::kLedgerAccountBalance, nullptr},
+    {"report8", callerkeys::kLedgerAccountBalance, &showAccountBalance},
     {"report10", callerkeys::kLedgerDaily, nullptr},
     {"report4", callerkeys::kLedgerQuantitySum, nullptr},
     {"report5", callerkeys::kLedgerQuantityDetail, nullptr},

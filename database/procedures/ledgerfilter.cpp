@@ -268,6 +268,9 @@ QString Grammar::sqlConditions(const QVector<Term>& terms, QVariantList& params)
     return out;
 }
 
+static_assert(kCodeFrom == 1 && kCodeTo == 2 && kUnlocked == 3 && kLevels == 4);
+static_assert(kBalanceCodeFrom == 1 && kBalanceCodeTo == 2 && kBalanceUnlocked == 3 && kBalanceLevels == 4);
+
 const Grammar& accountFilter()
 {
     static const Grammar g{
@@ -288,24 +291,53 @@ const Grammar& recordFilter()
     return g;
 }
 
+namespace {
+
+// The code bounds, the lock term and the level range of a grammar whose
+// terms 1 to 4 are those four, in that order.
+QString codeLevelText(const Grammar& g, const QString& codeFrom, const QString& codeTo, bool withLocked,
+                      int levelFrom, int levelTo)
+{
+    QString out;
+    if (!codeFrom.trimmed().isEmpty())
+        out += g.write(1, {codeFrom.trimmed()});
+    if (!codeTo.trimmed().isEmpty())
+        out += g.write(2, {codeTo.trimmed()});
+    if (!withLocked)
+        out += g.write(3);
+    out += g.write(4, {levelFrom, levelTo});
+    return out;
+}
+
+} // namespace
+
 QString accountFilterText(const QString& codeFrom, const QString& codeTo, bool withLocked, int levelFrom,
                           int levelTo)
 {
-    const Grammar& g = accountFilter();
-    QString out;
-    if (!codeFrom.trimmed().isEmpty())
-        out += g.write(kCodeFrom, {codeFrom.trimmed()});
-    if (!codeTo.trimmed().isEmpty())
-        out += g.write(kCodeTo, {codeTo.trimmed()});
-    if (!withLocked)
-        out += g.write(kUnlocked);
-    out += g.write(kLevels, {levelFrom, levelTo});
-    return out;
+    return codeLevelText(accountFilter(), codeFrom, codeTo, withLocked, levelFrom, levelTo);
 }
 
 QString recordFilterText(bool withMovementOnly)
 {
     return withMovementOnly ? recordFilter().write(kWithMovement) : QString();
+}
+
+const Grammar& balanceFilter()
+{
+    static const Grammar g{
+        {kBalanceCodeFrom, QStringLiteral(" and ( b.fNumber >= $t  ) "), QStringLiteral("c.fNumber >= ?")},
+        {kBalanceCodeTo, QStringLiteral(" and ( b.fNumber <= $t  ) "), QStringLiteral("c.fNumber <= ?")},
+        {kBalanceUnlocked, QStringLiteral(" and b.fIsLock=0 "), QStringLiteral("c.fIsLock = 0")},
+        {kBalanceLevels, QStringLiteral(" and (b.fLevel>=$n and b.fLevel<=$n)"),
+         QStringLiteral("(c.fLevel >= ? AND c.fLevel <= ?)")},
+    };
+    return g;
+}
+
+QString balanceFilterText(const QString& codeFrom, const QString& codeTo, bool withLocked, int levelFrom,
+                          int levelTo)
+{
+    return codeLevelText(balanceFilter(), codeFrom, codeTo, withLocked, levelFrom, levelTo);
 }
 
 const Grammar& voucherFilter()

@@ -83,6 +83,20 @@ QString accountFilterText(const QString& codeFrom, const QString& codeTo, bool w
 // debit and credit in the period are left out, else empty.
 QString recordFilterText(bool withMovementOnly);
 
+// ---- the account balance sheet ----
+
+// The balance sheet's account filter, tblAccount "b" in its text: the code
+// bounds " and ( b.fNumber >= '1002'  ) ", " and b.fIsLock=0 " and the level
+// range. The conditions run on the chart aliased "c" (periodsums.h).
+enum BalanceTerm { kBalanceCodeFrom = 1, kBalanceCodeTo, kBalanceUnlocked, kBalanceLevels };
+const Grammar& balanceFilter();
+
+// The balance sheet filter window's text: the code bounds (trimmed; empty
+// means no bound), " and b.fIsLock=0 " unless disabled accounts are wanted,
+// the level range, in that order.
+QString balanceFilterText(const QString& codeFrom, const QString& codeTo, bool withLocked, int levelFrom,
+                          int levelTo);
+
 // ---- the detail ledger ----
 
 // The voucher filter of the detail ledger's lines: tblVoucher is "a". The

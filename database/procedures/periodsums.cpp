@@ -25,6 +25,8 @@ struct Account {
     qint64 id = 0;
     QString number;
     QString name;
+    int level = 0;
+    int leaf = 0;
     bool present = false;
     PeriodFigures total;
     QMap<qint64, PeriodFigures> details; // by combination id, 0 included
@@ -68,7 +70,8 @@ Chart readChart(db::Connection& conn, const PeriodSumsQuery& q)
     Chart chart;
     Rows r(conn, QStringLiteral("SELECT c.fItemId, c.fNumber, c.fName, CASE WHEN 1 = 1")
                                     + q.accountConditions
-                                    + QStringLiteral(" THEN 1 ELSE 0 END AS fPasses FROM tblAccount c ORDER BY c.fNumber, c.fItemId"),
+                                    + QStringLiteral(" THEN 1 ELSE 0 END AS fPasses, c.fLevel, c.fDetail FROM tblAccount c "
+                                                   "ORDER BY c.fNumber, c.fItemId"),
            q.accountParams);
     while (r.next()) {
         const qint64 id = r.value(0).toLongLong();
@@ -81,6 +84,8 @@ Chart readChart(db::Connection& conn, const PeriodSumsQuery& q)
         a.id = id;
         a.number = code;
         a.name = r.value(2).toString();
+        a.level = r.value(4).toInt();
+        a.leaf = r.value(5).toInt();
         chart.index.insert(a.id, int(chart.accounts.size()));
         chart.accounts.append(a);
     }
@@ -236,6 +241,8 @@ void periodSums(db::Connection& conn, const PeriodSumsQuery& q, const std::funct
             rec.accountId = a.id;
             rec.accountNumber = a.number;
             rec.accountName = a.name;
+            rec.accountLevel = a.level;
+            rec.accountLeaf = a.leaf;
             rec.itemNumber = QString();
             rec.itemName = QString();
             rec.figures = a.total;

@@ -52,6 +52,8 @@ struct PeriodSumsRecord {
     qint64 accountId = 0;
     QString accountNumber;
     QString accountName;
+    int accountLevel = 0;   // the account's fLevel
+    int accountLeaf = 0;    // the account's fDetail (1 a leaf)
     // Account record: 0. Item record: 1 per single item, the combination id
     // per combination.
     qint64 detailId = 0;

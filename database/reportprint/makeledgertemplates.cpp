@@ -1,4 +1,5 @@
-// Builds the print templates of the general and detail ledgers that a new
+// Builds the print templates of the ledger reports (general and detail
+// ledgers, account balance sheet) that a new
 // account set keeps in tblReportPrint: one ".grf" file per layout, written
 // into the output folder under the names the schema's starting rows bind.
 // Each is a plain grid template (gridtemplate.h):
@@ -25,7 +26,7 @@ namespace {
 enum Kind { Text, Money, Rate };
 
 struct Column {
-    const char* title;
+    QString title;
     double width; // as on screen; the template spreads them over the page
     Kind kind;
 };
@@ -36,6 +37,26 @@ struct Layout {
     bool landscape;
     QVector<Column> columns;
 };
+
+// The account balance sheet: period, code, name, then opening, the
+// period's and the year's turnover and closing, each debit and credit; in
+// foreign currency each amount as transaction and base currency.
+QVector<Column> balanceColumns(bool foreign)
+{
+    QVector<Column> out{{"期间", 900, Text}, {"科目代码", 1200, Text}, {"科目名称", 2000, Text}};
+    const char* const groups[] = {"期初", "本期", "本年", "期末"};
+    for (const char* g : groups)
+        for (const char* side : {"借方", "贷方"}) {
+            const QByteArray base = QByteArray(g) + side;
+            if (foreign) {
+                out.append({QString::fromUtf8(base + "原币"), 1300, Money});
+                out.append({QString::fromUtf8(base + "本位币"), 1300, Money});
+            } else {
+                out.append({QString::fromUtf8(base), 1300, Money});
+            }
+        }
+    return out;
+}
 
 const QVector<Layout> kLayouts{
     {"ledger-general.grf", "总分类账", false,
@@ -52,6 +73,8 @@ const QVector<Layout> kLayouts{
      {{"日期", 1275, Text}, {"业务日期", 1275, Text}, {"凭证字号", 1290, Text}, {"摘要", 1800, Text},
       {"汇率", 1050, Rate}, {"借方原币", 1125, Money}, {"借方本位币", 1125, Money}, {"贷方原币", 1125, Money},
       {"贷方本位币", 1125, Money}, {"方向", 600, Text}, {"余额原币", 1185, Money}, {"余额本位币", 1245, Money}}},
+    {"ledger-balance.grf", "科目余额表", true, balanceColumns(false)},
+    {"ledger-balance-foreign.grf", "科目余额表", true, balanceColumns(true)},
 };
 
 Template ledgerTemplate(const Layout& layout)
@@ -67,7 +90,7 @@ Template ledgerTemplate(const Layout& layout)
         sum += c.width;
     for (const Column& c : layout.columns) {
         GridTemplateColumn col;
-        col.title = QString::fromUtf8(c.title);
+        col.title = c.title;
         col.width = std::floor(c.width * printable / sum);
         switch (c.kind) {
         case Text:

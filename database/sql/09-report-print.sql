@@ -1,6 +1,7 @@
 -- Print templates of the ledger reports, one row per template: the template
 -- id (the report and its layout: 1 and 2 the general ledger in base and in
--- foreign currency, 5 and 6 the detail ledger), the template's file name and
+-- foreign currency, 5 and 6 the detail ledger, 26 and 27 the account balance
+-- sheet), the template's file name and
 -- the report's name (both kept when the template is designed anew) and the
 -- template itself (a ".grf" file, byte for byte). A new account set starts
 -- with the templates of the general and the detail ledger, built with the
@@ -17,3 +18,5 @@ INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (
 INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (2, '总分类账(外币).grf', '总分类账(外币)', qz_resource('ledger-general-foreign.grf'));
 INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (5, '明细分类账.grf', '明细分类账', qz_resource('ledger-detail.grf'));
 INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (6, '明细分类账(外币).grf', '明细分类账(外币)', qz_resource('ledger-detail-foreign.grf'));
+INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (26, '科目余额表.grf', '科目余额表', qz_resource('ledger-balance.grf'));
+INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (27, '科目余额表(外币).grf', '科目余额表(外币)', qz_resource('ledger-balance-foreign.grf'));

@@ -70,7 +70,8 @@ TEST_F(LedgerMenuTest, GeneralLedgerFillsTheReport)
     frmMain w;
     ASSERT_TRUE(w.action("MenuZZ")->isEnabled());
     EXPECT_TRUE(w.action("MenuHSXMSum")->isEnabled());
-    for (const char* m : {"MenuAccountBal", "MenuHSXMBal", "MenuSXBalance"})
+    EXPECT_TRUE(w.action("MenuAccountBal")->isEnabled());
+    for (const char* m : {"MenuHSXMBal", "MenuSXBalance"})
         EXPECT_FALSE(w.action(m)->isEnabled()) << m;
 
     QString opened;

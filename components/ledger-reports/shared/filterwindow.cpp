@@ -185,6 +185,7 @@ void LedgerFilterWindow::fillCurrencies()
     QVector<CurrencyChoice> rows = setup_.currencies;
     rows += extraCurrencies();
     rows.append(allCurrenciesInBase());
+    rows += lastCurrencies();
     for (const CurrencyChoice& c : rows)
         PC1->addItem(c.text, c.id);
     PC1->setMaxVisibleItems(std::min<int>(int(rows.size()), 8));

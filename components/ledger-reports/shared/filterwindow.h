@@ -9,7 +9,8 @@
 // - Set-up when the window loads (initFilter): the finance calendar bounds
 //   the year and period boxes and gives their values, the deepest account
 //   level bounds the level boxes, the currencies fill the list, "综合本位币"
-//   (id 0) last, the first row chosen. A failed set-up leaves the design
+//   (id 0) after them (a report may add rows before or after it), the
+//   first row chosen. A failed set-up leaves the design
 //   values, and OK then refuses with a message.
 // - Code boxes: Enter moves on as Tab does; F7 or a click on the magnifier
 //   beside the box opens the account picker (detail accounts) and writes a
@@ -69,8 +70,9 @@ public:
     bool unloaded() const { return closed_; }
     const FilterSetup& setup() const { return setup_; }
 
-    // The account picker for code box 0 or 1.
-    void chooseAccount(int index);
+    // The account picker for code box 0 or 1: a picked code goes into the
+    // box; without a pick the box keeps its text (a report may empty it).
+    virtual void chooseAccount(int index);
 
     qint64 currencyId() const;
     QString currencyText() const;
@@ -106,6 +108,8 @@ protected:
     virtual bool resultVisible() const = 0;
     // Rows the report adds after the currencies (before "综合本位币").
     virtual QVector<CurrencyChoice> extraCurrencies() const { return {}; }
+    // Rows the report adds after "综合本位币", at the end of the list.
+    virtual QVector<CurrencyChoice> lastCurrencies() const { return {}; }
     // What the report reads of the set besides the common set-up, on the
     // same connection; throws DbError.
     virtual void readSetup(db::Connection& conn) { Q_UNUSED(conn); }

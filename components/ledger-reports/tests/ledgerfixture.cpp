@@ -1,5 +1,7 @@
 #include "components/ledger-reports/tests/ledgerfixture.h"
 
+#include "components/ledger-reports/balance/frmfind8.h"
+#include "components/ledger-reports/balance/frmresult8.h"
 #include "components/ledger-reports/detail/frmfind2.h"
 #include "components/ledger-reports/detail/frmresult2.h"
 #include "components/ledger-reports/general/frmfind1.h"
@@ -127,6 +129,10 @@ void unloadLedgerWindows()
         frmResult2()->close();
     if (frmFind2Loaded())
         unloadFrmFind2();
+    if (frmResult8Loaded())
+        frmResult8()->close();
+    if (frmFind8Loaded())
+        unloadFrmFind8();
     if (frmResult6Loaded())
         frmResult6()->close();
     if (frmFind6Loaded())

@@ -203,7 +203,7 @@ protected:
     }
 };
 
-// The four templates a new set starts with: their names, the fields of
+// The templates a new set starts with: their names, the fields of
 // their layouts and the header and footer texts the printout completes.
 TEST_F(TemplatePrintTest, ANewSetHoldsTheLedgerTemplates)
 {
@@ -216,8 +216,10 @@ TEST_F(TemplatePrintTest, ANewSetHoldsTheLedgerTemplates)
     const Row rows[] = {{1, "总分类账.grf|总分类账", 8, "科目代码"},
                         {2, "总分类账(外币).grf|总分类账(外币)", 11, "科目代码"},
                         {5, "明细分类账.grf|明细分类账", 8, "日期"},
-                        {6, "明细分类账(外币).grf|明细分类账(外币)", 12, "日期"}};
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReportPrint"), "4");
+                        {6, "明细分类账(外币).grf|明细分类账(外币)", 12, "日期"},
+                        {26, "科目余额表.grf|科目余额表", 11, "期间"},
+                        {27, "科目余额表(外币).grf|科目余额表(外币)", 19, "期间"}};
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReportPrint"), "6");
     for (const Row& r : rows) {
         EXPECT_EQ(names(r.id), QString::fromUtf8(r.names));
         const std::optional<QByteArray> bytes = fetchReportTemplate(c, r.id);

@@ -1,0 +1,81 @@
+#include "components/ledger-reports/balance/frmresult8.h"
+
+#include "components/ledger-reports/balance/accountbalance.h"
+#include "components/ledger-reports/balance/frmfind8.h"
+#include "components/ledger-reports/shared/reportrun.h"
+#include "platform/ui/listgrid.h"
+
+#include <QAction>
+#include <QPointer>
+
+namespace qz::ledger {
+
+namespace {
+
+QPointer<FrmResult8>& loaded()
+{
+    static QPointer<FrmResult8> w;
+    if (w && w->unloaded())
+        w = nullptr; // closed, about to go
+    return w;
+}
+
+const QVector<ResultTool> kTools{{"过滤", "Filter"}, {nullptr, nullptr}, {"预览", "Preview"},
+                                 {"打印", "Print"},  {nullptr, nullptr}, {"关闭", "Exit"}};
+
+} // namespace
+
+int accountBalanceFirstPrintedRow(short templateId)
+{
+    return templateId == 26 ? 2 : 3;
+}
+
+FrmResult8::FrmResult8(QWidget* parent)
+    : LedgerResultWindow(QStringLiteral("frmResult8"), QStringLiteral("科目余额表"), accountBalanceRun(), kTools,
+                         QStringLiteral("关联账簿(&R)"), parent)
+{
+    designAccountBalanceGrid(*vsf1);
+    vsf1->setRowHeight(0, 320);
+    vsf1->setFixedBackColor(QColor(174, 198, 230));
+    setTemplatePrint({QStringLiteral("科目余额表"), &accountBalanceFirstPrintedRow, {}});
+    // The drill-down into the detail ledger is not there yet: shown disabled.
+    QAction* seek = addRelation(QStringLiteral("MenuRelationReportSeek"), QStringLiteral("关联明细账查看"), {});
+    run_.guard(seek);
+}
+
+void FrmResult8::showFilterWindow()
+{
+    frmFind8()->showModeless();
+}
+
+void FrmResult8::unloadFilterWindow()
+{
+    unloadFrmFind8();
+}
+
+QSet<int> FrmResult8::amountColumns() const
+{
+    QSet<int> cols;
+    for (int c = 9; c <= 24; ++c)
+        cols.insert(c);
+    return cols;
+}
+
+FrmResult8* frmResult8()
+{
+    if (!loaded())
+        loaded() = new FrmResult8;
+    return loaded();
+}
+
+bool frmResult8Loaded()
+{
+    return !loaded().isNull();
+}
+
+bool frmResult8Visible()
+{
+    return loaded() && loaded()->isVisible();
+}
+
+} // namespace qz::ledger
