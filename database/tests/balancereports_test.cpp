@@ -1,6 +1,8 @@
-// The account balance sheet's procedures sp_WQ_AccountBal and
-// sp_WQ_AccountBal1: posted balances and the period's unposted vouchers per
-// account, item rows per item and per combination, the account filter read
+// The balance reports' procedures: the account balance sheet
+// (sp_WQ_AccountBal, sp_WQ_AccountBal1), the trial balance (sp_WQ_SXBalance,
+// sp_WQ_SXBalance1) and the daily report (sp_WQ_dailyAccount,
+// sp_WQ_dailyAccount2): posted balances and unposted vouchers per account
+// and ancestor, item rows per item and per combination, the filters read
 // back into bound values, and qz-sql.
 #include "database/procedures/ledgerfilter.h"
 #include "database/tests/postingfixture.h"
@@ -224,6 +226,192 @@ TEST_F(AccountBalTest, TheFilterBindsItsValues)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblAccount WHERE fItemId = 9101"), "1");
 }
 
+const QString kSX = QStringLiteral("sp_WQ_SXBalance");
+const QString kSX1 = QStringLiteral("sp_WQ_SXBalance1");
+
+// code|detail|class|item code|item name|fBegBal fJF fDF|fYBBegBal fYBJF fYBDF|level|leaf
+QStringList trial(db::Connection& c, const QString& proc, int currency, int hsxm, int posted, const QString& sql = {},
+                  int period = 1)
+{
+    const db::Recordset rs = c.call(proc, {2009, period, currency, hsxm, posted, sql}).resultSets.first();
+    QStringList out;
+    for (int i = 0; i < rs.count(); ++i) {
+        QStringList base, yb;
+        for (const char* f : {"fBegBal", "fJF", "fDF"})
+            base << rs.toDecimal(i, f).toString();
+        for (const char* f : {"fYBBegBal", "fYBJF", "fYBDF"})
+            yb << rs.toDecimal(i, f).toString();
+        out << QStringList{rs.text(i, "fAccountIdNumber"), rs.text(i, "fDetailId"), rs.text(i, "fitemclassid"),
+                           rs.text(i, "fItemNumber"), rs.text(i, "fItemName"), base.join(' '), yb.join(' '),
+                           rs.text(i, "flevel"), rs.text(i, "fmx")}
+                   .join('|');
+    }
+    return out;
+}
+
+TEST_F(AccountBalTest, TrialBalanceOpeningPeriodAndUnpostedLinesOfThePeriod)
+{
+    items();
+    balance(kBankIcbc3, "500", "30", "10");
+    balance(kBankIcbc, "500", "30", "10");
+    balance(kBank, "500", "30", "10");
+    balance(kBankAbc, "-8", "0", "0", 2, 0, 1, "0.5");
+    Header h{.number = 1, .status = 0};
+    pair(h, kBankIcbc3, kCash, "80");
+    Header cancelled{.number = 2, .status = 0, .cancellation = 1};
+    pair(cancelled, kBankIcbc3, kCash, "1000");
+    Header posted{.number = 3, .posted = 1};
+    pair(posted, kBankIcbc3, kCash, "7");
+    Header later{.number = 4, .date = QDate(2009, 2, 3), .status = 0};
+    pair(later, kBankIcbc3, kCash, "9");
+    Header items{.number = 5, .status = 0};
+    voucher(items, {Line{.account = kBankAbc, .debit = "100", .detail = 7}, Line{.account = kCash, .credit = "100"}});
+
+    struct Case {
+        const char* what;
+        QString proc;
+        int currency, hsxm, posted;
+        QString sql;
+        QStringList want;
+    } cases[] = {
+        {"posted only", kSX1, 0, 0, 0, {},
+         {"1002|0|0|||500 30 10|500 30 10|1|0", "1002.01|0|0|||500 30 10|500 30 10|2|0",
+          "1002.01.03|0|0|||500 30 10|500 30 10|3|1", "1002.02|0|0|||-8 0 0|-4 0 0|2|1"}},
+        {"with unposted", kSX1, 1, 0, 1, {},
+         {"1001|0|0|||0 0 180|0 0 180|1|1", "1002|0|0|||500 210 10|500 210 10|1|0",
+          "1002.01|0|0|||500 110 10|500 110 10|2|0", "1002.01.03|0|0|||500 110 10|500 110 10|3|1",
+          "1002.02|0|0|||0 100 0|0 100 0|2|1"}},
+        {"foreign", kSX, 2, 0, 1, {}, {"1002.02|0|0|||-8 0 0|-4 0 0|2|1"}},
+        {"per item", kSX, 1, 1, 1, lf::trialBalanceFilterText(false, true, 9),
+         {"1001|0|0|||0 0 180|0 0 180|1|1", "1002.01.03|0|0|||500 110 10|500 110 10|3|1",
+          "1002.02|0|0|||0 100 0|0 100 0|2|1", "1002.02|1|1|C01|甲公司|0 100 0|0 100 0|2|1",
+          "1002.02|1|5|D01|销售部|0 100 0|0 100 0|2|1"}},
+        {"per combination, level 1", kSX1, 1, 1, 1, lf::trialBalanceFilterText(true, false, 1),
+         {"1001|0|0|||0 0 180|0 0 180|1|1", "1002|0|0|||500 210 10|500 210 10|1|0"}},
+        {"per combination", kSX1, 0, 1, 1, lf::trialBalanceFilterText(true, false, 2),
+         {"1001|0|0|||0 0 180|0 0 180|1|1", "1002|0|0|||500 210 10|500 210 10|1|0",
+          "1002.01|0|0|||500 110 10|500 110 10|2|0", "1002.02|0|0|||-8 100 0|-4 100 0|2|1",
+          "1002.02|7|1||/[C01]甲公司/[D01]销售部|0 100 0|0 100 0|2|1"}},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(trial(c, k.proc, k.currency, k.hsxm, k.posted, k.sql), k.want) << k.what;
+    EXPECT_EQ(lf::trialBalanceFilterText(false, false, 3), " and b.fIsLock=0  and b.fLevel<=3");
+    EXPECT_THROW(c.call(kSX, {2009, 1, 0, 0, 0, " and b.fLevel<=3 or 1=1"}), db::DbError);
+    EXPECT_THROW(c.call(kSX1, {2009, 1, 0, 0, 0, " and ( b.fNumber >= '1' ) "}), db::DbError);
+}
+
+TEST_F(AccountBalTest, TrialBalanceLeavesOutDisabledAccountsUnlessAsked)
+{
+    account(9101, "1002.01.04", 3, 1);
+    balance(9101, "1", "0", "0");
+    EXPECT_TRUE(trial(c, kSX1, 0, 0, 0, lf::trialBalanceFilterText(false, false, 9)).isEmpty());
+    EXPECT_EQ(trial(c, kSX1, 0, 0, 0, lf::trialBalanceFilterText(true, true, 9)),
+              QStringList{"1002.01.04|0|0|||1 0 0|1 0 0|3|1"});
+}
+
+const QString kDaily = QStringLiteral("sp_WQ_dailyAccount");
+const QString kDaily2 = QStringLiteral("sp_WQ_dailyAccount2");
+
+// code|detail|item|begin|earlier debit credit|day debit credit|f1|f2
+QStringList daily(db::Connection& c, const QString& proc, const QVariant& day, int posted, int hsxm = 0,
+                  int currency = 0, const QString& sql = {})
+{
+    const db::Recordset rs = c.call(proc, {day, posted, hsxm, currency, sql}).resultSets.first();
+    QStringList out;
+    for (int i = 0; i < rs.count(); ++i) {
+        auto d = [&](const char* f) { return rs.toDecimal(i, f).toString(); };
+        out << QStringList{rs.text(i, "fNumber"), rs.text(i, "fdetailid"), rs.text(i, "fItemName"), d("fBegBal"),
+                           d("fJF1") + " " + d("fDF1"), d("fJF2") + " " + d("fDF2"),
+                           rs.isNull(i, "f1") ? "NULL" : rs.text(i, "f1"), rs.isNull(i, "f2") ? "NULL" : rs.text(i, "f2")}
+                   .join('|');
+    }
+    return out;
+}
+
+TEST_F(AccountBalTest, DailyReportOpeningEarlierDaysAndTheDay)
+{
+    balance(kBankIcbc3, "500", "999", "999");
+    balance(kBankIcbc, "500", "999", "999");
+    balance(kBank, "500", "999", "999");
+    Header early{.number = 1, .date = QDate(2009, 1, 5), .posted = 1};
+    pair(early, kBankIcbc3, kCash, "30");
+    Header earlyUnposted{.number = 2, .date = QDate(2009, 1, 6), .status = 0};
+    pair(earlyUnposted, kBankIcbc3, kCash, "4");
+    Header today{.number = 3, .date = QDate(2009, 1, 20), .posted = 1};
+    voucher(today, {Line{kBankIcbc3, "100", "0"}, Line{kBankIcbc3, "60", "0"}, Line{kBankIcbc3, "0", "25"},
+                    Line{kCash, "0", "135"}});
+    Header todayUnposted{.number = 4, .date = QDate(2009, 1, 20), .status = 0};
+    pair(todayUnposted, kBankAbc, kCash, "2");
+    Header cancelled{.number = 5, .date = QDate(2009, 1, 20), .posted = 1, .cancellation = 1};
+    pair(cancelled, kBankIcbc3, kCash, "1000");
+    Header lastYear{.number = 6, .date = QDate(2008, 12, 20), .status = 0, .year = 2008, .period = 12};
+    pair(lastYear, kBankIcbc3, kCash, "77");
+
+    struct Case {
+        const char* what;
+        QVariant day;
+        int posted;
+        QStringList want;
+    } cases[] = {
+        {"posted only", QDate(2009, 1, 20), 0,
+         {"1001|0||0|0 30|0 135|0|1", "1002|0||500|30 0|160 25|2|1", "1002.01|0||500|30 0|160 25|2|1",
+          "1002.01.03|0||500|30 0|160 25|2|1"}},
+        {"unposted too, the date as text", QStringLiteral("2009-01-20"), 1,
+         {"1001|0||0|0 34|0 137|0|2", "1002|0||500|34 0|162 25|3|1", "1002.01|0||500|34 0|160 25|2|1",
+          "1002.01.03|0||500|34 0|160 25|2|1", "1002.02|0||0|0 0|2 0|1|0"}},
+        // The first day of the period: the opening balance only before it.
+        {"first day", QDate(2009, 1, 1), 1,
+         {"1002|0||500|0 0|0 0|NULL|NULL", "1002.01|0||500|0 0|0 0|NULL|NULL",
+          "1002.01.03|0||500|0 0|0 0|NULL|NULL"}},
+        // A day no period holds: its own lines only.
+        {"no period", QDate(2008, 12, 20), 1,
+         {"1001|0||0|0 0|0 77|0|1", "1002|0||0|0 0|77 0|1|0", "1002.01|0||0|0 0|77 0|1|0",
+          "1002.01.03|0||0|0 0|77 0|1|0"}},
+    };
+    for (const Case& k : cases)
+        for (const QString& proc : {kDaily, kDaily2})
+            EXPECT_EQ(daily(c, proc, k.day, k.posted), k.want) << k.what << ' ' << proc.toStdString();
+    EXPECT_THROW(c.call(kDaily, {"2009-13-01", 0, 0, 0, QString()}), db::DbError);
+}
+
+TEST_F(AccountBalTest, DailyReportItemsCurrencyAndFilter)
+{
+    items();
+    account(9001, "10_1", 1);
+    account(9002, "10_1.01", 2);
+    Header h{.number = 1, .date = QDate(2009, 1, 20), .posted = 1};
+    voucher(h, {Line{.account = kBankAbc, .debit = "100", .currency = 2, .fc = "15", .detail = 7},
+                Line{.account = 9002, .credit = "100"}});
+    const QDate day(2009, 1, 20);
+    EXPECT_EQ(daily(c, kDaily, day, 0, 1),
+              QStringList({"1002|0||0|0 0|100 0|1|0", "1002.02|0||0|0 0|100 0|1|0", "1002.02|1|甲公司|0|0 0|100 0|1|0",
+                           "1002.02|1|销售部|0|0 0|100 0|1|0", "10_1|0||0|0 0|0 100|0|1", "10_1.01|0||0|0 0|0 100|0|1"}));
+    EXPECT_EQ(daily(c, kDaily2, day, 0, 1, 2),
+              QStringList({"1002|0||0|0 0|100 0|1|0", "1002.02|0||0|0 0|100 0|1|0",
+                           "1002.02|7|/[C01]甲公司/[D01]销售部|0|0 0|100 0|1|0"}));
+    const db::Recordset yb = c.call(kDaily2, {day, 0, 0, 2, QString()}).resultSets.first();
+    EXPECT_EQ(yb.toDecimal(0, "fYBJF2").toString(), "15");
+    EXPECT_EQ(yb.indexOf("fHSItemId"), -1);
+
+    auto codes = [&](const QString& sql) {
+        QStringList out;
+        for (const QString& r : daily(c, kDaily2, day, 0, 0, 0, sql))
+            out << r.section('|', 0, 0);
+        return out.join(' ');
+    };
+    using lf::dailyFilterText;
+    // "10_1" as the lower code: "_" is no wildcard, 1001 and 1002 sort below it.
+    EXPECT_EQ(codes(dailyFilterText("10_1", "", true, 1, 9, false)), "10_1 10_1.01");
+    // Lower and upper code the same: the account and every account below it.
+    EXPECT_EQ(codes(dailyFilterText("1002", "1002", true, 1, 9, false)), "1002 1002.02");
+    EXPECT_EQ(codes(dailyFilterText("", "1002", true, 2, 9, false)), "1002.02");
+    EXPECT_EQ(codes(dailyFilterText("", "", true, 2, 1, false)), "");
+    EXPECT_EQ(dailyFilterText("a'b", "", false, 1, 2, true),
+              " and ( b.fNumber >= 'a''b' or b.fNumber like 'a''b%') " " and b.fIsLock=0 "
+              " and (b.fLevel>=1 and b.fLevel<=2)" " and (A.fJF2<>0 or A.fDF2<>0) ");
+    EXPECT_THROW(c.call(kDaily, {day, 0, 0, 0, " and ( b.fNumber >= '1' or 1=1) "}), db::DbError);
+}
+
 TEST_F(AccountBalTest, QzSqlExecutesBothProcedures)
 {
     balance(kBank, "4", "1.5", "0");
@@ -231,12 +419,15 @@ TEST_F(AccountBalTest, QzSqlExecutesBothProcedures)
     QProcess p;
     p.start(qEnvironmentVariable("QZ_PROGRAM_DIR") + "/qz-sql",
             {"-S", server.serverName(), "-d", "qztest", "-U", server.user(), "-P", server.password(), "-Q",
-             "EXEC sp_WQ_AccountBal 2009, 1, 1, 0, 0, ''; EXEC sp_WQ_AccountBal1 2009, 1, 0, 1, 1, ''"});
+             "EXEC sp_WQ_AccountBal 2009, 1, 1, 0, 0, ''; EXEC sp_WQ_AccountBal1 2009, 1, 0, 1, 1, ''; "
+             "EXEC sp_WQ_SXBalance 2009, 1, 0, 0, 1, ''; EXEC sp_WQ_SXBalance1 2009, 1, 1, 1, 0, ''; "
+             "EXEC sp_WQ_dailyAccount '2009-01-01', 0, 0, 0, ''; EXEC sp_WQ_dailyAccount2 '2009-01-01', 1, 1, 0, ''"});
     ASSERT_TRUE(p.waitForFinished(60000));
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    EXPECT_EQ(out.count("银行存款"), 2) << out.toStdString();
+    EXPECT_EQ(out.count("银行存款"), 6) << out.toStdString();
     EXPECT_TRUE(out.contains("fitemclassid")) << out.toStdString();
+    EXPECT_TRUE(out.contains("fBegBalYB")) << out.toStdString();
     EXPECT_TRUE(out.contains("fAccountIdNumber\tfAccountIdname\tfItemNumber\tfItemName\tfLevel\tfMX")) << out.toStdString();
 }
 
