@@ -1,5 +1,5 @@
 // Builds the print templates of the ledger reports (general and detail
-// ledgers, account balance sheet) that a new
+// ledgers, account balance sheet, trial balance, daily report) that a new
 // account set keeps in tblReportPrint: one ".grf" file per layout, written
 // into the output folder under the names the schema's starting rows bind.
 // Each is a plain grid template (gridtemplate.h):
@@ -74,6 +74,18 @@ const QVector<Layout> kLayouts{
       {"汇率", 1050, Rate}, {"借方原币", 1125, Money}, {"借方本位币", 1125, Money}, {"贷方原币", 1125, Money},
       {"贷方本位币", 1125, Money}, {"方向", 600, Text}, {"余额原币", 1185, Money}, {"余额本位币", 1245, Money}}},
     {"ledger-balance.grf", "科目余额表", true, balanceColumns(false)},
+    {"ledger-trial.grf", "试算平衡表", false,
+     {{"科目代码", 1275, Text}, {"科目名称", 1290, Text}, {"期初借方", 1005, Money}, {"期初贷方", 1185, Money},
+      {"本期借方", 900, Money}, {"本期贷方", 1125, Money}, {"期末借方", 900, Money}, {"期末贷方", 1170, Money}}},
+    {"ledger-daily.grf", "科目日报表", true,
+     {{"科目代码", 1275, Text}, {"科目名称", 1290, Text}, {"昨天方向", 1005, Text}, {"昨天余额", 1185, Money},
+      {"今天借方", 1425, Money}, {"今天贷方", 1125, Money}, {"今天方向", 900, Text}, {"今天余额", 1170, Money},
+      {"借方笔数", 900, Money}, {"贷方笔数", 900, Money}}},
+    {"ledger-daily-foreign.grf", "科目日报表", true,
+     {{"科目代码", 1275, Text}, {"科目名称", 1290, Text}, {"昨天方向", 1005, Text}, {"昨天原币", 900, Money},
+      {"昨天本位币", 1185, Money}, {"借方原币", 900, Money}, {"借方本位币", 1425, Money}, {"贷方原币", 900, Money},
+      {"贷方本位币", 1125, Money}, {"今天方向", 900, Text}, {"今天原币", 900, Money}, {"今天本位币", 1170, Money},
+      {"借方笔数", 900, Money}, {"贷方笔数", 900, Money}}},
     {"ledger-balance-foreign.grf", "科目余额表", true, balanceColumns(true)},
 };
 

@@ -70,9 +70,9 @@ TEST_F(LedgerMenuTest, GeneralLedgerFillsTheReport)
     frmMain w;
     ASSERT_TRUE(w.action("MenuZZ")->isEnabled());
     EXPECT_TRUE(w.action("MenuHSXMSum")->isEnabled());
-    EXPECT_TRUE(w.action("MenuAccountBal")->isEnabled());
-    for (const char* m : {"MenuHSXMBal", "MenuSXBalance"})
-        EXPECT_FALSE(w.action(m)->isEnabled()) << m;
+    for (const char* m : {"MenuAccountBal", "MenuSXBalance"})
+        EXPECT_TRUE(w.action(m)->isEnabled()) << m;
+    EXPECT_FALSE(w.action("MenuHSXMBal")->isEnabled());
 
     QString opened;
     QTimer::singleShot(0, [&] {

@@ -20,10 +20,14 @@ QPointer<FrmResult8>& loaded()
     return w;
 }
 
-const QVector<ResultTool> kTools{{"过滤", "Filter"}, {nullptr, nullptr}, {"预览", "Preview"},
-                                 {"打印", "Print"},  {nullptr, nullptr}, {"关闭", "Exit"}};
-
 } // namespace
+
+const QVector<ResultTool>& balanceReportTools()
+{
+    static const QVector<ResultTool> tools{{"过滤", "Filter"}, {nullptr, nullptr}, {"预览", "Preview"},
+                                           {"打印", "Print"},  {nullptr, nullptr}, {"关闭", "Exit"}};
+    return tools;
+}
 
 int accountBalanceFirstPrintedRow(short templateId)
 {
@@ -31,7 +35,7 @@ int accountBalanceFirstPrintedRow(short templateId)
 }
 
 FrmResult8::FrmResult8(QWidget* parent)
-    : LedgerResultWindow(QStringLiteral("frmResult8"), QStringLiteral("科目余额表"), accountBalanceRun(), kTools,
+    : LedgerResultWindow(QStringLiteral("frmResult8"), QStringLiteral("科目余额表"), accountBalanceRun(), balanceReportTools(),
                          QStringLiteral("关联账簿(&R)"), parent)
 {
     designAccountBalanceGrid(*vsf1);

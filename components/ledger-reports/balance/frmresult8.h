@@ -19,6 +19,10 @@ protected:
     QSet<int> amountColumns() const override;
 };
 
+// The toolbar of the balance reports' result windows: "过滤", "预览",
+// "打印", "关闭", with separators after "过滤" and "打印".
+const QVector<ResultTool>& balanceReportTools();
+
 // The first grid row printed for a template id of the balance sheet.
 int accountBalanceFirstPrintedRow(short templateId);
 

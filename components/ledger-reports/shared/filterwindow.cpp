@@ -81,8 +81,14 @@ LedgerFilterWindow::LedgerFilterWindow(const QString& caption, ReportRun& run, Q
     // Accounts, levels and currency.
     auto* accounts = new QGroupBox(page);
     auto* ag = new QGridLayout(accounts);
-    ag->addWidget(label("科目代码：", accounts), 0, 0);
-    ag->addLayout(codeBoxes(txt, ImgSeek, [this](int i) { chooseAccount(i); }), 0, 1);
+    QLabel* codesLabel = label("科目代码：", accounts);
+    ag->addWidget(codesLabel, 0, 0);
+    QHBoxLayout* codesRow = codeBoxes(txt, ImgSeek, [this](int i) { chooseAccount(i); });
+    ag->addLayout(codesRow, 0, 1);
+    codeWidgets_ << codesLabel;
+    for (int i = 0; i < codesRow->count(); ++i)
+        if (QWidget* w = codesRow->itemAt(i)->widget())
+            codeWidgets_ << w;
     for (int i = 0; i < 2; ++i) {
         KMJB[i] = new BoundedBox(accounts);
         KMJB[i]->setBounded(1, 1, 1);
@@ -153,6 +159,27 @@ void LedgerFilterWindow::hideLevels()
 {
     for (QWidget* w : levelWidgets_)
         w->hide();
+}
+
+void LedgerFilterWindow::hideLevelFrom()
+{
+    // The lowest level box and the "至" after it.
+    levelWidgets_.at(1)->hide();
+    levelWidgets_.at(2)->hide();
+}
+
+void LedgerFilterWindow::hideCodes()
+{
+    for (QWidget* w : codeWidgets_)
+        w->hide();
+}
+
+void LedgerFilterWindow::hidePeriodTo()
+{
+    for (int i = 3; i < 6; ++i)
+        periodLabels.at(i)->hide();
+    txtQJ[2]->hide();
+    txtQJ[3]->hide();
 }
 
 bool LedgerFilterWindow::initFilter()

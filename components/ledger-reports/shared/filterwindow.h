@@ -127,6 +127,12 @@ protected:
     // For a report without an account level range: the level boxes and
     // their labels hidden (the boxes keep the whole range).
     void hideLevels();
+    // For a report with one highest level only: the lowest level box hidden.
+    void hideLevelFrom();
+    // For a report without an account code range: the code boxes hidden.
+    void hideCodes();
+    // For a report of one period: the end period's boxes hidden.
+    void hidePeriodTo();
     // A pair of code boxes with their magnifiers and "至" between them, as
     // the account codes have them: F7 in a box or a click on its magnifier
     // runs pick(index) (the click then puts the focus into the box), Enter
@@ -143,6 +149,7 @@ private:
     void fillCurrencies();
     QVBoxLayout* pageLayout_;
     QList<QWidget*> levelWidgets_;
+    QList<QWidget*> codeWidgets_;
     QVector<QPair<QLineEdit*, std::function<void()>>> pickBoxes_;
     FilterSetup setup_;
     bool setupLoaded_ = false;

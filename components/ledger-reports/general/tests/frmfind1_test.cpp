@@ -102,9 +102,9 @@ TEST_F(GeneralLedgerWindowTest, AWrongKeyShowsNothingAndTouchesNoDatabase)
     EXPECT_TRUE(clsQZERPZB::windowBuilt("report2"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("report6"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("init"));
-    EXPECT_TRUE(clsQZERPZB::windowBuilt("report8"));
-    for (const char* m : {"report10", "report4", "report5", "report3", "voucherSum",
-                          "sxBalance", "hsxmBal", "hsxmDetail", "adjustRateHistory", "nothing"})
+    for (const char* m : {"report8", "report10", "sxBalance"})
+        EXPECT_TRUE(clsQZERPZB::windowBuilt(m)) << m;
+    for (const char* m : {"report4", "report5", "report3", "voucherSum", "hsxmBal", "hsxmDetail", "adjustRateHistory", "nothing"})
         EXPECT_FALSE(clsQZERPZB::windowBuilt(m)) << m;
 }
 

@@ -218,8 +218,11 @@ TEST_F(TemplatePrintTest, ANewSetHoldsTheLedgerTemplates)
                         {5, "明细分类账.grf|明细分类账", 8, "日期"},
                         {6, "明细分类账(外币).grf|明细分类账(外币)", 12, "日期"},
                         {26, "科目余额表.grf|科目余额表", 11, "期间"},
-                        {27, "科目余额表(外币).grf|科目余额表(外币)", 19, "期间"}};
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReportPrint"), "6");
+                        {27, "科目余额表(外币).grf|科目余额表(外币)", 19, "期间"},
+                        {21, "试算平衡表.grf|试算平衡表", 8, "科目代码"},
+                        {15, "科目日报表.grf|科目日报表", 10, "科目代码"},
+                        {16, "科目日报表(外币).grf|科目日报表(外币)", 14, "科目代码"}};
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReportPrint"), "9");
     for (const Row& r : rows) {
         EXPECT_EQ(names(r.id), QString::fromUtf8(r.names));
         const std::optional<QByteArray> bytes = fetchReportTemplate(c, r.id);
