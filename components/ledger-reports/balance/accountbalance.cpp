@@ -11,8 +11,6 @@ namespace {
 constexpr int kCols = 25;
 constexpr int kFirstAmount = 9;
 constexpr int kLastAmount = 24;
-// RGB(232, 232, 150): the back colour of the "合计" rows.
-const QColor kTotalBack(232, 232, 150);
 
 // The amount fields in the order of the record's figures.
 const char* const kBaseFields[5] = {"fJ1", "fJ2", "fD2", "fJ3", "fD3"};
@@ -67,11 +65,6 @@ BalanceRecord recordOf(const db::Recordset& rs, int row, const Fields& k)
     r.level = int(db::Recordset::toInt64(at(k.level)));
     r.leaf = int(db::Recordset::toInt64(at(k.leaf)));
     return r;
-}
-
-Decimal absolute(const Decimal& d)
-{
-    return d.isNegative() ? -d : d;
 }
 
 // A balance over four cells: debit transaction / base, credit transaction /
@@ -257,7 +250,7 @@ int runAccountBalance(db::Connection& conn, const AccountBalanceChoice& choice, 
             grid.setRow(row);
             grid.setCellBorder({row, 0, row, lastCol}, kLedgerGrey,
                                ui::BorderTop | ui::BorderBottom | ui::BorderInnerVertical);
-            grid.setCellBackColor({row, 0, row, lastCol}, kTotalBack);
+            grid.setCellBackColor({row, 0, row, lastCol}, kLedgerTotalBack);
         }
     } catch (const DecimalOverflow&) {
         throw db::DbError(db::kCommandFailed, QStringLiteral("金额超出允许的范围，科目余额表没有生成完。"));

@@ -11,15 +11,6 @@ namespace {
 
 constexpr int kCols = 17;
 
-Decimal money(const db::Recordset& rs, int row, const char* field)
-{
-    try {
-        return Decimal::fromVariant(rs.value(row, QLatin1String(field)));
-    } catch (const DecimalOverflow&) {
-        throw db::DbError(db::kCommandFailed, QStringLiteral("字段 %1 的数值超出金额的范围。").arg(QLatin1String(field)));
-    }
-}
-
 } // namespace
 
 void designDailyAccountGrid(ui::ListGrid& grid)
@@ -91,10 +82,10 @@ int runDailyAccount(db::Connection& conn, const DailyAccountChoice& choice, ui::
             const QString account = rs.text(i, "fItemid");
             const bool firstOfAccount = i == 0 || account != previousAccount;
             previousAccount = account;
-            const Decimal y = money(rs, i, "fBegBal") + money(rs, i, "fJF1") - money(rs, i, "fDF1");
-            const Decimal yy = money(rs, i, "fBegBalYB") + money(rs, i, "fYBJF1") - money(rs, i, "fYBDF1");
-            const Decimal jf = money(rs, i, "fJF2"), df = money(rs, i, "fDF2");
-            const Decimal jfY = money(rs, i, "fYBJF2"), dfY = money(rs, i, "fYBDF2");
+            const Decimal y = amountField(rs, i, "fBegBal") + amountField(rs, i, "fJF1") - amountField(rs, i, "fDF1");
+            const Decimal yy = amountField(rs, i, "fBegBalYB") + amountField(rs, i, "fYBJF1") - amountField(rs, i, "fYBDF1");
+            const Decimal jf = amountField(rs, i, "fJF2"), df = amountField(rs, i, "fDF2");
+            const Decimal jfY = amountField(rs, i, "fYBJF2"), dfY = amountField(rs, i, "fYBDF2");
             const Decimal t = y + jf - df;
             if (choice.hideZeroBalance && t.isZero())
                 continue;

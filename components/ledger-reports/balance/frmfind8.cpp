@@ -110,6 +110,7 @@ void FrmFind8::showResult(const QString& description)
     state().gPrintSubTitle = description;
     FrmResult8* result = frmResult8();
     result->setRunInfo(state().gReportType, description);
+    result->setRunChoice({startKey(), endKey(), currencyId(), currencyText(), Check4->isChecked()});
     result->showMaximized();
     result->raise();
     result->activateWindow();

@@ -2,6 +2,8 @@
 
 #include "components/ledger-reports/balance/accountbalance.h"
 #include "components/ledger-reports/balance/frmfind8.h"
+#include "components/ledger-reports/detail/frmresult2.h"
+#include "components/ledger-reports/shared/detailfill.h"
 #include "components/ledger-reports/shared/reportrun.h"
 #include "platform/ui/listgrid.h"
 
@@ -42,9 +44,37 @@ FrmResult8::FrmResult8(QWidget* parent)
     vsf1->setRowHeight(0, 320);
     vsf1->setFixedBackColor(QColor(174, 198, 230));
     setTemplatePrint({QStringLiteral("科目余额表"), &accountBalanceFirstPrintedRow, {}});
-    // The drill-down into the detail ledger is not there yet: shown disabled.
-    QAction* seek = addRelation(QStringLiteral("MenuRelationReportSeek"), QStringLiteral("关联明细账查看"), {});
+    QAction* seek = addRelation(QStringLiteral("MenuRelationReportSeek"), QStringLiteral("关联明细账查看"), {},
+                                [this] { drillDown(); });
     run_.guard(seek);
+}
+
+void FrmResult8::drillDown()
+{
+    if (running())
+        return;
+    const int row = vsf1->row();
+    if (row < vsf1->fixedRows() || row >= vsf1->rows())
+        return;
+    bool ok = false;
+    qint32 accountId = vsf1->text(row, 2).trimmed().toInt(&ok);
+    if (!ok) // a "合计" row
+        return;
+    if (getDetail(accountId) == -1)
+        showFrmResult2();
+}
+
+int FrmResult8::getDetail(qint32& intParamAccountId)
+{
+    DetailRequest r;
+    r.currencyId = runChoice_.currencyId;
+    r.currencyName = runChoice_.currencyName;
+    if (!rowDetailTarget(*vsf1, vsf1->row(), intParamAccountId, r, this))
+        return 0;
+    r.firstKey = runChoice_.firstKey;
+    r.lastKey = runChoice_.lastKey;
+    r.includeUnposted = runChoice_.includeUnposted;
+    return frmResult2()->fill(r, FrmResult2::Navigation{}) ? -1 : 0;
 }
 
 void FrmResult8::showFilterWindow()

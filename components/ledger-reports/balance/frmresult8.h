@@ -13,10 +13,35 @@ class FrmResult8 : public LedgerResultWindow {
 public:
     explicit FrmResult8(QWidget* parent = nullptr);
 
+    // What the run on display was asked for; the drill-down uses it, not
+    // the filter window's present values.
+    struct RunChoice {
+        int firstKey = 0;
+        int lastKey = 0;
+        qint64 currencyId = 0;
+        QString currencyName;
+        bool includeUnposted = false;
+    };
+    void setRunChoice(const RunChoice& choice) { runChoice_ = choice; }
+    const RunChoice& runChoice() const { return runChoice_; }
+
+    // The drill-down: the detail ledger of the current row's account over
+    // the run's periods, currency and posting choice, narrowed to the row's
+    // item ("A" + item id) or item combination (its id; 0 none), filled
+    // into frmResult2. Answers -1 when the detail grid was filled, 0
+    // otherwise (the cause shown). Shows nothing.
+    int getDetail(qint32& intParamAccountId);
+    // "关联明细账查看": getDetail for the current row, then frmResult2 on
+    // screen. Nothing without a current data row or on a "合计" row.
+    void drillDown();
+
 protected:
     void showFilterWindow() override;
     void unloadFilterWindow() override;
     QSet<int> amountColumns() const override;
+
+private:
+    RunChoice runChoice_;
 };
 
 // The toolbar of the balance reports' result windows: "过滤", "预览",

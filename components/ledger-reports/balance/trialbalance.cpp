@@ -9,21 +9,6 @@ namespace qz::ledger {
 namespace {
 
 constexpr int kCols = 14;
-const QColor kTotalBack(232, 232, 150);
-
-Decimal absolute(const Decimal& d)
-{
-    return d.isNegative() ? -d : d;
-}
-
-Decimal money(const db::Recordset& rs, int row, const char* field)
-{
-    try {
-        return Decimal::fromVariant(rs.value(row, QLatin1String(field)));
-    } catch (const DecimalOverflow&) {
-        throw db::DbError(db::kCommandFailed, QStringLiteral("字段 %1 的数值超出金额的范围。").arg(QLatin1String(field)));
-    }
-}
 
 } // namespace
 
@@ -83,8 +68,8 @@ TrialBalanceOutcome runTrialBalance(db::Connection& conn, const TrialBalanceChoi
     QString previousAccount;
     try {
         for (int i = 0; i < rs.count(); ++i) {
-            const Decimal beg = money(rs, i, "fBegBal"), jf = money(rs, i, "fJF"), df = money(rs, i, "fDF");
-            const Decimal begY = money(rs, i, "fYBBegBal"), jfY = money(rs, i, "fYBJF"), dfY = money(rs, i, "fYBDF");
+            const Decimal beg = amountField(rs, i, "fBegBal"), jf = amountField(rs, i, "fJF"), df = amountField(rs, i, "fDF");
+            const Decimal begY = amountField(rs, i, "fYBBegBal"), jfY = amountField(rs, i, "fYBJF"), dfY = amountField(rs, i, "fYBDF");
             const QString account = rs.text(i, "fitemid");
             const qint64 detail = rs.toInt64(i, "fDetailId");
             QString cells[kCols];
@@ -135,7 +120,7 @@ TrialBalanceOutcome runTrialBalance(db::Connection& conn, const TrialBalanceChoi
         grid.addItem(total);
         const int row = grid.rows() - 1;
         grid.setCellBorder({row, 0, row, kCols - 1}, kLedgerGrey, ui::BorderTop | ui::BorderInnerVertical);
-        grid.setCellBackColor({row, 0, row, kCols - 1}, kTotalBack);
+        grid.setCellBackColor({row, 0, row, kCols - 1}, kLedgerTotalBack);
         out.balanced = totals[4] == totals[5];
     }
     for (int c = 8; c < kCols; ++c)

@@ -158,10 +158,10 @@ TEST_F(AccountBalanceWindowTest, TheMenuCommandFillsTheBaseLayout)
     EXPECT_EQ(g->data().backColor(7, 24), QColor(232, 232, 150));
     EXPECT_FALSE(g->data().backColor(6, 0).isValid());
     EXPECT_EQ(g->row(), 7);
-    // The relation menu: its item shown disabled until the drill-down.
+    // The relation menu and its drill-down.
     EXPECT_EQ(r->MenuRelationReport->title(), "关联账簿(&R)");
     EXPECT_EQ(r->menuItem("MenuRelationReportSeek")->text(), "关联明细账查看");
-    EXPECT_FALSE(r->menuItem("MenuRelationReportSeek")->isEnabled());
+    EXPECT_TRUE(r->menuItem("MenuRelationReportSeek")->isEnabled());
     QStringList tools;
     for (QAction* a : r->Toolbar1->actions())
         tools << (a->isSeparator() ? "-" : a->text());
@@ -322,6 +322,7 @@ TEST_F(AccountBalanceWindowTest, NothingStartsOrClosesWhileARunLasts)
             checked = true;
             FrmResult8* r = frmResult8();
             EXPECT_TRUE(accountBalanceRun().running());
+            EXPECT_FALSE(r->menuItem("MenuRelationReportSeek")->isEnabled());
             EXPECT_NE(statusWindow(), nullptr); // progress on screen
             EXPECT_FALSE(f.cmdXPOK->isEnabled());
             for (const char* k : {"Filter", "Exit", "Preview", "Print"})
@@ -345,7 +346,7 @@ TEST_F(AccountBalanceWindowTest, NothingStartsOrClosesWhileARunLasts)
     EXPECT_EQ(frmResult8()->vsf1->rows(), 8); // one run's rows
     EXPECT_TRUE(frmResult8()->button("Exit")->isEnabled());
     EXPECT_TRUE(frmResult8()->menuItem("MenuExportExcel")->isEnabled());
-    EXPECT_FALSE(frmResult8()->menuItem("MenuRelationReportSeek")->isEnabled());
+    EXPECT_TRUE(frmResult8()->menuItem("MenuRelationReportSeek")->isEnabled());
     EXPECT_EQ(statusWindow(), nullptr);
 }
 
