@@ -16,7 +16,7 @@ namespace qz::database {
 
 namespace {
 
-constexpr int kSchemaVersion = 25;
+constexpr int kSchemaVersion = 26;
 
 QString readResource(const QString& path)
 {

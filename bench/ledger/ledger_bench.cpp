@@ -29,6 +29,17 @@
 // totals and blanking ÷ the aggregate), peak_mib (peak resident memory of
 // the run above what stays after it) and retained_mib (what stays: the
 // filled grid).
+// AccountBal: the account balance sheet of periods 1 to 12 (all accounts
+// and levels, 综合本位币) from the filter window's OK to the filled grid, on
+// the posted set ("Posted": it reads the balance tables) and on the set
+// before posting with 包括未过账凭证 ticked ("Unposted"), against the same
+// plain aggregate (checked to agree with every detail account's period
+// turnover) and `ledger bal`.
+// SXBalance: the trial balance of each period 1 to 12 (all levels, 综合本位币),
+// the twelve runs timed together, checked against the aggregate's period
+// turnover of every detail account; DailyAccount: the daily report of the
+// year's last day, checked against the plain sum of that day's lines.
+// Both "Posted" and "Unposted" as above.
 // Counters: ours_ms (best run), sql_ms, ledger_ms, x_ledger (ledger's time ÷
 // ours), x_sql (ours ÷ the aggregate's), rows, agree (1 when every detail
 // account's period totals match), peak_mb (peak resident memory of the run)
@@ -43,6 +54,12 @@
 //                       the tests); without them the PostgreSQL cases skip
 #include "bench/demoset.h"
 #include "bench/memory.h"
+#include "components/ledger-reports/balance/frmfind10.h"
+#include "components/ledger-reports/balance/frmfind8.h"
+#include "components/ledger-reports/balance/frmresult10.h"
+#include "components/ledger-reports/balance/frmresult8.h"
+#include "components/ledger-reports/balance/frmsxbalancefind.h"
+#include "components/ledger-reports/balance/frmsxbalanceresult.h"
 #include "components/ledger-reports/detail/frmfind2.h"
 #include "components/ledger-reports/detail/frmresult2.h"
 #include "components/ledger-reports/general/frmfind1.h"
@@ -60,6 +77,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -601,6 +619,220 @@ void BM_DetailLedger(benchmark::State& state, fixture::BackendKind kind, bool pa
     }
 }
 
+// The balance sheet's period turnover of the detail accounts agrees with the
+// aggregate.
+bool balanceAgrees(const ui::ListGrid& g, const TotalsMap& sums, const QSet<qint64>& leaves, QString& why)
+{
+    TotalsMap seen;
+    for (int r = g.fixedRows(); r < g.rows(); ++r) {
+        const qint64 account = g.text(r, 2).toLongLong();
+        if (!leaves.contains(account) || g.text(r, 4) != QStringLiteral("0"))
+            continue;
+        auto amount = [&](int col) { return Decimal::parse(g.text(r, col)).value_or(Decimal()); };
+        seen.insert({account, g.text(r, 6).section(QLatin1Char(','), 1).toInt()}, {amount(14), amount(16)});
+    }
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+        const Totals got = seen.value(it.key());
+        if (got.debit != it->debit || got.credit != it->credit) {
+            why = QStringLiteral("account %1 period %2: balance sheet %3/%4, lines %5/%6")
+                      .arg(it.key().first)
+                      .arg(it.key().second)
+                      .arg(got.debit.toString(), got.credit.toString(), it->debit.toString(), it->credit.toString());
+            return false;
+        }
+    }
+    return true;
+}
+
+void BM_AccountBal(benchmark::State& state, fixture::BackendKind kind, bool posted)
+{
+    if (skipWithoutServer(state, kind))
+        return;
+    try {
+        ensureSets();
+        BenchSet set(kind, posted);
+        db::Connection& conn = set.conn;
+        QSet<qint64> leaves;
+        {
+            const db::Recordset rs = conn.query(QStringLiteral("SELECT fItemId FROM tblAccount WHERE fDetail = 1"));
+            for (int i = 0; i < rs.count(); ++i)
+                leaves.insert(rs.toInt64(i, QStringLiteral("fItemId")));
+        }
+        const QString journal = ensureJournal(conn);
+
+        ledger::FrmFind8* f = ledger::frmFind8();
+        if (!f->setupLoaded())
+            throw Failure{QStringLiteral("the filter window could not read the set")};
+        f->txtQJ[0]->setValue(set.year);
+        f->txtQJ[1]->setValue(1);
+        f->txtQJ[2]->setValue(set.year);
+        f->txtQJ[3]->setValue(12);
+        f->KMJB[0]->setValue(1);
+        f->KMJB[1]->setValue(f->KMJB[1]->maximum());
+        f->PC1->setCurrentIndex(f->PC1->findData(0)); // 综合本位币
+        f->Check4->setChecked(!posted);
+
+        ui::MessageHook messages;
+        double best = 1e9;
+        for (auto _ : state) {
+            QElapsedTimer t;
+            t.start();
+            f->ok();
+            const double s = t.nsecsElapsed() / 1e9;
+            state.SetIterationTime(s);
+            best = std::min(best, s);
+            ledger::frmResult8()->hide();
+            if (!messages.messages().isEmpty())
+                throw Failure{QStringLiteral("the run said: ") + messages.lastText()};
+        }
+        const ui::ListGrid& grid = *ledger::frmResult8()->vsf1;
+        double sqlSeconds = 0;
+        const TotalsMap sums = plainAggregate(conn, set.year, sqlSeconds);
+        QString why;
+        const bool agree = balanceAgrees(grid, sums, leaves, why);
+        state.counters["ours_ms"] = best * 1000;
+        state.counters["sql_ms"] = sqlSeconds * 1000;
+        state.counters["x_sql"] = best / sqlSeconds;
+        state.counters["rows"] = grid.rows() - grid.fixedRows();
+        state.counters["agree"] = agree ? 1 : 0;
+        if (const std::optional<double> ledgerSeconds = ledgerBalSeconds(journal)) {
+            state.counters["ledger_ms"] = *ledgerSeconds * 1000;
+            state.counters["x_ledger"] = *ledgerSeconds / best;
+        } else {
+            state.SetLabel("ledger not installed: no ledger bal comparison");
+        }
+        ledger::frmResult8()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ledger::state().closeDB();
+        conn.close();
+        if (!agree)
+            state.SkipWithError(("the balance sheet disagrees with the lines: " + why).toStdString().c_str());
+    } catch (const Failure& e) {
+        state.SkipWithError(e.text.toStdString().c_str());
+    } catch (const db::DbError& e) {
+        state.SkipWithError(e.text().toStdString().c_str());
+    }
+}
+
+// The trial balance of every period, or the daily report of the year's
+// last day, from the filter window's OK to the filled grid.
+void BM_DayAndTrial(benchmark::State& state, fixture::BackendKind kind, bool posted, bool trial)
+{
+    if (skipWithoutServer(state, kind))
+        return;
+    try {
+        ensureSets();
+        BenchSet set(kind, posted);
+        db::Connection& conn = set.conn;
+        QSet<qint64> leaves;
+        {
+            const db::Recordset rs = conn.query(QStringLiteral("SELECT fItemId FROM tblAccount WHERE fDetail = 1"));
+            for (int i = 0; i < rs.count(); ++i)
+                leaves.insert(rs.toInt64(i, QStringLiteral("fItemId")));
+        }
+        const QString journal = ensureJournal(conn);
+        const QDate lastDay = db::Recordset::toDateTime(
+                                  conn.query(QStringLiteral("SELECT MAX(fDate) AS d FROM tblVoucher")).value(0, 0))
+                                  .date();
+
+        ledger::LedgerFilterWindow* window = nullptr;
+        if (trial) {
+            ledger::FrmSXBalanceFind* f = ledger::frmSXBalanceFind();
+            f->txtQJ[0]->setValue(set.year);
+            f->KMJB[1]->setValue(f->KMJB[1]->maximum());
+            f->PC1->setCurrentIndex(f->PC1->findData(0)); // 综合本位币
+            f->Check4->setChecked(!posted);
+            window = f;
+        } else {
+            ledger::FrmFind10* f = ledger::frmFind10();
+            f->dtp0->setDate(lastDay);
+            f->KMJB[1]->setValue(f->KMJB[1]->maximum());
+            f->PC1->setCurrentIndex(f->PC1->findData(0));
+            f->Check4->setChecked(!posted);
+            window = f;
+        }
+        if (!window->setupLoaded())
+            throw Failure{QStringLiteral("the filter window could not read the set")};
+        ui::ListGrid& grid = trial ? *ledger::frmSXBalanceResult()->vsf1 : *ledger::frmResult10()->vsf1;
+
+        ui::MessageHook messages;
+        double best = 1e9;
+        TotalsMap seen;
+        for (auto _ : state) {
+            QElapsedTimer t;
+            t.start();
+            seen.clear();
+            for (int p = 1; p <= (trial ? 12 : 1); ++p) {
+                if (trial)
+                    window->txtQJ[1]->setValue(p);
+                window->ok();
+                if (!trial)
+                    continue;
+                // The period's turnover of each detail account, read off the grid.
+                for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
+                    const qint64 account = grid.text(r, 2).toLongLong();
+                    if (leaves.contains(account) && grid.text(r, 3) == QStringLiteral("0"))
+                        seen.insert({account, p}, {Decimal::parse(grid.text(r, 10)).value_or(Decimal()),
+                                                   Decimal::parse(grid.text(r, 11)).value_or(Decimal())});
+                }
+            }
+            const double s = t.nsecsElapsed() / 1e9;
+            state.SetIterationTime(s);
+            best = std::min(best, s);
+            if (!messages.messages().isEmpty())
+                throw Failure{QStringLiteral("the run said: ") + messages.lastText()};
+        }
+        double sqlSeconds = 0;
+        const TotalsMap sums = plainAggregate(conn, set.year, sqlSeconds);
+        QString why;
+        bool agree = true;
+        if (trial) {
+            for (auto it = sums.cbegin(); it != sums.cend() && agree; ++it) {
+                const Totals got = seen.value(it.key());
+                agree = got.debit == it->debit && got.credit == it->credit;
+                if (!agree)
+                    why = QStringLiteral("account %1 period %2").arg(it.key().first).arg(it.key().second);
+            }
+        } else {
+            const db::Recordset day = conn.query(
+                QStringLiteral("SELECT SUM(e.fJF) AS d FROM tblVoucher v JOIN tblVoucherEntry e ON e.fInterId = v.fInterId "
+                               "WHERE v.fDate >= ? AND v.fDate < ? AND COALESCE(v.fCancellation, 0) = 0"),
+                {lastDay.toString(QStringLiteral("yyyy-MM-dd")), lastDay.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))});
+            Decimal shown;
+            for (int r = grid.fixedRows(); r < grid.rows(); ++r)
+                if (leaves.contains(grid.text(r, 0).toLongLong()) && !grid.text(r, 3).isEmpty())
+                    shown += Decimal::parse(grid.text(r, 9)).value_or(Decimal());
+            agree = shown == Decimal::fromVariant(day.value(0, 0));
+            if (!agree)
+                why = QStringLiteral("the day's debit %1, the lines %2").arg(shown.toString(), day.text(0, "d"));
+        }
+        state.counters["ours_ms"] = best * 1000;
+        state.counters["sql_ms"] = sqlSeconds * 1000;
+        state.counters["x_sql"] = best / sqlSeconds;
+        state.counters["rows"] = grid.rows() - grid.fixedRows();
+        state.counters["agree"] = agree ? 1 : 0;
+        if (const std::optional<double> ledgerSeconds = ledgerBalSeconds(journal)) {
+            state.counters["ledger_ms"] = *ledgerSeconds * 1000;
+            state.counters["x_ledger"] = *ledgerSeconds / best;
+        } else {
+            state.SetLabel("ledger not installed: no ledger bal comparison");
+        }
+        if (trial)
+            ledger::frmSXBalanceResult()->close();
+        else
+            ledger::frmResult10()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ledger::state().closeDB();
+        conn.close();
+        if (!agree)
+            state.SkipWithError(("the report disagrees with the lines: " + why).toStdString().c_str());
+    } catch (const Failure& e) {
+        state.SkipWithError(e.text.toStdString().c_str());
+    } catch (const db::DbError& e) {
+        state.SkipWithError(e.text().toStdString().c_str());
+    }
+}
+
 BENCHMARK_CAPTURE(BM_MultiCols, embedded, fixture::BackendKind::Embedded)
     ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK_CAPTURE(BM_MultiCols, postgresql, fixture::BackendKind::PostgreSql)
@@ -621,6 +853,30 @@ BENCHMARK_CAPTURE(BM_DetailLedger, embedded/Parent, fixture::BackendKind::Embedd
 BENCHMARK_CAPTURE(BM_DetailLedger, postgresql/Account, fixture::BackendKind::PostgreSql, false)
     ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK_CAPTURE(BM_DetailLedger, postgresql/Parent, fixture::BackendKind::PostgreSql, true)
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK_CAPTURE(BM_AccountBal, embedded/Posted, fixture::BackendKind::Embedded, true)
+    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK_CAPTURE(BM_AccountBal, embedded/Unposted, fixture::BackendKind::Embedded, false)
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK_CAPTURE(BM_AccountBal, postgresql/Posted, fixture::BackendKind::PostgreSql, true)
+    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK_CAPTURE(BM_AccountBal, postgresql/Unposted, fixture::BackendKind::PostgreSql, false)
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK_CAPTURE(BM_DayAndTrial, SXBalance/embedded/Posted, fixture::BackendKind::Embedded, true, true)
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK_CAPTURE(BM_DayAndTrial, SXBalance/embedded/Unposted, fixture::BackendKind::Embedded, false, true)
+    ->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK_CAPTURE(BM_DayAndTrial, SXBalance/postgresql/Posted, fixture::BackendKind::PostgreSql, true, true)
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK_CAPTURE(BM_DayAndTrial, SXBalance/postgresql/Unposted, fixture::BackendKind::PostgreSql, false, true)
+    ->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK_CAPTURE(BM_DayAndTrial, DailyAccount/embedded/Posted, fixture::BackendKind::Embedded, true, false)
+    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK_CAPTURE(BM_DayAndTrial, DailyAccount/embedded/Unposted, fixture::BackendKind::Embedded, false, false)
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK_CAPTURE(BM_DayAndTrial, DailyAccount/postgresql/Posted, fixture::BackendKind::PostgreSql, true, false)
+    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK_CAPTURE(BM_DayAndTrial, DailyAccount/postgresql/Unposted, fixture::BackendKind::PostgreSql, false, false)
     ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "common/callerkeys.h"
 #include "common/entryclasses.h"
 #include "components/ledger-reports/entryclasses.h"
+#include "components/ledger-reports/balance/frmfind10.h"
+#include "components/ledger-reports/balance/frmfind8.h"
+#include "components/ledger-reports/balance/frmsxbalancefind.h"
 #include "components/ledger-reports/detail/frmfind2.h"
 #include "components/ledger-reports/general/frmfind1.h"
 #include "components/ledger-reports/item-ledgers/frmfind6.h"
@@ -29,14 +32,14 @@ struct ReportMethod {
 const ReportMethod kMethods[] = {
     {"report1", callerkeys::kLedger, &showGeneralLedger},
     {"report2", callerkeys::kLedger, &showDetailLedger},
-    {"report8", callerkeys::kLedgerAccountBalance, nullptr},
-    {"report10", callerkeys::kLedgerDaily, nullptr},
+    {"report8", callerkeys::kLedgerAccountBalance, &showAccountBalance},
+    {"report10", callerkeys::kLedgerDaily, &showDailyAccount},
     {"report4", callerkeys::kLedgerQuantitySum, &showQtyLedger},
     {"report5", callerkeys::kLedgerQuantityDetail, nullptr},
     {"report6", callerkeys::kLedgerItemSum, &showItemLedger},
     {"report3", callerkeys::kLedgerMultiColumn, &showMultiColsLedger},
     {"voucherSum", callerkeys::kLedgerVoucherSum, nullptr},
-    {"sxBalance", callerkeys::kLedgerTrialBalance, nullptr},
+    {"sxBalance", callerkeys::kLedgerTrialBalance, &showTrialBalance},
     {"hsxmBal", callerkeys::kLedgerItems, &showItemBalance},
     {"hsxmDetail", callerkeys::kLedgerItems, &showItemDetail},
     {"adjustRateHistory", callerkeys::kLedgerAdjustRate, nullptr},

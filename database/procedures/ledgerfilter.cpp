@@ -268,6 +268,9 @@ QString Grammar::sqlConditions(const QVector<Term>& terms, QVariantList& params)
     return out;
 }
 
+static_assert(kCodeFrom == 1 && kCodeTo == 2 && kUnlocked == 3 && kLevels == 4);
+static_assert(kBalanceCodeFrom == 1 && kBalanceCodeTo == 2 && kBalanceUnlocked == 3 && kBalanceLevels == 4);
+
 const Grammar& accountFilter()
 {
     static const Grammar g{
@@ -288,24 +291,126 @@ const Grammar& recordFilter()
     return g;
 }
 
+namespace {
+
+// The code bounds, the lock term and the level range of a grammar whose
+// terms 1 to 4 are those four, in that order.
+QString codeLevelText(const Grammar& g, const QString& codeFrom, const QString& codeTo, bool withLocked,
+                      int levelFrom, int levelTo)
+{
+    QString out;
+    if (!codeFrom.trimmed().isEmpty())
+        out += g.write(1, {codeFrom.trimmed()});
+    if (!codeTo.trimmed().isEmpty())
+        out += g.write(2, {codeTo.trimmed()});
+    if (!withLocked)
+        out += g.write(3);
+    out += g.write(4, {levelFrom, levelTo});
+    return out;
+}
+
+} // namespace
+
 QString accountFilterText(const QString& codeFrom, const QString& codeTo, bool withLocked, int levelFrom,
                           int levelTo)
 {
-    const Grammar& g = accountFilter();
-    QString out;
-    if (!codeFrom.trimmed().isEmpty())
-        out += g.write(kCodeFrom, {codeFrom.trimmed()});
-    if (!codeTo.trimmed().isEmpty())
-        out += g.write(kCodeTo, {codeTo.trimmed()});
-    if (!withLocked)
-        out += g.write(kUnlocked);
-    out += g.write(kLevels, {levelFrom, levelTo});
-    return out;
+    return codeLevelText(accountFilter(), codeFrom, codeTo, withLocked, levelFrom, levelTo);
 }
 
 QString recordFilterText(bool withMovementOnly)
 {
     return withMovementOnly ? recordFilter().write(kWithMovement) : QString();
+}
+
+const Grammar& balanceFilter()
+{
+    static const Grammar g{
+        {kBalanceCodeFrom, QStringLiteral(" and ( b.fNumber >= $t  ) "), QStringLiteral("c.fNumber >= ?")},
+        {kBalanceCodeTo, QStringLiteral(" and ( b.fNumber <= $t  ) "), QStringLiteral("c.fNumber <= ?")},
+        {kBalanceUnlocked, QStringLiteral(" and b.fIsLock=0 "), QStringLiteral("c.fIsLock = 0")},
+        {kBalanceLevels, QStringLiteral(" and (b.fLevel>=$n and b.fLevel<=$n)"),
+         QStringLiteral("(c.fLevel >= ? AND c.fLevel <= ?)")},
+    };
+    return g;
+}
+
+QString balanceFilterText(const QString& codeFrom, const QString& codeTo, bool withLocked, int levelFrom,
+                          int levelTo)
+{
+    return codeLevelText(balanceFilter(), codeFrom, codeTo, withLocked, levelFrom, levelTo);
+}
+
+const Grammar& trialBalanceFilter()
+{
+    static const Grammar g{
+        {kTrialUnlocked, QStringLiteral(" and b.fIsLock=0 "), QStringLiteral("c.fIsLock = 0")},
+        {kTrialLeaves, QStringLiteral(" and b.fdetail=1 "), QStringLiteral("c.fDetail = 1")},
+        {kTrialLevelTo, QStringLiteral(" and b.fLevel<=$n"), QStringLiteral("c.fLevel <= ?")},
+    };
+    return g;
+}
+
+QString trialBalanceFilterText(bool withLocked, bool leavesOnly, int levelTo)
+{
+    const Grammar& g = trialBalanceFilter();
+    QString out;
+    if (!withLocked)
+        out += g.write(kTrialUnlocked);
+    out += leavesOnly ? g.write(kTrialLeaves) : g.write(kTrialLevelTo, {levelTo});
+    return out;
+}
+
+const Grammar& dailyFilter()
+{
+    static const Grammar g{
+        {kDailyCodeFrom, QStringLiteral(" and ( b.fNumber >= $t or b.fNumber like $t) "), QString()},
+        {kDailyCodeTo, QStringLiteral(" and ( b.fNumber <= $t or b.fNumber like $t) "), QString()},
+        {kDailyUnlocked, QStringLiteral(" and b.fIsLock=0 "), QStringLiteral("c.fIsLock = 0")},
+        {kDailyLevels, QStringLiteral(" and (b.fLevel>=$n and b.fLevel<=$n)"),
+         QStringLiteral("(c.fLevel >= ? AND c.fLevel <= ?)")},
+        {kDailyWithMovement, QStringLiteral(" and (A.fJF2<>0 or A.fDF2<>0) "), QString()},
+    };
+    return g;
+}
+
+QString dailyFilterText(const QString& codeFrom, const QString& codeTo, bool withLocked, int levelFrom, int levelTo,
+                        bool withMovementOnly)
+{
+    const Grammar& g = dailyFilter();
+    QString out;
+    const QString from = codeFrom.trimmed(), to = codeTo.trimmed();
+    if (!from.isEmpty())
+        out += g.write(kDailyCodeFrom, {from, from + QLatin1Char('%')});
+    if (!to.isEmpty())
+        out += g.write(kDailyCodeTo, {to, to + QLatin1Char('%')});
+    if (!withLocked)
+        out += g.write(kDailyUnlocked);
+    out += g.write(kDailyLevels, {levelFrom, levelTo});
+    if (withMovementOnly)
+        out += g.write(kDailyWithMovement);
+    return out;
+}
+
+QString dailyConditions(const QVector<Term>& terms, QVariantList& params)
+{
+    const Grammar& g = dailyFilter();
+    QString out;
+    for (const Term& t : terms) {
+        if (t.kind != kDailyCodeFrom && t.kind != kDailyCodeTo) {
+            out += g.sqlConditions({t}, params);
+            continue;
+        }
+        // The bound, and the codes that begin with it: the pattern's text
+        // up to its closing "%" is taken as a plain prefix.
+        const QString bound = t.values.value(0).toString();
+        QString prefix = t.values.value(1).toString();
+        if (prefix.endsWith(QLatin1Char('%')))
+            prefix.chop(1);
+        out += t.kind == kDailyCodeFrom ? QStringLiteral(" AND (c.fNumber >= ? OR substr(c.fNumber, 1, ?) = ?)")
+                                        : QStringLiteral(" AND (c.fNumber <= ? OR substr(c.fNumber, 1, ?) = ?)");
+        params << bound << qlonglong(prefix.size()) << prefix;
+    }
+    return out;
 }
 
 const Grammar& voucherFilter()

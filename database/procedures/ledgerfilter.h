@@ -83,6 +83,53 @@ QString accountFilterText(const QString& codeFrom, const QString& codeTo, bool w
 // debit and credit in the period are left out, else empty.
 QString recordFilterText(bool withMovementOnly);
 
+// ---- the account balance sheet ----
+
+// The balance sheet's account filter, tblAccount "b" in its text: the code
+// bounds " and ( b.fNumber >= '1002'  ) ", " and b.fIsLock=0 " and the level
+// range. The conditions run on the chart aliased "c" (periodsums.h).
+enum BalanceTerm { kBalanceCodeFrom = 1, kBalanceCodeTo, kBalanceUnlocked, kBalanceLevels };
+const Grammar& balanceFilter();
+
+// The balance sheet filter window's text: the code bounds (trimmed; empty
+// means no bound), " and b.fIsLock=0 " unless disabled accounts are wanted,
+// the level range, in that order.
+QString balanceFilterText(const QString& codeFrom, const QString& codeTo, bool withLocked, int levelFrom,
+                          int levelTo);
+
+// ---- the trial balance ----
+
+// The trial balance's account filter, tblAccount "b" in its text:
+// " and b.fIsLock=0 ", " and b.fdetail=1 " (leaf accounts only) and
+// " and b.fLevel<=n".
+enum TrialBalanceTerm { kTrialUnlocked = 1, kTrialLeaves, kTrialLevelTo };
+const Grammar& trialBalanceFilter();
+
+// The trial balance filter window's text: " and b.fIsLock=0 " unless
+// disabled accounts are wanted, then the leaf term or the level bound.
+QString trialBalanceFilterText(bool withLocked, bool leavesOnly, int levelTo);
+
+// ---- the daily account report ----
+
+// The daily report's filter, tblAccount "b" and the row's own figures "A"
+// in its text: the code bounds, each taking also the codes that begin with
+// the bound (" and ( b.fNumber >= '1002' or b.fNumber like '1002%') "),
+// " and b.fIsLock=0 ", the level range and " and (A.fJF2<>0 or A.fDF2<>0) ".
+// A bound's "begins with" is a prefix comparison, never a pattern: its SQL
+// is written by codePrefixCondition. The movement term has no SQL: the
+// procedure tests each row itself.
+enum DailyTerm { kDailyCodeFrom = 1, kDailyCodeTo, kDailyUnlocked, kDailyLevels, kDailyWithMovement };
+const Grammar& dailyFilter();
+
+// The daily report filter window's text.
+QString dailyFilterText(const QString& codeFrom, const QString& codeTo, bool withLocked, int levelFrom, int levelTo,
+                        bool withMovementOnly);
+
+// " AND cond" for every term of the daily filter but the movement term, the
+// code bounds as "(c.fNumber >= ? OR substr(c.fNumber, 1, ?) = ?)" (and
+// "<="), values appended to params.
+QString dailyConditions(const QVector<Term>& terms, QVariantList& params);
+
 // ---- the detail ledger ----
 
 // The voucher filter of the detail ledger's lines: tblVoucher is "a". The

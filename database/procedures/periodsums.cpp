@@ -25,7 +25,13 @@ struct Account {
     qint64 id = 0;
     QString number;
     QString name;
+    int level = 0;
+    int leaf = 0;
     bool present = false;
+    // The lines of a day's report on the account or below it.
+    bool hasDayLines = false;
+    qint64 debitLines = 0;
+    qint64 creditLines = 0;
     PeriodFigures total;
     QMap<qint64, PeriodFigures> details; // by combination id, 0 included
 };
@@ -68,7 +74,8 @@ Chart readChart(db::Connection& conn, const PeriodSumsQuery& q)
     Chart chart;
     Rows r(conn, QStringLiteral("SELECT c.fItemId, c.fNumber, c.fName, CASE WHEN 1 = 1")
                                     + q.accountConditions
-                                    + QStringLiteral(" THEN 1 ELSE 0 END AS fPasses FROM tblAccount c ORDER BY c.fNumber, c.fItemId"),
+                                    + QStringLiteral(" THEN 1 ELSE 0 END AS fPasses, c.fLevel, c.fDetail FROM tblAccount c "
+                                                   "ORDER BY c.fNumber, c.fItemId"),
            q.accountParams);
     while (r.next()) {
         const qint64 id = r.value(0).toLongLong();
@@ -81,6 +88,8 @@ Chart readChart(db::Connection& conn, const PeriodSumsQuery& q)
         a.id = id;
         a.number = code;
         a.name = r.value(2).toString();
+        a.level = r.value(4).toInt();
+        a.leaf = r.value(5).toInt();
         chart.index.insert(a.id, int(chart.accounts.size()));
         chart.accounts.append(a);
     }
@@ -121,12 +130,32 @@ private:
     QHash<qint64, QVector<int>> found_;
 };
 
+// The lines of vouchers as the figures read them: summed by account,
+// combination and the sides the lines are on (debit, credit, transaction
+// amount), counted; fKind is the given kind, or the CASE text given.
+QString linesSelect(const QString& kind)
+{
+    return QStringLiteral(
+               " UNION ALL SELECT %1, e.fAccountId, e.fDetailId, CASE WHEN e.fJF <> 0 THEN 1 ELSE 0 END, "
+               "CASE WHEN e.fDF <> 0 THEN 1 ELSE 0 END, SUM(e.fJF), SUM(e.fDF), SUM(e.fYBAmount), COUNT(*), NULL, "
+               "NULL, NULL, NULL, NULL, NULL FROM tblVoucher v JOIN tblVoucherEntry e ON e.fInterId = v.fInterId "
+               "WHERE (v.fCancellation = 0 OR v.fCancellation IS NULL)")
+        .arg(kind);
+}
+
+QString linesGroup()
+{
+    return QStringLiteral(" GROUP BY e.fAccountId, e.fDetailId, CASE WHEN e.fJF <> 0 THEN 1 ELSE 0 END, "
+                          "CASE WHEN e.fDF <> 0 THEN 1 ELSE 0 END");
+}
+
 // The period's figures in one statement, read in one consistent state: the
-// balance rows (kind 0) and, on request, the period's unposted lines summed
-// by account, combination and the sides the lines are on (kind 1: debit,
-// credit, transaction amount).
+// balance rows (kind 0) and, on request, the period's unposted lines (kind
+// 1). For one day: the opening balances of the day's period (kind 0), the
+// lines of the period's earlier days (kind 1) and those of the day (kind 2).
 void readFigures(db::Connection& conn, const PeriodSumsQuery& q, Chart& chart)
 {
+    const bool daily = q.day.isValid();
     QString sql = QStringLiteral(
         "SELECT 0 AS fKind, b.fAccountId, b.fDetailId, 0 AS fDebitSide, 0 AS fCreditSide, b.fBegBal, b.fInAmount, "
         "b.fOutAmount, b.fYearInAmount, b.fYearOutAmount, b.fBegBalYB, b.fInAmountYB, b.fOutAmountYB, "
@@ -136,57 +165,89 @@ void readFigures(db::Connection& conn, const PeriodSumsQuery& q, Chart& chart)
         sql += QStringLiteral(" AND b.fCurrencyId = ?");
         params << q.currencyId;
     }
-    if (q.withUnposted) {
-        // A line counts on the debit side when its debit is not 0, on the
-        // credit side when its credit is not 0; its transaction amount goes
-        // with each side it is on.
-        sql += QStringLiteral(
-            " UNION ALL SELECT 1, e.fAccountId, e.fDetailId, CASE WHEN e.fJF <> 0 THEN 1 ELSE 0 END, "
-            "CASE WHEN e.fDF <> 0 THEN 1 ELSE 0 END, SUM(e.fJF), SUM(e.fDF), SUM(e.fYBAmount), NULL, NULL, NULL, NULL, "
-            "NULL, NULL, NULL FROM tblVoucher v JOIN tblVoucherEntry e ON e.fInterId = v.fInterId "
-            "WHERE v.fYear = ? AND v.fPeriod = ? AND (v.fPosted = 0 OR v.fPosted IS NULL) "
-            "AND (v.fCancellation = 0 OR v.fCancellation IS NULL)");
-        params << q.year << q.period;
+    auto lineConditions = [&] {
+        if (daily && !q.withUnposted)
+            sql += QStringLiteral(" AND v.fPosted = 1");
         if (q.currencyId != 0) {
             sql += QStringLiteral(" AND e.fCurrencyId = ?");
             params << q.currencyId;
         }
-        sql += QStringLiteral(" GROUP BY e.fAccountId, e.fDetailId, CASE WHEN e.fJF <> 0 THEN 1 ELSE 0 END, "
-                              "CASE WHEN e.fDF <> 0 THEN 1 ELSE 0 END");
+        sql += linesGroup();
+    };
+    // Days as text, so a stored date with or without a time of day compares
+    // alike on both stores.
+    const QString day = q.day.toString(QStringLiteral("yyyy-MM-dd"));
+    if (daily) {
+        sql += linesSelect(QStringLiteral("2")) + QStringLiteral(" AND v.fDate >= ? AND v.fDate < ?");
+        params << day << q.day.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+        lineConditions();
+        if (q.year != 0) {
+            sql += linesSelect(QStringLiteral("1"))
+                   + QStringLiteral(" AND v.fYear = ? AND v.fPeriod = ? AND v.fDate < ?");
+            params << q.year << q.period << day;
+            lineConditions();
+        }
+    } else if (q.withUnposted) {
+        sql += linesSelect(QStringLiteral("1"))
+               + QStringLiteral(" AND v.fYear = ? AND v.fPeriod = ? AND (v.fPosted = 0 OR v.fPosted IS NULL)");
+        params << q.year << q.period;
+        lineConditions();
     }
     Ancestors ancestors(chart);
     Rows r(conn, sql, params);
     while (r.next()) {
         if (r.value(1).isNull())
             continue;
+        const int kind = r.value(0).toInt();
         const qint64 account = r.value(1).toLongLong();
         const qint64 detail = r.value(2).toLongLong(); // NULL as 0
         PeriodFigures p;
-        if (r.value(0).toInt() == 0) {
+        if (kind == 0) {
             const auto at = chart.index.constFind(account);
             if (at == chart.index.constEnd())
                 continue;
-            for (int i = 0; i < 5; ++i) {
+            // A day's report takes the opening balance only.
+            for (int i = 0; i < (daily ? 1 : 5); ++i) {
                 p.f[i] = amount(r, 5 + i);
                 p.y[i] = amount(r, 10 + i);
             }
             addTo(chart.accounts[*at], detail, p);
             continue;
         }
-        // Unposted lines: the period's and the year's turnover, never the
-        // opening balance.
-        p.f[1] = p.f[3] = amount(r, 5);
-        p.f[2] = p.f[4] = amount(r, 6);
+        // Lines: the period's and the year's turnover (the earlier days and
+        // the day for a day's report), never the opening balance.
+        const int debit = daily && kind == 2 ? 3 : 1;
+        const int credit = debit + 1;
+        const bool debitSide = r.value(3).toInt() == 1, creditSide = r.value(4).toInt() == 1;
+        p.f[debit] = amount(r, 5);
+        p.f[credit] = amount(r, 6);
         const Decimal transaction = amount(r, 7);
-        if (r.value(3).toInt() == 1)
-            p.y[1] = p.y[3] = transaction;
-        if (r.value(4).toInt() == 1)
-            p.y[2] = p.y[4] = transaction;
+        if (debitSide)
+            p.y[debit] = transaction;
+        if (creditSide)
+            p.y[credit] = transaction;
+        if (!daily) {
+            p.f[3] = p.f[1];
+            p.f[4] = p.f[2];
+            p.y[3] = p.y[1];
+            p.y[4] = p.y[2];
+        }
+        const qint64 lines = daily && kind == 2 ? r.value(8).toLongLong() : 0;
+        auto add = [&](Account& a, qint64 d) {
+            addTo(a, d, p);
+            if (!daily || kind != 2)
+                return;
+            a.hasDayLines = true;
+            if (debitSide)
+                a.debitLines += lines;
+            if (creditSide)
+                a.creditLines += lines;
+        };
         const auto own = chart.index.constFind(account);
         if (own != chart.index.constEnd())
-            addTo(chart.accounts[*own], detail, p);
+            add(chart.accounts[*own], detail);
         for (int up : ancestors.of(account))
-            addTo(chart.accounts[up], 0, p);
+            add(chart.accounts[up], 0);
     }
 }
 
@@ -236,6 +297,12 @@ void periodSums(db::Connection& conn, const PeriodSumsQuery& q, const std::funct
             rec.accountId = a.id;
             rec.accountNumber = a.number;
             rec.accountName = a.name;
+            rec.accountLevel = a.level;
+            rec.accountLeaf = a.leaf;
+            if (a.hasDayLines) {
+                rec.debitLines = a.debitLines;
+                rec.creditLines = a.creditLines;
+            }
             rec.itemNumber = QString();
             rec.itemName = QString();
             rec.figures = a.total;

@@ -13,6 +13,7 @@
 #include "platform/db/connection.h"
 #include "platform/decimal/decimal.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -46,12 +47,20 @@ struct PeriodSumsQuery {
     QString accountConditions;
     QVariantList accountParams;
     ItemBreakdown items = ItemBreakdown::None;
+    // A day's report: the figures of the day within its period (year and
+    // period; 0 and 0 when no period holds the day). Then figure 0 is the
+    // period's opening balance, 1 and 2 the debit and credit of the
+    // period's earlier days, 3 and 4 those of the day; withUnposted adds
+    // the unposted vouchers to the posted ones.
+    QDate day;
 };
 
 struct PeriodSumsRecord {
     qint64 accountId = 0;
     QString accountNumber;
     QString accountName;
+    qint64 accountLevel = 0; // the account's fLevel
+    qint64 accountLeaf = 0;  // the account's fDetail (1 a leaf)
     // Account record: 0. Item record: 1 per single item, the combination id
     // per combination.
     qint64 detailId = 0;
@@ -60,11 +69,16 @@ struct PeriodSumsRecord {
     QVariant itemNumber;    // the item's code per single item; empty text otherwise
     QVariant itemName;      // the item's name per single item; the combination's text per combination
     PeriodFigures figures;
+    // A day's report: the account's debit and credit lines of the day, its
+    // own and those below it (on its item records too); null without any.
+    QVariant debitLines;
+    QVariant creditLines;
 };
 
 // Calls sink for every record: the accounts that pass the conditions and
 // have balances in the period (in the currency asked for) or, with unposted
-// vouchers, an unposted line on themselves or a descendant, in code order
+// vouchers (a day's report: with lines of the period's days up to the
+// day), a line on themselves or a descendant, in code order
 // (bytewise), each followed by its item records (per item: by class, then
 // item code; per combination: by combination id). Throws DbError, also for a
 // sum beyond the range of amounts.

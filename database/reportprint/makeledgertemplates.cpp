@@ -1,7 +1,8 @@
 // Builds the print templates of the ledger reports that a new account set
-// keeps in tblReportPrint (general and detail ledgers, the quantity-amount
-// general and detail ledgers, the item general ledger, the item balance
-// sheet and the item detail report): one ".grf" file per layout, written
+// keeps in tblReportPrint (general and detail ledgers, account balance
+// sheet, trial balance, daily report, the quantity-amount general and detail
+// ledgers, the item general ledger, the item balance sheet and the item
+// detail report): one ".grf" file per layout, written
 // into the output folder under the names the schema's starting rows bind.
 // Each is a plain grid template (gridtemplate.h):
 // - header 1: the title, "单位：" (the printout appends the company name)
@@ -99,6 +100,26 @@ Layout quantityDetail(const char* file, const char* base, bool foreign)
     return l;
 }
 
+// The account balance sheet: period, code, name, then opening, the
+// period's and the year's turnover and closing, each debit and credit; in
+// foreign currency each amount as transaction and base currency.
+QVector<Column> balanceColumns(bool foreign)
+{
+    QVector<Column> out{{"期间", 900, Text}, {"科目代码", 1200, Text}, {"科目名称", 2000, Text}};
+    const char* const groups[] = {"期初", "本期", "本年", "期末"};
+    for (const char* g : groups)
+        for (const char* side : {"借方", "贷方"}) {
+            const QByteArray base = QByteArray(g) + side;
+            if (foreign) {
+                out.append({base + "原币", 1300, Money});
+                out.append({base + "本位币", 1300, Money});
+            } else {
+                out.append({base, 1300, Money});
+            }
+        }
+    return out;
+}
+
 const QVector<Layout> kLayouts{
     {"ledger-general.grf", "总分类账", false,
      {{"科目代码", 1275, Text}, {"科目名称", 1290, Text}, {"期间", 1005, Text}, {"摘要", 1185, Text},
@@ -127,6 +148,20 @@ const QVector<Layout> kLayouts{
      {{"科目代码", 1275, Text}, {"科目名称", 1500, Text}, {"摘要", 1185, Text}, {"借方原币", 1125, Money},
       {"借方本位币", 1245, Money}, {"贷方原币", 1125, Money}, {"贷方本位币", 1245, Money}, {"方向", 900, Text},
       {"余额原币", 1185, Money}, {"余额本位币", 1245, Money}}},
+    {"ledger-balance.grf", "科目余额表", true, balanceColumns(false)},
+    {"ledger-trial.grf", "试算平衡表", false,
+     {{"科目代码", 1275, Text}, {"科目名称", 1290, Text}, {"期初借方", 1005, Money}, {"期初贷方", 1185, Money},
+      {"本期借方", 900, Money}, {"本期贷方", 1125, Money}, {"期末借方", 900, Money}, {"期末贷方", 1170, Money}}},
+    {"ledger-daily.grf", "科目日报表", true,
+     {{"科目代码", 1275, Text}, {"科目名称", 1290, Text}, {"昨天方向", 1005, Text}, {"昨天余额", 1185, Money},
+      {"今天借方", 1425, Money}, {"今天贷方", 1125, Money}, {"今天方向", 900, Text}, {"今天余额", 1170, Money},
+      {"借方笔数", 900, Money}, {"贷方笔数", 900, Money}}},
+    {"ledger-daily-foreign.grf", "科目日报表", true,
+     {{"科目代码", 1275, Text}, {"科目名称", 1290, Text}, {"昨天方向", 1005, Text}, {"昨天原币", 900, Money},
+      {"昨天本位币", 1185, Money}, {"借方原币", 900, Money}, {"借方本位币", 1425, Money}, {"贷方原币", 900, Money},
+      {"贷方本位币", 1125, Money}, {"今天方向", 900, Text}, {"今天原币", 900, Money}, {"今天本位币", 1170, Money},
+      {"借方笔数", 900, Money}, {"贷方笔数", 900, Money}}},
+    {"ledger-balance-foreign.grf", "科目余额表", true, balanceColumns(true)},
 };
 
 // The item balance sheet and the item detail report share one grid: period,
@@ -173,7 +208,7 @@ Template ledgerTemplate(const Layout& layout)
         sum += c.width;
     for (const Column& c : layout.columns) {
         GridTemplateColumn col;
-        col.title = QString::fromUtf8(c.title);
+        col.title = c.title;
         col.width = std::floor(c.width * printable / sum);
         switch (c.kind) {
         case Text:

@@ -1,10 +1,11 @@
 -- Print templates of the ledger reports, one row per template: the template
 -- id (the report and its layout: 1 and 2 the general ledger in base and in
--- foreign currency, 5 and 6 the detail ledger), the template's file name and
--- the report's name (both kept when the template is designed anew) and the
--- template itself (a ".grf" file, byte for byte). A new account set starts
--- with the templates of the general and the detail ledger, built with the
--- programs; qz_resource names their files.
+-- foreign currency, 5 and 6 the detail ledger, 26 and 27 the account balance
+-- sheet, 21 the trial balance, 15 and 16 the daily report), the template's
+-- file name and the report's name (both kept when the template is designed
+-- anew) and the template itself (a ".grf" file, byte for byte). A new
+-- account set starts with these templates, built with the programs;
+-- qz_resource names their files.
 CREATE TABLE tblReportPrint (
     fInterId INTEGER NOT NULL,
     fFileName VARCHAR(255),
@@ -23,3 +24,8 @@ INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (
 INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (60, '数量金额明细账.grf', '数量金额明细账', qz_resource('qty-detail.grf'));
 INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (61, '数量金额明细账(外币).grf', '数量金额明细账(外币)', qz_resource('qty-detail-foreign.grf'));
 INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (62, '数量金额明细账(综合本位币).grf', '数量金额明细账(综合本位币)', qz_resource('qty-detail-all.grf'));
+INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (26, '科目余额表.grf', '科目余额表', qz_resource('ledger-balance.grf'));
+INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (27, '科目余额表(外币).grf', '科目余额表(外币)', qz_resource('ledger-balance-foreign.grf'));
+INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (21, '试算平衡表.grf', '试算平衡表', qz_resource('ledger-trial.grf'));
+INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (15, '科目日报表.grf', '科目日报表', qz_resource('ledger-daily.grf'));
+INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (16, '科目日报表(外币).grf', '科目日报表(外币)', qz_resource('ledger-daily-foreign.grf'));

@@ -69,10 +69,8 @@ TEST_F(LedgerMenuTest, GeneralLedgerFillsTheReport)
     ui::MessageHook hook;
     frmMain w;
     ASSERT_TRUE(w.action("MenuZZ")->isEnabled());
-    for (const char* m : {"MenuHSXMSum", "MenuHSXMBal", "MenuHSXMDetail"})
+    for (const char* m : {"MenuHSXMSum", "MenuHSXMBal", "MenuHSXMDetail", "MenuAccountBal", "MenuSXBalance"})
         EXPECT_TRUE(w.action(m)->isEnabled()) << m;
-    for (const char* m : {"MenuAccountBal", "MenuSXBalance"})
-        EXPECT_FALSE(w.action(m)->isEnabled()) << m;
 
     QString opened;
     QTimer::singleShot(0, [&] {

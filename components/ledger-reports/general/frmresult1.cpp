@@ -64,27 +64,11 @@ void FrmResult1::drillDown()
 int FrmResult1::getDetail(qint32& intParamAccountId)
 {
     FrmFind1* f = frmFind1();
-    const int row = vsf1->row();
     DetailRequest r;
-    r.accountId = intParamAccountId;
     r.currencyId = f->currencyId();
     r.currencyName = f->currencyText();
-    r.accountLabel = vsf1->text(row, 3);
-    r.itemLabel = vsf1->text(row, 5);
-    // "A" + item id: an item; otherwise an item combination (0: none).
-    const QString key = vsf1->text(row, 4).trimmed();
-    bool ok = false;
-    if (key.startsWith(QLatin1Char('A'))) {
-        r.itemKind = DetailRequest::ItemKind::Item;
-        r.itemId = key.mid(1).toLongLong(&ok);
-    } else {
-        r.itemKind = DetailRequest::ItemKind::Combination;
-        r.itemId = key.toLongLong(&ok);
-    }
-    if (!ok) {
-        ui::warn(this, state().gTitle, QStringLiteral("核算项目“%1”不是有效的编号，不能查看明细账。").arg(key));
+    if (!rowDetailTarget(*vsf1, vsf1->row(), intParamAccountId, r, this))
         return 0;
-    }
     r.firstKey = f->startKey();
     r.lastKey = f->endKey();
     r.includeUnposted = f->Check4->isChecked();

@@ -1,15 +1,22 @@
 #include "components/ledger-reports/shared/balancecells.h"
 
-namespace qz::ledger {
+#include "platform/db/dberror.h"
 
-namespace {
+namespace qz::ledger {
 
 Decimal absolute(const Decimal& d)
 {
     return d.isNegative() ? -d : d;
 }
 
-} // namespace
+Decimal amountField(const db::Recordset& rs, int row, const char* field)
+{
+    try {
+        return Decimal::fromVariant(rs.value(row, QLatin1String(field)));
+    } catch (const DecimalOverflow&) {
+        throw db::DbError(db::kCommandFailed, QStringLiteral("字段 %1 的数值超出金额的范围。").arg(QLatin1String(field)));
+    }
+}
 
 QString amountText(const Decimal& amount)
 {

@@ -2,7 +2,9 @@
 
 #include "components/ledger-reports/shared/detailrows.h"
 #include "database/calendar.h"
+#include "components/ledger-reports/mdlmain.h"
 #include "database/procedures/ledgerfilter.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/listgrid.h"
 
 namespace qz::ledger {
@@ -139,6 +141,29 @@ int runDetailLedger(db::Connection& conn, const DetailRequest& r, ui::ListGrid& 
               sink);
     finishDetailRows(grid);
     return sink.count;
+}
+
+bool rowDetailTarget(const ui::ListGrid& grid, int row, qint64 accountId, DetailRequest& r, QWidget* parent)
+{
+    const QString key = grid.text(row, 4).trimmed();
+    bool ok = false;
+    qint64 itemId = 0;
+    if (key.startsWith(QLatin1Char('A'))) {
+        r.itemKind = DetailRequest::ItemKind::Item;
+        itemId = key.mid(1).toLongLong(&ok);
+    } else {
+        r.itemKind = DetailRequest::ItemKind::Combination;
+        itemId = key.toLongLong(&ok);
+    }
+    if (!ok) {
+        ui::warn(parent, state().gTitle, QStringLiteral("核算项目“%1”不是有效的编号，不能查看明细账。").arg(key));
+        return false;
+    }
+    r.itemId = itemId;
+    r.accountId = accountId;
+    r.accountLabel = grid.text(row, 3);
+    r.itemLabel = grid.text(row, 5);
+    return true;
 }
 
 } // namespace qz::ledger

@@ -16,6 +16,8 @@ namespace qz::ui {
 class ListGrid;
 }
 
+class QWidget;
+
 namespace qz::ledger {
 
 struct DetailRequest {
@@ -47,6 +49,12 @@ QString detailSubtitle(const DetailRequest& r);
 // The period key of a day: the finance period that holds it, else its year
 // and calendar month. Throws DbError.
 int dayPeriodKey(db::Connection& conn, const QDate& day);
+
+// The account, item and labels of a ledger result row whose hidden cells
+// hold 2 the account id, 3 code "--" name, 4 the item key ("A" + item id:
+// an item; otherwise an item combination id, 0 for none) and 5 the item
+// text. False, with the message shown, when the key is no number.
+bool rowDetailTarget(const ui::ListGrid& grid, int row, qint64 accountId, DetailRequest& r, QWidget* parent);
 
 // Runs the request's procedure once and appends a row per record to the
 // grid, which holds its header rows; then empties the "0" amount cells and

@@ -30,11 +30,6 @@ const DesignedColumn kDesign[kDetailCols] = {
     {"余额", 1245, ui::Align::RightCenter, true},
 };
 
-Decimal absolute(const Decimal& d)
-{
-    return d.isNegative() ? -d : d;
-}
-
 void twoDigits(QString& out, int v)
 {
     out += QLatin1Char(char('0' + v / 10));

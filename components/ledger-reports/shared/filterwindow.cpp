@@ -181,6 +181,21 @@ void LedgerFilterWindow::singleAccount(const QString& caption)
             w->hide();
 }
 
+void LedgerFilterWindow::hideLevelFrom()
+{
+    // The lowest level box and the "至" after it.
+    levelWidgets_.at(1)->hide();
+    levelWidgets_.at(2)->hide();
+}
+
+void LedgerFilterWindow::hidePeriodTo()
+{
+    for (int i = 3; i < 6; ++i)
+        periodLabels.at(i)->hide();
+    txtQJ[2]->hide();
+    txtQJ[3]->hide();
+}
+
 bool LedgerFilterWindow::initFilter()
 {
     auto s = state().scope(this);
@@ -211,6 +226,7 @@ void LedgerFilterWindow::fillCurrencies()
     QVector<CurrencyChoice> rows = setup_.currencies;
     rows += extraCurrencies();
     rows.append(allCurrenciesInBase());
+    rows += lastCurrencies();
     for (const CurrencyChoice& c : rows)
         PC1->addItem(c.text, c.id);
     PC1->setMaxVisibleItems(std::min<int>(int(rows.size()), 8));

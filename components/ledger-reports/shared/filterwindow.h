@@ -9,7 +9,8 @@
 // - Set-up when the window loads (initFilter): the finance calendar bounds
 //   the year and period boxes and gives their values, the deepest account
 //   level bounds the level boxes, the currencies fill the list, "综合本位币"
-//   (id 0) last, the first row chosen. A failed set-up leaves the design
+//   (id 0) after them (a report may add rows before or after it), the
+//   first row chosen. A failed set-up leaves the design
 //   values, and OK then refuses with a message.
 // - Code boxes: Enter moves on as Tab does; F7 or a click on the magnifier
 //   beside the box opens the account picker (detail accounts) and writes a
@@ -70,7 +71,8 @@ public:
     bool unloaded() const { return closed_; }
     const FilterSetup& setup() const { return setup_; }
 
-    // The account picker for code box 0 or 1.
+    // The account picker for code box 0 or 1: a picked code goes into the
+    // box; without a pick the box keeps its text (a report may empty it).
     virtual void chooseAccount(int index);
 
     qint64 currencyId() const;
@@ -107,6 +109,8 @@ protected:
     virtual bool resultVisible() const = 0;
     // Rows the report adds after the currencies (before "综合本位币").
     virtual QVector<CurrencyChoice> extraCurrencies() const { return {}; }
+    // Rows the report adds after "综合本位币", at the end of the list.
+    virtual QVector<CurrencyChoice> lastCurrencies() const { return {}; }
     // What the report reads of the set besides the common set-up, on the
     // same connection; throws DbError.
     virtual void readSetup(db::Connection& conn) { Q_UNUSED(conn); }
@@ -132,6 +136,10 @@ protected:
     // For a report of one account: the first code box alone, under its own
     // caption (the second box, its magnifier and "至" hidden).
     void singleAccount(const QString& caption);
+    // For a report with one highest level only: the lowest level box hidden.
+    void hideLevelFrom();
+    // For a report of one period: the end period's boxes hidden.
+    void hidePeriodTo();
     // A pair of code boxes with their magnifiers and "至" between them, as
     // the account codes have them: F7 in a box or a click on its magnifier
     // runs pick(index) (the click then puts the focus into the box), Enter

@@ -13,6 +13,8 @@ namespace qz::ledger {
 
 // RGB(162, 162, 162): the outlines of header and data rows.
 inline const QColor kLedgerGrey(162, 162, 162);
+// RGB(232, 232, 150): the back colour of the "合计" rows of the balance reports.
+inline const QColor kLedgerTotalBack(232, 232, 150);
 // The display format of the amount columns.
 inline const QString kMoneyFormat = QStringLiteral("#,###.##");
 

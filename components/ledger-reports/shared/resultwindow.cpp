@@ -97,8 +97,9 @@ LedgerResultWindow::LedgerResultWindow(const QString& name, const QString& capti
     run_.guard(button(QStringLiteral("Filter")));
     run_.guard(button(QStringLiteral("Exit")));
     run_.guard(close);
-    // Nor an export of a grid that a run is still filling.
+    // Nor exports or width changes of a grid being filled.
     run_.guard(exportItem);
+    run_.guard(menuItem(QStringLiteral("MenuRestoreColWidth")));
 
     Label1 = new QLabel(caption, this);
     QFont heading(QStringLiteral("楷体_GB2312"));
@@ -122,8 +123,10 @@ LedgerResultWindow::LedgerResultWindow(const QString& name, const QString& capti
     vsf1->setBackColor(QColor(174, 198, 230));
     connect(vsf1, &ui::ListGrid::doubleClicked, this, [this](int) { runRelation(); });
     connect(vsf1, &ui::ListGrid::enterPressed, this, [this](int) { runRelation(); });
-    connect(vsf1, &ui::ListGrid::contextMenuRequested, this,
-            [this](const QPoint& at, int) { MenuRelationReport->popup(at); });
+    connect(vsf1, &ui::ListGrid::contextMenuRequested, this, [this](const QPoint& at, int) {
+        if (!run_.running())
+            MenuRelationReport->popup(at);
+    });
 
     stb1 = new QStatusBar(this);
     panel1_ = new QLabel(stb1);

@@ -14,8 +14,9 @@
 //   first activation and stored when the window unloads, type 0 for
 //   "恢复预设列宽";
 // - unloading also unloads the report's filter window;
-// - while a run of the report lasts, the filter button and the close
-//   commands and the export are refused.
+// - while a run of the report lasts, the filter button, the close
+//   commands, the export, the width commands and the relation popup are
+//   refused.
 // Each window keeps the template id and subtitle of its own last run, for
 // its print commands: "打印预览", "打印" (menu and toolbar) and "打印模板设计"
 // print through the report template (shared/templateprint.h) once the

@@ -1,5 +1,11 @@
 #include "components/ledger-reports/tests/ledgerfixture.h"
 
+#include "components/ledger-reports/balance/frmfind10.h"
+#include "components/ledger-reports/balance/frmfind8.h"
+#include "components/ledger-reports/balance/frmresult10.h"
+#include "components/ledger-reports/balance/frmsxbalancefind.h"
+#include "components/ledger-reports/balance/frmsxbalanceresult.h"
+#include "components/ledger-reports/balance/frmresult8.h"
 #include "components/ledger-reports/detail/frmfind2.h"
 #include "components/ledger-reports/detail/frmresult2.h"
 #include "components/ledger-reports/general/frmfind1.h"
@@ -142,6 +148,18 @@ void unloadLedgerWindows()
         frmResult2()->close();
     if (frmFind2Loaded())
         unloadFrmFind2();
+    if (frmResult8Loaded())
+        frmResult8()->close();
+    if (frmFind8Loaded())
+        unloadFrmFind8();
+    if (frmSXBalanceResultLoaded())
+        frmSXBalanceResult()->close();
+    if (frmSXBalanceFindLoaded())
+        unloadFrmSXBalanceFind();
+    if (frmResult10Loaded())
+        frmResult10()->close();
+    if (frmFind10Loaded())
+        unloadFrmFind10();
     if (frmResult6Loaded())
         frmResult6()->close();
     if (frmFind6Loaded())

@@ -5,6 +5,7 @@
 // items, and the library's login context pointing at the set. Balances are
 // written straight into tblAccountBal, so every figure a report reads can be
 // built; vouchers go into the voucher tables unposted.
+#include "common/callerkeys.h"
 #include "common/entryclasses.h"
 #include "common/voucherentry.h"
 #include "database/testing/fixture.h"
@@ -144,6 +145,36 @@ inline void choose(QComboBox* box, const QString& text)
     ASSERT_GE(box->currentIndex(), 0) << text.toStdString();
 }
 
+// The voucher library's account picker as the filter window uses it: the
+// code it answers, and the calls it was given.
+class AccountPickerStandIn : public entry::voucher::clsBasicInfo {
+public:
+    static inline QString answer;
+    static inline QStringList calls;
+    int init(const QString& cs, const QString& title, const QString&, const QString&) override
+    {
+        calls << "init " + QString(cs.isEmpty() ? "" : "cs") + " " + title;
+        return 0;
+    }
+    int kmFun(const QString& k1, const QString& k2, const QString& value, short call) override
+    {
+        calls << QStringLiteral("kmFun %1 %2 '%3' %4")
+                     .arg(int(k1 == callerkeys::kVoucher1))
+                     .arg(int(k2 == callerkeys::kVoucher2))
+                     .arg(value)
+                     .arg(call);
+        return 0;
+    }
+    int voucherKeyFun(const QString&) override { return 0; }
+    int moneyRateFun(const QString&) override { return 0; }
+    int kmShowFun(const QString&, const QString&) override { return 0; }
+    int moneyRateShowFun(const QString&) override { return 0; }
+    int voucherKeyShowFun(const QString&) override { return 0; }
+    int expFun(const QString&) override { return 0; }
+    QString FNumber() const override { return answer; }
+    QString fName() const override { return {}; }
+    QString fItemId() const override { return answer.isEmpty() ? "0" : "3005"; }
+};
 
 // Unloads every window of the library and waits until they are gone.
 void unloadLedgerWindows();

@@ -106,8 +106,9 @@ TEST_F(GeneralLedgerWindowTest, AWrongKeyShowsNothingAndTouchesNoDatabase)
     EXPECT_TRUE(clsQZERPZB::windowBuilt("hsxmBal"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("hsxmDetail"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("init"));
-    for (const char* m : {"report8", "report10", "report5", "voucherSum",
-                          "sxBalance", "adjustRateHistory", "nothing"})
+    for (const char* m : {"report8", "report10", "sxBalance"})
+        EXPECT_TRUE(clsQZERPZB::windowBuilt(m)) << m;
+    for (const char* m : {"report5", "voucherSum", "adjustRateHistory", "nothing"})
         EXPECT_FALSE(clsQZERPZB::windowBuilt(m)) << m;
 }
 
@@ -374,52 +375,21 @@ TEST_F(GeneralLedgerWindowTest, TheExportSaysWhatHappened)
     EXPECT_TRUE(sheet.value("F3").number);
 }
 
-// The voucher library's account picker as the filter window uses it: the
-// code it answers, and the calls it was given.
-class FakePicker : public entry::voucher::clsBasicInfo {
-public:
-    static inline QString answer;
-    static inline QStringList calls;
-    int init(const QString& cs, const QString& title, const QString&, const QString&) override
-    {
-        calls << "init " + QString(cs.isEmpty() ? "" : "cs") + " " + title;
-        return 0;
-    }
-    int kmFun(const QString& k1, const QString& k2, const QString& value, short call) override
-    {
-        calls << QStringLiteral("kmFun %1 %2 '%3' %4")
-                     .arg(int(k1 == callerkeys::kVoucher1))
-                     .arg(int(k2 == callerkeys::kVoucher2))
-                     .arg(value)
-                     .arg(call);
-        return 0;
-    }
-    int voucherKeyFun(const QString&) override { return 0; }
-    int moneyRateFun(const QString&) override { return 0; }
-    int kmShowFun(const QString&, const QString&) override { return 0; }
-    int moneyRateShowFun(const QString&) override { return 0; }
-    int voucherKeyShowFun(const QString&) override { return 0; }
-    int expFun(const QString&) override { return 0; }
-    QString FNumber() const override { return answer; }
-    QString fName() const override { return {}; }
-    QString fItemId() const override { return answer.isEmpty() ? "0" : "3005"; }
-};
-
 TEST_F(GeneralLedgerWindowTest, F7AndTheMagnifierPickADetailAccount)
 {
     const QString id = QString::fromUtf8(common::classid::kVoucherBasicInfo);
     const common::ComponentFactory previous = common::ComponentRegistry::global().factory(id);
-    entry::registerClass<entry::voucher::clsBasicInfo>([] { return std::make_unique<FakePicker>(); });
-    FakePicker::calls.clear();
+    entry::registerClass<entry::voucher::clsBasicInfo>([] { return std::make_unique<AccountPickerStandIn>(); });
+    AccountPickerStandIn::calls.clear();
     report1([](FrmFind1& f) {
-        FakePicker::answer = "1002.02";
+        AccountPickerStandIn::answer = "1002.02";
         QTest::keyClick(f.txt[0], Qt::Key_F7, Qt::ShiftModifier);
         EXPECT_EQ(f.txt[0]->text(), "1002.02");
-        FakePicker::answer.clear(); // cancelled: the box keeps its text
+        AccountPickerStandIn::answer.clear(); // cancelled: the box keeps its text
         f.txt[1]->setText("6001");
         f.ImgSeek[1]->click();
         EXPECT_EQ(f.txt[1]->text(), "6001");
-        FakePicker::answer = "1122";
+        AccountPickerStandIn::answer = "1122";
         f.ImgSeek[1]->click();
         EXPECT_EQ(f.txt[1]->text(), "1122");
         // Enter moves on as Tab does.
@@ -428,7 +398,7 @@ TEST_F(GeneralLedgerWindowTest, F7AndTheMagnifierPickADetailAccount)
         EXPECT_FALSE(f.txt[0]->hasFocus());
         f.cmdXPClose->click();
     });
-    EXPECT_EQ(FakePicker::calls,
+    EXPECT_EQ(AccountPickerStandIn::calls,
               QStringList({"init cs Qz财务管理系统", "kmFun 1 1 '' 1", "init cs Qz财务管理系统", "kmFun 1 1 '' 1",
                            "init cs Qz财务管理系统", "kmFun 1 1 '' 1"}));
     if (previous)

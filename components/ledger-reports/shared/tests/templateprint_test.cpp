@@ -228,7 +228,12 @@ TEST_F(TemplatePrintTest, ANewSetHoldsTheLedgerTemplates)
                         {30, "核算项目余额表.grf|核算项目余额表", 11, "期间"},
                         {31, "核算项目余额表(外币).grf|核算项目余额表(外币)", 19, "期间"},
                         {35, "核算项目明细表.grf|核算项目明细表", 11, "期间"},
-                        {36, "核算项目明细表(外币).grf|核算项目明细表(外币)", 19, "期间"}};
+                        {36, "核算项目明细表(外币).grf|核算项目明细表(外币)", 19, "期间"},
+                        {26, "科目余额表.grf|科目余额表", 11, "期间"},
+                        {27, "科目余额表(外币).grf|科目余额表(外币)", 19, "期间"},
+                        {21, "试算平衡表.grf|试算平衡表", 8, "科目代码"},
+                        {15, "科目日报表.grf|科目日报表", 10, "科目代码"},
+                        {16, "科目日报表(外币).grf|科目日报表(外币)", 14, "科目代码"}};
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReportPrint"), QString::number(std::size(rows)));
     for (const Row& r : rows) {
         EXPECT_EQ(names(r.id), QString::fromUtf8(r.names));
