@@ -8,6 +8,7 @@
 #include "common/callerkeys.h"
 #include "common/entryclasses.h"
 #include "common/voucherentry.h"
+#include "components/ledger-reports/tests/fakeviewer.h"
 #include "database/testing/fixture.h"
 
 #include <QApplication>
@@ -98,26 +99,6 @@ private:
     common::ComponentFactory previous_;
 };
 
-// The voucher viewer: records the vouchers it was asked to show.
-struct FakeViewer final : entry::voucher::clsVoucher {
-    static inline QList<qint32> shown;
-    int init(const QString&, const QString&, const QString&, const QString&) override { return 0; }
-    int voucherFun(const QString&, const QString&) override { return 0; }
-    int voucherFindFun(const QString&, const QString&) override { return 0; }
-    int voucherPostFun(const QString&, const QString&) override { return 0; }
-    int ZWcloseStockFun(const QString&, const QString&) override { return 0; }
-    int ZWPeriodUpdateRatefun(const QString&, const QString&) override { return 0; }
-    int ZWPeriodCloseSYFun(const QString&, const QString&) override { return 0; }
-    int voucherTemplateFun(const QString&) override { return 0; }
-    int MSVoucherMain(const QString&) override { return 0; }
-    int getVoucherInfo(qint32 id) override
-    {
-        shown << id;
-        return 0;
-    }
-    int ZWunUncloseStockFun(const QString&, const QString&) override { return 0; }
-    int autoVoucherManage(const QString&) override { return 0; }
-};
 // Runs show (a report method that shows its filter window modally) and acts
 // on that window once it is up; the window is cancelled after act while it
 // is still modal. Answers whether act ran.
