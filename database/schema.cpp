@@ -16,7 +16,7 @@ namespace qz::database {
 
 namespace {
 
-constexpr int kSchemaVersion = 22;
+constexpr int kSchemaVersion = 23;
 
 QString readResource(const QString& path)
 {

@@ -7,6 +7,7 @@
 #include "components/ledger-reports/general/frmfind1.h"
 #include "components/ledger-reports/item-ledgers/frmfind6.h"
 #include "components/ledger-reports/mdlmain.h"
+#include "components/ledger-reports/voucher-sum/frmvouchersumfind.h"
 
 namespace qz::ledger {
 
@@ -31,7 +32,7 @@ const ReportMethod kMethods[] = {
     {"report5", callerkeys::kLedgerQuantityDetail, nullptr},
     {"report6", callerkeys::kLedgerItemSum, &showItemLedger},
     {"report3", callerkeys::kLedgerMultiColumn, nullptr},
-    {"voucherSum", callerkeys::kLedgerVoucherSum, nullptr},
+    {"voucherSum", callerkeys::kLedgerVoucherSum, &showVoucherSum},
     {"sxBalance", callerkeys::kLedgerTrialBalance, nullptr},
     {"hsxmBal", callerkeys::kLedgerItems, nullptr},
     {"hsxmDetail", callerkeys::kLedgerItems, nullptr},

@@ -1,5 +1,5 @@
-// Builds the print templates of the general and detail ledgers that a new
-// account set keeps in tblReportPrint: one ".grf" file per layout, written
+// Builds the print templates of the general and detail ledgers, the voucher
+// summary and the exchange-adjustment history that a new account set keeps in tblReportPrint: one ".grf" file per layout, written
 // into the output folder under the names the schema's starting rows bind.
 // Each is a plain grid template (gridtemplate.h):
 // - header 1: the title, "单位：" (the printout appends the company name)
@@ -22,7 +22,8 @@ using namespace qz::report;
 
 namespace {
 
-enum Kind { Text, Money, Rate };
+// Rate: blank when zero; RateShown: a rate printed whatever it is.
+enum Kind { Text, Money, Rate, RateShown };
 
 struct Column {
     const char* title;
@@ -52,6 +53,19 @@ const QVector<Layout> kLayouts{
      {{"日期", 1275, Text}, {"业务日期", 1275, Text}, {"凭证字号", 1290, Text}, {"摘要", 1800, Text},
       {"汇率", 1050, Rate}, {"借方原币", 1125, Money}, {"借方本位币", 1125, Money}, {"贷方原币", 1125, Money},
       {"贷方本位币", 1125, Money}, {"方向", 600, Text}, {"余额原币", 1185, Money}, {"余额本位币", 1245, Money}}},
+    {"voucher-sum.grf", "凭证汇总表", false,
+     {{"科目代码", 1275, Text}, {"科目名称", 1275, Text}, {"借方", 1185, Money}, {"贷方", 1050, Money}}},
+    {"voucher-sum-foreign.grf", "凭证汇总表", false,
+     {{"科目代码", 1275, Text}, {"科目名称", 1275, Text}, {"原币借方", 1290, Money}, {"原币贷方", 1410, Money},
+      {"本位币借方", 1185, Money}, {"本位币贷方", 1050, Money}}},
+    {"adjust-rate-history.grf", "调汇历史记录表", true,
+     {{"期间", 900, Text}, {"凭证字号", 1275, Text}, {"科目代码", 1290, Text}, {"科目名称", 900, Text},
+      {"原币金额", 1000, Money}, {"调整前汇率", 1170, RateShown}, {"调整前本位币金额", 1200, Money},
+      {"调整汇率", 900, RateShown}, {"调整后本位币金额", 1200, Money}, {"调整前后本位币差额", 1200, Money}}},
+    {"adjust-rate-history-all.grf", "调汇历史记录表", true,
+     {{"期间", 900, Text}, {"凭证字号", 1275, Text}, {"科目代码", 1290, Text}, {"科目名称", 900, Text},
+      {"币别", 800, Text}, {"原币金额", 1000, Money}, {"调整前汇率", 1170, RateShown}, {"调整前本位币金额", 1200, Money},
+      {"调整汇率", 900, RateShown}, {"调整后本位币金额", 1200, Money}, {"调整前后本位币差额", 1200, Money}}},
 };
 
 Template ledgerTemplate(const Layout& layout)
@@ -81,8 +95,9 @@ Template ledgerTemplate(const Layout& layout)
             col.align = Align::Right;
             break;
         case Rate:
+        case RateShown:
             col.type = FieldType::Float;
-            col.blankWhenZero = true;
+            col.blankWhenZero = c.kind == Rate;
             col.align = Align::Right;
             break;
         }

@@ -81,8 +81,14 @@ LedgerFilterWindow::LedgerFilterWindow(const QString& caption, ReportRun& run, Q
     // Accounts, levels and currency.
     auto* accounts = new QGroupBox(page);
     auto* ag = new QGridLayout(accounts);
-    ag->addWidget(label("科目代码：", accounts), 0, 0);
-    ag->addLayout(codeBoxes(txt, ImgSeek, [this](int i) { chooseAccount(i); }), 0, 1);
+    QLabel* codeLabel = label("科目代码：", accounts);
+    ag->addWidget(codeLabel, 0, 0);
+    QHBoxLayout* codes = codeBoxes(txt, ImgSeek, [this](int i) { chooseAccount(i); });
+    ag->addLayout(codes, 0, 1);
+    codeWidgets_ << codeLabel;
+    for (int i = 0; i < codes->count(); ++i)
+        if (QWidget* w = codes->itemAt(i)->widget())
+            codeWidgets_ << w;
     for (int i = 0; i < 2; ++i) {
         KMJB[i] = new BoundedBox(accounts);
         KMJB[i]->setBounded(1, 1, 1);
@@ -98,7 +104,8 @@ LedgerFilterWindow::LedgerFilterWindow(const QString& caption, ReportRun& run, Q
     levels->addWidget(KMJB[1], 1);
     levels->addStretch(1);
     ag->addLayout(levels, 1, 1);
-    ag->addWidget(label("币别：", accounts), 2, 0);
+    currencyLabel = label("币别：", accounts);
+    ag->addWidget(currencyLabel, 2, 0);
     PC1 = new QComboBox(accounts);
     ag->addWidget(PC1, 2, 1);
     pageLayout->addWidget(accounts);
@@ -152,6 +159,12 @@ QHBoxLayout* LedgerFilterWindow::codeBoxes(QLineEdit* (&boxes)[2], QToolButton* 
 void LedgerFilterWindow::hideLevels()
 {
     for (QWidget* w : levelWidgets_)
+        w->hide();
+}
+
+void LedgerFilterWindow::hideCodes()
+{
+    for (QWidget* w : codeWidgets_)
         w->hide();
 }
 

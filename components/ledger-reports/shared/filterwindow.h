@@ -58,6 +58,7 @@ public:
     QToolButton* ImgSeek[2];
     BoundedBox* KMJB[2];    // lowest and highest account level
     QComboBox* PC1;         // the currency list "币别：" (item data: the currency id)
+    QLabel* currencyLabel;  // "币别："
     QPushButton* cmdXPOK;
     QPushButton* cmdXPClose;
 
@@ -123,6 +124,9 @@ protected:
     // For a report without an account level range: the level boxes and
     // their labels hidden (the boxes keep the whole range).
     void hideLevels();
+    // For a report without an account code range: the code boxes, their
+    // magnifiers and labels hidden (the boxes stay empty).
+    void hideCodes();
     // A pair of code boxes with their magnifiers and "至" between them, as
     // the account codes have them: F7 in a box or a click on its magnifier
     // runs pick(index) (the click then puts the focus into the box), Enter
@@ -139,6 +143,7 @@ private:
     void fillCurrencies();
     QVBoxLayout* pageLayout_;
     QList<QWidget*> levelWidgets_;
+    QList<QWidget*> codeWidgets_;
     QVector<QPair<QLineEdit*, std::function<void()>>> pickBoxes_;
     FilterSetup setup_;
     bool setupLoaded_ = false;

@@ -7,6 +7,8 @@
 #include "components/ledger-reports/item-ledgers/frmfind6.h"
 #include "components/ledger-reports/item-ledgers/frmresult6.h"
 #include "components/ledger-reports/mdlmain.h"
+#include "components/ledger-reports/voucher-sum/frmvouchersumfind.h"
+#include "components/ledger-reports/voucher-sum/frmvouchersumresult.h"
 #include "database/systeminfo.h"
 #include "platform/decimal/decimal.h"
 
@@ -131,6 +133,10 @@ void unloadLedgerWindows()
         frmResult6()->close();
     if (frmFind6Loaded())
         unloadFrmFind6();
+    if (frmVoucherSumResultLoaded())
+        frmVoucherSumResult()->close();
+    if (frmVoucherSumFindLoaded())
+        unloadFrmVoucherSumFind();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -203,7 +203,7 @@ protected:
     }
 };
 
-// The four templates a new set starts with: their names, the fields of
+// The templates a new set starts with: their names, the fields of
 // their layouts and the header and footer texts the printout completes.
 TEST_F(TemplatePrintTest, ANewSetHoldsTheLedgerTemplates)
 {
@@ -216,8 +216,12 @@ TEST_F(TemplatePrintTest, ANewSetHoldsTheLedgerTemplates)
     const Row rows[] = {{1, "总分类账.grf|总分类账", 8, "科目代码"},
                         {2, "总分类账(外币).grf|总分类账(外币)", 11, "科目代码"},
                         {5, "明细分类账.grf|明细分类账", 8, "日期"},
-                        {6, "明细分类账(外币).grf|明细分类账(外币)", 12, "日期"}};
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReportPrint"), "4");
+                        {6, "明细分类账(外币).grf|明细分类账(外币)", 12, "日期"},
+                        {10, "凭证汇总表.grf|凭证汇总表", 4, "科目代码"},
+                        {11, "凭证汇总表(外币).grf|凭证汇总表(外币)", 6, "科目代码"},
+                        {45, "调汇历史记录表.grf|调汇历史记录表", 10, "期间"},
+                        {46, "调汇历史记录表(所有币别).grf|调汇历史记录表(所有币别)", 11, "期间"}};
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReportPrint"), "8");
     for (const Row& r : rows) {
         EXPECT_EQ(names(r.id), QString::fromUtf8(r.names));
         const std::optional<QByteArray> bytes = fetchReportTemplate(c, r.id);
