@@ -3,6 +3,7 @@
 #include "common/callerkeys.h"
 #include "common/entryclasses.h"
 #include "components/ledger-reports/entryclasses.h"
+#include "components/ledger-reports/adjust-rate/frmadjustratefind.h"
 #include "components/ledger-reports/detail/frmfind2.h"
 #include "components/ledger-reports/general/frmfind1.h"
 #include "components/ledger-reports/item-ledgers/frmfind6.h"
@@ -36,7 +37,7 @@ const ReportMethod kMethods[] = {
     {"sxBalance", callerkeys::kLedgerTrialBalance, nullptr},
     {"hsxmBal", callerkeys::kLedgerItems, nullptr},
     {"hsxmDetail", callerkeys::kLedgerItems, nullptr},
-    {"adjustRateHistory", callerkeys::kLedgerAdjustRate, nullptr},
+    {"adjustRateHistory", callerkeys::kLedgerAdjustRate, &showAdjustRateHistory},
 };
 
 const ReportMethod* methodOf(const char* method)

@@ -37,19 +37,19 @@ namespace qz::database::vouchersum {
 // unset does not apply.
 struct WordRange {
     qint64 key = 0;
-    std::optional<qint64> lowest;
-    std::optional<qint64> highest;
+    std::optional<qint64> lowest = {};
+    std::optional<qint64> highest = {};
     bool operator==(const WordRange&) const = default;
 };
 
 enum class Posting { Any, Unposted, Posted };
 
 struct Filter {
-    std::optional<QDate> from;
-    std::optional<QDate> to;
+    std::optional<QDate> from = {};
+    std::optional<QDate> to = {};
     Posting posting = Posting::Any;
     // Empty: every voucher word.
-    QVector<WordRange> words;
+    QVector<WordRange> words = {};
     bool operator==(const Filter&) const = default;
 };
 

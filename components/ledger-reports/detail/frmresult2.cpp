@@ -1,14 +1,12 @@
 #include "components/ledger-reports/detail/frmresult2.h"
 
-#include "common/entryclasses.h"
-#include "common/voucherentry.h"
 #include "components/ledger-reports/detail/frmfind2.h"
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/shared/accountpicker.h"
 #include "components/ledger-reports/shared/detailrows.h"
 #include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
-#include "platform/db/dberror.h"
+#include "components/ledger-reports/shared/voucherlink.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 
@@ -141,23 +139,7 @@ void FrmResult2::showVoucher()
 {
     if (vsf1->rows() < 2)
         return;
-    const int row = vsf1->row();
-    if (row < vsf1->fixedRows())
-        return; // no current row, or a header row
-    bool ok = false;
-    const qint32 id = vsf1->text(row, 0).trimmed().toInt(&ok);
-    if (!ok || id == 0)
-        return; // an opening or total row
-    const ModuleState& st = state();
-    try {
-        std::unique_ptr<entry::voucher::clsVoucher> viewer = entry::create<entry::voucher::clsVoucher>(st.gTitle, this);
-        if (!viewer)
-            return;
-        viewer->init(st.gConnectionString, st.gTitle, st.gLoginUserId, libraryFolder());
-        viewer->getVoucherInfo(id);
-    } catch (const db::DbError& e) {
-        ui::warn(this, st.gTitle, e.text());
-    }
+    showRowVoucher(this, *vsf1);
 }
 
 int FrmResult2::getDetail(int intYear, int intMonth, const QString& strItemNumber)

@@ -81,7 +81,7 @@ LedgerFilterWindow::LedgerFilterWindow(const QString& caption, ReportRun& run, Q
     // Accounts, levels and currency.
     auto* accounts = new QGroupBox(page);
     auto* ag = new QGridLayout(accounts);
-    QLabel* codeLabel = label("科目代码：", accounts);
+    codeLabel = label("科目代码：", accounts);
     ag->addWidget(codeLabel, 0, 0);
     QHBoxLayout* codes = codeBoxes(txt, ImgSeek, [this](int i) { chooseAccount(i); });
     ag->addLayout(codes, 0, 1);
@@ -195,13 +195,19 @@ bool LedgerFilterWindow::initFilter()
 void LedgerFilterWindow::fillCurrencies()
 {
     PC1->clear();
-    QVector<CurrencyChoice> rows = setup_.currencies;
-    rows += extraCurrencies();
-    rows.append(allCurrenciesInBase());
+    const QVector<CurrencyChoice> rows = currencyRows(setup_.currencies);
     for (const CurrencyChoice& c : rows)
         PC1->addItem(c.text, c.id);
     PC1->setMaxVisibleItems(std::min<int>(int(rows.size()), 8));
     PC1->setCurrentIndex(0);
+}
+
+QVector<CurrencyChoice> LedgerFilterWindow::currencyRows(const QVector<CurrencyChoice>& currencies) const
+{
+    QVector<CurrencyChoice> rows = currencies;
+    rows += extraCurrencies();
+    rows.append(allCurrenciesInBase());
+    return rows;
 }
 
 void LedgerFilterWindow::chooseAccount(int index)

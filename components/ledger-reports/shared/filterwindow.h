@@ -59,6 +59,7 @@ public:
     BoundedBox* KMJB[2];    // lowest and highest account level
     QComboBox* PC1;         // the currency list "币别：" (item data: the currency id)
     QLabel* currencyLabel;  // "币别："
+    QLabel* codeLabel;      // "科目代码："
     QPushButton* cmdXPOK;
     QPushButton* cmdXPClose;
 
@@ -107,6 +108,9 @@ protected:
     virtual bool resultVisible() const = 0;
     // Rows the report adds after the currencies (before "综合本位币").
     virtual QVector<CurrencyChoice> extraCurrencies() const { return {}; }
+    // The rows of the currency list from the set's currencies (by id): by
+    // default all of them, extraCurrencies() and "综合本位币" last.
+    virtual QVector<CurrencyChoice> currencyRows(const QVector<CurrencyChoice>& currencies) const;
     // What the report reads of the set besides the common set-up, on the
     // same connection; throws DbError.
     virtual void readSetup(db::Connection& conn) { Q_UNUSED(conn); }

@@ -1,5 +1,7 @@
 #include "components/ledger-reports/tests/ledgerfixture.h"
 
+#include "components/ledger-reports/adjust-rate/frmadjustratefind.h"
+#include "components/ledger-reports/adjust-rate/frmadjustrateresult.h"
 #include "components/ledger-reports/detail/frmfind2.h"
 #include "components/ledger-reports/detail/frmresult2.h"
 #include "components/ledger-reports/general/frmfind1.h"
@@ -137,6 +139,10 @@ void unloadLedgerWindows()
         frmVoucherSumResult()->close();
     if (frmVoucherSumFindLoaded())
         unloadFrmVoucherSumFind();
+    if (frmAdjustRateResultLoaded())
+        frmAdjustRateResult()->close();
+    if (frmAdjustRateFindLoaded())
+        unloadFrmAdjustRateFind();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

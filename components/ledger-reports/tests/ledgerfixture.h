@@ -6,6 +6,7 @@
 // written straight into tblAccountBal, so every figure a report reads can be
 // built; vouchers go into the voucher tables unposted.
 #include "common/entryclasses.h"
+#include "common/voucherentry.h"
 #include "database/testing/fixture.h"
 
 #include <QDate>
@@ -91,6 +92,27 @@ public:
 private:
     QString id_;
     common::ComponentFactory previous_;
+};
+
+// The voucher viewer: records the vouchers it was asked to show.
+struct FakeViewer final : entry::voucher::clsVoucher {
+    static inline QList<qint32> shown;
+    int init(const QString&, const QString&, const QString&, const QString&) override { return 0; }
+    int voucherFun(const QString&, const QString&) override { return 0; }
+    int voucherFindFun(const QString&, const QString&) override { return 0; }
+    int voucherPostFun(const QString&, const QString&) override { return 0; }
+    int ZWcloseStockFun(const QString&, const QString&) override { return 0; }
+    int ZWPeriodUpdateRatefun(const QString&, const QString&) override { return 0; }
+    int ZWPeriodCloseSYFun(const QString&, const QString&) override { return 0; }
+    int voucherTemplateFun(const QString&) override { return 0; }
+    int MSVoucherMain(const QString&) override { return 0; }
+    int getVoucherInfo(qint32 id) override
+    {
+        shown << id;
+        return 0;
+    }
+    int ZWunUncloseStockFun(const QString&, const QString&) override { return 0; }
+    int autoVoucherManage(const QString&) override { return 0; }
 };
 
 // Unloads every window of the library and waits until they are gone.

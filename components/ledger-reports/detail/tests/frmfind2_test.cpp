@@ -74,27 +74,6 @@ struct FakeAccountPicker final : entry::voucher::clsBasicInfo {
     QString fItemId() const override { return answer.isEmpty() ? "0" : answer; }
 };
 
-// The voucher viewer: records the vouchers it was asked to show.
-struct FakeViewer final : entry::voucher::clsVoucher {
-    static inline QList<qint32> shown;
-    int init(const QString&, const QString&, const QString&, const QString&) override { return 0; }
-    int voucherFun(const QString&, const QString&) override { return 0; }
-    int voucherFindFun(const QString&, const QString&) override { return 0; }
-    int voucherPostFun(const QString&, const QString&) override { return 0; }
-    int ZWcloseStockFun(const QString&, const QString&) override { return 0; }
-    int ZWPeriodUpdateRatefun(const QString&, const QString&) override { return 0; }
-    int ZWPeriodCloseSYFun(const QString&, const QString&) override { return 0; }
-    int voucherTemplateFun(const QString&) override { return 0; }
-    int MSVoucherMain(const QString&) override { return 0; }
-    int getVoucherInfo(qint32 id) override
-    {
-        shown << id;
-        return 0;
-    }
-    int ZWunUncloseStockFun(const QString&, const QString&) override { return 0; }
-    int autoVoucherManage(const QString&) override { return 0; }
-};
-
 class DetailLedgerWindowTest : public LedgerSetTest {
 protected:
     ui::MessageHook hook;

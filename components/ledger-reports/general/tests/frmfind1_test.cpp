@@ -102,9 +102,10 @@ TEST_F(GeneralLedgerWindowTest, AWrongKeyShowsNothingAndTouchesNoDatabase)
     EXPECT_TRUE(clsQZERPZB::windowBuilt("report2"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("report6"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("voucherSum"));
+    EXPECT_TRUE(clsQZERPZB::windowBuilt("adjustRateHistory"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("init"));
     for (const char* m : {"report8", "report10", "report4", "report5", "report3",
-                          "sxBalance", "hsxmBal", "hsxmDetail", "adjustRateHistory", "nothing"})
+                          "sxBalance", "hsxmBal", "hsxmDetail", "nothing"})
         EXPECT_FALSE(clsQZERPZB::windowBuilt(m)) << m;
 }
 

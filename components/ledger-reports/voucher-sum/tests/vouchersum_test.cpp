@@ -13,6 +13,27 @@ namespace vs = qz::database::vouchersum;
 
 namespace {
 
+vs::Filter dates(const QDate& from, const QDate& to)
+{
+    vs::Filter f;
+    f.from = from;
+    f.to = to;
+    return f;
+}
+
+vs::Filter posting(vs::Posting p)
+{
+    vs::Filter f;
+    f.posting = p;
+    return f;
+}
+
+vs::Filter words(const QVector<vs::WordRange>& w, vs::Filter f = {})
+{
+    f.words = w;
+    return f;
+}
+
 class VoucherSumProcTest : public LedgerSetTest {
 protected:
     // "code debit credit ybdebit ybcredit level" per row of a call.
@@ -93,15 +114,15 @@ TEST_F(VoucherSumProcTest, TheFilterSelectsDatesPostingAndWordsWithNumberRanges)
         const char* cash;
     };
     const Case cases[] = {
-        {{}, "7"},
-        {{.from = QDate(2009, 1, 1), .to = QDate(2009, 1, 31)}, "3"},
-        {{.from = QDate(2009, 1, 31), .to = QDate(2009, 1, 31)}, "2"},
-        {{.posting = vs::Posting::Posted}, "5"},
-        {{.posting = vs::Posting::Unposted}, "2"},
-        {{.words = {{2, {}, {}}}}, "4"},
-        {{.words = {{1, 2, {}}}}, "2"},
-        {{.words = {{1, {}, 4}, {2, 7, 7}}}, "5"},
-        {{.words = {{1, 2, 5}}}, "2"},
+        {vs::Filter(), "7"},
+        {dates(QDate(2009, 1, 1), QDate(2009, 1, 31)), "3"},
+        {dates(QDate(2009, 1, 31), QDate(2009, 1, 31)), "2"},
+        {posting(vs::Posting::Posted), "5"},
+        {posting(vs::Posting::Unposted), "2"},
+        {words({{2, {}, {}}}), "4"},
+        {words({{1, 2, {}}}), "2"},
+        {words({{1, {}, 4}, {2, 7, 7}}), "5"},
+        {words({{1, 2, 5}}), "2"},
     };
     for (const Case& k : cases) {
         const QStringList rows = call(vs::writeFilter(k.f), 0, 1, 1);
@@ -112,16 +133,18 @@ TEST_F(VoucherSumProcTest, TheFilterSelectsDatesPostingAndWordsWithNumberRanges)
 
 TEST_F(VoucherSumProcTest, TheFilterTextReadsBackAndAnythingElseRunsNothing)
 {
-    const vs::Filter filters[] = {
-        {},
-        {.from = QDate(2009, 1, 1), .to = QDate(2009, 12, 31), .posting = vs::Posting::Posted},
-        {.to = QDate(2009, 12, 31), .posting = vs::Posting::Unposted, .words = {{1, {}, {}}}},
-        {.from = QDate(2009, 3, 1), .words = {{1, 3, 9}, {2, {}, {}}, {5, {}, 12}, {6, 4, {}}}},
-    };
+    vs::Filter yearPosted = dates(QDate(2009, 1, 1), QDate(2009, 12, 31));
+    yearPosted.posting = vs::Posting::Posted;
+    vs::Filter toUnposted = words({{1, {}, {}}}, posting(vs::Posting::Unposted));
+    toUnposted.to = QDate(2009, 12, 31);
+    vs::Filter fromWords = words({{1, 3, 9}, {2, {}, {}}, {5, {}, 12}, {6, 4, {}}});
+    fromWords.from = QDate(2009, 3, 1);
+    const vs::Filter filters[] = {vs::Filter(), yearPosted, toUnposted, fromWords};
     for (const vs::Filter& f : filters)
         EXPECT_EQ(vs::parseFilter(vs::writeFilter(f)), f) << vs::writeFilter(f).toStdString();
-    EXPECT_EQ(vs::writeFilter({.from = QDate(2009, 1, 1), .to = QDate(2009, 1, 31), .posting = vs::Posting::Posted,
-                               .words = {{1, 3, 9}, {2, {}, {}}}}),
+    vs::Filter january = words({{1, 3, 9}, {2, {}, {}}}, dates(QDate(2009, 1, 1), QDate(2009, 1, 31)));
+    january.posting = vs::Posting::Posted;
+    EXPECT_EQ(vs::writeFilter(january),
               " and a.fDate>='2009-01-01' and a.fDate<='2009-01-31' and a.fPosted=1"
               " and ((a.fKey=1 and a.fNum>=3 and a.fNum<=9) or (a.fKey=2))");
     // Blanks and letter case are free; there is no length limit.
@@ -164,13 +187,13 @@ TEST_F(VoucherSumProcTest, CountsTakeEveryVoucherWithALineOnceCancelledIncluded)
                                 {.account = kRevenue, .df = "7"}}});
     addSumVoucher(c, {.num = 2, .attachments = 5, .cancelled = 1,
                       .lines = {{.account = kCash, .jf = "1"}, {.account = kRevenue, .df = "1"}}});
-    addSumVoucher(c, {.num = 3, .attachments = 9}); // no lines
+    addSumVoucher(c, {.num = 3, .attachments = 9, .lines = {}}); // no lines
     addSumVoucher(c, {.date = QDate(2009, 3, 1), .num = 4, .attachments = 1,
                       .lines = {{.account = kCash, .jf = "1"}, {.account = kRevenue, .df = "1"}}});
-    const vs::Counts jan = vs::voucherCounts(c, {.from = QDate(2009, 1, 1), .to = QDate(2009, 1, 31)});
+    const vs::Counts jan = vs::voucherCounts(c, dates(QDate(2009, 1, 1), QDate(2009, 1, 31)));
     EXPECT_EQ(jan.vouchers, 2);
     EXPECT_EQ(jan.attachments, 7);
-    const vs::Counts none = vs::voucherCounts(c, {.from = QDate(2010, 1, 1)});
+    const vs::Counts none = vs::voucherCounts(c, dates(QDate(2010, 1, 1), QDate(2010, 12, 31)));
     EXPECT_EQ(none.vouchers, 0);
     EXPECT_EQ(none.attachments, 0);
 }

@@ -24,7 +24,7 @@ struct SumVoucher {
     int attachments = 0;
     int posted = 0;
     int cancelled = 0;
-    QVector<SumLine> lines;
+    QVector<SumLine> lines = {};
 };
 
 // Writes the voucher; answers its id.
