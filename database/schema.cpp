@@ -16,7 +16,7 @@ namespace qz::database {
 
 namespace {
 
-constexpr int kSchemaVersion = 26;
+constexpr int kSchemaVersion = 27;
 
 QString readResource(const QString& path)
 {

@@ -40,6 +40,13 @@
 // turnover of every detail account; DailyAccount: the daily report of the
 // year's last day, checked against the plain sum of that day's lines.
 // Both "Posted" and "Unposted" as above.
+// VoucherSum: the voucher summary of the posted set over the whole year,
+// every voucher word, 所有凭证, 综合本位币, levels 1 to the deepest; against
+// the plain aggregate of the same lines (debit and credit per account of the
+// uncancelled vouchers in the dates): ratio_proc (sp_WQ_voucherSum ÷ the
+// aggregate), ratio_find (the filter window's find: counts, procedure, rows
+// and total ÷ the aggregate) and peak_mib (peak resident memory of the find
+// above what it started with).
 // Counters: ours_ms (best run), sql_ms, ledger_ms, x_ledger (ledger's time ÷
 // ours), x_sql (ours ÷ the aggregate's), rows, agree (1 when every detail
 // account's period totals match), peak_mb (peak resident memory of the run)
@@ -68,6 +75,8 @@
 #include "components/ledger-reports/multi-cols/multicols.h"
 #include "components/ledger-reports/multi-cols/multicolsrun.h"
 #include "components/ledger-reports/shared/boundedbox.h"
+#include "components/ledger-reports/voucher-sum/frmvouchersumfind.h"
+#include "components/ledger-reports/voucher-sum/frmvouchersumresult.h"
 #include "database/schema.h"
 #include "database/systeminfo.h"
 #include "database/testing/fixture.h"
@@ -426,6 +435,85 @@ void BM_MultiCols(benchmark::State& state, fixture::BackendKind kind)
         state.counters["ratio_run"] = runBest / refBest;
         state.counters["peak_mib"] = peakKb / 1024.0;
         state.counters["retained_mib"] = retainedKb / 1024.0;
+        ledger::state().closeDB();
+        conn.close();
+    } catch (const Failure& e) {
+        state.SkipWithError(e.text.toStdString().c_str());
+    } catch (const db::DbError& e) {
+        state.SkipWithError(e.text().toStdString().c_str());
+    }
+}
+
+void BM_VoucherSum(benchmark::State& state, fixture::BackendKind kind)
+{
+    if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
+        state.SkipWithError("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)");
+        return;
+    }
+    try {
+        ensureSets();
+        fixture::TempServer server(kind);
+        database::restoreAccountSet(server.masterInfo(), cacheFile("posted"), QStringLiteral("bench_vouchersum"));
+        const QString cs = server.connectionString(QStringLiteral("bench_vouchersum"));
+        db::Connection conn;
+        conn.open(cs);
+        conn.execute(QStringLiteral("ANALYZE"));
+        const int year = conn.query(QStringLiteral("SELECT MIN(fYear) AS y FROM tblVoucher")).toInt(0, QStringLiteral("y"));
+        const QDate from(year, 1, 1), to(year, 12, 31);
+        const QString reference = QStringLiteral(
+            "SELECT e.fAccountId, SUM(e.fJF), SUM(e.fDF) FROM tblVoucher v JOIN tblVoucherEntry e "
+            "ON e.fInterId = v.fInterId WHERE COALESCE(v.fCancellation, 0) = 0 AND v.fDate >= ? AND v.fDate < ? "
+            "GROUP BY e.fAccountId");
+        const QVariantList refParams{from.toString(QStringLiteral("yyyy-MM-dd")),
+                                     to.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))};
+
+        ledger::state().init(cs, QStringLiteral("Qz财务管理系统"), QStringLiteral("1"), QDir::tempPath());
+        ui::MessageHook messages;
+        ledger::FrmVoucherSumFind* f = ledger::frmVoucherSumFind();
+        f->dtp[0]->setDate(from);
+        f->dtp[1]->setDate(to);
+        f->PC1->setCurrentIndex(f->PC1->count() - 1); // 综合本位币
+        f->KMJB[0]->setValue(1);
+        f->KMJB[1]->setValue(f->KMJB[1]->maximum());
+        const int deepest = f->KMJB[1]->value();
+        double refBest = 1e9, procBest = 1e9, findBest = 1e9;
+        qint64 peakKb = 0;
+        int rows = 0;
+        for (auto _ : state) {
+            QElapsedTimer t;
+            t.start();
+            int accounts = 0;
+            db::RowReader r = conn.read(reference, refParams);
+            while (r.next())
+                ++accounts;
+            refBest = std::min(refBest, t.nsecsElapsed() / 1e9);
+
+            const QString strSql = f->addMainSql();
+            t.restart();
+            conn.call(QStringLiteral("sp_WQ_voucherSum"), {strSql, 0, 1, deepest});
+            procBest = std::min(procBest, t.nsecsElapsed() / 1e9);
+
+            f->addMainSql(); // the grid laid out anew
+            const qint64 before = statusKb("VmRSS:");
+            resetPeak();
+            t.restart();
+            const bool done = f->find(strSql);
+            const double s = t.nsecsElapsed() / 1e9;
+            findBest = std::min(findBest, s);
+            state.SetIterationTime(s);
+            peakKb = std::max(peakKb, statusKb("VmHWM:") - before);
+            rows = ledger::frmVoucherSumResult()->vsf1->rows();
+            if (!done || !messages.messages().isEmpty() || accounts == 0)
+                throw Failure{QStringLiteral("the run said: ") + messages.lastText()};
+        }
+        state.counters["rows"] = rows;
+        state.counters["ref_ms"] = refBest * 1000;
+        state.counters["ratio_proc"] = procBest / refBest;
+        state.counters["ratio_find"] = findBest / refBest;
+        state.counters["peak_mib"] = peakKb / 1024.0;
+        ledger::frmVoucherSumResult()->close();
+        ledger::unloadFrmVoucherSumFind();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ledger::state().closeDB();
         conn.close();
     } catch (const Failure& e) {
@@ -836,6 +924,11 @@ void BM_DayAndTrial(benchmark::State& state, fixture::BackendKind kind, bool pos
 BENCHMARK_CAPTURE(BM_MultiCols, embedded, fixture::BackendKind::Embedded)
     ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK_CAPTURE(BM_MultiCols, postgresql, fixture::BackendKind::PostgreSql)
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+BENCHMARK_CAPTURE(BM_VoucherSum, embedded, fixture::BackendKind::Embedded)
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK_CAPTURE(BM_VoucherSum, postgresql, fixture::BackendKind::PostgreSql)
     ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 BENCHMARK_CAPTURE(BM_GeneralLedger, embedded/Posted, fixture::BackendKind::Embedded, true)

@@ -6,6 +6,7 @@
 #include "components/ledger-reports/balance/frmfind10.h"
 #include "components/ledger-reports/balance/frmfind8.h"
 #include "components/ledger-reports/balance/frmsxbalancefind.h"
+#include "components/ledger-reports/adjust-rate/frmadjustratefind.h"
 #include "components/ledger-reports/detail/frmfind2.h"
 #include "components/ledger-reports/general/frmfind1.h"
 #include "components/ledger-reports/item-ledgers/frmfind6.h"
@@ -14,6 +15,7 @@
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/multi-cols/frmfindinfo3.h"
 #include "components/ledger-reports/quantity-ledgers/frmfind4.h"
+#include "components/ledger-reports/voucher-sum/frmvouchersumfind.h"
 
 namespace qz::ledger {
 
@@ -38,11 +40,11 @@ const ReportMethod kMethods[] = {
     {"report5", callerkeys::kLedgerQuantityDetail, nullptr},
     {"report6", callerkeys::kLedgerItemSum, &showItemLedger},
     {"report3", callerkeys::kLedgerMultiColumn, &showMultiColsLedger},
-    {"voucherSum", callerkeys::kLedgerVoucherSum, nullptr},
+    {"voucherSum", callerkeys::kLedgerVoucherSum, &showVoucherSum},
     {"sxBalance", callerkeys::kLedgerTrialBalance, &showTrialBalance},
     {"hsxmBal", callerkeys::kLedgerItems, &showItemBalance},
     {"hsxmDetail", callerkeys::kLedgerItems, &showItemDetail},
-    {"adjustRateHistory", callerkeys::kLedgerAdjustRate, nullptr},
+    {"adjustRateHistory", callerkeys::kLedgerAdjustRate, &showAdjustRateHistory},
 };
 
 const ReportMethod* methodOf(const char* method)

@@ -1,8 +1,9 @@
 // Builds the print templates of the ledger reports that a new account set
 // keeps in tblReportPrint (general and detail ledgers, account balance
-// sheet, trial balance, daily report, the quantity-amount general and detail
-// ledgers, the item general ledger, the item balance sheet and the item
-// detail report): one ".grf" file per layout, written
+// sheet, trial balance, daily report, voucher summary, exchange-adjustment
+// history, the quantity-amount general and detail ledgers, the item general
+// ledger, the item balance sheet and the item detail report): one ".grf"
+// file per layout, written
 // into the output folder under the names the schema's starting rows bind.
 // Each is a plain grid template (gridtemplate.h):
 // - header 1: the title, "单位：" (the printout appends the company name)
@@ -25,7 +26,8 @@ using namespace qz::report;
 
 namespace {
 
-enum Kind { Text, Money, Rate };
+// Rate: blank when zero; RateShown: a rate printed whatever it is.
+enum Kind { Text, Money, Rate, RateShown };
 
 struct Column {
     QByteArray title;
@@ -162,6 +164,19 @@ const QVector<Layout> kLayouts{
       {"贷方本位币", 1125, Money}, {"今天方向", 900, Text}, {"今天原币", 900, Money}, {"今天本位币", 1170, Money},
       {"借方笔数", 900, Money}, {"贷方笔数", 900, Money}}},
     {"ledger-balance-foreign.grf", "科目余额表", true, balanceColumns(true)},
+    {"voucher-sum.grf", "凭证汇总表", false,
+     {{"科目代码", 1275, Text}, {"科目名称", 1275, Text}, {"借方", 1185, Money}, {"贷方", 1050, Money}}},
+    {"voucher-sum-foreign.grf", "凭证汇总表", false,
+     {{"科目代码", 1275, Text}, {"科目名称", 1275, Text}, {"原币借方", 1290, Money}, {"原币贷方", 1410, Money},
+      {"本位币借方", 1185, Money}, {"本位币贷方", 1050, Money}}},
+    {"adjust-rate-history.grf", "调汇历史记录表", true,
+     {{"期间", 900, Text}, {"凭证字号", 1275, Text}, {"科目代码", 1290, Text}, {"科目名称", 900, Text},
+      {"原币金额", 1000, Money}, {"调整前汇率", 1170, RateShown}, {"调整前本位币金额", 1200, Money},
+      {"调整汇率", 900, RateShown}, {"调整后本位币金额", 1200, Money}, {"调整前后本位币差额", 1200, Money}}},
+    {"adjust-rate-history-all.grf", "调汇历史记录表", true,
+     {{"期间", 900, Text}, {"凭证字号", 1275, Text}, {"科目代码", 1290, Text}, {"科目名称", 900, Text},
+      {"币别", 800, Text}, {"原币金额", 1000, Money}, {"调整前汇率", 1170, RateShown}, {"调整前本位币金额", 1200, Money},
+      {"调整汇率", 900, RateShown}, {"调整后本位币金额", 1200, Money}, {"调整前后本位币差额", 1200, Money}}},
 };
 
 // The item balance sheet and the item detail report share one grid: period,
@@ -222,8 +237,9 @@ Template ledgerTemplate(const Layout& layout)
             col.align = Align::Right;
             break;
         case Rate:
+        case RateShown:
             col.type = FieldType::Float;
-            col.blankWhenZero = true;
+            col.blankWhenZero = c.kind == Rate;
             col.align = Align::Right;
             break;
         }

@@ -1,10 +1,12 @@
 -- Print templates of the ledger reports, one row per template: the template
 -- id (the report and its layout: 1 and 2 the general ledger in base and in
 -- foreign currency, 5 and 6 the detail ledger, 26 and 27 the account balance
--- sheet, 21 the trial balance, 15 and 16 the daily report), the template's
--- file name and the report's name (both kept when the template is designed
--- anew) and the template itself (a ".grf" file, byte for byte). A new
--- account set starts with these templates, built with the programs;
+-- sheet, 21 the trial balance, 15 and 16 the daily report, 10 and 11 the
+-- voucher summary, 45 and 46 the exchange-adjustment history of one and of
+-- all currencies), the template's file name and the report's name (both kept
+-- when the template is designed anew) and the template itself (a ".grf" file,
+-- byte for byte). A new account set starts with these templates, built with
+-- the programs;
 -- qz_resource names their files.
 CREATE TABLE tblReportPrint (
     fInterId INTEGER NOT NULL,
@@ -29,3 +31,7 @@ INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (
 INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (21, '试算平衡表.grf', '试算平衡表', qz_resource('ledger-trial.grf'));
 INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (15, '科目日报表.grf', '科目日报表', qz_resource('ledger-daily.grf'));
 INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (16, '科目日报表(外币).grf', '科目日报表(外币)', qz_resource('ledger-daily-foreign.grf'));
+INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (10, '凭证汇总表.grf', '凭证汇总表', qz_resource('voucher-sum.grf'));
+INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (11, '凭证汇总表(外币).grf', '凭证汇总表(外币)', qz_resource('voucher-sum-foreign.grf'));
+INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (45, '调汇历史记录表.grf', '调汇历史记录表', qz_resource('adjust-rate-history.grf'));
+INSERT INTO tblReportPrint (fInterId, fFileName, fReportName, fContent) VALUES (46, '调汇历史记录表(所有币别).grf', '调汇历史记录表(所有币别)', qz_resource('adjust-rate-history-all.grf'));

@@ -364,6 +364,7 @@ TEST_F(SystemSetupTest, FailedLoadLeavesOnlyClose)
     exec(cs, "DROP VIEW IF EXISTS vWVoucher");
     exec(cs, "DROP VIEW IF EXISTS vWMSVoucher");
     exec(cs, "DROP VIEW IF EXISTS vwAutoVoucher");
+    exec(cs, "DROP VIEW IF EXISTS vWAdjustRateHistory");
     exec(cs, "DROP TABLE tblCurrency");
     {
         ui::MessageHook hook;

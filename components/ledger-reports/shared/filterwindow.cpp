@@ -81,8 +81,8 @@ LedgerFilterWindow::LedgerFilterWindow(const QString& caption, ReportRun& run, Q
     // Accounts, levels and currency.
     auto* accounts = new QGroupBox(page);
     auto* ag = new QGridLayout(accounts);
-    codeLabel_ = label("科目代码：", accounts);
-    ag->addWidget(codeLabel_, 0, 0);
+    codeLabel = label("科目代码：", accounts);
+    ag->addWidget(codeLabel, 0, 0);
     codeRow_ = codeBoxes(txt, ImgSeek, [this](int i) { chooseAccount(i); });
     ag->addLayout(codeRow_, 0, 1);
     for (int i = 0; i < 2; ++i) {
@@ -100,7 +100,8 @@ LedgerFilterWindow::LedgerFilterWindow(const QString& caption, ReportRun& run, Q
     levels->addWidget(KMJB[1], 1);
     levels->addStretch(1);
     ag->addLayout(levels, 1, 1);
-    ag->addWidget(label("币别：", accounts), 2, 0);
+    currencyLabel = label("币别：", accounts);
+    ag->addWidget(currencyLabel, 2, 0);
     PC1 = new QComboBox(accounts);
     ag->addWidget(PC1, 2, 1);
     pageLayout->addWidget(accounts);
@@ -162,7 +163,7 @@ void LedgerFilterWindow::hideLevels()
 
 void LedgerFilterWindow::hideAccountCodes()
 {
-    codeLabel_->hide();
+    codeLabel->hide();
     for (int i = 0; i < codeRow_->count(); ++i)
         if (QWidget* w = codeRow_->itemAt(i)->widget())
             w->hide();
@@ -170,7 +171,7 @@ void LedgerFilterWindow::hideAccountCodes()
 
 void LedgerFilterWindow::setAccountCaption(const QString& caption)
 {
-    codeLabel_->setText(caption);
+    codeLabel->setText(caption);
 }
 
 void LedgerFilterWindow::singleAccount(const QString& caption)
@@ -223,14 +224,20 @@ bool LedgerFilterWindow::initFilter()
 void LedgerFilterWindow::fillCurrencies()
 {
     PC1->clear();
-    QVector<CurrencyChoice> rows = setup_.currencies;
-    rows += extraCurrencies();
-    rows.append(allCurrenciesInBase());
-    rows += lastCurrencies();
+    const QVector<CurrencyChoice> rows = currencyRows(setup_.currencies);
     for (const CurrencyChoice& c : rows)
         PC1->addItem(c.text, c.id);
     PC1->setMaxVisibleItems(std::min<int>(int(rows.size()), 8));
     PC1->setCurrentIndex(0);
+}
+
+QVector<CurrencyChoice> LedgerFilterWindow::currencyRows(const QVector<CurrencyChoice>& currencies) const
+{
+    QVector<CurrencyChoice> rows = currencies;
+    rows += extraCurrencies();
+    rows.append(allCurrenciesInBase());
+    rows += lastCurrencies();
+    return rows;
 }
 
 void LedgerFilterWindow::chooseAccount(int index)

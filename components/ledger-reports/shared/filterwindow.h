@@ -60,6 +60,8 @@ public:
     QToolButton* ImgSeek[2];
     BoundedBox* KMJB[2];    // lowest and highest account level
     QComboBox* PC1;         // the currency list "币别：" (item data: the currency id)
+    QLabel* currencyLabel;  // "币别："
+    QLabel* codeLabel;      // "科目代码："
     QPushButton* cmdXPOK;
     QPushButton* cmdXPClose;
 
@@ -111,6 +113,10 @@ protected:
     virtual QVector<CurrencyChoice> extraCurrencies() const { return {}; }
     // Rows the report adds after "综合本位币", at the end of the list.
     virtual QVector<CurrencyChoice> lastCurrencies() const { return {}; }
+    // The rows of the currency list from the set's currencies (by id): by
+    // default all of them, extraCurrencies(), "综合本位币", then
+    // lastCurrencies().
+    virtual QVector<CurrencyChoice> currencyRows(const QVector<CurrencyChoice>& currencies) const;
     // What the report reads of the set besides the common set-up, on the
     // same connection; throws DbError.
     virtual void readSetup(db::Connection& conn) { Q_UNUSED(conn); }
@@ -156,7 +162,6 @@ private:
     void fillCurrencies();
     QVBoxLayout* pageLayout_;
     QList<QWidget*> levelWidgets_;
-    QLabel* codeLabel_ = nullptr;
     QHBoxLayout* codeRow_ = nullptr;
     QVector<QPair<QLineEdit*, std::function<void()>>> pickBoxes_;
     QMap<QLineEdit*, QLabel*> toLabels_; // the "至" before a pair's second box

@@ -6,6 +6,8 @@
 #include "components/ledger-reports/balance/frmsxbalancefind.h"
 #include "components/ledger-reports/balance/frmsxbalanceresult.h"
 #include "components/ledger-reports/balance/frmresult8.h"
+#include "components/ledger-reports/adjust-rate/frmadjustratefind.h"
+#include "components/ledger-reports/adjust-rate/frmadjustrateresult.h"
 #include "components/ledger-reports/detail/frmfind2.h"
 #include "components/ledger-reports/detail/frmresult2.h"
 #include "components/ledger-reports/general/frmfind1.h"
@@ -22,6 +24,8 @@
 #include "components/ledger-reports/quantity-ledgers/frmfind4.h"
 #include "components/ledger-reports/quantity-ledgers/frmresult4.h"
 #include "components/ledger-reports/quantity-ledgers/frmresult5.h"
+#include "components/ledger-reports/voucher-sum/frmvouchersumfind.h"
+#include "components/ledger-reports/voucher-sum/frmvouchersumresult.h"
 #include "database/systeminfo.h"
 #include "platform/decimal/decimal.h"
 
@@ -176,6 +180,14 @@ void unloadLedgerWindows()
         frmHSXMDetailResult()->close();
     if (frmHSXMDetailFindLoaded())
         unloadFrmHSXMDetailFind();
+    if (frmVoucherSumResultLoaded())
+        frmVoucherSumResult()->close();
+    if (frmVoucherSumFindLoaded())
+        unloadFrmVoucherSumFind();
+    if (frmAdjustRateResultLoaded())
+        frmAdjustRateResult()->close();
+    if (frmAdjustRateFindLoaded())
+        unloadFrmAdjustRateFind();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -105,10 +105,12 @@ TEST_F(GeneralLedgerWindowTest, AWrongKeyShowsNothingAndTouchesNoDatabase)
     EXPECT_TRUE(clsQZERPZB::windowBuilt("report4"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("hsxmBal"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("hsxmDetail"));
+    EXPECT_TRUE(clsQZERPZB::windowBuilt("voucherSum"));
+    EXPECT_TRUE(clsQZERPZB::windowBuilt("adjustRateHistory"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("init"));
     for (const char* m : {"report8", "report10", "sxBalance"})
         EXPECT_TRUE(clsQZERPZB::windowBuilt(m)) << m;
-    for (const char* m : {"report5", "voucherSum", "adjustRateHistory", "nothing"})
+    for (const char* m : {"report5", "nothing"})
         EXPECT_FALSE(clsQZERPZB::windowBuilt(m)) << m;
 }
 

@@ -233,7 +233,11 @@ TEST_F(TemplatePrintTest, ANewSetHoldsTheLedgerTemplates)
                         {27, "科目余额表(外币).grf|科目余额表(外币)", 19, "期间"},
                         {21, "试算平衡表.grf|试算平衡表", 8, "科目代码"},
                         {15, "科目日报表.grf|科目日报表", 10, "科目代码"},
-                        {16, "科目日报表(外币).grf|科目日报表(外币)", 14, "科目代码"}};
+                        {16, "科目日报表(外币).grf|科目日报表(外币)", 14, "科目代码"},
+                        {10, "凭证汇总表.grf|凭证汇总表", 4, "科目代码"},
+                        {11, "凭证汇总表(外币).grf|凭证汇总表(外币)", 6, "科目代码"},
+                        {45, "调汇历史记录表.grf|调汇历史记录表", 10, "期间"},
+                        {46, "调汇历史记录表(所有币别).grf|调汇历史记录表(所有币别)", 11, "期间"}};
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReportPrint"), QString::number(std::size(rows)));
     for (const Row& r : rows) {
         EXPECT_EQ(names(r.id), QString::fromUtf8(r.names));
