@@ -7,6 +7,7 @@
 #include "platform/sheet/view/sheetview.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
@@ -247,8 +248,7 @@ void SheetPrintout::paintPage(QPainter& p, int page) const
     const QRectF body(x0, y0, xs.back() - x0, ys.back() - y0);
 
     // Headers of the columns and rows.
-    const QFont headerCellFont = cellFont(CellFormat{});
-    p.setFont(headerCellFont);
+    p.setFont(cellFont(CellFormat{}));
     QPen thin(kGridLine, kPixel);
     if (s.columnHeaders) {
         for (int c = cells.firstColumn; c <= cells.lastColumn; ++c) {
@@ -275,6 +275,7 @@ void SheetPrintout::paintPage(QPainter& p, int page) const
 
     // Cells: each outside spans, then each span touching the page once.
     p.setClipRect(body);
+    p.setFont(cellFont(CellFormat{}));
     QVector<Span> spans;
     for (const Span& sp : book_.spans(tab_))
         if (sp.row <= cells.lastRow && sp.row + sp.rowCount - 1 >= cells.firstRow && sp.column <= cells.lastColumn
@@ -283,35 +284,57 @@ void SheetPrintout::paintPage(QPainter& p, int page) const
     auto spanned = [&](int r, int c) {
         return std::any_of(spans.cbegin(), spans.cend(), [&](const Span& sp) { return sp.contains(r, c); });
     };
+    // Fonts by format: building one is dear, a page uses few.
+    QHash<QString, QFont> fonts;
+    QString fontKey;
+    auto useFont = [&](const CellFormat& f) {
+        const QString k = f.fontName + QLatin1Char('\n') + QString::number(f.fontSize) + QLatin1Char('\n')
+            + QString::number(int(f.bold) | int(f.italic) << 1 | int(f.underline) << 2 | int(f.strike) << 3);
+        if (k == fontKey)
+            return;
+        auto it = fonts.find(k);
+        if (it == fonts.end())
+            it = fonts.insert(k, cellFont(f));
+        p.setFont(*it);
+        fontKey = k;
+    };
+    // The grid lines of the page at once; a span paints over the ones inside it.
+    if (s.gridLines) {
+        p.setPen(thin);
+        QVector<QLineF> lines;
+        lines.reserve(xs.size() + ys.size());
+        for (double x : xs)
+            lines.append(QLineF(x, ys.front(), x, ys.back()));
+        for (double y : ys)
+            lines.append(QLineF(xs.front(), y, xs.back(), y));
+        p.drawLines(lines);
+    }
+    bool spanCell = false;
+    QHash<quint64, QVector<QLineF>> borders;
     auto drawCell = [&](const QRectF& rect, int r, int c) {
         const CellAddress at{tab_, r, c};
         const CellFormat f = book_.format(at);
         if (s.color && f.backColor != kColorDefault)
             p.fillRect(rect, colourOf(f.backColor));
-        if (s.gridLines) {
+        if (s.gridLines && spanCell) {
             p.setPen(thin);
             p.drawRect(rect);
         }
         const CellValue value = book_.value(at);
         const QString text = formatValue(value, f);
         if (!text.isEmpty()) {
-            p.setFont(cellFont(f));
+            useFont(f);
             p.setPen(s.color && f.foreColor != kColorDefault ? colourOf(f.foreColor) : QColor(Qt::black));
             p.drawText(rect.adjusted(kCellPadding, 0, -kCellPadding, 0), int(alignmentOf(f, value)) | Qt::TextSingleLine,
                        text);
         }
-        // The cell's own lines.
+        // The cell's own lines, drawn together by style at the end.
         const QPointF tl = rect.topLeft(), tr = rect.topRight(), bl = rect.bottomLeft(), br = rect.bottomRight();
         const std::pair<QPointF, QPointF> sides[] = {{tl, bl}, {tr, br}, {tl, tr}, {bl, br}};
         for (int k = 0; k < 4; ++k) {
             const BorderLine& line = f.borders[size_t(k)];
-            if (!drawsLine(line))
-                continue;
-            QPen pen = borderPen(line, kPixel);
-            if (!s.color)
-                pen.setColor(Qt::black);
-            p.setPen(pen);
-            p.drawLine(sides[k].first, sides[k].second);
+            if (drawsLine(line))
+                borders[quint64(line.style) << 32 | (s.color ? line.color : 0)].append(QLineF(sides[k].first, sides[k].second));
         }
     };
     for (int r = cells.firstRow; r <= cells.lastRow; ++r)
@@ -324,7 +347,13 @@ void SheetPrintout::paintPage(QPainter& p, int page) const
         const QRectF rect(colX(sp.column), rowY(sp.row), colX(sp.column + sp.columnCount) - colX(sp.column),
                           rowY(sp.row + sp.rowCount) - rowY(sp.row));
         p.fillRect(rect.intersected(body), Qt::white);
+        spanCell = true;
         drawCell(rect, sp.row, sp.column);
+        spanCell = false;
+    }
+    for (auto it = borders.cbegin(); it != borders.cend(); ++it) {
+        p.setPen(borderPen(BorderLine{int(it.key() >> 32), quint32(it.key() & 0xFFFFFFFF)}, kPixel));
+        p.drawLines(it.value());
     }
     p.setClipping(false);
 
