@@ -1,6 +1,7 @@
 #include "components/self-reports/headerfooter.h"
 
 #include "platform/ui/entrygrid.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/messagebox.h"
 
 #include <QApplication>
@@ -70,10 +71,7 @@ headerfooter::headerfooter(PrintTarget target, QWidget* parent) : QDialog(parent
     hint->addStretch(1);
     cmdXPOK = new QPushButton(QStringLiteral("确定(&Q)"), this);
     cmdXPClose = new QPushButton(QStringLiteral("取消(&E)"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdXPOK);
-    buttons->addWidget(cmdXPClose);
+    QHBoxLayout* buttons = ui::buttonRow({cmdXPOK, cmdXPClose});
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(title);
     lay->addWidget(apply);

@@ -3,6 +3,7 @@
 #include "components/self-reports/frmpreview.h"
 #include "components/self-reports/headerfooter.h"
 #include "components/self-reports/reportstate.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/messagebox.h"
 
 #include <QComboBox>
@@ -61,10 +62,7 @@ pagesetup::pagesetup(PrintTarget target, QWidget* parent) : QDialog(parent), tar
 
     cmdXPOK = new QPushButton(QStringLiteral("确定(&Q)"), this);
     cmdXPClose = new QPushButton(QStringLiteral("取消(&E)"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdXPOK);
-    buttons->addWidget(cmdXPClose);
+    QHBoxLayout* buttons = ui::buttonRow({cmdXPOK, cmdXPClose});
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(direction);
     lay->addWidget(margins);
