@@ -11,6 +11,7 @@
 #include "platform/report/printdocument.h"
 #include "platform/sheet/view/sheetprint.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/opendialog.h"
 #include "platform/ui/savedialog.h"
 
 #include <QAction>

@@ -7,7 +7,6 @@ namespace qz::ui {
 namespace {
 
 SaveDialogHook* g_hook = nullptr;
-OpenDialogHook* g_openHook = nullptr;
 
 } // namespace
 
@@ -30,29 +29,6 @@ QString askSaveFile(QWidget* parent, const QString& filter, const QString& suffi
     dlg.setDefaultSuffix(suffix);
     if (!initial.isEmpty())
         dlg.selectFile(initial);
-    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-        return dlg.selectedFiles().constFirst();
-    return {};
-}
-
-OpenDialogHook::OpenDialogHook(std::function<QString()> answer) : answer_(std::move(answer)), previous_(g_openHook)
-{
-    g_openHook = this;
-}
-
-OpenDialogHook::~OpenDialogHook()
-{
-    g_openHook = previous_;
-}
-
-QString askOpenFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder)
-{
-    if (g_openHook)
-        return g_openHook->answer();
-    QFileDialog dlg(parent, title, folder, filter);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setOption(QFileDialog::ReadOnly, false);
     if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
         return dlg.selectedFiles().constFirst();
     return {};

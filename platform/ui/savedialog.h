@@ -1,8 +1,7 @@
 #pragma once
 // The save-file dialog of the windows that write a file the user names
-// (exports, templates saved as files), and the open-file dialog of those
-// that read one. The save dialog asks before replacing an existing file.
-// Tests answer both through the hooks below instead of a dialog.
+// (exports, templates saved as files). It asks before replacing an existing
+// file. Tests answer it through the hook below instead of a dialog.
 #include <QString>
 #include <functional>
 
@@ -28,25 +27,6 @@ public:
 private:
     std::function<QString()> answer_;
     SaveDialogHook* previous_;
-};
-
-// The open-file dialog of a command that reads a file the user picks:
-// `title`, one filter, the folder it opens in and the read-only box hidden.
-// Answers the chosen file, empty when cancelled.
-QString askOpenFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder);
-
-// Test hook for the open dialog, as SaveDialogHook for the save dialog.
-class OpenDialogHook {
-public:
-    explicit OpenDialogHook(std::function<QString()> answer);
-    ~OpenDialogHook();
-    OpenDialogHook(const OpenDialogHook&) = delete;
-    OpenDialogHook& operator=(const OpenDialogHook&) = delete;
-    QString answer() const { return answer_(); }
-
-private:
-    std::function<QString()> answer_;
-    OpenDialogHook* previous_;
 };
 
 } // namespace qz::ui

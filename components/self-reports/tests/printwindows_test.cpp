@@ -14,6 +14,7 @@
 #include "platform/sheet/view/sheetprint.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/opendialog.h"
 #include "platform/ui/savedialog.h"
 
 #include <QApplication>
