@@ -3,13 +3,21 @@
 #include "components/self-reports/formatcommands.h"
 #include "components/self-reports/formatdialogs.h"
 #include "components/self-reports/frmfunction.h"
+#include "components/self-reports/frmpreview.h"
 #include "components/self-reports/frmselfreportmain.h"
 #include "components/self-reports/reportstore.h"
 #include "components/self-reports/selffunctions.h"
 #include "platform/ui/colordialog.h"
+#include "components/self-reports/sheetcommands.h"
+#include "platform/report/printdocument.h"
+#include "platform/sheet/view/sheetprint.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/opendialog.h"
+#include "platform/ui/savedialog.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -169,13 +177,16 @@ void frmEditor::buildMenus(QMenu* file, QMenu* insert, QMenu* options)
             &frmEditor::MenuFileSave_Click);
     connect(addItem(file, "MenuFileClose", "关闭"), &QAction::triggered, this, &QDialog::reject);
     file->addSeparator();
+    // The Excel workbook commands are not part of the program yet.
     addItem(file, "MenuImportExcelFile", "引入Excel文件")->setEnabled(false);
     addItem(file, "MenuExportExcel", "引出为Excel文件")->setEnabled(false);
-    addItem(file, "MenuImpoertSpreadFile", "引入Spread文件")->setEnabled(false);
-    addItem(file, "MenuEmportSpreadFile", "引出为Spread文件")->setEnabled(false);
+    connect(addItem(file, "MenuImpoertSpreadFile", "引入Spread文件"), &QAction::triggered, this,
+            &frmEditor::MenuImpoertSpreadFile_Click);
+    connect(addItem(file, "MenuEmportSpreadFile", "引出为Spread文件"), &QAction::triggered, this,
+            &frmEditor::MenuEmportSpreadFile_Click);
     file->addSeparator();
-    addItem(file, "MenuPreview", "打印预览")->setEnabled(false);
-    addItem(file, "MenuPrint", "打印")->setEnabled(false);
+    connect(addItem(file, "MenuPreview", "打印预览"), &QAction::triggered, this, &frmEditor::MenuPreview_Click);
+    connect(addItem(file, "MenuPrint", "打印"), &QAction::triggered, this, &frmEditor::MenuPrint_Click);
     file->addSeparator();
     connect(addItem(file, "MenuFileExit", "退出"), &QAction::triggered, this, &QDialog::reject);
 
@@ -208,8 +219,9 @@ void frmEditor::buildMenus(QMenu* file, QMenu* insert, QMenu* options)
 
     connect(addItem(options, "MenuRecalculate", "重算", QKeySequence(Qt::CTRL | Qt::Key_J)), &QAction::triggered,
             this, &frmEditor::MenuRecalculate_Click);
-    addItem(options, "MenuShowDate", "显示数据")->setEnabled(false);
-    addItem(options, "MenuShowFormula", "显示公式")->setEnabled(false);
+    connect(addItem(options, "MenuShowDate", "显示数据"), &QAction::triggered, this, &frmEditor::MenuShowDate_Click);
+    connect(addItem(options, "MenuShowFormula", "显示公式"), &QAction::triggered, this,
+            &frmEditor::MenuShowFormula_Click);
 }
 
 void frmEditor::buildToolbar()
@@ -260,12 +272,14 @@ void frmEditor::buildToolbar()
     italic.setItalic(true);
     tools_["Italic"]->setFont(italic);
     connect(tools_["Save"], &QAction::triggered, this, &frmEditor::MenuFileSave_Click);
+    for (const char* key : {"Print", "Preview", "Copy", "Paste"}) {
+        const QString k = QString::fromLatin1(key);
+        connect(tools_[k], &QAction::triggered, this, [this, k] { Toolbar1_ButtonClick(k); });
+    }
     // The five format buttons stay pressed or released and run the edit
-    // menu's commands; the print and clipboard buttons are not offered yet.
+    // menu's commands.
     for (const char* key : {"Bold", "Italic", "Left", "Middle", "Right"})
         tools_[QString::fromLatin1(key)]->setCheckable(true);
-    for (const char* key : {"Print", "Preview", "Copy", "Paste"})
-        tools_[QString::fromLatin1(key)]->setEnabled(false);
 }
 
 void frmEditor::fillFontLists()
@@ -492,6 +506,106 @@ void frmEditor::MenuFileSave_Click()
 {
     if (saveReport(reportState(), txtReportName->text(), fps1->workbook()) == SaveOutcome::EmptyName)
         txtReportName->setFocus();
+}
+
+// ------------------------------------------------------------------ file, print and display
+
+PrintTarget frmEditor::printTarget()
+{
+    return PrintTarget{fps1->workbook(), fps1, printStore_};
+}
+
+void frmEditor::afterSheetFile()
+{
+    sheet::Workbook& book = fps1->workbook();
+    const sheet::CellAddress at = fps1->activeCell();
+    sheet::CellFormat f = book.format(at);
+    f.locked = false;
+    book.setFormat(at, f);
+    addSelfFunction(reportState(), book);
+    fps1->refresh();
+}
+
+void frmEditor::MenuImpoertSpreadFile_Click()
+{
+    const QString path = ui::askOpenFile(this, QStringLiteral("选择报表文件"), QStringLiteral("ss7 files (*.ss7)"),
+                                         reportState().appPath);
+    if (path.isEmpty())
+        return;
+    lastFile_ = path;
+    // A file that cannot be read leaves the sheet as it was.
+    if (!importSheetFile(fps1->workbook(), path))
+        return;
+    afterSheetFile();
+}
+
+void frmEditor::MenuEmportSpreadFile_Click()
+{
+    const QString path = ui::askSaveFile(this, QStringLiteral("报表文件(*.ss7)"), QString(), lastFile_);
+    if (path.isEmpty())
+        return;
+    lastFile_ = path;
+    if (!exportSheetFile(fps1->workbook(), path))
+        return;
+    afterSheetFile();
+}
+
+void frmEditor::MenuPreview_Click()
+{
+    fps1->commitEdit();
+    frmPreview preview(printTarget(), this);
+    preview.exec();
+    fps1->refresh();
+}
+
+void frmEditor::MenuPrint_Click()
+{
+    fps1->commitEdit();
+    report::printOnProgramPrinter(sheet::SheetPrintout(fps1->workbook()));
+}
+
+void frmEditor::MenuShowFormula_Click()
+{
+    reportState().formulasShown = true;
+    showFormulaTexts(fps1->workbook(), fps1->workbook().activePage());
+    fps1->refresh();
+}
+
+void frmEditor::MenuShowDate_Click()
+{
+    reportState().formulasShown = false;
+    showValues(fps1->workbook(), fps1->workbook().activePage());
+    fps1->refresh();
+}
+
+void frmEditor::copyCell()
+{
+    QApplication::clipboard()->setText(fps1->workbook().displayText(fps1->activeCell()));
+}
+
+void frmEditor::pasteCell()
+{
+    const sheet::CellAddress at = fps1->activeCell();
+    const QString text = QApplication::clipboard()->text();
+    fps1->workbook().setValue(at, text.isEmpty() ? sheet::CellValue() : sheet::CellValue::text(text));
+    fps1->refresh();
+}
+
+void frmEditor::Toolbar1_ButtonClick(const QString& key)
+{
+    if (key == QLatin1String("Save"))
+        MenuFileSave_Click();
+    else if (key == QLatin1String("Preview"))
+        MenuPreview_Click();
+    else if (key == QLatin1String("Print"))
+        MenuPrint_Click();
+    else if (key == QLatin1String("Copy"))
+        copyCell();
+    else if (key == QLatin1String("Paste"))
+        pasteCell();
+    else if (QAction* item = actions_.value(QStringLiteral("Menu") + key);
+             item && QStringList{"Left", "Right", "Middle", "Bold", "Italic"}.contains(key))
+        item->trigger();
 }
 
 void frmEditor::done(int result)

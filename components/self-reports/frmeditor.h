@@ -13,6 +13,7 @@
 //
 // The module state it reads and keeps is reportState(): gRunMode,
 // gReportStored, gReportId, formulasShown and the target cell.
+#include "components/self-reports/printstore.h"
 #include "platform/sheet/view/sheetview.h"
 
 #include <QDialog>
@@ -68,6 +69,22 @@ public:
     void MenuCellBorder_Click();
     void MenuSetTableInfo_Click();
 
+    // File, print and display commands.
+    void MenuImpoertSpreadFile_Click();
+    void MenuEmportSpreadFile_Click();
+    void MenuPreview_Click();
+    void MenuPrint_Click();
+    void MenuShowFormula_Click();
+    void MenuShowDate_Click();
+    // Toolbar1_ButtonClick: the command of a key, compared exactly.
+    void Toolbar1_ButtonClick(const QString& key);
+    // The active cell's text on the clipboard, and the clipboard's text
+    // into the active cell (empty when the clipboard holds none).
+    void copyCell();
+    void pasteCell();
+    // What the print windows act on: this sheet and the report's row.
+    PrintTarget printTarget();
+
     // Closing (Form_Unload), whatever closes the window.
     void done(int result) override;
 
@@ -108,8 +125,14 @@ private:
     // The colour the user chose, or nothing when cancelled.
     std::optional<qint32> chooseColor();
 
+    // After an import or a sheet-file export: the cell the cursor is on
+    // unlocked, Acct and REF_F registered again.
+    void afterSheetFile();
+
     QHash<QString, QAction*> actions_;
     QHash<QString, QAction*> tools_;
+    ReportPrintStore printStore_;
+    QString lastFile_; // the name the file dialogs held last
     bool unloaded_ = false;
 };
 

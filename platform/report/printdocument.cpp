@@ -5,6 +5,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace qz::report {
 
@@ -115,6 +116,61 @@ bool printWithDialog(QWidget* parent, const PrintDocument& doc)
         to = printer.toPage();
     }
     return printPages(printer, doc, from, to);
+}
+
+namespace {
+PrintHook* currentPrintHook = nullptr;
+QString chosenPrinter;
+} // namespace
+
+PrintHook::PrintHook(QString chosen) : chosen_(std::move(chosen)), previous_(currentPrintHook)
+{
+    currentPrintHook = this;
+}
+
+PrintHook::~PrintHook()
+{
+    currentPrintHook = previous_;
+}
+
+QString programPrinter()
+{
+    return chosenPrinter.isEmpty() ? QPrinterInfo::defaultPrinterName() : chosenPrinter;
+}
+
+bool choosePrinter(QWidget* parent)
+{
+    if (currentPrintHook) {
+        if (currentPrintHook->chosen_.isEmpty())
+            return false;
+        chosenPrinter = currentPrintHook->chosen_;
+        return true;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (!programPrinter().isEmpty())
+        printer.setPrinterName(programPrinter());
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    chosenPrinter = printer.printerName();
+    return true;
+}
+
+bool printOnProgramPrinter(const PrintDocument& doc)
+{
+    if (currentPrintHook) {
+        currentPrintHook->printed_.append(doc.pageCount());
+        return doc.pageCount() > 0;
+    }
+    if (doc.pageCount() == 0)
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    const QString name = programPrinter();
+    if (name.isEmpty())
+        return false;
+    printer.setPrinterName(name);
+    preparePrinter(printer, doc);
+    return printPages(printer, doc);
 }
 
 } // namespace qz::report

@@ -5,6 +5,7 @@
 #include "platform/report/pagesetup.h"
 
 #include <QString>
+#include <QVector>
 #include <functional>
 
 class QPainter;
@@ -50,5 +51,36 @@ private:
 };
 // Offers the print dialog and prints; false when cancelled or empty.
 bool printWithDialog(QWidget* parent, const PrintDocument& doc);
+
+// The printer this program prints on without a dialog: the one chosen last
+// through choosePrinter, else the system's default printer.
+QString programPrinter();
+// The system's printer dialog: the printer chosen there becomes this
+// program's printer; the system's default stays as it is. False when
+// cancelled.
+bool choosePrinter(QWidget* parent);
+// Prints every page on the program's printer; false when the document is
+// empty or the printer cannot print.
+bool printOnProgramPrinter(const PrintDocument& doc);
+
+// Test hook: while one is alive, printOnProgramPrinter prints nothing and
+// notes each document's page count; choosePrinter shows no dialog and
+// answers whether `chosen` is not empty, taking it as the printer.
+class PrintHook {
+public:
+    explicit PrintHook(QString chosen = {});
+    ~PrintHook();
+    PrintHook(const PrintHook&) = delete;
+    PrintHook& operator=(const PrintHook&) = delete;
+    // The page counts of the documents printed, in order.
+    const QVector<int>& printed() const { return printed_; }
+
+private:
+    friend bool choosePrinter(QWidget*);
+    friend bool printOnProgramPrinter(const PrintDocument&);
+    QString chosen_;
+    QVector<int> printed_;
+    PrintHook* previous_;
+};
 
 } // namespace qz::report

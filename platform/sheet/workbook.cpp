@@ -49,6 +49,15 @@ bool Workbook::setValue(const CellAddress& cell, const CellValue& value)
     return true;
 }
 
+bool Workbook::showValue(const CellAddress& cell, const CellValue& value)
+{
+    auto it = cells_.find(cell);
+    if (it == cells_.end() || !it->formula)
+        return false;
+    it->value = value;
+    return true;
+}
+
 QString Workbook::setFormula(const CellAddress& cell, const QString& text)
 {
     if (!inBounds(cell))

@@ -128,6 +128,10 @@ public:
     // Sets the value; a formula the cell held goes. Answers false for a cell
     // outside the bounds (nothing changes).
     bool setValue(const CellAddress& cell, const CellValue& value);
+    // Puts a value into a formula cell, keeping its formula; nothing
+    // calculates (the next calculation of the formula replaces it). False
+    // for a cell without a formula.
+    bool showValue(const CellAddress& cell, const CellValue& value);
     // Sets the formula and, with automatic calculation, calculates it.
     // "" removes the formula and keeps the value. Answers "" when done, or
     // a description of why the text is no formula (nothing changes).

@@ -371,11 +371,11 @@ TEST_F(EditorTest, SaveGoesThroughTheStorage)
 TEST_F(EditorTest, CommandsNotOfferedYetAreShownDisabled)
 {
     auto w = open(0, false);
-    for (const char* name : {"MenuImportExcelFile", "MenuExportExcel", "MenuImpoertSpreadFile", "MenuEmportSpreadFile",
-                             "MenuPreview", "MenuPrint", "MenuShowDate", "MenuShowFormula"})
+    for (const char* name : {"MenuImportExcelFile", "MenuExportExcel"})
         EXPECT_FALSE(w->action(name)->isEnabled()) << name;
     for (const char* name : {"MenuFileSave", "MenuRecalculate", "MenuFileClose", "MenuFileExit", "MenuFormula",
-                             "MenuBold", "MenuCellBorder"})
+                             "MenuBold", "MenuCellBorder", "MenuImpoertSpreadFile", "MenuEmportSpreadFile",
+                             "MenuPreview", "MenuPrint", "MenuShowDate", "MenuShowFormula"})
         EXPECT_TRUE(w->action(name)->isEnabled()) << name;
     EXPECT_EQ(w->action("MenuFormula")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
     // The format buttons show the active cell's format.

@@ -610,16 +610,7 @@ void FrmVoucher::menuVoucherUpdate()
 
 FormFocus FrmVoucher::focusPlace() const
 {
-    const QWidget* f = QApplication::focusWidget();
-    if (!f || !inside(f))
-        return FormFocus::None;
-    for (const QObject* o = f; o; o = o->parent()) {
-        if (o == fps1)
-            return FormFocus::EntryGrid;
-        if (o == fps3)
-            return FormFocus::ItemGrid;
-    }
-    return FormFocus::Other;
+    return voucher::focusPlace(*this, fps1, fps3);
 }
 
 void FrmVoucher::menuCalculate()

@@ -1,5 +1,6 @@
 #include "components/voucher/entry/lineitems.h"
 
+#include "components/voucher/entry/vouchercolumns.h"
 #include "platform/ui/entrygrid.h"
 
 #include <QJsonArray>
@@ -30,6 +31,17 @@ void setLineList(ui::EntryGrid& grid, int col, int row, const QStringList& list)
                 list.isEmpty() ? QString()
                                : QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(list))
                                                        .toJson(QJsonDocument::Compact)));
+}
+
+bool lineLacksItems(const ui::EntryGrid& grid, int row)
+{
+    const QStringList classes = lineList(grid, kColClassIds, row);
+    const QStringList ids = lineList(grid, kColItemIds, row);
+    for (qsizetype k = 0; k < classes.size(); ++k) {
+        if (!classes.at(k).trimmed().isEmpty() && (k >= ids.size() || ids.at(k).trimmed().isEmpty()))
+            return true;
+    }
+    return false;
 }
 
 } // namespace qz::voucher

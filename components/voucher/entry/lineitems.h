@@ -20,4 +20,8 @@ namespace qz::voucher {
 QStringList lineList(const ui::EntryGrid& grid, int col, int row);
 void setLineList(ui::EntryGrid& grid, int col, int row, const QStringList& list);
 
+// Whether line `row` lacks the item of one of its account's classes (an
+// entry of the class ids without its item id).
+bool lineLacksItems(const ui::EntryGrid& grid, int row);
+
 } // namespace qz::voucher

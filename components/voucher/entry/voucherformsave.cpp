@@ -1,5 +1,6 @@
 #include "components/voucher/entry/voucherformsave.h"
 
+#include "components/voucher/entry/formwindow.h"
 #include "components/voucher/entry/itemsubgrid.h"
 #include "components/voucher/entry/lineitems.h"
 #include "components/voucher/mdlmain.h"
@@ -9,6 +10,8 @@
 #include "components/voucher/entry/voucherload.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/messagebox.h"
+
+#include <QApplication>
 
 namespace qz::voucher {
 
@@ -25,23 +28,11 @@ QString lineText(int row, const QString& what)
     return QStringLiteral("第") + QString::number(row) + what;
 }
 
-// A line whose account keeps item classes lacks an item of one of them.
-bool lacksItems(const ui::EntryGrid& g, int row)
-{
-    const QStringList classes = lineList(g, kColClassIds, row);
-    const QStringList ids = lineList(g, kColItemIds, row);
-    for (qsizetype k = 0; k < classes.size(); ++k) {
-        if (!classes.at(k).trimmed().isEmpty() && (k >= ids.size() || ids.at(k).trimmed().isEmpty()))
-            return true;
-    }
-    return false;
-}
-
 // The sub-grid shows the items of line `row` with every item cell open.
-void showItemsOf(VoucherLines& lines, int row)
+void showItemsOf(ItemSubGrid& items, int row)
 {
-    lines.setVoucherInfo(0, row);
-    lines.subGrid().unlockItems();
+    items.setVoucherInfo(0, row);
+    items.unlockItems();
 }
 
 // The header boxes as the saves take them; the lines come from the grid.
@@ -75,6 +66,60 @@ SaveStatus::~SaveStatus()
         set_(kReadyStatus);
 }
 
+FormFocus focusPlace(const QWidget& window, const QWidget* lines, const QWidget* items)
+{
+    const QWidget* f = QApplication::focusWidget();
+    if (!f || !insideWindow(f, &window))
+        return FormFocus::None;
+    for (const QObject* o = f; o; o = o->parent()) {
+        if (o == lines)
+            return FormFocus::EntryGrid;
+        if (o == items)
+            return FormFocus::ItemGrid;
+    }
+    return FormFocus::Other;
+}
+
+bool finishLinesBeforeSave(const LinesBeforeSave& on)
+{
+    ui::EntryGrid& g = on.lines;
+    ItemSubGrid& sub = on.items;
+    ui::EntryGrid& items = sub.grid();
+
+    // Line 1 as the line check sees it; nothing moves, it refuses by itself.
+    on.check.clearRefused();
+    if (!on.check.checkEntryQtyAmount(1, 1))
+        return false;
+
+    if (on.focus == FormFocus::EntryGrid) {
+        // The cell being typed in is finished as if the cursor went to line 1.
+        if (g.activeRow() >= 1 && g.activeCol() >= 0) {
+            bool cancel = false;
+            on.leaveCell(g.activeCol(), g.activeRow(), kColExp, 1, cancel);
+        }
+        g.setActiveCell(kColExp, 1);
+        if (on.check.refused())
+            return false;
+        // Items typed for line 1 while the cursor never left it are in the
+        // sub-grid only: line 1 takes them before its items are tested.
+        if (sub.shownRow() == 1)
+            sub.storeShown();
+        if (lineLacksItems(g, 1)) {
+            ui::warn(on.owner, state().gTitle, QStringLiteral("请输入核算项目"));
+            showItemsOf(sub, 1);
+            items.setActiveCell(kSubColItem, 1);
+            items.setFocus();
+            return false;
+        }
+    } else if (on.focus == FormFocus::ItemGrid) {
+        bool cancel = false;
+        sub.leaveCell(items.activeCol(), items.activeRow(), kSubColClass, 1, cancel);
+        if (items.activeCol() == kSubColItem)
+            sub.gotFocus();
+    }
+    return true;
+}
+
 bool menuVoucherUpdate(VoucherForm& form, VoucherLines& lines, const SaveCommandWindow& window)
 {
     VoucherFormHeader& h = form.header;
@@ -96,37 +141,12 @@ bool menuVoucherUpdate(VoucherForm& form, VoucherLines& lines, const SaveCommand
 
     const SaveStatus status(window.setStatus);
 
-    // Line 1 as the line check sees it; it refuses by itself.
-    lines.clearRefused();
-    if (!lines.checkEntryQtyAmount(1, 1))
+    if (!finishLinesBeforeSave({g, lines.subGrid(), lines,
+                                [&form](int col, int row, int newCol, int newRow, bool& cancel) {
+                                    form.grid.leaveCell(col, row, newCol, newRow, cancel);
+                                },
+                                form.window, window.focus}))
         return false;
-
-    if (window.focus == FormFocus::EntryGrid) {
-        // The cell being typed in is finished as if the cursor went to line 1.
-        if (g.activeRow() >= 1 && g.activeCol() >= 0) {
-            bool cancel = false;
-            form.grid.leaveCell(g.activeCol(), g.activeRow(), kColExp, 1, cancel);
-        }
-        g.setActiveCell(kColExp, 1);
-        if (lines.refused())
-            return false;
-        // Items typed for line 1 while the cursor never left it are in the
-        // sub-grid only: line 1 takes them before its items are tested.
-        if (lines.subGrid().shownRow() == 1)
-            lines.subGrid().storeShown();
-        if (lacksItems(g, 1)) {
-            refuse(form, QStringLiteral("请输入核算项目"));
-            showItemsOf(lines, 1);
-            items.setActiveCell(kSubColItem, 1);
-            items.setFocus();
-            return false;
-        }
-    } else if (window.focus == FormFocus::ItemGrid) {
-        bool cancel = false;
-        lines.subGrid().leaveCell(items.activeCol(), items.activeRow(), 1, 1, cancel);
-        if (items.activeCol() == kSubColItem)
-            lines.subGrid().gotFocus();
-    }
 
     int counted = 0;
     const int last = g.lastDataRow();
@@ -211,7 +231,7 @@ bool checkEntry(VoucherForm& form, VoucherLines& lines)
             fault = QStringLiteral("行需录单价!");
         else if (g.text(kColCurrency, row).trimmed().isEmpty())
             fault = QStringLiteral("行需录入币别!");
-        else if (lacksItems(g, row)) {
+        else if (lineLacksItems(g, row)) {
             fault = QStringLiteral("行需录入核算项目");
             items = true;
         }
@@ -219,7 +239,7 @@ bool checkEntry(VoucherForm& form, VoucherLines& lines)
             continue;
         refuse(form, lineText(row, fault));
         if (items)
-            showItemsOf(lines, row);
+            showItemsOf(lines.subGrid(), row);
         g.setActiveCell(std::max(g.activeCol(), int(kColExp)), row);
         return false;
     }

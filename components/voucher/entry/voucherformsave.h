@@ -11,9 +11,12 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 namespace qz::voucher {
 
 class ItemSubGrid;
+class VoucherLineResolver;
 class VoucherLines;
 
 // The status bar's first panel during and after a save.
@@ -47,6 +50,30 @@ struct SaveCommandWindow {
     // Writes the status bar's first panel; may be empty.
     std::function<void(const QString&)> setStatus;
 };
+
+// Where the focus is: in the entry grid `lines`, the item grid `items`,
+// another control of `window`, or outside the window.
+FormFocus focusPlace(const QWidget& window, const QWidget* lines, const QWidget* items);
+
+// The steps every save command of voucher lines takes before it walks the
+// lines: line 1 checked by the row check as a move from line 1 to line 1
+// (nothing moves; a refusal shows its own message); then, with the focus in
+// the entry grid, the cell under the cursor finished by `leaveCell` as if
+// the cursor went to line 1, column 1, where it goes: a refused line ends
+// the command, and line 1 (taking the sub-grid's items when it shows them)
+// must have the item of every class ("请输入核算项目", the sub-grid showing
+// line 1 with the focus on its first item); with the focus in the item
+// grid, its cell finished as if the cursor went to (1, 1) and an item cell
+// under the cursor showing its code. False when the command ends here.
+struct LinesBeforeSave {
+    ui::EntryGrid& lines;
+    ItemSubGrid& items;
+    VoucherLineResolver& check; // the row check and its line-refused flag
+    std::function<void(int col, int row, int newCol, int newRow, bool& cancel)> leaveCell;
+    QWidget* owner = nullptr;   // of the message
+    FormFocus focus = FormFocus::None;
+};
+bool finishLinesBeforeSave(const LinesBeforeSave& on);
 
 // MenuVoucherUpdate_Click. True when the voucher was saved (new or edited);
 // the form then shows the voucher as stored (its word fixed, number,

@@ -44,6 +44,12 @@ public:
     // A refusal shows its message and puts the cursor on the offending cell;
     // a pass also moves the item sub-grid to the row entered.
     virtual bool checkEntryQtyAmount(int rowLeft, int rowEntered) = 0;
+
+    // The line-refused flag: set when checkEntryQtyAmount refused to let a
+    // line be left; the save commands clear and read it. A check that
+    // keeps no flag answers false.
+    virtual bool refused() const { return false; }
+    virtual void clearRefused() {}
 };
 
 // The voucher list window that opened the voucher form (gOpenFromList 1).

@@ -68,8 +68,8 @@ public:
     bool isMachineMade() const { return machineMade_; }
     // Set by every refusal of the row check; the save command clears it
     // before it starts and stops when it finds it set.
-    bool refused() const { return refused_; }
-    void clearRefused() { refused_ = false; }
+    bool refused() const override { return refused_; }
+    void clearRefused() override { refused_ = false; }
 
     // ---- VoucherLineResolver ----
     bool checkNumber(short kind, const QString& code, int col, int row, int newCol) override;

@@ -394,16 +394,7 @@ void FrmMSVoucher::menuVoucherUpdate()
 {
     readHeader();
     MSVoucherSaveWindow window;
-    const QWidget* focus = QApplication::focusWidget();
-    window.base.focus = FormFocus::None;
-    for (const QObject* o = focus; o && inside(focus); o = o->parent()) {
-        if (o == fps1 || o == fps3) {
-            window.base.focus = o == fps1 ? FormFocus::EntryGrid : FormFocus::ItemGrid;
-            break;
-        }
-        if (o == this)
-            window.base.focus = FormFocus::Other;
-    }
+    window.base.focus = focusPlace(*this, fps1, fps3);
     window.base.setStatus = [this](const QString& text) { statusPanel_->setText(text); };
     window.focusName = [this] { txtInfo->setFocus(); };
     saveMSVoucher(*grid_, window);

@@ -1,6 +1,7 @@
 #include "components/voucher/transfers/frmautovouchernew.h"
 
 #include "components/voucher/entry/commandwindow.h"
+#include "components/voucher/entry/formwindow.h"
 #include "components/voucher/entry/frmcalculator.h"
 #include "components/voucher/entry/frmvouchersetup.h"
 #include "components/voucher/entry/itemsubgrid.h"
@@ -10,6 +11,7 @@
 #include "components/voucher/transfers/frmautovoucher.h"
 #include "components/voucher/transfers/transferdefinition.h"
 #include "components/voucher/transfers/transfergrid.h"
+#include "components/voucher/transfers/transfersave.h"
 #include "database/systeminfo.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/messagebox.h"
@@ -38,11 +40,6 @@ const QColor kWindowBack(227, 235, 246);
 
 // Toolbar2, left to right: caption and key; a separator has neither. Only
 // the buttons with a command are shown.
-struct ToolbarButton {
-    const char* caption;
-    const char* key;
-    bool shown;
-};
 const ToolbarButton kToolbar[] = {
     {"新增", "New", false},      {"保存", "Save", true},         {"修订", "UpdateSeOutStock", false},
     {"删除", "Delete", false},   {nullptr, nullptr, false},      {"刷新", "Refresh", false},
@@ -149,7 +146,8 @@ void FrmAutoVoucherNew::buildWindow()
     body->addLayout(frameLine);
 
     stb1 = new QStatusBar(this);
-    stb1->addWidget(new QLabel(stb1), 1);
+    statusPanel_ = new QLabel(stb1);
+    stb1->addWidget(statusPanel_, 1);
     top->addWidget(stb1);
 
     buildMenus();
@@ -177,7 +175,7 @@ void FrmAutoVoucherNew::buildMenus()
 
     MenuOperat = menuBar->addMenu(QStringLiteral("操作(&E)"));
     MenuOperat->setObjectName(QStringLiteral("MenuOperat"));
-    addItem(MenuOperat, "MenuVoucherUpdate", "保存凭证", "F8", true, nullptr);
+    addItem(MenuOperat, "MenuVoucherUpdate", "保存凭证", "F8", true, &F::menuVoucherUpdate);
     addItem(MenuOperat, "MenuCalculate", "计算器", "", true, &F::menuCalculate);
     addItem(MenuOperat, "MenuInsertEntry", "插入分录", "", true, &F::menuInsertEntry);
     addItem(MenuOperat, "MenuDeleteEntry", "删除分录", "", true, &F::menuDeleteEntry);
@@ -192,24 +190,8 @@ void FrmAutoVoucherNew::buildMenus()
 
 void FrmAutoVoucherNew::buildToolbar()
 {
-    for (const ToolbarButton& b : kToolbar) {
-        QAction* a = nullptr;
-        if (!b.caption) {
-            a = Toolbar2->addSeparator();
-        } else {
-            a = Toolbar2->addAction(QString::fromUtf8(b.caption));
-            const QString key = QString::fromLatin1(b.key);
-            a->setData(key);
-            if (!key.isEmpty()) {
-                buttons_.insert(key, a);
-                connect(a, &QAction::triggered, this, [this, key] { toolbar2ButtonClick(key); });
-            }
-        }
-        a->setVisible(b.shown);
-    }
+    addToolbarButtons(Toolbar2, kToolbar, buttons_, [this](const QString& key) { toolbar2ButtonClick(key); });
     button(QStringLiteral("Foreign"))->setCheckable(true);
-    // The save command is not part of the program yet.
-    button(QStringLiteral("Save"))->setEnabled(false);
 }
 
 // ------------------------------------------------------------------ loading
@@ -286,12 +268,32 @@ bool FrmAutoVoucherNew::initForm(short firstLoad)
 void FrmAutoVoucherNew::toolbar2ButtonClick(const QString& key)
 {
     static const QMap<QString, void (FrmAutoVoucherNew::*)()> commands = {
+        {QStringLiteral("Save"), &FrmAutoVoucherNew::menuVoucherUpdate},
         {QStringLiteral("Calculate"), &FrmAutoVoucherNew::menuCalculate},
         {QStringLiteral("Foreign"), &FrmAutoVoucherNew::menuViewForeignMoneyAmount},
         {QStringLiteral("Exit"), &FrmAutoVoucherNew::menuFileExit},
     };
     if (const auto c = commands.find(key); c != commands.end())
         (this->*c.value())();
+}
+
+void FrmAutoVoucherNew::setStatusText(const QString& text)
+{
+    statusPanel_->setText(text);
+}
+
+QString FrmAutoVoucherNew::statusText() const
+{
+    return statusPanel_->text();
+}
+
+void FrmAutoVoucherNew::menuVoucherUpdate()
+{
+    const FormFocus focus = focusPlace(*this, fps1, fps3);
+    // What is being typed into a cell goes into it first.
+    fps1->commitEdit();
+    fps3->commitEdit();
+    saveTransferCommand(*this, focus);
 }
 
 void FrmAutoVoucherNew::menuFileExit()

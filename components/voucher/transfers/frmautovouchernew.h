@@ -9,8 +9,8 @@
 // Commands: 关闭 (Ctrl+X, toolbar Exit) closes without a question, unsaved
 // changes lost; 计算器 and 选项 (Ctrl+S) show the voucher library's
 // calculator and options modally; 插入分录 and 删除分录 ask first; 外币 shows
-// or hides columns 3 to 8. 保存凭证 (F8, toolbar Save) is the save command,
-// not part of the program yet: it is shown disabled. The stepping buttons
+// or hides columns 3 to 8; 保存凭证 (F8, toolbar Save) stores the definition
+// (transfersave.h). The stepping buttons
 // would step through the library's shared id list, which holds voucher ids:
 // they are not shown.
 #include <QDialog>
@@ -85,7 +85,14 @@ public:
     // without a command does nothing.
     void toolbar2ButtonClick(const QString& key);
 
+    // The first panel of the status bar.
+    void setStatusText(const QString& text);
+    QString statusText() const;
+
     // ---- commands ----
+    // 保存凭证 (F8, toolbar Save): the save command (transfersave.h) with the
+    // focus where it is now.
+    void menuVoucherUpdate();
     void menuFileExit();
     void menuCalculate();
     void menuInsertEntry();
@@ -110,6 +117,7 @@ private:
     QMap<QString, QAction*> menuItems_;
     QMap<QString, QAction*> buttons_;
     bool unloaded_ = false;
+    QLabel* statusPanel_ = nullptr;
 };
 
 // The editor, modally, for gInterId as it is set.

@@ -53,6 +53,12 @@ TransferDefinition readTransferDefinition(db::Connection& c, qint32 id)
 
 namespace {
 
+// A text as stored: an empty one is an empty text, never NULL.
+QString text(const QString& s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
 void insertLines(db::Connection& c, qint32 id, const QVector<TransferLineToSave>& lines)
 {
     for (const TransferLineToSave& l : lines) {
@@ -60,8 +66,8 @@ void insertLines(db::Connection& c, qint32 id, const QVector<TransferLineToSave>
         c.execute(QStringLiteral("INSERT INTO tblAutoVoucherEntry (fInterId, fEntryId, fExp, fAccountId, fCurrencyId, fDC, "
                                  "fType, fbl, fQtyFormula, fYBAmountFormula, fAmountFormula, fDetailId) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {id, l.entryId, l.explanation, l.accountId, l.currencyId, l.dc, l.type, QVariant::fromValue(l.ratio),
-                   l.qtyFormula, l.fcFormula, l.amountFormula, detail});
+                  {id, l.entryId, text(l.explanation), l.accountId, l.currencyId, l.dc, text(l.type),
+                   QVariant::fromValue(l.ratio), text(l.qtyFormula), text(l.fcFormula), text(l.amountFormula), detail});
     }
 }
 
@@ -74,7 +80,7 @@ qint32 insertTransferDefinition(db::Connection& c, const TransferDefinitionToSav
     const qint32 id =
         qint32(c.query(QStringLiteral("SELECT COALESCE(MAX(fInterId), 0) AS id FROM tblAutoVoucher")).toInt64(0, QStringLiteral("id")) + 1);
     c.execute(QStringLiteral("INSERT INTO tblAutoVoucher (fInterId, fName, fPeriod, fKey) VALUES (?, ?, ?, ?)"),
-              {id, d.name, d.periods, d.wordId});
+              {id, text(d.name), text(d.periods), d.wordId});
     insertLines(c, id, d.lines);
     t.commit();
     return id;
@@ -86,7 +92,7 @@ bool updateTransferDefinition(db::Connection& c, qint32 id, const TransferDefini
     c.execute(QStringLiteral("DELETE FROM tblAutoVoucherEntry WHERE fInterId = ?"), {id});
     // A definition deleted meanwhile on another desktop gets no orphan lines.
     if (c.execute(QStringLiteral("UPDATE tblAutoVoucher SET fName = ?, fPeriod = ?, fKey = ? WHERE fInterId = ?"),
-                  {d.name, d.periods, d.wordId, id}) == 0)
+                  {text(d.name), text(d.periods), d.wordId, id}) == 0)
         return false;
     insertLines(c, id, d.lines);
     t.commit();

@@ -4,6 +4,7 @@
 #include "components/voucher/entry/lineitems.h"
 #include "components/voucher/entry/vouchercolumns.h"
 #include "components/voucher/entry/vouchergrid.h"
+#include "components/voucher/entry/voucherlines.h"
 #include "components/voucher/entry/voucherlookup.h"
 #include "components/voucher/entry/voucherpickers.h"
 #include "components/voucher/mdlmain.h"
@@ -303,6 +304,19 @@ void TransferGrid::fillAccount(const AccountLookup& a, int row, int newCol)
 
 bool TransferGrid::checkEntryQtyAmount(int rowLeft, int rowEntered)
 {
+    // A transfer line stores its items as one combination, which needs an
+    // item of every class.
+    if (!grid_.text(kColAccount, rowLeft).isEmpty()) {
+        if (const int missing = sub_->firstRowWithoutItem(); missing > 0) {
+            QWidget* window = grid_.window();
+            ui::warn(window, window->windowTitle(), rowcheck::kNoItem);
+            ui::EntryGrid& items = sub_->grid();
+            items.setActiveCell(kSubColItem, missing);
+            items.setFocus();
+            refused_ = true;
+            return false;
+        }
+    }
     sub_->setVoucherInfo(rowLeft, rowEntered);
     return true;
 }

@@ -104,10 +104,17 @@ public:
     void getCurrencyInfo(int col) override;
     // The grid has no unit column.
     void getMeasureUnitInfo(int) override {}
-    // The row hand-over when the cursor leaves line rowLeft for rowEntered:
-    // the sub-grid's items go into the line left and the sub-grid shows the
+    // The row hand-over when the cursor leaves line rowLeft for rowEntered.
+    // A line with an account text leaves only when every class row of the
+    // sub-grid has its item: else "请输入核算项目!" (warning, the window's
+    // title), the first item missing becomes the sub-grid's active cell and
+    // gets the focus, the line-refused flag is set and the answer is false,
+    // nothing gathered. Otherwise (at once for a line without account) the
+    // sub-grid's items go into the line left and the sub-grid shows the
     // line entered.
     bool checkEntryQtyAmount(int rowLeft, int rowEntered) override;
+    bool refused() const override { return refused_; }
+    void clearRefused() override { refused_ = false; }
 
     // 外币: columns 3 to 8 of the grid and the strip are shown when they were
     // hidden and hidden when shown; true when they are shown now.
@@ -127,6 +134,7 @@ private:
     ui::TotalsStrip& strip_;
     QString& rejected_;
     ItemSubGrid* sub_ = nullptr;
+    bool refused_ = false;
 };
 
 } // namespace qz::voucher

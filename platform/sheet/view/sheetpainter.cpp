@@ -4,6 +4,7 @@
 #include "platform/sheet/view/sheetpainter_p.h"
 
 #include "platform/sheet/view/cellentry.h"
+#include "platform/sheet/view/cellstyle.h"
 #include "platform/sheet/view/sheetview.h"
 
 #include <QApplication>
@@ -22,49 +23,6 @@ const QColor kHeaderLine(176, 176, 176);
 const QColor kLockedBack(244, 244, 244);
 const QColor kSelectionFill(51, 153, 255, 48);
 const QColor kActiveFrame(32, 32, 32);
-
-QColor colourOf(qint32 bgr)
-{
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
-// The pen of a border style (1..11 but 6); fine styles are thinner.
-QPen borderPen(const BorderLine& line)
-{
-    const bool fine = line.style >= 7;
-    QPen pen(colourOf(qint32(line.color & 0xFFFFFF)), fine ? 1 : 2);
-    pen.setCapStyle(Qt::FlatCap);
-    switch (fine ? line.style - 6 : line.style) {
-    case 2: pen.setStyle(Qt::DashLine); break;
-    case 3: pen.setStyle(Qt::DotLine); break;
-    case 4: pen.setStyle(Qt::DashDotLine); break;
-    case 5: pen.setStyle(Qt::DashDotDotLine); break;
-    default: pen.setStyle(Qt::SolidLine); break;
-    }
-    return pen;
-}
-
-bool drawsLine(const BorderLine& line)
-{
-    return line.style > 0 && line.style != 6 && line.style <= kMaxBorderStyle;
-}
-
-Qt::Alignment alignmentOf(const CellFormat& f, const CellValue& v)
-{
-    Qt::Alignment a;
-    switch (f.hAlign) {
-    case 0: a = Qt::AlignLeft; break;
-    case 1: a = Qt::AlignRight; break;
-    case 2: a = Qt::AlignHCenter; break;
-    default: a = v.isNumber() ? Qt::AlignRight : Qt::AlignLeft; break;
-    }
-    switch (f.vAlign) {
-    case 0: a |= Qt::AlignTop; break;
-    case 2: a |= Qt::AlignVCenter; break;
-    default: a |= Qt::AlignBottom; break;
-    }
-    return a;
-}
 
 } // namespace
 

@@ -215,10 +215,9 @@ TEST_F(TransferEditorWindowTest, WindowDesign)
     EXPECT_EQ(w->menuItem("MenuViewSetup")->shortcut(), QKeySequence("Ctrl+S"));
     EXPECT_FALSE(w->MenuView->menuAction()->isVisible());
     EXPECT_FALSE(w->menuItem("MenuViewForeignMoneyAmount")->isVisible());
-    // The save command comes with the save.
-    EXPECT_FALSE(w->menuItem("MenuVoucherUpdate")->isEnabled());
-    EXPECT_FALSE(w->button("Save")->isEnabled());
-    for (const char* key : {"Calculate", "Foreign", "Exit"})
+    EXPECT_TRUE(w->menuItem("MenuVoucherUpdate")->isEnabled());
+    EXPECT_TRUE(w->button("Save")->isEnabled());
+    for (const char* key : {"Save", "Calculate", "Foreign", "Exit"})
         EXPECT_TRUE(w->button(key)->isVisible()) << key;
     // Keys compared exactly; the stepping keys and keys without a command do nothing.
     for (const char* key : {"foreign", "First", "Back", "Next", "End", "New", "Delete", "CashFlow", "exit"})
@@ -498,12 +497,15 @@ TEST_F(TransferEditorWindowTest, ANewAccountListsItsClassesTheSameAccountKeepsIt
     EXPECT_TRUE(w->fps3->text(kSubColClass, 1).isEmpty());
     EXPECT_TRUE(w->fps3->text(kSubColItem, 1).isEmpty());
     EXPECT_TRUE(w->fps3->storedId(kSubColItem, 1).isEmpty());
-    // Moving to another line hands the sub-grid over.
+    // Moving to another line hands the sub-grid over (a line leaves only
+    // with the item of every class).
     ASSERT_TRUE(typeAndMove(kColAccount, 1, "1122", kColExp, 1));
+    w->fps3->setText(kSubColItem, 1, "客户乙");
+    w->fps3->setStoredId(kSubColItem, 1, "2");
     w->fps3->setText(kSubColItem, 2, "销售部");
     w->fps3->setStoredId(kSubColItem, 2, "3");
     ASSERT_TRUE(move(kColExp, 2));
-    EXPECT_EQ(list(kColItemIds, 1), QStringList({"", "3"}));
+    EXPECT_EQ(list(kColItemIds, 1), QStringList({"2", "3"}));
     EXPECT_TRUE(w->fps3->text(kSubColClass, 1).isEmpty());
     ASSERT_TRUE(move(kColExp, 1));
     EXPECT_EQ(w->fps3->text(kSubColItem, 2), "销售部");

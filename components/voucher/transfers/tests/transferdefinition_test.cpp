@@ -1,8 +1,11 @@
 // Writing a transfer definition: new ids after the largest, lines with their
 // item combinations, exact texts, updates that keep the last run, and an
-// update of a definition deleted meanwhile.
+// update of a definition deleted meanwhile; desktops saving at once.
 #include "components/voucher/transfers/transferdefinition.h"
 #include "components/voucher/transfers/tests/transferfixture.h"
+
+#include <QMutex>
+#include <thread>
 
 using namespace qz;
 using namespace qz::testing;
@@ -103,3 +106,67 @@ TEST_F(TransferDefinitionSaveTest, AFailedSaveWritesNothing)
     EXPECT_EQ(sql("SELECT COUNT(*) FROM tblAutoVoucherEntry"), "0");
     EXPECT_FALSE(c.inTransaction());
 }
+
+namespace {
+
+class TransferDefinitionConcurrencyTest : public fixture::BackendTest {};
+
+} // namespace
+
+// Desktops saving new definitions at the same moment, each on its own
+// connection: every definition gets its own id, and the ids run 1 to n.
+TEST_P(TransferDefinitionConcurrencyTest, DesktopsSavingAtOnceGetDistinctIds)
+{
+    fixture::TempServer server(backend());
+    const QString cs = fixture::createAccountSet(server);
+    {
+        db::Connection c;
+        c.open(cs);
+        addVoucherFixtureRows(c);
+    }
+    constexpr int kWriters = 4;
+    constexpr int kEach = 8;
+    QMutex mutex;
+    QStringList errors;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([&, w] {
+            try {
+                db::Connection conn;
+                conn.open(cs);
+                for (int i = 0; i < kEach; ++i) {
+                    TransferDefinitionToSave d;
+                    d.name = QStringLiteral("桌面%1-%2").arg(w).arg(i);
+                    d.periods = "1";
+                    d.wordId = 1;
+                    TransferLineToSave l;
+                    l.entryId = 1;
+                    l.accountId = kReceivable;
+                    l.currencyId = 1;
+                    l.type = "转入";
+                    l.ratio = 100;
+                    l.items = {{1, (w + i) % 2 ? kCustomerA : kCustomerB}, {5, kSales}};
+                    d.lines = {l};
+                    insertTransferDefinition(conn, d);
+                }
+            } catch (const std::exception& e) {
+                QMutexLocker lock(&mutex);
+                errors << QString::fromUtf8(e.what());
+            }
+        });
+    for (auto& t : writers)
+        t.join();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+
+    db::Connection c;
+    c.open(cs);
+    const int n = kWriters * kEach;
+    EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM tblAutoVoucher"), QString::number(n));
+    EXPECT_EQ(scalar(c, "SELECT COUNT(DISTINCT fInterId) FROM tblAutoVoucher"), QString::number(n));
+    EXPECT_EQ(scalar(c, "SELECT MAX(fInterId) FROM tblAutoVoucher"), QString::number(n));
+    EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM tblAutoVoucherEntry"), QString::number(n));
+    // Two item sets, one combination each.
+    EXPECT_EQ(scalar(c, "SELECT COUNT(DISTINCT fDetailId) FROM tblAutoVoucherEntry"), "2");
+}
+
+QZ_ON_BOTH_BACKENDS(TransferDefinitionConcurrencyTest);
