@@ -122,33 +122,11 @@ VoucherCounters readVoucherCounters(db::Connection& conn, int year, int period, 
 
 TakenVoucherNumber takeVoucherNumber(db::Connection& conn, const QDate& date, qint64 word, qint64 typedNumber)
 {
-    TakenVoucherNumber t;
-    t.word = word;
-    auto refuse = [&t](const QString& text) {
-        t.returnValue = -1;
-        t.refusal = text;
-        return t;
-    };
-    if (word <= 0)
-        return refuse(QStringLiteral("请选择凭证字!"));
-
-    // Every writer of numbers takes this lock before it reads a counter, a
-    // freed number or the numbers in use, and keeps it until it commits.
-    conn.lockTable(QStringLiteral("tblVoucherNum"));
-    t.state = readVoucherPeriodState(conn, date);
-    if (t.state.beforeCurrentPeriod)
-        return refuse(QStringLiteral("不能保存以前期间的凭证"));
-    t.year = t.state.dateInCalendar ? t.state.dateYear : t.state.currentYear;
-    t.period = t.state.dateInCalendar ? t.state.datePeriod : t.state.currentPeriod;
-
-    t.isUpdate = t.state.typedNumbers ? 1 : 0;
-    if (t.isUpdate == 1 && numberTaken(conn, t.year, t.period, word, typedNumber))
-        return refuse(QStringLiteral("凭证号出现重复"));
-
-    t.counters = readVoucherCounters(conn, t.year, t.period, t.state.byYear, word);
-    chooseNumber(t);
-    t.maxNum = common::getMaxNum(conn, QStringLiteral("tblVoucher"), 1) - 1;
-    return t;
+    // Every writer of numbers takes the numbering lock before it reads a
+    // counter, a freed number or the numbers in use, and keeps it until it
+    // commits: the numbering of a run of one.
+    VoucherNumbering numbering(conn, 1);
+    return numbering.take(date, word, typedNumber);
 }
 
 void raiseVoucherCounters(db::Connection& conn, const TakenVoucherNumber& t)
