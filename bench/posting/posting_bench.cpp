@@ -10,7 +10,9 @@
 //   insert of the same lines' sums into a scratch table. Counters:
 //   batch_post_vouchers_per_s, batch_unpost_vouchers_per_s,
 //   grouped_insert_ratio (batch posting time / grouped insert time),
-//   peak_batch_mb (the peak memory while posting, above the memory before).
+//   peak_batch_mb (the peak memory while posting, above the memory before),
+//   make_s (making the vouchers as the demo-data generator makes them: the
+//   voucher save, a thousand to a transaction; audited by one statement).
 //
 //   qz-bench-posting      the embedded store; PostgreSQL too when QZ_PG_SERVER,
 //                         QZ_PG_USER and QZ_PG_PASSWORD name a server
@@ -158,7 +160,10 @@ void BM_BatchPosting(benchmark::State& state, fixture::BackendKind kind)
     db::Connection conn;
     conn.open(cs);
     QString error;
+    QElapsedTimer making;
+    making.start();
     const QVector<qint64> ids = makeVouchers(conn, kBatchVouchers, &error);
+    const double makeSeconds = making.nsecsElapsed() / 1e9;
     if (ids.isEmpty()) {
         state.SkipWithError(error.toStdString().c_str());
         return;
@@ -200,6 +205,7 @@ void BM_BatchPosting(benchmark::State& state, fixture::BackendKind kind)
         return;
     }
     state.counters["vouchers"] = ids.size();
+    state.counters["make_s"] = makeSeconds;
     state.counters["batch_post_vouchers_per_s"] = ids.size() / postSeconds;
     state.counters["batch_unpost_vouchers_per_s"] = ids.size() / unpostSeconds;
     state.counters["grouped_insert_ratio"] = postSeconds / groupedSeconds;

@@ -21,6 +21,7 @@
 
 #include "database/procedures/procargs.h"
 #include "database/procedures/voucherstate.h"
+#include "platform/db/multirow.h"
 #include "platform/db/procedures.h"
 
 namespace qz::database {
@@ -34,6 +35,22 @@ void removeVoucher(db::Connection& conn, const VoucherHeader& v)
     conn.execute(QStringLiteral("DELETE FROM tblVoucher WHERE fInterId = ?"), {v.interId});
     conn.execute(QStringLiteral("DELETE FROM tblVoucherEntry WHERE fInterId = ?"), {v.interId});
     conn.execute(QStringLiteral("DELETE FROM tblAdjustRateHistory WHERE fInterId = ?"), {v.interId});
+}
+
+QVector<qint64> auditVoucherBatch(db::Connection& conn, const QVector<qint64>& ids, std::optional<qint64> user)
+{
+    if (ids.isEmpty())
+        return {};
+    const db::Recordset rs = conn.query(
+        QStringLiteral("UPDATE tblVoucher SET fStatus = 1, fChecker = ? WHERE fInterId IN (%1) "
+                       "AND COALESCE(fStatus, 0) <> 1 AND COALESCE(fCancellation, 0) = 0 RETURNING fInterId")
+            .arg(conn.backend().idListQuery()),
+        {user ? QVariant(*user) : QVariant(), db::idListText(ids)});
+    QVector<qint64> out;
+    out.reserve(rs.count());
+    for (int r = 0; r < rs.count(); ++r)
+        out << rs.toInt64(r, QStringLiteral("fInterId"));
+    return out;
 }
 
 namespace {

@@ -36,9 +36,10 @@ bool numberTaken(db::Connection& conn, int year, int period, qint64 word, qint64
 
 } // namespace
 
-VoucherPeriodState readVoucherPeriodState(db::Connection& conn, const QDate& date)
+namespace {
+
+void readNumberingSettings(db::Connection& conn, VoucherPeriodState& s)
 {
-    VoucherPeriodState s;
     using namespace sysinfo;
     const QMap<int, QString> set = readSettings(
         conn, {kCurrentYear, kCurrentPeriod, kVoucherNumberPerYear, kRefillVoucherNumbers, kManualVoucherNumber});
@@ -47,9 +48,15 @@ VoucherPeriodState readVoucherPeriodState(db::Connection& conn, const QDate& dat
     s.byYear = settingOf(set, kVoucherNumberPerYear) == 1;
     s.reuseFreed = settingOf(set, kRefillVoucherNumbers) == 1;
     s.typedNumbers = settingOf(set, kManualVoucherNumber) == 1;
+}
 
-    // The date's own period, and where the current period starts. A NULL
-    // date lies in no period and before none.
+// The date's own period, and whether it lies before the start of the
+// current period. A NULL date lies in no period and before none.
+void readDateInCalendar(db::Connection& conn, VoucherPeriodState& s, const QDate& date)
+{
+    s.beforeCurrentPeriod = false;
+    s.dateInCalendar = false;
+    s.dateYear = s.datePeriod = 0;
     const QVariant d = date.isValid() ? QVariant(date) : QVariant();
     const db::Recordset cal = conn.query(
         QStringLiteral("SELECT 0 AS fDateRow, CASE WHEN fStartDate > ? THEN 1 ELSE 0 END AS fLater, fYear, fPeriod "
@@ -66,6 +73,28 @@ VoucherPeriodState readVoucherPeriodState(db::Connection& conn, const QDate& dat
             s.datePeriod = cal.toInt(r, QStringLiteral("fPeriod"));
         }
     }
+}
+
+// The number and sequence the counters give: a freed number first while
+// the set reuses them.
+void chooseNumber(TakenVoucherNumber& t)
+{
+    t.number = t.counters.nextNumber;
+    t.sequence = t.counters.nextSequence;
+    t.isDel = 0;
+    if (t.state.reuseFreed && t.counters.lowestFreed != 0) {
+        t.number = t.counters.lowestFreed;
+        t.isDel = 1;
+    }
+}
+
+} // namespace
+
+VoucherPeriodState readVoucherPeriodState(db::Connection& conn, const QDate& date)
+{
+    VoucherPeriodState s;
+    readNumberingSettings(conn, s);
+    readDateInCalendar(conn, s, date);
     return s;
 }
 
@@ -93,38 +122,11 @@ VoucherCounters readVoucherCounters(db::Connection& conn, int year, int period, 
 
 TakenVoucherNumber takeVoucherNumber(db::Connection& conn, const QDate& date, qint64 word, qint64 typedNumber)
 {
-    TakenVoucherNumber t;
-    t.word = word;
-    auto refuse = [&t](const QString& text) {
-        t.returnValue = -1;
-        t.refusal = text;
-        return t;
-    };
-    if (word <= 0)
-        return refuse(QStringLiteral("请选择凭证字!"));
-
-    // Every writer of numbers takes this lock before it reads a counter, a
-    // freed number or the numbers in use, and keeps it until it commits.
-    conn.lockTable(QStringLiteral("tblVoucherNum"));
-    t.state = readVoucherPeriodState(conn, date);
-    if (t.state.beforeCurrentPeriod)
-        return refuse(QStringLiteral("不能保存以前期间的凭证"));
-    t.year = t.state.dateInCalendar ? t.state.dateYear : t.state.currentYear;
-    t.period = t.state.dateInCalendar ? t.state.datePeriod : t.state.currentPeriod;
-
-    t.isUpdate = t.state.typedNumbers ? 1 : 0;
-    if (t.isUpdate == 1 && numberTaken(conn, t.year, t.period, word, typedNumber))
-        return refuse(QStringLiteral("凭证号出现重复"));
-
-    t.counters = readVoucherCounters(conn, t.year, t.period, t.state.byYear, word);
-    t.number = t.counters.nextNumber;
-    t.sequence = t.counters.nextSequence;
-    if (t.state.reuseFreed && t.counters.lowestFreed != 0) {
-        t.number = t.counters.lowestFreed;
-        t.isDel = 1;
-    }
-    t.maxNum = common::getMaxNum(conn, QStringLiteral("tblVoucher"), 1) - 1;
-    return t;
+    // Every writer of numbers takes the numbering lock before it reads a
+    // counter, a freed number or the numbers in use, and keeps it until it
+    // commits: the numbering of a run of one.
+    VoucherNumbering numbering(conn, 1);
+    return numbering.take(date, word, typedNumber);
 }
 
 void raiseVoucherCounters(db::Connection& conn, const TakenVoucherNumber& t)
@@ -152,6 +154,140 @@ void removeFreedNumber(db::Connection& conn, int year, int period, qint64 word, 
 {
     conn.execute(QStringLiteral("DELETE FROM tblVoucherDelNum WHERE fYear = ? AND fPeriod = ? AND fKey = ? AND fNum = ?"),
                  {year, period, word, number});
+}
+
+VoucherNumbering::VoucherNumbering(db::Connection& conn, int vouchers) : conn_(conn), vouchers_(qMax(vouchers, 1))
+{
+    conn.lockTable(QStringLiteral("tblVoucherNum"));
+    readNumberingSettings(conn, settings_);
+}
+
+TakenVoucherNumber VoucherNumbering::take(const QDate& date, qint64 word, qint64 typedNumber)
+{
+    TakenVoucherNumber t;
+    t.word = word;
+    auto refuse = [&t](const QString& text) {
+        t.returnValue = -1;
+        t.refusal = text;
+        return t;
+    };
+    if (word <= 0)
+        return refuse(QStringLiteral("请选择凭证字!"));
+
+    t.state = settings_;
+    auto cal = calendar_.find(date);
+    if (cal == calendar_.end()) {
+        readDateInCalendar(conn_, t.state, date);
+        cal = calendar_.insert(date, Calendar{t.state.beforeCurrentPeriod, t.state.dateInCalendar, t.state.dateYear,
+                                              t.state.datePeriod});
+    }
+    t.state.beforeCurrentPeriod = cal->before;
+    t.state.dateInCalendar = cal->inCalendar;
+    t.state.dateYear = cal->year;
+    t.state.datePeriod = cal->period;
+    if (t.state.beforeCurrentPeriod)
+        return refuse(QStringLiteral("不能保存以前期间的凭证"));
+    t.year = t.state.dateInCalendar ? t.state.dateYear : t.state.currentYear;
+    t.period = t.state.dateInCalendar ? t.state.datePeriod : t.state.currentPeriod;
+
+    t.isUpdate = t.state.typedNumbers ? 1 : 0;
+    if (t.isUpdate == 1
+        && (given_.count({t.year, t.period, word, typedNumber}) || numberTaken(conn_, t.year, t.period, word, typedNumber)))
+        return refuse(QStringLiteral("凭证号出现重复"));
+
+    // The counters as the run has left them; read the first time.
+    const WordKey wordKey{t.year, t.counterPeriod(), word};
+    const std::pair<int, int> sequenceKey{t.year, t.counterPeriod()};
+    const WordKey freedKey{t.year, t.period, word};
+    auto w = words_.find(wordKey);
+    auto q = sequences_.find(sequenceKey);
+    auto f = freed_.find(freedKey);
+    if (w == words_.end() || q == sequences_.end() || f == freed_.end()) {
+        const VoucherCounters read = readVoucherCounters(conn_, t.year, t.period, t.state.byYear, word);
+        if (w == words_.end())
+            w = words_.emplace(wordKey, WordCounter{read.nextNumber, 0}).first;
+        if (q == sequences_.end())
+            q = sequences_.emplace(sequenceKey, Sequence{read.nextSequence, false}).first;
+        if (f == freed_.end()) {
+            QVector<qint64> numbers;
+            if (read.anyFreed) {
+                const db::Recordset rs = conn_.query(
+                    QStringLiteral("SELECT fNum FROM tblVoucherDelNum WHERE fYear = ? AND fPeriod = ? AND fKey = ?"),
+                    {t.year, t.period, word});
+                for (int r = 0; r < rs.count(); ++r)
+                    numbers << rs.toInt64(r, QStringLiteral("fNum"));
+            }
+            f = freed_.emplace(freedKey, numbers).first;
+        }
+    }
+    t.counters.nextNumber = w->second.nextNumber;
+    t.counters.nextSequence = q->second.next;
+    t.counters.anyFreed = !f->second.isEmpty();
+    t.counters.lowestFreed = 0;
+    for (qint64 n : f->second)
+        if (n > 0 && (t.counters.lowestFreed == 0 || n < t.counters.lowestFreed))
+            t.counters.lowestFreed = n;
+    chooseNumber(t);
+
+    if (nextId_ == 0 || nextId_ > endId_) {
+        const int block = nextId_ == 0 ? vouchers_ : 1;
+        nextId_ = common::getMaxNum(conn_, QStringLiteral("tblVoucher"), 1, block);
+        endId_ = nextId_ + block - 1;
+    }
+    t.maxNum = nextId_++ - 1;
+
+    // The raise: a voucher taking the freed number offered (numbers not
+    // typed) raises only the sequence.
+    q->second.next = t.counters.nextSequence + 1;
+    q->second.raised = true;
+    if (!(t.isDel == 1 && t.isUpdate != 1)) {
+        w->second.nextNumber = t.counters.nextNumber + 1;
+        ++w->second.raises;
+    }
+    return t;
+}
+
+void VoucherNumbering::saved(const TakenVoucherNumber& t, qint64 number)
+{
+    given_.insert({t.year, t.period, t.word, number});
+    if (!t.counters.anyFreed)
+        return;
+    QVector<qint64>& numbers = freed_[WordKey{t.year, t.period, t.word}];
+    if (numbers.removeAll(number) > 0)
+        removed_.append({t.year, t.period, t.word, number});
+}
+
+void VoucherNumbering::finish()
+{
+    // The word's row holds the last number raised; its fNum2 rises by one
+    // with each raise of a row that was there (a new row starts at 0).
+    QVector<QVariantList> rows;
+    for (const auto& [key, w] : words_)
+        if (w.raises > 0)
+            rows.append({std::get<0>(key), std::get<1>(key), std::get<2>(key), w.nextNumber - 1, w.raises - 1});
+    if (!rows.isEmpty())
+        conn_.executeBatch(QStringLiteral("INSERT INTO tblVoucherNum (fYear, fPeriod, fVoucherKey, fNum1, fNum2) "
+                                          "VALUES (?, ?, ?, ?, ?) ON CONFLICT (fYear, fPeriod, fVoucherKey) "
+                                          "DO UPDATE SET fNum1 = excluded.fNum1, "
+                                          "fNum2 = COALESCE(tblVoucherNum.fNum2, 0) + excluded.fNum2 + 1"),
+                           rows);
+    rows.clear();
+    for (const auto& [key, q] : sequences_)
+        if (q.raised)
+            rows.append({key.first, key.second, q.next - 1});
+    if (!rows.isEmpty())
+        conn_.executeBatch(QStringLiteral("INSERT INTO tblVoucherNum (fYear, fPeriod, fVoucherKey, fNum1, fNum2) "
+                                          "VALUES (?, ?, 0, 0, ?) ON CONFLICT (fYear, fPeriod, fVoucherKey) "
+                                          "DO UPDATE SET fNum2 = excluded.fNum2"),
+                           rows);
+    if (!removed_.isEmpty())
+        conn_.executeBatch(QStringLiteral("DELETE FROM tblVoucherDelNum WHERE fYear = ? AND fPeriod = ? AND fKey = ? "
+                                          "AND fNum = ?"),
+                           removed_);
+    words_.clear();
+    sequences_.clear();
+    freed_.clear();
+    removed_.clear();
 }
 
 namespace {

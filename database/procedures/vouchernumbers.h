@@ -18,7 +18,12 @@
 #include "platform/db/connection.h"
 
 #include <QDate>
+#include <QHash>
+#include <map>
+#include <set>
+#include <tuple>
 #include <QString>
+#include <QVector>
 
 namespace qz::database {
 
@@ -88,5 +93,57 @@ void raiseVoucherCounters(db::Connection& conn, const TakenVoucherNumber& taken)
 // Removes the freed number (year, period, word, number) of a voucher just
 // saved. Throws DbError.
 void removeFreedNumber(db::Connection& conn, int year, int period, qint64 word, qint64 number);
+
+// The numbering of a run of new vouchers saved in one write transaction
+// (the voucher saves): the lock and the settings are taken once, the
+// calendar once per date, each numbering's counters and freed numbers once,
+// and the ids as one block; each voucher gets what takeVoucherNumber and
+// raiseVoucherCounters would give it at its place in the run, and finish()
+// writes the counters and removes the freed numbers taken, as the
+// one-voucher steps would have left them. The caller writes the vouchers
+// and calls finish() before it commits.
+class VoucherNumbering {
+public:
+    // Takes the numbering lock and reads the settings; ids are taken for
+    // `vouchers` vouchers. Throws DbError.
+    VoucherNumbering(db::Connection& conn, int vouchers);
+    // The next voucher's number, sequence and id (takeVoucherNumber), the
+    // counters raised for it. `number` is the number the voucher is saved
+    // under (the typed one when numbers are typed by hand); a refusal
+    // changes nothing. Throws DbError.
+    TakenVoucherNumber take(const QDate& date, qint64 word, qint64 typedNumber);
+    // The voucher of `taken` is saved under `number`: a freed number it
+    // holds goes.
+    void saved(const TakenVoucherNumber& taken, qint64 number);
+    // Writes the counters and removes the freed numbers taken. Throws DbError.
+    void finish();
+
+private:
+    struct Calendar {
+        bool before = false, inCalendar = false;
+        int year = 0, period = 0;
+    };
+    struct WordCounter {
+        qint64 nextNumber = 1;
+        int raises = 0; // full raises of the word's row in the run
+    };
+    struct Sequence {
+        qint64 next = 1;
+        bool raised = false;
+    };
+    using WordKey = std::tuple<int, int, qint64>; // (year, counter period, word)
+    db::Connection& conn_;
+    int vouchers_;
+    VoucherPeriodState settings_;
+    QHash<QDate, Calendar> calendar_;
+    std::map<WordKey, WordCounter> words_;
+    std::map<std::pair<int, int>, Sequence> sequences_; // (year, counter period)
+    // Every freed row's number (the non-positive ones too) of (year, period, word).
+    std::map<WordKey, QVector<qint64>> freed_;
+    QVector<QVariantList> removed_;                       // freed numbers taken
+    std::set<std::tuple<int, int, qint64, qint64>> given_; // (year, period, word, number) of the run
+    qint64 nextId_ = 0; // the next id of the block taken; 0: none taken yet
+    qint64 endId_ = 0;
+};
 
 } // namespace qz::database

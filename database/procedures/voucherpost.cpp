@@ -30,6 +30,7 @@
 #include "database/procedures/procargs.h"
 #include "database/procedures/voucherstate.h"
 #include "database/systeminfo.h"
+#include "platform/db/multirow.h"
 #include "platform/db/procedures.h"
 
 #include <QHash>
@@ -185,18 +186,6 @@ std::optional<int> settingOf(const db::Recordset& rs, const QString& field)
     return settingNumber(rs.text(0, field));
 }
 
-// The ids as the one bound value of the backend's id list: "[3,5,8]".
-QString idList(const QVector<qint64>& ids)
-{
-    QString s = QStringLiteral("[");
-    for (int i = 0; i < ids.size(); ++i) {
-        if (i)
-            s += QLatin1Char(',');
-        s += QString::number(ids[i]);
-    }
-    return s + QLatin1Char(']');
-}
-
 QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& ids, std::optional<qint64> user,
                                  bool post)
 {
@@ -213,7 +202,13 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
     const QString outside = post ? QStringLiteral("不能过账本期以外的凭证!") : QStringLiteral("不能反过账本期以外的凭证!");
 
     conn.lockTable(QStringLiteral("tblAccountBal"));
-    const db::Recordset set = conn.query(kReadSettings);
+    const QString list = conn.backend().idListQuery();
+    const QString readVouchers = kReadVouchers.arg(QLatin1String(kVoucherHeaderColumns), list);
+
+    // The settings and the batch's vouchers in one round trip.
+    QVector<db::Recordset> read =
+        db::runAll(conn, {db::Step{kReadSettings, {}, true}, db::Step{readVouchers, {db::idListText(ids)}, true}});
+    const db::Recordset set = read[0];
     if (!settingOf(set, QStringLiteral("fInitFinished")).value_or(0))
         return refuseAll(post ? QStringLiteral("当前账套尚未结束初始化,凭证不能过账!")
                               : QStringLiteral("当前账套尚未结束初始化,凭证不能反过账!"));
@@ -222,32 +217,38 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
     if (!year || !period)
         return refuseAll(outside);
 
-    const QString list = conn.backend().idListQuery();
-    const QString readVouchers = kReadVouchers.arg(QLatin1String(kVoucherHeaderColumns), list);
     const QString mark = (post ? kMarkPosted : kMarkUnposted).arg(list);
     const QString accountBal = kAccountBal.arg(list);
     const QString qtyBalance = kQtyBalance.arg(list);
     const QString profitAndLoss = kProfitAndLoss.arg(list);
+    const QString logRow = QStringLiteral("INSERT INTO tblOperateLog (fDescription) VALUES (?)");
+    const QString savepoint = QStringLiteral("qz_post_batch");
 
     // The states are read, then changed by a statement that tests them
-    // again; a voucher changed in between by another desktop (a server that
-    // locks rows) is decided again from a new read.
+    // again. The change and the balance statements go together (one round
+    // trip on a server), behind a savepoint: when the change missed a voucher
+    // that another desktop changed in between (a server that locks rows), all
+    // of it is taken back and the vouchers not done are decided again from a
+    // new read.
     QVector<int> pending(ids.size());
     for (int i = 0; i < ids.size(); ++i)
         pending[i] = i;
     QSet<qint64> taken; // the ids of the batch decided to be moved
+    db::Recordset rs = read[1];
     for (int attempt = 0; !pending.isEmpty(); ++attempt) {
         if (attempt > 8)
             throw db::DbError(db::kCommandFailed, QStringLiteral("凭证正在被其他用户修改,请稍后再试。"));
-        QVector<qint64> wanted;
-        for (int i : pending)
-            wanted << ids[i];
-        const db::Recordset rs = conn.query(readVouchers, {idList(wanted)});
+        if (attempt > 0) {
+            QVector<qint64> wanted;
+            for (int i : pending)
+                wanted << ids[i];
+            rs = conn.query(readVouchers, {db::idListText(wanted)});
+        }
         QHash<qint64, int> rowOf;
         for (int r = 0; r < rs.count(); ++r)
             rowOf.insert(rs.toInt64(r, QStringLiteral("fInterId")), r);
 
-        QVector<QVariantList> logRows;
+        QVector<db::Step> steps;
         QVector<int> accepted;
         QVector<qint64> acceptedIds;
         bool anyQty = false;
@@ -272,7 +273,7 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
             const bool again = taken.contains(v.interId);
             auto refuse = [&](const QString& text, const QString& log) {
                 o.refusal = label + text;
-                logRows.append({label + log});
+                steps.append(db::Step{logRow, {label + log}, false});
             };
             if (post) {
                 if (!v.audited())
@@ -291,37 +292,44 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
             acceptedIds << v.interId;
             anyQty = anyQty || rs.toInt(*at, QStringLiteral("fHasQty")) == 1;
         }
-        if (!logRows.isEmpty())
-            conn.executeBatch(QStringLiteral("INSERT INTO tblOperateLog (fDescription) VALUES (?)"), logRows);
-
         pending.clear();
-        if (acceptedIds.isEmpty())
+        if (acceptedIds.isEmpty()) {
+            if (!steps.isEmpty())
+                db::runAll(conn, steps);
             break;
+        }
+        const int markStep = int(steps.size()) + 1;
+        steps.append(db::Step{QStringLiteral("SAVEPOINT ") + savepoint, {}, false});
         QVariantList markParams;
         if (post)
             markParams << (user ? QVariant(*user) : QVariant());
-        markParams << idList(acceptedIds) << *year << *period;
-        const db::Recordset marked = conn.query(mark, markParams);
+        markParams << db::idListText(acceptedIds) << *year << *period;
+        steps.append(db::Step{mark, markParams, true});
+        const QVariantList params{post ? 1 : -1, *year, *period, db::idListText(acceptedIds)};
+        steps.append(db::Step{accountBal, params, false});
+        if (anyQty)
+            steps.append(db::Step{qtyBalance, params, false});
+        steps.append(db::Step{profitAndLoss, params, false});
+        const db::Recordset marked = db::runAll(conn, steps)[markStep];
+
         QSet<qint64> markedIds;
-        QVector<qint64> moved;
         for (int r = 0; r < marked.count(); ++r)
             markedIds.insert(marked.toInt64(r, QStringLiteral("fInterId")));
-        for (int i : accepted) {
-            if (markedIds.contains(ids[i])) {
+        bool all = true;
+        for (int i : accepted)
+            all = all && markedIds.contains(ids[i]);
+        if (all) {
+            for (int i : accepted)
                 out[i].done = true;
-                moved << ids[i];
-            } else {
-                taken.remove(ids[i]);
-                pending << i;
-            }
-        }
-        if (moved.isEmpty())
+            db::executeLater(conn, QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
             continue;
-        const QVariantList params{post ? 1 : -1, *year, *period, idList(moved)};
-        conn.execute(accountBal, params);
-        if (anyQty)
-            conn.execute(qtyBalance, params);
-        conn.execute(profitAndLoss, params);
+        }
+        conn.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint);
+        db::executeLater(conn, QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
+        for (int i : accepted) {
+            taken.remove(ids[i]);
+            pending << i;
+        }
     }
     return out;
 }

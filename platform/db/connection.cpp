@@ -87,7 +87,7 @@ void Connection::beginWith(const QString& statement)
 {
     if (inTransaction_)
         throw DbError(kCommandFailed, QStringLiteral("事务已经开始"));
-    execute(statement);
+    ready().executeLater(statement);
     inTransaction_ = true;
 }
 
@@ -118,7 +118,7 @@ void Connection::lockTable(const QString& table)
         throw DbError(kCommandFailed, QStringLiteral("表名 '%1' 无效。").arg(table));
     const QString sql = backend_->lockTableStatement(table);
     if (!sql.isEmpty())
-        execute(sql);
+        ready().executeLater(sql);
 }
 
 void Connection::rollback()
@@ -139,9 +139,16 @@ int Connection::execute(const QString& sql, const QVariantList& params)
 
 void Connection::executeBatch(const QString& sql, const QVector<QVariantList>& rows)
 {
+    // A few hundred to a round trip: their answers are short.
+    constexpr int kPerRun = 256;
     Session& s = ready();
-    for (const auto& params : rows)
-        s.execute(sql, params);
+    QVector<Step> steps;
+    for (int from = 0; from < rows.size(); from += kPerRun) {
+        steps.clear();
+        for (int i = from; i < qMin<qsizetype>(rows.size(), from + kPerRun); ++i)
+            steps.append(Step{sql, rows[i], false});
+        s.runAll(steps, [](int, Cursor&) {});
+    }
 }
 
 QString Connection::spelling(const QString& name, const QString& sql) const
@@ -152,21 +159,7 @@ QString Connection::spelling(const QString& name, const QString& sql) const
 Recordset Connection::query(const QString& sql, const QVariantList& params)
 {
     const auto cursor = ready().select(sql, params, false);
-    QStringList cols;
-    QVector<ColumnKind> kinds;
-    const int n = cursor->columnCount();
-    for (int i = 0; i < n; ++i) {
-        cols << spelling(cursor->columnName(i), sql);
-        kinds << cursor->columnKind(i);
-    }
-    Recordset rs(cols, kinds);
-    while (cursor->next()) {
-        QVector<QVariant> row(n);
-        for (int i = 0; i < n; ++i)
-            row[i] = cursor->value(i);
-        rs.appendRow(std::move(row));
-    }
-    return rs;
+    return materialise(*cursor, sql, backend_->foldsNames());
 }
 
 RowReader Connection::read(const QString& sql, const QVariantList& params)
@@ -257,10 +250,10 @@ ProcResult Connection::runProcedure(const ProcSignature& sig, const std::functio
         }
     }
     const QString sp = QStringLiteral("qz_sp%1").arg(++savepoint_);
-    execute(QStringLiteral("SAVEPOINT ") + sp);
+    ready().executeLater(QStringLiteral("SAVEPOINT ") + sp);
     try {
         ProcResult r = body();
-        execute(QStringLiteral("RELEASE SAVEPOINT ") + sp);
+        ready().executeLater(QStringLiteral("RELEASE SAVEPOINT ") + sp);
         --savepoint_;
         return r;
     } catch (...) {

@@ -31,6 +31,11 @@ struct ResultHolder {
     ~ResultHolder() { PQclear(r); }
 };
 
+struct ResultFreer {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using OwnedResult = std::unique_ptr<PGresult, ResultFreer>;
+
 void drain(PGconn* conn)
 {
     while (PGresult* r = PQgetResult(conn))
@@ -195,6 +200,43 @@ struct Params {
     const char* const* data() const { return values.empty() ? nullptr : values.data(); }
 };
 
+// A numeric's text of at most six places without its trailing zeros
+// ("12.500000" -> "12.5", "-0.000000" -> "0"); empty when the text is not
+// of that plain form.
+QByteArrayView plainNumeric(const char* val, int len)
+{
+    int i = val[0] == '-' ? 1 : 0;
+    const int digits = i;
+    while (i < len && val[i] >= '0' && val[i] <= '9')
+        ++i;
+    if (i == digits)
+        return {};
+    int end = i;
+    if (i < len) {
+        if (val[i] != '.')
+            return {};
+        const int dot = i++;
+        while (i < len && val[i] >= '0' && val[i] <= '9')
+            ++i;
+        if (i != len || i - dot - 1 > 6)
+            return {};
+        end = len;
+        while (end > dot + 1 && val[end - 1] == '0')
+            --end;
+        if (end == dot + 1)
+            end = dot;
+    }
+    QByteArrayView v(val, end);
+    if (digits == 1) {
+        bool zero = true;
+        for (qsizetype k = 1; k < v.size() && zero; ++k)
+            zero = v[k] == '0' || v[k] == '.';
+        if (zero)
+            return QByteArrayView("0", 1);
+    }
+    return v;
+}
+
 QVariant readValue(const char* val, int len, unsigned type)
 {
     switch (type) {
@@ -217,7 +259,11 @@ QVariant readValue(const char* val, int len, unsigned type)
     }
     case OidNumeric: {
         // Exact text ("1234.500000"), read as the embedded store's numbers
-        // read: six places at most, no trailing zeros.
+        // read: six places at most, no trailing zeros. The usual text (six
+        // places or fewer) only loses its trailing zeros; anything else
+        // goes through Decimal.
+        if (const QByteArrayView plain = plainNumeric(val, len); !plain.isEmpty())
+            return QString::fromLatin1(plain.data(), plain.size());
         const QString s = QString::fromLatin1(val, len);
         if (const auto d = Decimal::parse(s))
             return d->toString();
@@ -512,10 +558,28 @@ QByteArrayView trimmedNumeric(QByteArrayView v)
 class PgSession : public Session {
 public:
     explicit PgSession(PGconn* conn)
-        : conn_(conn), cache_(kCachedStatements, [this](QByteArray& name) { retired_.push_back(name); })
+        : conn_(conn), cache_(kCachedStatements, [this](QByteArray& name) {
+              if (!forgetting_)
+                  retired_.push_back(name);
+          })
     {
     }
     ~PgSession() override { release(); }
+
+    void executeLater(const QString& sql) override { later_.push_back(sql); }
+
+    void runAll(const QVector<Step>& steps, const std::function<void(int, Cursor&)>& each) override
+    {
+        std::vector<OwnedResult> results = pipeline(steps);
+        for (int i = 0; i < steps.size(); ++i) {
+            if (!steps[i].rows)
+                continue;
+            PgCursor cursor(conn_, results[i].release(), false, steps[i].sql);
+            each(i, cursor);
+        }
+        results.clear();
+        retireStatements();
+    }
 
     int execute(const QString& sql, const QVariantList& params) override
     {
@@ -530,6 +594,7 @@ public:
     {
         if (!stream)
             return std::make_unique<PgCursor>(conn_, run(sql, params), false, sql);
+        sendLater();
         const Params p(params);
         const QByteArray text = params.isEmpty() ? sql.toUtf8() : numberedPlaceholders(sql);
         if (!PQsendQueryParams(conn_, text.constData(), p.count(), nullptr, p.data(), nullptr, nullptr, 0))
@@ -547,7 +612,20 @@ public:
 
     void commit() override
     {
-        ResultHolder r{PQexec(conn_, "COMMIT")};
+        ResultHolder r;
+        if (later_.empty()) {
+            r.r = PQexec(conn_, "COMMIT");
+        } else {
+            try {
+                r.r = pipeline({Step{QStringLiteral("COMMIT"), {}, false}})[0].release();
+            } catch (...) {
+                // A statement sent with the COMMIT failed: the COMMIT did
+                // not run, and the transaction ends here.
+                if (PQtransactionStatus(conn_) != PQTRANS_IDLE)
+                    PQclear(PQexec(conn_, "ROLLBACK"));
+                throw;
+            }
+        }
         if (PQresultStatus(r.r) != PGRES_COMMAND_OK)
             throw statementError(errorOf(conn_, r.r), QStringLiteral("COMMIT"));
         // A transaction the server has already rolled back after a failed
@@ -559,6 +637,7 @@ public:
 
     void rollback() override
     {
+        later_.clear(); // nothing of them is wanted any more
         ResultHolder r{PQexec(conn_, "ROLLBACK")};
         if (PQresultStatus(r.r) != PGRES_COMMAND_OK)
             throw statementError(errorOf(conn_, r.r), QStringLiteral("ROLLBACK"));
@@ -571,6 +650,7 @@ public:
         for (const auto& c : columns)
             names << c.name;
         const QString sql = QStringLiteral("COPY (SELECT %1 FROM %2) TO STDOUT").arg(names.join(QStringLiteral(", ")), table);
+        sendLater();
         {
             ResultHolder r{PQexec(conn_, sql.toUtf8().constData())};
             if (PQresultStatus(r.r) != PGRES_COPY_OUT)
@@ -661,6 +741,7 @@ public:
             kinds << c.kind;
         }
         const QString sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, names.join(QStringLiteral(", ")));
+        sendLater();
         ResultHolder r{PQexec(conn_, sql.toUtf8().constData())};
         if (PQresultStatus(r.r) != PGRES_COPY_IN)
             throw statementError(errorOf(conn_, r.r), sql);
@@ -669,6 +750,7 @@ public:
 
     void release() override
     {
+        later_.clear();
         cache_.clear();
         retired_.clear(); // they go with the connection
     }
@@ -678,6 +760,8 @@ private:
     // parameters run prepared, prepared once per text.
     PGresult* run(const QString& sql, const QVariantList& params)
     {
+        if (!later_.empty())
+            return pipeline({Step{sql, params, true}})[0].release();
         const Params p(params);
         if (params.isEmpty() || !isPreparable(sql)) {
             const QByteArray text = params.isEmpty() ? sql.toUtf8() : numberedPlaceholders(sql);
@@ -696,6 +780,112 @@ private:
             }
             return check(r, sql);
         }
+    }
+
+    // Sends the statements kept for later, if any, on their own.
+    void sendLater()
+    {
+        if (!later_.empty())
+            pipeline({});
+    }
+
+    // Sends the statements kept for later and then the steps as one
+    // pipeline (one round trip), statements with parameters prepared once
+    // per text as run() prepares them; answers the steps' results. The first
+    // failure throws once every answer has been read: the server skips what
+    // follows it.
+    std::vector<OwnedResult> pipeline(const QVector<Step>& steps)
+    {
+        struct Sent {
+            int step = -1;        // -1: a statement kept for later
+            bool prepare = false; // the preparation of the step's statement
+            QString sql;
+        };
+        std::vector<Sent> sent;
+        auto sendFailed = [&](const QString& sql) {
+            const QString text = errorOf(conn_, nullptr);
+            PQexitPipelineMode(conn_);
+            return statementError(text, sql);
+        };
+        if (PQenterPipelineMode(conn_) != 1)
+            throw statementError(errorOf(conn_, nullptr), steps.isEmpty() ? QString() : steps[0].sql);
+        const std::vector<QString> later = std::move(later_);
+        later_.clear();
+        for (const QString& t : later) {
+            if (PQsendQueryParams(conn_, t.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
+                throw sendFailed(t);
+            sent.push_back({-1, false, t});
+        }
+        for (int i = 0; i < steps.size(); ++i) {
+            const Step& st = steps[i];
+            const Params p(st.params);
+            if (st.params.isEmpty() || !isPreparable(st.sql)) {
+                const QByteArray text = st.params.isEmpty() ? st.sql.toUtf8() : numberedPlaceholders(st.sql);
+                if (PQsendQueryParams(conn_, text.constData(), p.count(), nullptr, p.data(), nullptr, nullptr, 0) != 1)
+                    throw sendFailed(st.sql);
+                sent.push_back({i, false, st.sql});
+                continue;
+            }
+            QByteArray name;
+            if (QByteArray* known = cache_.find(st.sql)) {
+                name = *known;
+            } else {
+                name = "qz_s" + QByteArray::number(++counter_);
+                if (PQsendPrepare(conn_, name.constData(), numberedPlaceholders(st.sql).constData(), 0, nullptr) != 1)
+                    throw sendFailed(st.sql);
+                sent.push_back({i, true, st.sql});
+                cache_.insert(st.sql, name);
+            }
+            if (PQsendQueryPrepared(conn_, name.constData(), p.count(), p.data(), nullptr, nullptr, 0) != 1)
+                throw sendFailed(st.sql);
+            sent.push_back({i, false, st.sql});
+        }
+        if (PQpipelineSync(conn_) != 1)
+            throw sendFailed(steps.isEmpty() ? QString() : steps[0].sql);
+
+        std::vector<OwnedResult> out(steps.size());
+        QString error, errorSql;
+        bool failed = false;
+        for (const Sent& s : sent) {
+            OwnedResult r(PQgetResult(conn_));
+            if (!r) { // the connection broke
+                failed = true;
+                error = errorOf(conn_, nullptr);
+                errorSql = s.sql;
+                break;
+            }
+            while (PGresult* extra = PQgetResult(conn_))
+                PQclear(extra);
+            const bool ok = succeeded(r.get());
+            if (s.prepare && !ok)
+                forget(s.sql); // not prepared on the server
+            if (!ok && !failed) {
+                failed = true;
+                error = errorOf(conn_, r.get());
+                errorSql = s.sql;
+            }
+            if (ok && s.step >= 0 && !s.prepare)
+                out[s.step] = std::move(r);
+        }
+        // The end of the pipeline.
+        while (PGresult* r = PQgetResult(conn_)) {
+            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (sync)
+                break;
+        }
+        PQexitPipelineMode(conn_);
+        if (failed)
+            throw statementError(error, errorSql);
+        return out;
+    }
+
+    // Drops a statement from the cache that the server does not hold.
+    void forget(const QString& sql)
+    {
+        forgetting_ = true;
+        cache_.remove(sql);
+        forgetting_ = false;
     }
 
     PGresult* check(PGresult* r, const QString& sql)
@@ -723,7 +913,7 @@ private:
     // transaction).
     void retireStatements()
     {
-        if (int(retired_.size()) < kDeallocateBatch || PQtransactionStatus(conn_) != PQTRANS_IDLE)
+        if (int(retired_.size()) < kDeallocateBatch || !later_.empty() || PQtransactionStatus(conn_) != PQTRANS_IDLE)
             return;
         QByteArray text;
         for (const QByteArray& n : retired_)
@@ -735,6 +925,8 @@ private:
     PGconn* conn_;
     StatementCache<QByteArray> cache_;
     std::vector<QByteArray> retired_;
+    std::vector<QString> later_; // statements sent with the next one (executeLater)
+    bool forgetting_ = false;
     quint64 counter_ = 0;
 };
 

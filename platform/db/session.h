@@ -9,9 +9,18 @@
 #include "platform/db/recordset.h"
 
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 namespace qz::db {
+
+// One statement of a run of them (Session::runAll): rows says whether its
+// rows are wanted.
+struct Step {
+    QString sql;
+    QVariantList params;
+    bool rows = false;
+};
 
 // The rows of one statement, read forward once.
 class Cursor {
@@ -36,6 +45,16 @@ public:
     // server one at a time and the session runs nothing else until the
     // cursor is gone; otherwise the result arrives whole.
     virtual std::unique_ptr<Cursor> select(const QString& sql, const QVariantList& params, bool stream) = 0;
+    // Runs a statement whose answer nobody waits for (BEGIN, LOCK TABLE,
+    // SAVEPOINT, RELEASE SAVEPOINT). A server session sends it together with
+    // the next statement, in one round trip; a failure of it is reported by
+    // that statement. Throws DbError where it runs at once.
+    virtual void executeLater(const QString& sql) { execute(sql, {}); }
+    // Runs the steps in order, handing each step that wants rows to `each`
+    // (its index and its whole result) before the next step's answer is
+    // read. A server session sends them in one round trip. The first failure
+    // throws; no later step has run then.
+    virtual void runAll(const QVector<Step>& steps, const std::function<void(int, Cursor&)>& each);
     // Ends the open transaction; throws DbError (and leaves no transaction
     // open) when it cannot be committed, also when the server has already
     // rolled it back after a failed statement.
@@ -51,6 +70,10 @@ public:
     // Lets go of every prepared statement; called before the connection closes.
     virtual void release() = 0;
 };
+
+// Reads a cursor's rows into a record set; a server that folds names gets
+// the column names back as the statement spells them.
+Recordset materialise(Cursor& cursor, const QString& sql, bool foldsNames);
 
 // True for the statements worth keeping prepared: queries and row changes.
 bool isPreparable(const QString& sql);

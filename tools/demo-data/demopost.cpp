@@ -1,8 +1,10 @@
 #include "tools/demo-data/demopost.h"
 
+#include "database/procedures/voucherlife.h"
 #include "database/procedures/voucherpost.h"
 #include "database/systeminfo.h"
 
+#include <QSet>
 #include <limits>
 
 namespace qz::demodata {
@@ -36,15 +38,24 @@ QString refusal(const db::ProcResult& r)
 QString postBatch(db::Connection& conn, const db::Recordset& batch, qint64 userId)
 {
     db::Transaction t(conn);
-    QVector<qint64> ids;
+    QVector<qint64> ids, unaudited;
     ids.reserve(batch.count());
     for (int r = 0; r < batch.count(); ++r) {
         const qint64 id = batch.toInt64(r, QStringLiteral("fInterId"));
         ids << id;
         if (batch.toInt(r, QStringLiteral("fStatus")) != 1)
-            if (const QString text = refusal(conn.call(QStringLiteral("sp_WQ_checkSingleVoucher"), {id, userId}));
-                !text.isEmpty())
-                return text;
+            unaudited << id;
+    }
+    // The batch's audits in one statement; a voucher it left (changed by
+    // another desktop meanwhile) gets the one-voucher audit's own answer.
+    const QVector<qint64> audited = database::auditVoucherBatch(conn, unaudited, userId);
+    if (audited.size() != unaudited.size()) {
+        const QSet<qint64> done(audited.cbegin(), audited.cend());
+        for (qint64 id : unaudited)
+            if (!done.contains(id))
+                if (const QString text = refusal(conn.call(QStringLiteral("sp_WQ_checkSingleVoucher"), {id, userId}));
+                    !text.isEmpty())
+                    return text;
     }
     for (const database::PostingOutcome& o : database::postVoucherBatch(conn, ids, userId, true))
         if (!o.done)

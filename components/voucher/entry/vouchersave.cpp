@@ -4,8 +4,10 @@
 #include "components/voucher/mdlmain.h"
 #include "database/procedures/voucheredit.h"
 #include "database/procedures/vouchernumbers.h"
+#include "platform/db/multirow.h"
 #include "platform/ui/messagebox.h"
 
+#include <QHash>
 #include <exception>
 #include <limits>
 
@@ -69,17 +71,42 @@ struct WrittenLines {
     int zeroRateRow = 0; // first row whose amount cannot be turned into its currency
 };
 
+const QString kLineInsertHead = QStringLiteral(
+    "INSERT INTO tblVoucherEntry (fInterId, fEntryId, fOrderId, fExp, fAccountId, fCurrencyId, fRate, fYBAmount, "
+    "fUnitId, fPrice, fQty, fJF, fDF, fJSId, fSerialNo, fDetailId) VALUES ");
+const QString kLineTuple = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+// Lines and headers of new vouchers, written together before the save's
+// transaction commits; the item combinations found so far, by their text.
+struct NewRows {
+    QVector<QVariantList> headers;
+    QVector<QVariantList> lines;
+    QHash<QString, qint64> details;
+};
+
 // Writes every line of the draft: its combination, then the line with the
 // red amounts negative and the transaction-currency amount worked out from
-// the amount in the base currency (credit over debit over column 5).
-WrittenLines writeLines(db::Connection& conn, VoucherDraft& d, qint64 id, bool newVoucher)
+// the amount in the base currency (credit over debit over column 5). With
+// `rows` the line rows are kept there to be written later.
+WrittenLines writeLines(db::Connection& conn, VoucherDraft& d, qint64 id, bool newVoucher, NewRows* rows = nullptr)
 {
     WrittenLines w;
     for (VoucherLine& line : d.lines) {
         if (!isLine(line))
             continue;
         const QVector<ItemPair> pairs = itemPairs(line.itemClassIds, line.itemIds);
-        const qint64 detail = getDetailId(conn, pairs);
+        qint64 detail = 0;
+        if (!pairs.isEmpty()) {
+            const QString key = line.itemClassIds + QLatin1Char('|') + line.itemIds;
+            const auto known = rows ? rows->details.constFind(key) : QHash<QString, qint64>::const_iterator();
+            if (rows && known != rows->details.constEnd()) {
+                detail = *known;
+            } else {
+                detail = getDetailId(conn, pairs);
+                if (rows)
+                    rows->details.insert(key, detail);
+            }
+        }
         if (pairs.isEmpty() && newVoucher)
             line.detailId = 0;
         const Decimal jf = line.debitRed ? -line.debit : line.debit;
@@ -94,13 +121,15 @@ WrittenLines writeLines(db::Connection& conn, VoucherDraft& d, qint64 id, bool n
                 fc = base / line.rate;
             }
         }
-        conn.execute(QStringLiteral("INSERT INTO tblVoucherEntry (fInterId, fEntryId, fOrderId, fExp, fAccountId, "
-                                    "fCurrencyId, fRate, fYBAmount, fUnitId, fPrice, fQty, fJF, fDF, fJSId, fSerialNo, "
-                                    "fDetailId) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {id, line.row, line.row, line.explanation.trimmed(), line.accountId, line.currencyId,
-                      QVariant::fromValue(line.rate), QVariant::fromValue(fc), line.unitId,
-                      QVariant::fromValue(line.price), QVariant::fromValue(line.quantity), QVariant::fromValue(jf),
-                      QVariant::fromValue(df), line.settlementId, line.settlementNo, detail});
+        QVariantList values{id, line.row, line.row, line.explanation.trimmed(), line.accountId, line.currencyId,
+                            QVariant::fromValue(line.rate), QVariant::fromValue(fc), line.unitId,
+                            QVariant::fromValue(line.price), QVariant::fromValue(line.quantity),
+                            QVariant::fromValue(jf), QVariant::fromValue(df), line.settlementId, line.settlementNo,
+                            detail};
+        if (rows)
+            rows->lines.append(std::move(values));
+        else
+            conn.execute(kLineInsertHead + kLineTuple, values);
         line.entryId = line.row;
         w.debit += jf;
         w.credit += df;
@@ -184,9 +213,18 @@ qint64 boxNumber(const QString& text, const QString& caption, qint64 empty)
 
 namespace {
 
-// The save of one new voucher inside the caller's write transaction. On any
-// outcome but Saved, or an exception, the caller rolls the transaction back.
-SaveAnswer writeNewVoucher(db::Connection& conn, VoucherDraft& d)
+const QString kHeaderInsertHead = QStringLiteral(
+    "INSERT INTO tblVoucher (fInterId, fDate, fDate1, fYear, fPeriod, fKey, fNum, fSequence, fOperator, fChecker, "
+    "fPoster, fFJNum, fStatus, fPosted, fCancellation, fReference, fJZType, fAmountSum, fEntryCount, fModule, "
+    "fDeleted, fChecked, fAutoChecked, fHX) VALUES ");
+const QString kHeaderTuple = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, 0, 0, 0, ?, 0, ?, ?, 0, 0, 0, 0, 0)");
+
+// The save of one new voucher of a run inside the caller's write
+// transaction: numbered by the run's numbering, its rows kept in `rows`.
+// On any outcome but Saved, or an exception, the caller rolls the
+// transaction back.
+SaveAnswer writeNewVoucher(db::Connection& conn, database::VoucherNumbering& numbering, NewRows& rows,
+                           VoucherDraft& d)
 {
     if (const QString refusal = draftRefusal(d); !refusal.isEmpty())
         return answer(SaveOutcome::Refused, refusal);
@@ -194,7 +232,7 @@ SaveAnswer writeNewVoucher(db::Connection& conn, VoucherDraft& d)
     const qint64 attachments = boxNumber(d.attachments, QStringLiteral("附件数"), 1);
     const Totals totals = totalsOf(d);
 
-    const database::TakenVoucherNumber t = database::takeVoucherNumber(conn, d.date, d.wordId, typed);
+    const database::TakenVoucherNumber t = numbering.take(d.date, d.wordId, typed);
     if (t.returnValue != 1)
         return answer(SaveOutcome::Refused, t.refusal);
     const qint64 id = t.voucherId();
@@ -204,20 +242,13 @@ SaveAnswer writeNewVoucher(db::Connection& conn, VoucherDraft& d)
     d.sequence = QString::number(t.sequence);
     d.interId = id;
 
-    database::raiseVoucherCounters(conn, t);
-    conn.execute(QStringLiteral("INSERT INTO tblVoucher (fInterId, fDate, fDate1, fYear, fPeriod, fKey, fNum, "
-                                "fSequence, fOperator, fChecker, fPoster, fFJNum, fStatus, fPosted, fCancellation, "
-                                "fReference, fJZType, fAmountSum, fEntryCount, fModule, fDeleted, fChecked, "
-                                "fAutoChecked, fHX) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, 0, 0, 0, ?, 0, ?, ?, "
-                                "0, 0, 0, 0, 0)"),
-                 {id, d.date, d.businessDate.isValid() ? QVariant(d.businessDate) : QVariant(), t.year, t.period,
-                  d.wordId, number, t.sequence, d.userId, attachments, d.reference.trimmed(),
-                  QVariant::fromValue(totals.amount), totals.lines});
-    const SaveAnswer checked = checkLines(writeLines(conn, d, id, true));
+    rows.headers.append({id, d.date, d.businessDate.isValid() ? QVariant(d.businessDate) : QVariant(), t.year,
+                         t.period, d.wordId, number, t.sequence, d.userId, attachments, d.reference.trimmed(),
+                         QVariant::fromValue(totals.amount), totals.lines});
+    const SaveAnswer checked = checkLines(writeLines(conn, d, id, true, &rows));
     if (!checked.saved())
         return checked;
-    if (t.counters.anyFreed)
-        database::removeFreedNumber(conn, t.year, t.period, t.word, number);
+    numbering.saved(t, number);
     return answer(SaveOutcome::Saved);
 }
 
@@ -225,23 +256,10 @@ SaveAnswer writeNewVoucher(db::Connection& conn, VoucherDraft& d)
 
 SaveAnswer saveNewVoucher(db::Connection& conn, VoucherDraft& d)
 {
-    d.interId = 0;
-    try {
-        db::Transaction tx(conn);
-        const SaveAnswer a = writeNewVoucher(conn, d);
-        if (!a.saved()) {
-            d.interId = 0;
-            return a;
-        }
-        tx.commit();
-        return a;
-    } catch (const db::DbError& e) {
-        d.interId = 0;
-        return answer(SaveOutcome::Failed, e.text());
-    } catch (const std::exception& e) {
-        d.interId = 0;
-        return answer(SaveOutcome::Failed, errorText(e));
-    }
+    QVector<VoucherDraft> one{d};
+    const SaveAnswer a = saveNewVouchers(conn, one);
+    d = one[0];
+    return a;
 }
 
 SaveAnswer saveNewVouchers(db::Connection& conn, QVector<VoucherDraft>& drafts, int* failed)
@@ -258,12 +276,19 @@ SaveAnswer saveNewVouchers(db::Connection& conn, QVector<VoucherDraft>& drafts, 
     };
     try {
         db::Transaction tx(conn);
+        // Every number first, then the rows of all the vouchers together.
+        database::VoucherNumbering numbering(conn, int(drafts.size()));
+        NewRows rows;
         for (; at < drafts.size(); ++at) {
             drafts[at].interId = 0;
-            const SaveAnswer a = writeNewVoucher(conn, drafts[at]);
+            const SaveAnswer a = writeNewVoucher(conn, numbering, rows, drafts[at]);
             if (!a.saved())
                 return fail(a);
         }
+        at = int(drafts.size()) - 1;
+        numbering.finish();
+        db::insertRows(conn, kHeaderInsertHead, kHeaderTuple, rows.headers);
+        db::insertRows(conn, kLineInsertHead, kLineTuple, rows.lines);
         tx.commit();
         return answer(SaveOutcome::Saved);
     } catch (const db::DbError& e) {

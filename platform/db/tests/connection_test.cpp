@@ -1,5 +1,6 @@
 #include "database/testing/fixture.h"
 #include "platform/db/connection.h"
+#include "platform/db/multirow.h"
 #include "platform/db/sqlitebackend.h"
 #include "platform/os/os.h"
 
@@ -226,6 +227,66 @@ TEST_P(ConnectionTest, ValuesReadTheSameOnEveryBackend)
                   .toInt(0, "n"),
               1);
     EXPECT_EQ(c.query("SELECT COALESCE(MAX(fQty), 0) + 1 AS n FROM tblV WHERE fCode = ?", {"none"}).toInt(0, "n"), 1);
+}
+
+// Statements sent together run in order; the first failure stops them and
+// is reported with its own text, as are statements that wait for the next
+// one (a lock); numbers read as the same texts on every backend.
+TEST_P(ConnectionTest, StatementsSentTogetherRunInOrderAndStopAtTheFirstFailure)
+{
+    TempServer server(backend());
+    ScratchDb db(server, "pipeline_test");
+    Connection c;
+    c.open(db.connString());
+    c.execute("CREATE TABLE tblP (f INTEGER NOT NULL, fAmt NUMERIC(18,6))");
+    c.execute("CREATE UNIQUE INDEX ux_tblP ON tblP (f)");
+    {
+        Transaction t(c);
+        c.lockTable("tblP");
+        const QVector<Recordset> rs = runAll(c, {Step{"INSERT INTO tblP (f, fAmt) VALUES (?, ?)", {1, "12.500000"}},
+                                                 Step{"SELECT COUNT(*) AS n FROM tblP", {}, true},
+                                                 Step{"INSERT INTO tblP (f, fAmt) VALUES (?, ?)", {2, "-0.000000"}},
+                                                 Step{"SELECT fAmt FROM tblP ORDER BY f", {}, true}});
+        ASSERT_EQ(rs.size(), 4);
+        EXPECT_EQ(rs[1].toInt(0, "n"), 1);
+        ASSERT_EQ(rs[3].count(), 2);
+        EXPECT_EQ(rs[3].text(0, "fAmt"), "12.5");
+        EXPECT_EQ(rs[3].text(1, "fAmt"), "0");
+        t.commit();
+    }
+    const struct {
+        const char* value;
+        const char* read;
+    } numbers[] = {{"100", "100"}, {"0.000001", "0.000001"}, {"-7.250", "-7.25"}, {"1.0000005", "1.000001"},
+                   {"-0.0000004", "0"}, {"12345678.345678", "12345678.345678"}};
+    for (const auto& n : numbers)
+        EXPECT_EQ(c.query("SELECT CAST(? AS NUMERIC(24,7)) AS v", {QString::fromLatin1(n.value)}).text(0, "v"),
+                  QString::fromLatin1(n.read))
+            << n.value;
+
+    // A failure in the middle: its text; nothing after it ran, and the
+    // transaction takes nothing of it.
+    c.begin();
+    try {
+        runAll(c, {Step{"INSERT INTO tblP (f) VALUES (?)", {3}}, Step{"INSERT INTO tblP (f) VALUES (?)", {1}},
+                   Step{"INSERT INTO tblP (f) VALUES (?)", {4}}});
+        ADD_FAILURE() << "the repeated key was taken";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains("ux_tblp", Qt::CaseInsensitive) || e.text().contains("UNIQUE", Qt::CaseInsensitive))
+            << e.text().toStdString();
+    }
+    c.rollback();
+    EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblP").toInt(0, "n"), 2);
+    // A statement kept for the next one fails there, with its own text.
+    c.begin();
+    EXPECT_THROW(
+        {
+            executeLater(c, "SAVEPOINT no such syntax");
+            c.query("SELECT COUNT(*) AS n FROM tblP");
+        },
+        DbError);
+    c.rollback();
+    EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblP").toInt(0, "n"), 2);
 }
 
 TEST_P(ConnectionTest, AFailedStatementNeverCommitsHalfAWrite)
