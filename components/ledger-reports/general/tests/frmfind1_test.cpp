@@ -97,7 +97,7 @@ TEST_F(GeneralLedgerWindowTest, AWrongKeyShowsNothingAndTouchesNoDatabase)
     EXPECT_TRUE(hook.messages().isEmpty());
     // The reports not built yet answer 0 and show nothing, their commands disabled.
     clsQZERPZB entry;
-    EXPECT_EQ(entry.report8(QString::fromUtf8(callerkeys::kLedgerAccountBalance)), 0);
+    EXPECT_EQ(entry.report5(QString::fromUtf8(callerkeys::kLedgerQuantityDetail)), 0);
     EXPECT_TRUE(clsQZERPZB::windowBuilt("report1"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("report2"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("report6"));
