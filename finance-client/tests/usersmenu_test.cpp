@@ -154,7 +154,10 @@ TEST_F(UsersMenuTest, AUserMadeInTheCardLogsIn)
     db::Connection c;
     c.open(cs);
     const QString stored = c.query("SELECT fPassword FROM tblUser WHERE fUserName = 'anna'").text(0, "fPassword");
-    EXPECT_FALSE(stored.contains("pw"));
+    // A salted digest, never the typed text (its random part may hold any
+    // two letters, so only its form is checked).
+    EXPECT_TRUE(stored.startsWith("$argon2")) << stored.toStdString();
+    EXPECT_NE(stored.trimmed(), "pw");
     for (const char* typed : {"pw", " pw ", "pw  "}) {
         LoginContext ctx;
         EXPECT_EQ(checkUser(nullptr, "anna", typed, &ctx), LoginCheck::Accepted) << typed;
