@@ -7,6 +7,7 @@
 #include "common/voucherentry.h"
 #include "components/users/windows.h"
 #include "finance-client/app.h"
+#include "finance-client/frminoutport.h"
 #include "finance-client/frmsystemsetup.h"
 #include "platform/db/procedures.h"
 
@@ -206,7 +207,7 @@ QVector<CommandRow> buildTable()
       << window("MenuStockInfo", "账套信息设置", "W01", "W", CommandKind::Window, "frmSystemSetup", openSystemSetup)
       << window("MenuModuleSetup", "打印模板设置", "W09", "W", CommandKind::Window, "frmBillPrint", nullptr)
       << window("MenuUserPrivillenge", "用户及权限管理", "", "", CommandKind::AdminWindow, "frmUser", openUsers)
-      << window("MenuItemImOutPort", "基础资料导入导出", "", "", CommandKind::AdminWindow, "frmInOutport", nullptr)
+      << window("MenuItemImOutPort", "基础资料导入导出", "", "", CommandKind::AdminWindow, "frmInOutport", openInOutport)
       << window("MenuChangePassword", "修改密码", "", "", CommandKind::Window, "frmChangePassword",
                 openChangePassword);
     // The period reopen calls its procedure directly.

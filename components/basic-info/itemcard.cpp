@@ -109,15 +109,15 @@ QVector<CardField> readFields(db::Connection& c, int classId)
     return out;
 }
 
-std::optional<QVector<LoadedValue>> readItem(db::Connection& c, const QString& table,
-                                             const QVector<CardField>& fields, const QString& itemId)
-{
-    bool numeric = false;
-    const qint32 id = itemId.trimmed().toInt(&numeric);
-    if (!numeric)
-        return std::nullopt;
+namespace {
 
-    // The class table; without one the item's own row, which holds code and name.
+// One query over the class table (or tblItem when the class keeps no table of
+// its own): every field's column, and per reference field the code and name
+// of its row under an alias of its own (any number of them); one item, or
+// every item in ascending id.
+db::Recordset queryItems(db::Connection& c, const QString& table, const QVector<CardField>& fields,
+                         std::optional<qint32> id)
+{
     QString from = QStringLiteral("tblItem");
     QSet<QString> columns; // lower case
     if (const std::optional<ClassTable> own = checkedClassTable(c, table)) {
@@ -128,8 +128,6 @@ std::optional<QVector<LoadedValue>> readItem(db::Connection& c, const QString& t
             columns.insert(col.name.toLower());
     }
 
-    // One query: every field's column, and per reference field the code and
-    // name of its row under an alias of its own (any number of them).
     QString select = QStringLiteral("SELECT a.fitemid AS qz_id");
     QString joins;
     for (int i = 0; i < fields.size(); ++i) {
@@ -145,13 +143,14 @@ std::optional<QVector<LoadedValue>> readItem(db::Connection& c, const QString& t
         joins += QStringLiteral(" LEFT OUTER JOIN %1 %2 ON %2.fItemId = a.%3")
                      .arg(entries(f) ? QStringLiteral("tblSubType") : QStringLiteral("tblItem"), alias, column);
     }
-    const db::Recordset rs =
-        c.query(select + QStringLiteral(" FROM ") + from + QStringLiteral(" a") + joins +
-                    QStringLiteral(" WHERE a.fitemid = ?"),
-                {id});
-    if (rs.isEmpty())
-        return std::nullopt;
+    const QString sql = select + QStringLiteral(" FROM ") + from + QStringLiteral(" a") + joins;
+    if (id)
+        return c.query(sql + QStringLiteral(" WHERE a.fitemid = ?"), {*id});
+    return c.query(sql + QStringLiteral(" ORDER BY a.fitemid"));
+}
 
+QVector<LoadedValue> loadedValues(const db::Recordset& rs, int r, const QVector<CardField>& fields)
+{
     QVector<LoadedValue> out(fields.size());
     for (int i = 0; i < fields.size(); ++i) {
         const QString v = QStringLiteral("qz_v%1").arg(i);
@@ -160,13 +159,38 @@ std::optional<QVector<LoadedValue>> readItem(db::Connection& c, const QString& t
         const CardField& f = fields[i];
         LoadedValue& l = out[i];
         if (f.isReference()) {
-            l.refId = QString::number(rs.isNull(0, v) ? 0 : rs.toInt64(0, v));
-            l.text = rs.text(0, QStringLiteral("qz_m%1").arg(i));
-            l.refNumber = rs.text(0, QStringLiteral("qz_n%1").arg(i));
+            l.refId = QString::number(rs.isNull(r, v) ? 0 : rs.toInt64(r, v));
+            l.text = rs.text(r, QStringLiteral("qz_m%1").arg(i));
+            l.refNumber = rs.text(r, QStringLiteral("qz_n%1").arg(i));
         } else {
-            l.text = cellText(rs.value(0, v), f);
+            l.text = cellText(rs.value(r, v), f);
         }
     }
+    return out;
+}
+
+} // namespace
+
+std::optional<QVector<LoadedValue>> readItem(db::Connection& c, const QString& table,
+                                             const QVector<CardField>& fields, const QString& itemId)
+{
+    bool numeric = false;
+    const qint32 id = itemId.trimmed().toInt(&numeric);
+    if (!numeric)
+        return std::nullopt;
+    const db::Recordset rs = queryItems(c, table, fields, id);
+    if (rs.isEmpty())
+        return std::nullopt;
+    return loadedValues(rs, 0, fields);
+}
+
+QVector<ItemValues> readItems(db::Connection& c, const QString& table, const QVector<CardField>& fields)
+{
+    const db::Recordset rs = queryItems(c, table, fields, std::nullopt);
+    QVector<ItemValues> out;
+    out.reserve(rs.count());
+    for (int r = 0; r < rs.count(); ++r)
+        out.append({qint32(rs.toInt64(r, QStringLiteral("qz_id"))), loadedValues(rs, r, fields)});
     return out;
 }
 

@@ -63,6 +63,14 @@ struct LoadedValue {
 std::optional<QVector<LoadedValue>> readItem(db::Connection& c, const QString& table,
                                              const QVector<CardField>& fields, const QString& itemId);
 
+// Every item of the class table (tblItem when the class keeps no table of
+// its own) with its values as readItem reads them, in ascending id.
+struct ItemValues {
+    qint32 itemId = 0;
+    QVector<LoadedValue> values;
+};
+QVector<ItemValues> readItems(db::Connection& c, const QString& table, const QVector<CardField>& fields);
+
 // A row a reference field offers or a look-up finds.
 struct Choice {
     QString fNumber;

@@ -82,49 +82,14 @@ QVariant columnValue(const FieldValue& f, const db::ColumnType& type)
             throw BadValue{refused(wrong)};
         return v;
     }
-    switch (f.type) {
-    case kFieldDate: {
-        if (t.isEmpty())
-            return QDate(1900, 1, 1);
-        const std::optional<QDate> day = parseFieldDate(t);
-        if (!day)
-            throw BadValue{refused(wrong)};
-        return *day;
-    }
-    case kFieldCurrency:
-    case kFieldNumber: {
-        if (t.isEmpty())
-            return QVariant::fromValue(Decimal(0));
-        std::optional<Decimal> v = Decimal::parse(t);
+    if (f.type == kFieldDate || f.type == kFieldCurrency || f.type == kFieldNumber) {
+        const std::optional<QVariant> v = storedFieldValue(f.type, t, type, f.decimals);
         if (!v)
             throw BadValue{refused(wrong)};
-        int places = Decimal::kScale;
-        if (type.precision > 0)
-            places = qBound(0, type.scale, int(Decimal::kScale));
-        else if (f.type == kFieldNumber && f.decimals >= 0)
-            places = qMin(f.decimals, int(Decimal::kScale));
-        Decimal d;
-        try {
-            d = v->rounded(places);
-        } catch (const DecimalOverflow&) {
-            throw BadValue{refused(wrong)};
-        }
-        // The column keeps precision - scale digits before the point
-        // (NUMERIC(18,6): 12).
-        const int whole = type.precision > 0 ? type.precision - type.scale : 18 - Decimal::kScale;
-        if (whole <= 12) {
-            qint64 limit = 1;
-            for (int i = 0; i < whole; ++i)
-                limit *= 10;
-            if (qAbs(d.units() / Decimal::kUnit) >= limit)
-                throw BadValue{refused(wrong)};
-        }
-        return QVariant::fromValue(d);
+        return *v;
     }
-    default:
-        checkLength(f.caption.trimmed(), f.value, type);
-        return f.value;
-    }
+    checkLength(f.caption.trimmed(), f.value, type);
+    return f.value;
 }
 
 // The class-table row: its columns and values in grid order.

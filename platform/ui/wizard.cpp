@@ -39,6 +39,7 @@ Wizard::Wizard(const QString& cancelText, QWidget* parent) : QWidget(parent)
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     auto* bar = new QHBoxLayout;
+    bar_ = bar;
     bar->addStretch();
     bar->addWidget(back_);
     bar->addWidget(next_);
@@ -91,6 +92,24 @@ void Wizard::setCurrentPage(int index)
     updateButtons();
     if (changed)
         emit pageChanged(index);
+}
+
+void Wizard::turn(Direction direction)
+{
+    int target = -1;
+    bool cancel = false;
+    if (pageChange_)
+        pageChange_(direction, target, cancel);
+    if (cancel)
+        return;
+    if (target < 0)
+        target = currentPage() + (direction == Direction::Back ? -1 : 1);
+    setCurrentPage(target);
+}
+
+void Wizard::addBarWidget(QWidget* w)
+{
+    bar_->insertWidget(0, w);
 }
 
 void Wizard::updateButtons()

@@ -7,7 +7,9 @@
 // button cancelled, on any page. The window decides what each means.
 #include <QString>
 #include <QWidget>
+#include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -30,8 +32,19 @@ public:
     void setCurrentPage(int index);
     QString pageTitle(int index) const;
 
-    void back() { setCurrentPage(currentPage() - 1); }
-    void next() { setCurrentPage(currentPage() + 1); }
+    void back() { turn(Direction::Back); }
+    void next() { turn(Direction::Next); }
+
+    // The page change of back and next, when a handler is set: it is told the
+    // direction before the page changes and may name the page to go to
+    // (target, -1 for the neighbouring page) or keep the current page
+    // (cancel). It reads the current page from the wizard.
+    enum class Direction { Back, Next };
+    using PageChangeHandler = std::function<void(Direction direction, int& target, bool& cancel)>;
+    void setPageChangeHandler(PageChangeHandler handler) { pageChange_ = std::move(handler); }
+
+    // Puts a widget on the navigation bar, left of its buttons.
+    void addBarWidget(QWidget* w);
 
     QPushButton* backButton() const { return back_; }
     QPushButton* nextButton() const { return next_; }
@@ -44,7 +57,10 @@ signals:
     void pageChanged(int index);
 
 private:
+    void turn(Direction direction);
     void updateButtons();
+    PageChangeHandler pageChange_;
+    QHBoxLayout* bar_;
     QStackedWidget* stack_;
     QLabel* title_;
     QStringList titles_;
