@@ -87,9 +87,11 @@ public:
     void chooseInFile();
     void showErrors();
 
+    // Escape and the close box do nothing while a run works.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void reject() override;
 
 private:
     void pageChange(int direction, int& target, bool& cancel);
