@@ -40,6 +40,9 @@ const QString kOpenFilter = QStringLiteral("Excel文件(*.xlsx *.xls *.ods)|*.xl
 enum ColumnListCol { kInclude = 1, kHeader = 2, kSheetCol = 3 };
 enum FieldListCol { kCaption = 1, kRequired, kFieldName, kValueItemId, kFieldSheetCol, kItemType, kValue, kFieldType };
 
+// The rows of a worksheet; the reader's cell limit bounds wide sheets further.
+constexpr int kMaxSheetRows = 1048576;
+
 QLabel* label(const QString& text, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
@@ -286,14 +289,20 @@ void frmInOutport::loadSheetList()
 
 void frmInOutport::loadSheet(int index)
 {
-    if (index != 2)
+    if (index != 2 || running_)
         return;
     fps2->setRowCount(0);
     fps3->setRowCount(0);
     sheet_ = {};
     if (PC[2]->currentIndex() >= 0) {
-        if (std::optional<office::SheetData> s = office::readSheet(txtInFileName->text().trimmed(), PC[2]->currentIndex()))
+        office::ReadLimits limits;
+        limits.maxRows = kMaxSheetRows;
+        if (std::optional<office::SheetData> s =
+                office::readSheet(txtInFileName->text().trimmed(), PC[2]->currentIndex(), limits))
             sheet_ = std::move(*s);
+        if (sheet_.truncated)
+            ui::warn(this, app().msgTitle,
+                     QStringLiteral("工作表超出了可以引入的范围，只读入了前%1行、%2列!").arg(sheet_.rows()).arg(sheet_.cols()));
     }
     const QVector<basicdata::ColumnLine> columns = basicdata::columnLines(sheet_);
     fps2->setRowCount(int(columns.size()));
@@ -379,6 +388,9 @@ void frmInOutport::setRunning(bool on)
     for (QPushButton* b : {GWizNav->backButton(), GWizNav->nextButton(), GWizNav->finishButton(),
                            GWizNav->cancelButton(), cmdError})
         b->setEnabled(!on);
+    // nor may the sheet, the lists or the choices change under a run
+    for (int p = 0; p < GWizNav->pageCount(); ++p)
+        GWizNav->page(p)->setEnabled(!on);
     if (!on)
         GWizNav->setCurrentPage(GWizNav->currentPage()); // back and next as the page allows
 }
@@ -518,7 +530,8 @@ bool frmInOutport::importSheet()
     job.kind = chosenKind(1);
     job.importMode = intImportMode;
     job.fields = fields_;
-    job.sheet = &sheet_;
+    const office::SheetData sheet = sheet_; // the run's own copy
+    job.sheet = &sheet;
     job.parent = this;
     basicdata::RunHooks hooks;
     hooks.status = [this](const QString& t) { Label7->setText(t); };

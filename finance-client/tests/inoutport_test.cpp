@@ -391,6 +391,8 @@ TEST_F(InOutportTest, NavigationAndCloseAreOffWhileARunWorks)
         EXPECT_TRUE(w.running());
         EXPECT_FALSE(w.GWizNav->cancelButton()->isEnabled());
         EXPECT_FALSE(w.GWizNav->backButton()->isEnabled());
+        EXPECT_FALSE(w.PC[2]->isEnabled()); // nor can the sheet or the lists change
+        EXPECT_FALSE(w.cmdUp->isEnabled());
         w.GWizNav->back();
         w.GWizNav->cancelButton()->click();
         w.close();
@@ -403,6 +405,7 @@ TEST_F(InOutportTest, NavigationAndCloseAreOffWhileARunWorks)
     EXPECT_EQ(w.GWizNav->currentPage(), frmInOutport::WP6);
     EXPECT_EQ(w.Label7->text(), "导入完成，其中2条正确，0条失败");
     EXPECT_TRUE(w.GWizNav->cancelButton()->isEnabled());
+    EXPECT_TRUE(w.PC[2]->isEnabled());
     w.GWizNav->cancelButton()->click();
     EXPECT_FALSE(w.isVisible());
 }
