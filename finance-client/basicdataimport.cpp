@@ -133,6 +133,38 @@ ClassRow classRow(db::Connection& c, const ImportJob& job, const basicinfo::Clas
     return row;
 }
 
+// The id a row is stored under: in overwrite mode the existing row's, else a
+// new one from the counter, taken before the row's transaction (it stays
+// taken if the row fails). None in append mode when the code exists;
+// strErrorText then says so.
+struct Target {
+    qint32 id = 0;
+    bool existed = false;
+};
+
+std::optional<Target> rowTarget(db::Connection& c, ImportJob& job, int classId, const QString& code)
+{
+    const std::optional<Existing> existing = existingRow(c, classId, code);
+    if (existing && appendMode(job)) {
+        job.strErrorText = existing->number + kCodeExists;
+        return std::nullopt;
+    }
+    if (existing)
+        return Target{existing->id, true};
+    return Target{qint32(common::getMaxNum(c, QStringLiteral("tblItem"), 1)), false};
+}
+
+// The texts of a tblItem row must fit its columns.
+void checkItemTexts(db::Connection& c, const ImportJob& job, const QString& code, const QString& name,
+                    const QString& fullName, const QString& shortNumber)
+{
+    const QHash<QString, db::ColumnType> itemTypes = columnTypes(c, QStringLiteral("tblItem"));
+    checkFits(itemTypes, "fnumber", job.fields.value(0).caption.trimmed(), code);
+    checkFits(itemTypes, "fname", job.fields.value(1).caption.trimmed(), name);
+    checkFits(itemTypes, "ffullname", QStringLiteral("全名"), fullName);
+    checkFits(itemTypes, "fshortnumber", job.fields.value(0).caption.trimmed(), shortNumber);
+}
+
 QString placeholders(int n)
 {
     QStringList q;
@@ -157,16 +189,13 @@ bool importItemRow(ImportJob& job, const QString& code, const QString& name, int
         if (own && !group)
             values = classRow(c, job, *own, sheetRow);
 
-        const std::optional<Existing> existing = existingRow(c, classId, code);
-        if (existing && appendMode(job)) {
-            job.strErrorText = existing->number + kCodeExists;
+        const std::optional<Target> target = rowTarget(c, job, classId, code);
+        if (!target)
             return false;
-        }
-        // a new id before the row's transaction; it stays taken if the row fails
-        const qint32 id = existing ? existing->id : qint32(common::getMaxNum(c, QStringLiteral("tblItem"), 1));
+        const qint32 id = target->id;
 
         db::Transaction t(c);
-        if (existing) {
+        if (target->existed) {
             c.execute(QStringLiteral("DELETE FROM tblItem WHERE fItemId = ?"), {id});
             if (own)
                 c.execute(QStringLiteral("DELETE FROM %1 WHERE fItemId = ?").arg(own->name), {id});
@@ -181,11 +210,7 @@ bool importItemRow(ImportJob& job, const QString& code, const QString& name, int
             }
         }
         const tree::TreeColumns cols = tree::treeColumns(code, name, parent ? &*parent : nullptr);
-        const QHash<QString, db::ColumnType> itemTypes = columnTypes(c, QStringLiteral("tblItem"));
-        checkFits(itemTypes, "fnumber", job.fields.value(0).caption.trimmed(), code);
-        checkFits(itemTypes, "fname", job.fields.value(1).caption.trimmed(), name);
-        checkFits(itemTypes, "ffullname", QStringLiteral("全名"), cols.fFullName);
-        checkFits(itemTypes, "fshortnumber", job.fields.value(0).caption.trimmed(), cols.fShortNumber);
+        checkItemTexts(c, job, code, name, cols.fFullName, cols.fShortNumber);
         if (!values.refused.isEmpty())
             throw db::DbError(db::kCommandFailed, values.refused);
 
@@ -236,20 +261,14 @@ bool importUnitGroup(ImportJob& job, const QString& code, const QString& name)
     }
     db::Connection& c = s.conn();
     try {
-        const std::optional<Existing> existing = existingRow(c, kUnitClass, code);
-        if (existing && appendMode(job)) {
-            job.strErrorText = existing->number + kCodeExists;
+        const std::optional<Target> target = rowTarget(c, job, kUnitClass, code);
+        if (!target)
             return false;
-        }
-        const qint32 id = existing ? existing->id : qint32(common::getMaxNum(c, QStringLiteral("tblItem"), 1));
+        const qint32 id = target->id;
         db::Transaction t(c);
-        if (existing)
+        if (target->existed)
             c.execute(QStringLiteral("DELETE FROM tblItem WHERE fItemId = ?"), {id});
-        const QHash<QString, db::ColumnType> itemTypes = columnTypes(c, QStringLiteral("tblItem"));
-        checkFits(itemTypes, "fnumber", job.fields.value(0).caption.trimmed(), code);
-        checkFits(itemTypes, "fname", job.fields.value(1).caption.trimmed(), name);
-        checkFits(itemTypes, "fshortnumber", job.fields.value(0).caption.trimmed(), code);
-        checkFits(itemTypes, "ffullname", QStringLiteral("全名"), name);
+        checkItemTexts(c, job, code, name, name, code);
         c.execute(QStringLiteral("INSERT INTO tblItem (fItemId, fNumber, fName, fItemClassId, fParentId, fIsDetail,"
                                  " fDepth, fFullName, fShortNumber) VALUES (?, ?, ?, ?, 0, 0, 1, ?, ?)"),
                   {id, code, name, kUnitClass, name, code});
@@ -295,22 +314,16 @@ bool importMeasureUnit(ImportJob& job, const QString& code, const QString& name,
         const std::optional<QVariant> fxs =
             basicinfo::storedFieldValue(basicinfo::kFieldNumber, factor, unitTypes.value(QStringLiteral("fxs")));
 
-        const std::optional<Existing> existing = existingRow(c, kUnitClass, code);
-        if (existing && appendMode(job)) {
-            job.strErrorText = existing->number + kCodeExists;
+        const std::optional<Target> target = rowTarget(c, job, kUnitClass, code);
+        if (!target)
             return false;
-        }
-        const qint32 id = existing ? existing->id : qint32(common::getMaxNum(c, QStringLiteral("tblItem"), 1));
+        const qint32 id = target->id;
         db::Transaction t(c);
-        if (existing) {
+        if (target->existed) {
             c.execute(QStringLiteral("DELETE FROM tblItem WHERE fItemId = ?"), {id});
             c.execute(QStringLiteral("DELETE FROM tblMeasureUnit WHERE fItemId = ?"), {id});
         }
-        const QHash<QString, db::ColumnType> itemTypes = columnTypes(c, QStringLiteral("tblItem"));
-        checkFits(itemTypes, "fnumber", job.fields.value(0).caption.trimmed(), code);
-        checkFits(itemTypes, "fname", job.fields.value(1).caption.trimmed(), name);
-        checkFits(itemTypes, "fshortnumber", job.fields.value(0).caption.trimmed(), code);
-        checkFits(itemTypes, "ffullname", QStringLiteral("全名"), name);
+        checkItemTexts(c, job, code, name, name, code);
         checkFits(unitTypes, "fnumber", job.fields.value(0).caption.trimmed(), code);
         checkFits(unitTypes, "fname", job.fields.value(1).caption.trimmed(), name);
         if (!fxs)

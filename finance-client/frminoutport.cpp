@@ -478,18 +478,19 @@ bool frmInOutport::saveSheet()
     return true;
 }
 
-bool frmInOutport::exportBasicInfo(int classId, const QString& table)
+bool frmInOutport::runExport(const std::function<basicdata::ExportSheet(db::Connection&)>& read, bool announce)
 {
     auto s = openSession(this);
     if (!s)
         return false;
-    Label7->setText(QStringLiteral("正在导出数据..."));
+    if (announce)
+        Label7->setText(QStringLiteral("正在导出数据..."));
     setRunning(true);
     basicdata::ExportSheet out;
-    const bool read = s.run([&](db::Connection& c) { out = basicdata::basicInfoSheet(c, classId, table); });
+    const bool ok = s.run([&](db::Connection& c) { out = read(c); });
     s.close();
     bool saved = false;
-    if (read) {
+    if (ok) {
         fps1_ = out.sheet;
         saved = saveSheet();
     }
@@ -500,28 +501,20 @@ bool frmInOutport::exportBasicInfo(int classId, const QString& table)
     return true;
 }
 
+bool frmInOutport::exportBasicInfo(int classId, const QString& table)
+{
+    return runExport([&](db::Connection& c) { return basicdata::basicInfoSheet(c, classId, table); }, true);
+}
+
 bool frmInOutport::exportMeasureUnit()
 {
-    auto s = openSession(this);
-    if (!s)
-        return false;
-    setRunning(true);
-    basicdata::ExportSheet out;
-    QApplication::processEvents();
-    const bool read = s.run([&](db::Connection& c) {
-        out = basicdata::measureUnitSheet(c, [] { QApplication::processEvents(); });
-    });
-    s.close();
-    bool saved = false;
-    if (read) {
-        fps1_ = out.sheet;
-        saved = saveSheet();
-    }
-    setRunning(false);
-    if (!saved)
-        return false;
-    Label7->setText(QStringLiteral("导出完成,共导出%1条数据").arg(out.count));
-    return true;
+    // the window repaints before the header row and before each unit
+    return runExport(
+        [](db::Connection& c) {
+            QApplication::processEvents();
+            return basicdata::measureUnitSheet(c, [] { QApplication::processEvents(); });
+        },
+        false);
 }
 
 bool frmInOutport::importSheet()

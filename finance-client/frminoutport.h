@@ -5,6 +5,7 @@
 // and the import are the plain routines of basicdataexport.h and
 // basicdataimport.h. While an export or import works, the navigator's
 // buttons and the window's close are off.
+#include "finance-client/basicdataexport.h"
 #include "finance-client/basicdatakinds.h"
 #include "platform/office/workbookreader.h"
 #include "platform/ui/listgrid.h"
@@ -12,6 +13,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QVector>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -99,6 +101,9 @@ private:
     void emptySheet();
     void swapColumnRows(int row, int other);
     bool saveSheet();
+    // Reads the working sheet, saves it and reports the count; announce: the
+    // status line says so first.
+    bool runExport(const std::function<basicdata::ExportSheet(db::Connection&)>& read, bool announce);
     void setRunning(bool on);
     basicdata::DataKind chosenKind(int box) const;
 
