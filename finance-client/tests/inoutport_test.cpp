@@ -688,6 +688,16 @@ TEST_F(InOutportTest, ImportColumnsByPositionAndRefusal)
     run = import(kCustomers, rows, 1, {{true, "代码", 2}, {false, "名称", 1}, {true, "是否为上级组", 3}});
     EXPECT_FALSE(run.outcome.started);
     EXPECT_TRUE(run.statuses.isEmpty());
+    // a row whose connection cannot be opened: openDB's message, then the row's line
+    {
+        ui::MessageHook hook;
+        const QString good = app().connectionString;
+        app().connectionString = QString(good).replace("qztest", "qzmissing");
+        run = import(kCustomers, {{"代码", "名称", "是否为上级组"}, {"02", "乙", "否"}});
+        app().connectionString = good;
+        EXPECT_EQ(run.errors, QStringList{"行号：2  数据库连接失败!"});
+        EXPECT_EQ(hook.texts(), QStringList{"数据库文件不存在或读取错误!"});
+    }
     // a class without a table of its own writes tblItem only
     run = import(kSettle, {{"代码", "名称", "是否为上级组"}, {"01", "现金", "否"}});
     EXPECT_EQ(run.statuses.last(), "导入完成，其中1条正确，0条失败");
