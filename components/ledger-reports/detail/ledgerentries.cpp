@@ -7,11 +7,11 @@ QVector<LedgerEntry> readLedgerEntries(db::Connection& conn, const EntryChoice& 
     QVariantList params;
     QString sql = QStringLiteral(
         "SELECT aa.fNumber, aa.fFullName, aa.fItemId, aa.fHSItemId, aa.fItemNumber, aa.fItemName FROM ("
-        "SELECT a.fIsLock, a.fLevel, a.fNumber, a.fName, a.fCurrencyId, a.fItemId, a.fFullName, 0 AS fHSItemId, "
+        "SELECT a.fIsLock, a.fLevel, a.fNumber, a.fName, a.fCurrencyId, a.fItemId, a.fFullName, a.f2, 0 AS fHSItemId, "
         "'' AS fItemNumber, '' AS fItemName FROM tblAccount a");
     if (q.perItem) {
         sql += QStringLiteral(
-            " UNION ALL SELECT a.fIsLock, a.fLevel, a.fNumber, a.fName, a.fCurrencyId, a.fItemId, a.fFullName, "
+            " UNION ALL SELECT a.fIsLock, a.fLevel, a.fNumber, a.fName, a.fCurrencyId, a.fItemId, a.fFullName, a.f2, "
             "c.fItemId, c.fNumber, c.fName FROM tblAccount a JOIN tblAccountHSDetail b ON a.fItemId = b.fDetailId "
             "JOIN tblItem c ON c.fItemClassId = b.fItemClassId "
             "WHERE COALESCE(a.fDetailId, 0) <> 0 AND b.fItemClassId = ?");
@@ -29,6 +29,8 @@ QVector<LedgerEntry> readLedgerEntries(db::Connection& conn, const EntryChoice& 
     params << q.levelFrom << q.levelTo;
     if (!q.withLocked)
         sql += QStringLiteral(" AND aa.fIsLock = 0");
+    if (q.quantityOnly)
+        sql += QStringLiteral(" AND aa.f2 = 1");
     if (!q.codeFrom.isEmpty()) {
         sql += QStringLiteral(" AND aa.fNumber >= ?");
         params << q.codeFrom;

@@ -31,6 +31,8 @@ struct EntryChoice {
     qint64 itemClassId = 0;
     QString itemFrom;
     QString itemTo;
+    // Only accounts kept in quantities (f2 = 1).
+    bool quantityOnly = false;
 };
 
 // Reads the entries. Every value reaches the statement bound. Throws DbError.
