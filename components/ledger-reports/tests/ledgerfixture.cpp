@@ -22,6 +22,7 @@
 #include "components/ledger-reports/item-ledgers/frmresult6.h"
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/quantity-ledgers/frmfind4.h"
+#include "components/ledger-reports/quantity-ledgers/frmfind5.h"
 #include "components/ledger-reports/quantity-ledgers/frmresult4.h"
 #include "components/ledger-reports/quantity-ledgers/frmresult5.h"
 #include "components/ledger-reports/voucher-sum/frmvouchersumfind.h"
@@ -106,6 +107,14 @@ void LedgerSetTest::balance(const Bal& b)
                dec(b.outYB.isEmpty() ? yout : b.outYB)});
 }
 
+void LedgerSetTest::quantity(qint64 account, const QString& beg, const QString& in, const QString& out,
+                             qint64 currency, int period, qint64 detail)
+{
+    c.execute("INSERT INTO tblQtyBalance (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBeginQty, fInQty, "
+              "fOutQty, fYearInQty, fYearOutQty, fEndQty) VALUES (2009, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)",
+              {period, account, currency, detail, dec(beg), dec(in), dec(out), dec(in), dec(out)});
+}
+
 void LedgerSetTest::unposted(const QDate& date, qint64 debit, qint64 credit, const QString& amount, qint64 detail)
 {
     const qint64 id = ++nextVoucher_;
@@ -144,6 +153,8 @@ void unloadLedgerWindows()
         unloadFrmFind4();
     if (frmResult5Loaded())
         frmResult5()->close();
+    if (frmFind5Loaded())
+        unloadFrmFind5();
     if (frmResult1Loaded())
         frmResult1()->close();
     if (frmFind1Loaded())

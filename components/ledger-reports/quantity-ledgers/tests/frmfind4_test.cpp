@@ -132,14 +132,6 @@ protected:
         quantity(kCash, "1", "0", "0", 2);
     }
 
-    void quantity(qint64 account, const QString& beg, const QString& in, const QString& out, qint64 currency = 1,
-                  int period = 1)
-    {
-        c.execute("INSERT INTO tblQtyBalance (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBeginQty, fInQty, "
-                  "fOutQty, fYearInQty, fYearOutQty, fEndQty) VALUES (2009, ?, ?, ?, 0, ?, ?, ?, ?, ?, 0)",
-                  {period, account, currency, beg, in, out, in, out});
-    }
-
     // report4 on a fresh instance; act runs on the modal filter window.
     void report4(const std::function<void(FrmFind4&)>& act)
     {
