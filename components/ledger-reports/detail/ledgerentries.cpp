@@ -1,5 +1,8 @@
 #include "components/ledger-reports/detail/ledgerentries.h"
 
+#include <QComboBox>
+#include <algorithm>
+
 namespace qz::ledger {
 
 QVector<LedgerEntry> readLedgerEntries(db::Connection& conn, const EntryChoice& q)
@@ -82,6 +85,15 @@ QVector<QPair<QString, qint64>> readItemClasses(db::Connection& conn)
     for (int r = 0; r < rs.count(); ++r)
         out.append({rs.text(r, QStringLiteral("fItemName")), rs.toInt64(r, QStringLiteral("fItemClassId"))});
     return out;
+}
+
+void fillItemClassList(QComboBox& box, const QVector<QPair<QString, qint64>>& classes)
+{
+    box.clear();
+    for (const auto& c : classes)
+        box.addItem(c.first, c.second);
+    box.setMaxVisibleItems(std::clamp(int(classes.size()), 1, 8));
+    box.setCurrentIndex(classes.isEmpty() ? -1 : 0);
 }
 
 } // namespace qz::ledger

@@ -29,6 +29,7 @@
 #include "components/ledger-reports/voucher-sum/frmvouchersumresult.h"
 #include "database/systeminfo.h"
 #include "platform/decimal/decimal.h"
+#include "platform/ui/listgrid.h"
 
 #include <QApplication>
 
@@ -143,6 +144,20 @@ QString LedgerSetTest::scalar(const QString& sql, const QVariantList& params)
     if (rs.isEmpty() || rs.value(0, 0).isNull())
         return QStringLiteral("NULL");
     return rs.text(0, rs.columns().value(0));
+}
+
+QStringList qtyDetailRows()
+{
+    const ui::ListGrid& g = *frmResult5()->vsf1;
+    QStringList out;
+    for (int r = g.fixedRows(); r < g.rows(); ++r) {
+        QStringList cells;
+        for (int col = 3; col <= 22; ++col)
+            if (col != 18)
+                cells << g.text(r, col);
+        out << cells.join('|');
+    }
+    return out;
 }
 
 void unloadLedgerWindows()

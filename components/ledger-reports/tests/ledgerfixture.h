@@ -161,6 +161,10 @@ public:
     QString fItemId() const override { return answer.isEmpty() ? "0" : "3005"; }
 };
 
+// Columns 3 to 22 of frmResult5's data rows joined by "|", the hidden unit
+// column 18 left out.
+QStringList qtyDetailRows();
+
 // Unloads every window of the library and waits until they are gone.
 void unloadLedgerWindows();
 

@@ -266,21 +266,6 @@ struct FakeAccountPicker final : entry::voucher::clsBasicInfo {
     QString fItemId() const override { return answer.isEmpty() ? "0" : answer; }
 };
 
-// Columns 3 to 22 of frmResult5's data rows, the hidden unit column left out.
-QStringList detailRows()
-{
-    const ui::ListGrid& g = *frmResult5()->vsf1;
-    QStringList out;
-    for (int r = g.fixedRows(); r < g.rows(); ++r) {
-        QStringList cells;
-        for (int col = 3; col <= 22; ++col)
-            if (col != 18)
-                cells << g.text(r, col);
-        out << cells.join('|');
-    }
-    return out;
-}
-
 QString paging()
 {
     QString s;
@@ -309,7 +294,7 @@ TEST_F(QtyLedgerWindowTest, TheDrillDownIntoTheDetailLedger)
         r4->vsf1->setRow(2);
         r4->drillDown();
         ASSERT_TRUE(frmResult5Visible());
-        got = detailRows();
+        got = qtyDetailRows();
         label = frmResult5()->lblTitle->text();
         state5 = paging();
         templates = r4->templateId() * 100 + frmResult5()->templateId();

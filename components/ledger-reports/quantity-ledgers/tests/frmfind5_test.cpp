@@ -112,20 +112,6 @@ protected:
             out << e.itemTitle.section("--", 0, 0) + "|" + e.hsItemTitle + "|" + e.hsItemId;
         return out;
     }
-    // Columns 3 to 22 of the data rows (the hidden unit column 18 left out).
-    static QStringList rows()
-    {
-        const ui::ListGrid& g = *frmResult5()->vsf1;
-        QStringList out;
-        for (int r = g.fixedRows(); r < g.rows(); ++r) {
-            QStringList cells;
-            for (int col = 3; col <= 22; ++col)
-                if (col != 18)
-                    cells << g.text(r, col);
-            out << cells.join('|');
-        }
-        return out;
-    }
     // The four paging buttons, 1 enabled.
     static QString paging()
     {
@@ -330,7 +316,7 @@ TEST_F(QtyDetailWindowTest, LayoutPerCurrencyAndDecimals)
         layout(f, "人民币(RMB)");
         layout(f, "美元(USD)");
         // The foreign currency's price from the transaction-currency amounts.
-        got << rows();
+        got << qtyDetailRows();
         layout(f, "本位币");
     }));
     EXPECT_EQ(got, QStringList({"借方|金额|贷方|金额|余额|金额|11111|60|60|#,###|#,###.##",
@@ -374,20 +360,20 @@ TEST_F(QtyDetailWindowTest, PagesBalancesPricesAndTheEntrysOwnItem)
         got << paging() + " " + r->statusText() + " " + r->lblTitle->text();
         r->end();
         got << paging() + " " + r->statusText() + " " + r->lblTitle->text();
-        got << rows();
+        got << qtyDetailRows();
         r->back();
         r->back();
         r->back();
         got << paging() + " " + r->lblTitle->text();
-        got << rows();
+        got << qtyDetailRows();
         // Unticked after OK: the item entry still shows its item alone.
         f.Check2->click();
         r->back();
         got << r->lblTitle->text();
-        got << rows();
+        got << qtyDetailRows();
         r->next();
         got << r->lblTitle->text();
-        got << rows();
+        got << qtyDetailRows();
     }));
     EXPECT_EQ(got,
               QStringList({"0011 查询完成，总共0行！ 科目：1001--现金 币别：人民币(RMB)",
@@ -436,7 +422,7 @@ TEST_F(QtyDetailWindowTest, DatesTakeTheFinancePeriodsThatHoldThem)
         f.dtp[0]->setDate(QDate(2009, 12, 31));
         f.dtp[1]->setDate(QDate(2009, 12, 31));
         f.ok();
-        got << rows();
+        got << qtyDetailRows();
         f.dtp[0]->setDate(QDate(2009, 12, 30));
         f.ok();
         got << QString::number(frmResult5()->vsf1->rows() - 2);
