@@ -15,6 +15,7 @@
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/multi-cols/frmfindinfo3.h"
 #include "components/ledger-reports/quantity-ledgers/frmfind4.h"
+#include "components/ledger-reports/quantity-ledgers/frmfind5.h"
 #include "components/ledger-reports/voucher-sum/frmvouchersumfind.h"
 
 namespace qz::ledger {
@@ -37,7 +38,7 @@ const ReportMethod kMethods[] = {
     {"report8", callerkeys::kLedgerAccountBalance, &showAccountBalance},
     {"report10", callerkeys::kLedgerDaily, &showDailyAccount},
     {"report4", callerkeys::kLedgerQuantitySum, &showQtyLedger},
-    {"report5", callerkeys::kLedgerQuantityDetail, nullptr},
+    {"report5", callerkeys::kLedgerQuantityDetail, &showQtyDetailLedger},
     {"report6", callerkeys::kLedgerItemSum, &showItemLedger},
     {"report3", callerkeys::kLedgerMultiColumn, &showMultiColsLedger},
     {"voucherSum", callerkeys::kLedgerVoucherSum, &showVoucherSum},

@@ -421,7 +421,8 @@ TEST_F(QtyAmountTest, DetailOpeningsZeroOpeningsAndTheCalendar)
     both(kStock, "3", "0", "0", "300", "0", "0", 1, 8);
     both(kStock, "-1", "0", "0", "-100", "0", "0", 1, 9);
     // Period 2 has only a cancelled line, period 3 an unposted one and no
-    // balance rows; period 4 has balance rows.
+    // balance rows; period 4 has balance rows, in yuan and in dollars (50
+    // yuan for 25 dollars, 1 unit).
     Header feb;
     feb.date = QDate(2009, 2, 5);
     feb.cancellation = 1;
@@ -430,36 +431,78 @@ TEST_F(QtyAmountTest, DetailOpeningsZeroOpeningsAndTheCalendar)
     mar.date = QDate(2009, 3, 5);
     pair(mar, kStock, kCash, "6");
     both(kStock, "2", "0", "0", "200", "0", "0", 1, 8, 4);
+    quantities(kStock, "1", "0", "0", 2, 8, 4);
+    amounts(kStock, "50", "0", "0", 2, 8, 4, "0.5");
+    // A posted line of 4 个 on an account that keeps no unit.
+    Header loose;
+    loose.date = QDate(2009, 3, 6);
+    loose.posted = 1;
+    Line l{kLoose, "9"};
+    l.qty = "4";
+    l.unit = kPiece;
+    voucher(loose, {l, Line{kCash, "0", "9"}});
 
     struct Case {
         const char* name;
         int f1, f2, posted;
         qint64 item;
         QStringList want;
+        qint64 currency = 0;
+        QDate from = QDate(), to = QDate(); // date mode
+        qint64 account = kStock;
+        bool yb = false; // the transaction-currency pair too
     } cases[] = {
         {"one period", 200901, 200901, 0, 0, {"0@1:3/-1:300/-100", "2@1:0/0:0/0", "3@1:0/0:0/0"}},
         // Zero openings strictly inside the range, for any line (the
         // cancelled one too); none for the last period of the range.
         {"1 to 4", 200901, 200904, 0, 0,
-         {"0@1:3/-1:300/-100", "2@1:0/0:0/0", "3@1:0/0:0/0", "0@2:0/0:0/0", "0@3:0/0:0/0", "0@4:2/0:200/0",
+         {"0@1:3/-1:300/-100", "2@1:0/0:0/0", "3@1:0/0:0/0", "0@2:0/0:0/0", "0@3:0/0:0/0", "0@4:3/0:250/0",
           "2@4:0/0:0/0", "3@4:0/0:0/0"}},
+        // Neither the first nor the last period gets a zero opening.
         {"2 to 3", 200902, 200903, 0, 0, {}},
         // The unposted line of period 3 in period 3's totals only.
         {"unposted", 200901, 200904, 1, 0,
          {"0@1:3/-1:300/-100", "2@1:0/0:0/0", "3@1:0/0:0/0", "0@2:0/0:0/0", "0@3:0/0:0/0", "1@3:0/0:6/0",
-          "2@3:0/0:6/0", "3@3:0/0:6/0", "0@4:2/0:200/0", "2@4:0/0:0/0", "3@4:0/0:0/0"}},
+          "2@3:0/0:6/0", "3@3:0/0:6/0", "0@4:3/0:250/0", "2@4:0/0:0/0", "3@4:0/0:0/0"}},
         // With an item: no zero openings, no rows without combination.
         {"item C02", 200901, 200904, 1, 42, {"0@1:0/-1:0/-100", "2@1:0/0:0/0", "3@1:0/0:0/0"}},
         {"item C01", 200901, 200904, 1, 41,
-         {"0@1:3/0:300/0", "2@1:0/0:0/0", "3@1:0/0:0/0", "0@4:2/0:200/0", "2@4:0/0:0/0", "3@4:0/0:0/0"}},
+         {"0@1:3/0:300/0", "2@1:0/0:0/0", "3@1:0/0:0/0", "0@4:3/0:250/0", "2@4:0/0:0/0", "3@4:0/0:0/0"}},
+        // Currency 0 sums the rows of every currency, transaction amounts
+        // as they are; a currency takes its own rows.
+        {"every currency", 200904, 200904, 0, 0,
+         {"0@4:3/0:250/0:225/0", "2@4:0/0:0/0:0/0", "3@4:0/0:0/0:0/0"}, 0, {}, {}, kStock, true},
+        {"the base currency", 200904, 200904, 0, 0,
+         {"0@4:2/0:200/0:200/0", "2@4:0/0:0/0:0/0", "3@4:0/0:0/0:0/0"}, 1, {}, {}, kStock, true},
+        {"dollars", 200904, 200904, 0, 0,
+         {"0@4:1/0:50/0:25/0", "2@4:0/0:0/0:0/0", "3@4:0/0:0/0:0/0"}, 2, {}, {}, kStock, true},
+        // Date mode: the lines follow the days, the figures are whole
+        // periods of the keys.
+        {"days over four periods", 200901, 200904, 0, 0,
+         {"0@1:3/-1:300/-100", "2@1:0/0:0/0", "3@1:0/0:0/0", "0@2:0/0:0/0", "0@3:0/0:0/0", "0@4:3/0:250/0",
+          "2@4:0/0:0/0", "3@4:0/0:0/0"},
+         0, QDate(2009, 1, 31), QDate(2009, 4, 1)},
+        {"the unposted line's day", 200903, 200903, 1, 0, {"1@3:0/0:6/0", "2@3:0/0:6/0", "3@3:0/0:6/0"}, 0,
+         QDate(2009, 3, 5), QDate(2009, 3, 5)},
+        {"days without the line", 200903, 200904, 1, 0, {"0@4:3/0:250/0", "2@4:0/0:0/0", "3@4:0/0:0/0"}, 0,
+         QDate(2009, 3, 6), QDate(2009, 4, 30)},
+        // An account without unit: the line's quantity is 0.
+        {"no account unit", 200903, 200903, 0, 0, {"1@3:0/0:9/0"}, 0, {}, {}, kLoose},
     };
-    for (const Case& k : cases)
-        EXPECT_EQ(shortRows(kStock, k.f1, k.f2, k.posted, 0, k.item), k.want) << k.name;
+    for (const Case& k : cases) {
+        const QString sql = k.from.isValid() ? lf::voucherFilterText(k.from, k.to, k.posted == 1)
+                                             : lf::voucherFilterText(k.f1, k.f2, k.posted == 1);
+        QStringList got;
+        for (const QString& r : rowsOf(detail(k.account, sql, k.f1, k.f2, k.posted, k.currency, k.item)))
+            got << r.section('|', 0, 0) + ":" + r.section('|', 4, 4) + ":" + r.section('|', 6, 6)
+                       + (k.yb ? ":" + r.section('|', 5, 5) : QString());
+        EXPECT_EQ(got, k.want) << k.name;
+    }
 
     // A period the finance calendar lacks gives no row at all.
     c.execute("DELETE FROM tblPeriod WHERE fTypeId = 1 AND fYear = 2009 AND fPeriod = 3");
     EXPECT_EQ(shortRows(kStock, 200902, 200904, 1),
-              QStringList({"0@4:2/0:200/0", "2@4:0/0:0/0", "3@4:0/0:0/0"}));
+              QStringList({"0@4:3/0:250/0", "2@4:0/0:0/0", "3@4:0/0:0/0"}));
 }
 
 TEST_F(QtyAmountTest, DetailLinesStatesCurrenciesAndUnits)

@@ -7,37 +7,14 @@
 // calling find for each step, which reads this window's controls as they
 // are at that moment.
 #include "components/ledger-reports/mdlmain.h"
-#include "components/ledger-reports/shared/filterwindow.h"
-
-class QCheckBox;
-class QDateEdit;
-class QRadioButton;
+#include "components/ledger-reports/shared/entryfilter.h"
 
 namespace qz::ledger {
 
-struct EntryChoice;
-
-class FrmFind2 : public LedgerFilterWindow {
+class FrmFind2 : public EntryFilterWindow {
     Q_OBJECT
 public:
     explicit FrmFind2(QWidget* parent = nullptr);
-
-    QRadioButton* Option1; // "按期间查询"
-    QRadioButton* Option2; // "按日期查询"
-    QDateEdit* dtp[2];     // start and end day
-    QCheckBox* Check4;     // "包括未过账凭证"
-    QCheckBox* Check5;     // "显示禁用科目"
-    QCheckBox* Check1;     // "本期未发生不显示"
-    QCheckBox* Check2;     // "显示核算项目明细"
-    QComboBox* PC0;        // the item class (item data: the class id)
-    QLineEdit* txtItem[2]; // item codes from, to (txt(2), txt(3))
-    QToolButton* ImgSeekItem[2];
-
-    bool byDate() const;
-    // Period mode or date mode, with the controls that go with it.
-    void setDateMode(bool byDate);
-    // The item picker for item box 0 or 1.
-    void chooseItem(int index);
 
     // Builds the entry list (the list in place is kept when the building
     // fails or finds nothing); answers an empty text.
@@ -48,19 +25,10 @@ public:
     bool find(qint32 intAccountId);
 
 protected:
-    bool checkChoice() override;
     bool prepareRun(QString& strSql) override;
     bool find(const QString& strSql) override;
     void showResult(const QString& description) override;
     bool resultVisible() const override;
-    void readSetup(db::Connection& conn) override;
-
-private:
-    // The entries the filter selects; false when the read failed (shown).
-    bool readEntries(QVector<LedgerEntry>& entries);
-    EntryChoice choice() const;
-    void itemChoiceEnabled();
-    QList<QWidget*> dateWidgets_;
 };
 
 // The loaded filter window, loading it (and running its set-up) when none is.

@@ -1,5 +1,8 @@
 #include "components/ledger-reports/detail/ledgerentries.h"
 
+#include <QComboBox>
+#include <algorithm>
+
 namespace qz::ledger {
 
 QVector<LedgerEntry> readLedgerEntries(db::Connection& conn, const EntryChoice& q)
@@ -7,11 +10,11 @@ QVector<LedgerEntry> readLedgerEntries(db::Connection& conn, const EntryChoice& 
     QVariantList params;
     QString sql = QStringLiteral(
         "SELECT aa.fNumber, aa.fFullName, aa.fItemId, aa.fHSItemId, aa.fItemNumber, aa.fItemName FROM ("
-        "SELECT a.fIsLock, a.fLevel, a.fNumber, a.fName, a.fCurrencyId, a.fItemId, a.fFullName, 0 AS fHSItemId, "
+        "SELECT a.fIsLock, a.fLevel, a.fNumber, a.fName, a.fCurrencyId, a.fItemId, a.fFullName, a.f2, 0 AS fHSItemId, "
         "'' AS fItemNumber, '' AS fItemName FROM tblAccount a");
     if (q.perItem) {
         sql += QStringLiteral(
-            " UNION ALL SELECT a.fIsLock, a.fLevel, a.fNumber, a.fName, a.fCurrencyId, a.fItemId, a.fFullName, "
+            " UNION ALL SELECT a.fIsLock, a.fLevel, a.fNumber, a.fName, a.fCurrencyId, a.fItemId, a.fFullName, a.f2, "
             "c.fItemId, c.fNumber, c.fName FROM tblAccount a JOIN tblAccountHSDetail b ON a.fItemId = b.fDetailId "
             "JOIN tblItem c ON c.fItemClassId = b.fItemClassId "
             "WHERE COALESCE(a.fDetailId, 0) <> 0 AND b.fItemClassId = ?");
@@ -29,6 +32,8 @@ QVector<LedgerEntry> readLedgerEntries(db::Connection& conn, const EntryChoice& 
     params << q.levelFrom << q.levelTo;
     if (!q.withLocked)
         sql += QStringLiteral(" AND aa.fIsLock = 0");
+    if (q.quantityOnly)
+        sql += QStringLiteral(" AND aa.f2 = 1");
     if (!q.codeFrom.isEmpty()) {
         sql += QStringLiteral(" AND aa.fNumber >= ?");
         params << q.codeFrom;
@@ -80,6 +85,15 @@ QVector<QPair<QString, qint64>> readItemClasses(db::Connection& conn)
     for (int r = 0; r < rs.count(); ++r)
         out.append({rs.text(r, QStringLiteral("fItemName")), rs.toInt64(r, QStringLiteral("fItemClassId"))});
     return out;
+}
+
+void fillItemClassList(QComboBox& box, const QVector<QPair<QString, qint64>>& classes)
+{
+    box.clear();
+    for (const auto& c : classes)
+        box.addItem(c.first, c.second);
+    box.setMaxVisibleItems(std::clamp(int(classes.size()), 1, 8));
+    box.setCurrentIndex(classes.isEmpty() ? -1 : 0);
 }
 
 } // namespace qz::ledger

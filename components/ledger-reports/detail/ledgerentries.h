@@ -8,6 +8,8 @@
 
 #include <QDate>
 
+class QComboBox;
+
 namespace qz::ledger {
 
 struct EntryChoice {
@@ -31,6 +33,8 @@ struct EntryChoice {
     qint64 itemClassId = 0;
     QString itemFrom;
     QString itemTo;
+    // Only accounts kept in quantities (f2 = 1).
+    bool quantityOnly = false;
 };
 
 // Reads the entries. Every value reaches the statement bound. Throws DbError.
@@ -39,5 +43,9 @@ QVector<LedgerEntry> readLedgerEntries(db::Connection& conn, const EntryChoice& 
 // The item classes a detail ledger can go down to: class name and id, the
 // classes of type 0 other than 6, 7, 8, 10 and 11, by id. Throws DbError.
 QVector<QPair<QString, qint64>> readItemClasses(db::Connection& conn);
+
+// Fills a class list with those classes (item data: the class id), at most 8
+// rows shown at a time, the first chosen.
+void fillItemClassList(QComboBox& box, const QVector<QPair<QString, qint64>>& classes);
 
 } // namespace qz::ledger

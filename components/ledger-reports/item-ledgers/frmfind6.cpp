@@ -60,11 +60,7 @@ FrmFind6::FrmFind6(QWidget* parent)
 void FrmFind6::readSetup(db::Connection& conn)
 {
     classes_ = readItemClasses(conn);
-    PC0->clear();
-    for (const auto& c : classes_)
-        PC0->addItem(c.first, c.second);
-    PC0->setMaxVisibleItems(std::clamp(int(classes_.size()), 1, 8));
-    PC0->setCurrentIndex(classes_.isEmpty() ? -1 : 0);
+    fillItemClassList(*PC0, classes_);
 }
 
 qint64 FrmFind6::itemClassId() const

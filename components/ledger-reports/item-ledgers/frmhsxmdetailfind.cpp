@@ -62,11 +62,7 @@ FrmHSXMDetailFind::FrmHSXMDetailFind(QWidget* parent)
 void FrmHSXMDetailFind::readSetup(db::Connection& conn)
 {
     const QVector<QPair<QString, qint64>> classes = readItemClasses(conn);
-    PC0->clear();
-    for (const auto& c : classes)
-        PC0->addItem(c.first, c.second);
-    PC0->setMaxVisibleItems(std::clamp(int(classes.size()), 1, 8));
-    PC0->setCurrentIndex(classes.isEmpty() ? -1 : 0);
+    fillItemClassList(*PC0, classes);
 }
 
 qint64 FrmHSXMDetailFind::itemClassId() const

@@ -8,7 +8,6 @@
 #include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
 #include "database/procedures/ledgerfilter.h"
-#include "database/systeminfo.h"
 #include "platform/ui/listgrid.h"
 
 #include <QCheckBox>
@@ -27,9 +26,6 @@ QPointer<FrmFind4>& loaded()
         w = nullptr; // closed, about to go
     return w;
 }
-
-constexpr int kQtyDecimalsCode = 63;
-constexpr int kPriceDecimalsCode = 64;
 
 } // namespace
 
@@ -60,13 +56,7 @@ FrmFind4::FrmFind4(QWidget* parent)
 
 void FrmFind4::readSetup(db::Connection& conn)
 {
-    ModuleState& s = state();
-    s.gQtyDecimals = 2;
-    s.gPriceDecimals = 2;
-    if (const auto q = database::readSettingNumber(conn, kQtyDecimalsCode))
-        s.gQtyDecimals = *q;
-    if (const auto p = database::readSettingNumber(conn, kPriceDecimalsCode))
-        s.gPriceDecimals = *p;
+    readQtyDecimals(conn);
 }
 
 QString FrmFind4::addMainSql()

@@ -1,5 +1,6 @@
 #include "components/ledger-reports/quantity-ledgers/frmresult5.h"
 
+#include "components/ledger-reports/quantity-ledgers/frmfind5.h"
 #include "components/ledger-reports/shared/accountpicker.h"
 #include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
@@ -101,6 +102,9 @@ void FrmResult5::setPages(QVector<LedgerEntry> entries, int index, std::function
     pages_ = std::move(entries);
     index_ = pages_.isEmpty() ? 0 : std::clamp(index, 0, int(pages_.size()) - 1);
     show_ = std::move(show);
+    // A list of the filter window's: 过滤 and 跳转 serve it.
+    toolAt(kFilterPos)->setEnabled(true);
+    toolAt(kSkipPos)->setEnabled(true);
     setPagingButtons();
 }
 
@@ -167,11 +171,15 @@ void FrmResult5::showVoucher()
 
 void FrmResult5::showFilterWindow()
 {
-    // The detail ledger's own filter window is not there yet; after a
-    // drill-down the button is disabled.
+    // After a drill-down the button is disabled.
+    if (!pages_.isEmpty())
+        frmFind5()->showModeless();
 }
 
-void FrmResult5::unloadFilterWindow() {}
+void FrmResult5::unloadFilterWindow()
+{
+    unloadFrmFind5();
+}
 
 FrmResult5* frmResult5()
 {

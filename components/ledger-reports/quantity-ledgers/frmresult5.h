@@ -44,7 +44,8 @@ public:
     // buttons disabled.
     void setSinglePage();
     // A list of entries and the routine showing entry i (answering whether
-    // it filled the page); the paging buttons set for position index.
+    // it filled the page); 过滤 and 跳转 enabled, the paging buttons set for
+    // position index.
     void setPages(QVector<LedgerEntry> entries, int index, std::function<bool(int)> show);
     const QVector<LedgerEntry>& pages() const { return pages_; }
     int pageIndex() const { return index_; }

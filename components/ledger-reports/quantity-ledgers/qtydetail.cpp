@@ -2,6 +2,7 @@
 
 #include "components/ledger-reports/quantity-ledgers/qtyledger.h"
 #include "components/ledger-reports/shared/balancecells.h"
+#include "components/ledger-reports/shared/detailfill.h"
 #include "components/ledger-reports/shared/detailrows.h"
 #include "components/ledger-reports/shared/gridlook.h"
 #include "database/procedures/ledgerfilter.h"
@@ -114,7 +115,12 @@ short layoutQtyDetailGrid(ui::ListGrid& grid, qint64 currencyId, int qtyDecimals
     for (int c : {9, 14, 20})
         grid.setColFormat(c, quantityFormat(priceDecimals));
     borderHeaderRows(grid);
-    return foreign ? 61 : (currencyId == 1 ? 60 : 62);
+    return qtyDetailTemplateId(currencyId);
+}
+
+short qtyDetailTemplateId(qint64 currencyId)
+{
+    return currencyId == 1 ? 60 : currencyId == 0 ? 62 : 61;
 }
 
 QString qtyDetailTitle(const QString& account, const QString& currency, const QString& item)
@@ -129,13 +135,15 @@ int fillQtyDetail(db::Connection& conn, const QtyDetailRequest& q, ui::ListGrid&
 {
     namespace lf = database::ledgerfilter;
     grid.setRows(grid.fixedRows());
-    const QString fragment = q.fromDate && q.toDate
-                                 ? lf::voucherFilterText(*q.fromDate, *q.toDate, q.includeUnposted)
-                                 : lf::voucherFilterText(q.firstKey, q.lastKey, q.includeUnposted);
+    const bool byDate = q.fromDate && q.toDate;
+    const int firstKey = byDate ? dayPeriodKey(conn, *q.fromDate) : q.firstKey;
+    const int lastKey = byDate ? dayPeriodKey(conn, *q.toDate) : q.lastKey;
+    const QString fragment = byDate ? lf::voucherFilterText(*q.fromDate, *q.toDate, q.includeUnposted)
+                                    : lf::voucherFilterText(firstKey, lastKey, q.includeUnposted);
     const db::ProcResult result =
         conn.call(QStringLiteral("sp_WQ_QtyAmountDetail"),
                   {fragment, qlonglong(q.currencyId), qlonglong(q.itemId), qlonglong(q.accountId),
-                   qlonglong(q.firstKey), qlonglong(q.lastKey), qlonglong(q.includeUnposted ? 1 : 0)});
+                   qlonglong(firstKey), qlonglong(lastKey), qlonglong(q.includeUnposted ? 1 : 0)});
     const int lastCol = kCols - 1;
     int added = 0;
     if (!result.resultSets.isEmpty()) {

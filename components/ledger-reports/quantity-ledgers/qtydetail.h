@@ -26,6 +26,10 @@ namespace qz::ledger {
 // The grid as designed: 23 columns, two header rows, 0 to 2 hidden.
 void designQtyDetailGrid(ui::ListGrid& grid);
 
+// The print template of a page in the currency: 60 the base currency (1),
+// 61 a foreign currency, 62 all currencies in the base currency (0).
+short qtyDetailTemplateId(qint64 currencyId);
+
 // The header for a currency (0 all in base currency, 1 base, else that
 // currency): row-1 captions, "借方", "贷方", "余额" over their columns, the
 // rate and transaction-currency columns hidden for 0 and 1, the quantity and
@@ -34,12 +38,15 @@ void designQtyDetailGrid(ui::ListGrid& grid);
 short layoutQtyDetailGrid(ui::ListGrid& grid, qint64 currencyId, int qtyDecimals, int priceDecimals);
 
 // One page: an account, optionally narrowed to an accounting item, over a
-// range of period keys (and, in date mode, of dates whose keys they are).
+// range of period keys or, in date mode, a range of days: the keys are then
+// those of the finance periods that hold the two days (year and month of a
+// day no period holds), so the openings and totals are whole periods of the
+// set's own calendar.
 struct QtyDetailRequest {
     qint64 accountId = 0;
     qint64 itemId = 0; // 0: the whole account
     qint64 currencyId = 0;
-    int firstKey = 0;
+    int firstKey = 0; // period mode
     int lastKey = 0;
     std::optional<QDate> fromDate, toDate; // date mode
     bool includeUnposted = false;

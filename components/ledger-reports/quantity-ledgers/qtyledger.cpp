@@ -1,7 +1,9 @@
 #include "components/ledger-reports/quantity-ledgers/qtyledger.h"
 
+#include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/shared/balancecells.h"
 #include "components/ledger-reports/shared/gridlook.h"
+#include "database/systeminfo.h"
 #include "platform/ui/listgrid.h"
 
 #include <algorithm>
@@ -9,6 +11,19 @@
 #include <limits>
 
 namespace qz::ledger {
+
+void readQtyDecimals(db::Connection& conn)
+{
+    constexpr int kQtyDecimalsCode = 63;
+    constexpr int kPriceDecimalsCode = 64;
+    ModuleState& s = state();
+    s.gQtyDecimals = 2;
+    s.gPriceDecimals = 2;
+    if (const auto q = database::readSettingNumber(conn, kQtyDecimalsCode))
+        s.gQtyDecimals = *q;
+    if (const auto p = database::readSettingNumber(conn, kPriceDecimalsCode))
+        s.gPriceDecimals = *p;
+}
 
 namespace {
 

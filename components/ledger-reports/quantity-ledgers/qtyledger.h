@@ -24,6 +24,11 @@ class ListGrid;
 
 namespace qz::ledger {
 
+// Reads the decimals of quantities and unit prices (tblSystemInfo codes 63
+// and 64; 2 when the set has none) into the library's gQtyDecimals and
+// gPriceDecimals. Throws DbError.
+void readQtyDecimals(db::Connection& conn);
+
 // "#,###" and, with decimals above 0, "." and that many "#".
 QString quantityFormat(int decimals);
 

@@ -22,12 +22,14 @@
 #include "components/ledger-reports/item-ledgers/frmresult6.h"
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/quantity-ledgers/frmfind4.h"
+#include "components/ledger-reports/quantity-ledgers/frmfind5.h"
 #include "components/ledger-reports/quantity-ledgers/frmresult4.h"
 #include "components/ledger-reports/quantity-ledgers/frmresult5.h"
 #include "components/ledger-reports/voucher-sum/frmvouchersumfind.h"
 #include "components/ledger-reports/voucher-sum/frmvouchersumresult.h"
 #include "database/systeminfo.h"
 #include "platform/decimal/decimal.h"
+#include "platform/ui/listgrid.h"
 
 #include <QApplication>
 
@@ -106,6 +108,14 @@ void LedgerSetTest::balance(const Bal& b)
                dec(b.outYB.isEmpty() ? yout : b.outYB)});
 }
 
+void LedgerSetTest::quantity(qint64 account, const QString& beg, const QString& in, const QString& out,
+                             qint64 currency, int period, qint64 detail)
+{
+    c.execute("INSERT INTO tblQtyBalance (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBeginQty, fInQty, "
+              "fOutQty, fYearInQty, fYearOutQty, fEndQty) VALUES (2009, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)",
+              {period, account, currency, detail, dec(beg), dec(in), dec(out), dec(in), dec(out)});
+}
+
 void LedgerSetTest::unposted(const QDate& date, qint64 debit, qint64 credit, const QString& amount, qint64 detail)
 {
     const qint64 id = ++nextVoucher_;
@@ -136,6 +146,20 @@ QString LedgerSetTest::scalar(const QString& sql, const QVariantList& params)
     return rs.text(0, rs.columns().value(0));
 }
 
+QStringList qtyDetailRows()
+{
+    const ui::ListGrid& g = *frmResult5()->vsf1;
+    QStringList out;
+    for (int r = g.fixedRows(); r < g.rows(); ++r) {
+        QStringList cells;
+        for (int col = 3; col <= 22; ++col)
+            if (col != 18)
+                cells << g.text(r, col);
+        out << cells.join('|');
+    }
+    return out;
+}
+
 void unloadLedgerWindows()
 {
     if (frmResult4Loaded())
@@ -144,6 +168,8 @@ void unloadLedgerWindows()
         unloadFrmFind4();
     if (frmResult5Loaded())
         frmResult5()->close();
+    if (frmFind5Loaded())
+        unloadFrmFind5();
     if (frmResult1Loaded())
         frmResult1()->close();
     if (frmFind1Loaded())

@@ -68,6 +68,10 @@ protected:
     void TearDown() override;
 
     void balance(const Bal& b);
+    // A quantity balance row of 2009: opening, period in and out (the
+    // year's the same).
+    void quantity(qint64 account, const QString& beg, const QString& in, const QString& out, qint64 currency = 1,
+                  int period = 1, qint64 detail = 0);
     // An unposted two-line voucher of the date's period: debit, credit.
     void unposted(const QDate& date, qint64 debit, qint64 credit, const QString& amount, qint64 detail = 0);
     void setSetting(int code, const QString& value);
@@ -156,6 +160,10 @@ public:
     QString fName() const override { return {}; }
     QString fItemId() const override { return answer.isEmpty() ? "0" : "3005"; }
 };
+
+// Columns 3 to 22 of frmResult5's data rows joined by "|", the hidden unit
+// column 18 left out.
+QStringList qtyDetailRows();
 
 // Unloads every window of the library and waits until they are gone.
 void unloadLedgerWindows();

@@ -95,9 +95,6 @@ TEST_F(GeneralLedgerWindowTest, AWrongKeyShowsNothingAndTouchesNoDatabase)
     EXPECT_FALSE(frmResult1Loaded());
     EXPECT_FALSE(state().holdsConnection());
     EXPECT_TRUE(hook.messages().isEmpty());
-    // The reports not built yet answer 0 and show nothing, their commands disabled.
-    clsQZERPZB entry;
-    EXPECT_EQ(entry.report5(QString::fromUtf8(callerkeys::kLedgerQuantityDetail)), 0);
     EXPECT_TRUE(clsQZERPZB::windowBuilt("report1"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("report2"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("report6"));
@@ -108,10 +105,9 @@ TEST_F(GeneralLedgerWindowTest, AWrongKeyShowsNothingAndTouchesNoDatabase)
     EXPECT_TRUE(clsQZERPZB::windowBuilt("voucherSum"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("adjustRateHistory"));
     EXPECT_TRUE(clsQZERPZB::windowBuilt("init"));
-    for (const char* m : {"report8", "report10", "sxBalance"})
+    for (const char* m : {"report8", "report10", "sxBalance", "report5"})
         EXPECT_TRUE(clsQZERPZB::windowBuilt(m)) << m;
-    for (const char* m : {"report5", "nothing"})
-        EXPECT_FALSE(clsQZERPZB::windowBuilt(m)) << m;
+    EXPECT_FALSE(clsQZERPZB::windowBuilt("nothing"));
 }
 
 TEST_F(GeneralLedgerWindowTest, TheMenuCommandFillsTheReport)

@@ -132,14 +132,6 @@ protected:
         quantity(kCash, "1", "0", "0", 2);
     }
 
-    void quantity(qint64 account, const QString& beg, const QString& in, const QString& out, qint64 currency = 1,
-                  int period = 1)
-    {
-        c.execute("INSERT INTO tblQtyBalance (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBeginQty, fInQty, "
-                  "fOutQty, fYearInQty, fYearOutQty, fEndQty) VALUES (2009, ?, ?, ?, 0, ?, ?, ?, ?, ?, 0)",
-                  {period, account, currency, beg, in, out, in, out});
-    }
-
     // report4 on a fresh instance; act runs on the modal filter window.
     void report4(const std::function<void(FrmFind4&)>& act)
     {
@@ -274,21 +266,6 @@ struct FakeAccountPicker final : entry::voucher::clsBasicInfo {
     QString fItemId() const override { return answer.isEmpty() ? "0" : answer; }
 };
 
-// Columns 3 to 22 of frmResult5's data rows, the hidden unit column left out.
-QStringList detailRows()
-{
-    const ui::ListGrid& g = *frmResult5()->vsf1;
-    QStringList out;
-    for (int r = g.fixedRows(); r < g.rows(); ++r) {
-        QStringList cells;
-        for (int col = 3; col <= 22; ++col)
-            if (col != 18)
-                cells << g.text(r, col);
-        out << cells.join('|');
-    }
-    return out;
-}
-
 QString paging()
 {
     QString s;
@@ -317,7 +294,7 @@ TEST_F(QtyLedgerWindowTest, TheDrillDownIntoTheDetailLedger)
         r4->vsf1->setRow(2);
         r4->drillDown();
         ASSERT_TRUE(frmResult5Visible());
-        got = detailRows();
+        got = qtyDetailRows();
         label = frmResult5()->lblTitle->text();
         state5 = paging();
         templates = r4->templateId() * 100 + frmResult5()->templateId();
