@@ -176,7 +176,10 @@ TEST_P(BillPrintTest, TheListShowsEveryTemplateByTypeThenId)
     for (int col = 0; col < 6; ++col)
         EXPECT_EQ(w.vsf1->colWidth(col), widths[col]) << col;
     EXPECT_EQ(w.vsf1->colAlignment(frmBillPrint::kDefault), ui::Align::CenterCenter);
+    EXPECT_EQ(w.vsf1->data().rowHeight(0), 350);
+    EXPECT_TRUE(w.vsf1->data().borders(3, 4).edges & ui::BorderTop); // each template row ruled off above
     EXPECT_EQ(w.vsf1->row(), 5);
+    EXPECT_TRUE(w.vsf1->isSelected(5));
     EXPECT_TRUE(hook.messages().isEmpty());
 
     // menus and shortcuts
