@@ -23,7 +23,7 @@ namespace qz::billprint {
 
 namespace {
 
-const QString kFilter = QStringLiteral("单据打印模板文件(*.grf)");
+const QString kFilter = QStringLiteral("单据打印模板文件(*.grf)|*.grf");
 
 } // namespace
 

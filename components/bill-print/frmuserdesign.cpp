@@ -27,7 +27,7 @@ std::unique_ptr<report::TemplateDesignWindow> frmUserDesign(const common::Progra
 {
     report::TemplateDesignWindow::Host host;
     host.title = context.title;
-    host.fileFilter = QStringLiteral("单据打印模板文件(*.grf)");
+    host.fileFilter = QStringLiteral("单据打印模板文件(*.grf)|*.grf");
     host.store = [context](const QByteArray& bytes) {
         return storeDesignedTemplate(context, nullptr, bytes);
     };

@@ -9,9 +9,10 @@ class QWidget;
 namespace qz::ui {
 
 // The open-file dialog of a command that reads a file the user picks:
-// `title`, one filter, the folder it opens in and the read-only box hidden.
-// A `folder` that names a file opens in that file's folder with the file
-// proposed. Answers the chosen file, empty when cancelled.
+// `title`, the filter (either form of dialogFilter in savedialog.h), the
+// folder it opens in and the read-only box hidden. A `folder` that names a
+// file opens in that file's folder with the file proposed.
+// Answers the chosen file, empty when cancelled.
 QString askOpenFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder);
 
 // Test hook: while alive, the dialog is not shown and the function answers
