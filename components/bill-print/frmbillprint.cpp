@@ -192,33 +192,45 @@ bool frmBillPrint::setDefault()
     return true;
 }
 
-bool frmBillPrint::exportTemplate()
+int frmBillPrint::rowToRead()
 {
     if (!hasTemplates())
-        return false;
+        return 0;
     const int row = currentRow();
-    if (row == 0) {
+    if (row == 0)
         warn(QStringLiteral("请选择要导出的模板文件!"));
-        return false;
-    }
-    const QString path = ui::askSaveFile(this, kFilter, QStringLiteral("grf"), vsf1->text(row, kFileName));
-    if (path.trimmed().isEmpty())
-        return false;
+    return row;
+}
+
+std::optional<TemplateRow> frmBillPrint::readTemplateOf(int row)
+{
     const qint64 id = vsf1->text(row, kId).toLongLong();
     std::optional<TemplateRow> t;
     {
         auto session = ctx_.open(this);
         if (!session) {
             warn(QStringLiteral("数据库连接失败!"));
-            return false;
+            return std::nullopt;
         }
         if (!session.run([&](db::Connection& c) { t = readTemplateRow(c, id); }, ui::Icon::Warning))
-            return false;
+            return std::nullopt;
     }
-    if (!t) {
+    if (!t)
         warn(QString::fromUtf8(kTemplateGone));
+    return t;
+}
+
+bool frmBillPrint::exportTemplate()
+{
+    const int row = rowToRead();
+    if (row == 0)
         return false;
-    }
+    const QString path = ui::askSaveFile(this, kFilter, QStringLiteral("grf"), vsf1->text(row, kFileName));
+    if (path.trimmed().isEmpty())
+        return false;
+    const std::optional<TemplateRow> t = readTemplateOf(row);
+    if (!t)
+        return false;
     QString error;
     if (!report::writeTemplateBytes(t->content, path, &error)) {
         warn(error);
@@ -262,28 +274,12 @@ bool frmBillPrint::replaceTemplate()
 
 std::unique_ptr<report::TemplateDesignWindow> frmBillPrint::designWindow()
 {
-    if (!hasTemplates())
+    const int row = rowToRead();
+    if (row == 0)
         return nullptr;
-    const int row = currentRow();
-    if (row == 0) {
-        warn(QStringLiteral("请选择要导出的模板文件!"));
+    const std::optional<TemplateRow> t = readTemplateOf(row);
+    if (!t)
         return nullptr;
-    }
-    const qint64 id = vsf1->text(row, kId).toLongLong();
-    std::optional<TemplateRow> t;
-    {
-        auto session = ctx_.open(this);
-        if (!session) {
-            warn(QStringLiteral("数据库连接失败!"));
-            return nullptr;
-        }
-        if (!session.run([&](db::Connection& c) { t = readTemplateRow(c, id); }, ui::Icon::Warning))
-            return nullptr;
-    }
-    if (!t) {
-        warn(QString::fromUtf8(kTemplateGone));
-        return nullptr;
-    }
     auto w = frmUserDesign(ctx_, t->content, this);
     if (!w)
         return nullptr;

@@ -8,10 +8,12 @@
 // while it runs. A template whose row another desktop removed since the
 // list was loaded is left alone, and the command says so.
 #include "common/programcontext.h"
+#include "components/bill-print/billprintstore.h"
 #include "platform/report/designerwindow.h"
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -70,6 +72,12 @@ private:
     // none is current.
     int currentRow() const;
     bool hasTemplates() const;
+    // Export and design: the current row; 0 when the grid holds no template
+    // (silently) or none is current (the warning shown).
+    int rowToRead();
+    // The template of a grid row as stored now; nullopt after the message
+    // that says why (a failed connection, an error, the row gone).
+    std::optional<TemplateRow> readTemplateOf(int row);
     void warn(const QString& text);
 
     common::ProgramContext ctx_;
