@@ -259,8 +259,9 @@ bool frmBillPrint::replaceTemplate()
         warn(file.error);
         return false;
     }
+    const QString fileName = QFileInfo(path).fileName();
     bool replaced = false;
-    if (!session.run([&](db::Connection& c) { replaced = replaceTemplateFile(c, id, QFileInfo(path).fileName(), file.bytes); },
+    if (!session.run([&](db::Connection& c) { replaced = replaceTemplateFile(c, id, fileName, file.bytes); },
                      ui::Icon::Warning))
         return false;
     session.close();
