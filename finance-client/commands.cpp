@@ -5,6 +5,7 @@
 #include "common/ledgerentry.h"
 #include "common/selfreportentry.h"
 #include "common/voucherentry.h"
+#include "components/bill-print/billprint.h"
 #include "components/users/windows.h"
 #include "finance-client/app.h"
 #include "finance-client/frminoutport.h"
@@ -149,6 +150,11 @@ void openChangePassword(QWidget* parent)
     users::showChangePassword(programContext(), parent);
 }
 
+void openBillPrint(QWidget* parent)
+{
+    billprint::showBillPrint(programContext(), parent);
+}
+
 QVector<CommandRow> buildTable()
 {
     using R = AfterReturn;
@@ -205,7 +211,7 @@ QVector<CommandRow> buildTable()
       << component("MenuSelfReport", "自定义报表", "", "R49", "R", QZ_ENTRY(es::clsSelfReport, cwSelfReport, kSr))
     // Windows of the program.
       << window("MenuStockInfo", "账套信息设置", "W01", "W", CommandKind::Window, "frmSystemSetup", openSystemSetup)
-      << window("MenuModuleSetup", "打印模板设置", "W09", "W", CommandKind::Window, "frmBillPrint", nullptr)
+      << window("MenuModuleSetup", "打印模板设置", "W09", "W", CommandKind::Window, "frmBillPrint", openBillPrint)
       << window("MenuUserPrivillenge", "用户及权限管理", "", "", CommandKind::AdminWindow, "frmUser", openUsers)
       << window("MenuItemImOutPort", "基础资料导入导出", "", "", CommandKind::AdminWindow, "frmInOutport", openInOutport)
       << window("MenuChangePassword", "修改密码", "", "", CommandKind::Window, "frmChangePassword",

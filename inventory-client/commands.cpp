@@ -2,6 +2,7 @@
 
 #include "common/callerkeys.h"
 #include "common/itemfilter.h"
+#include "components/bill-print/billprint.h"
 #include "components/users/windows.h"
 #include "inventory-client/app.h"
 #include "inventory-client/frmbillnomanage.h"
@@ -182,6 +183,11 @@ void openChangePassword(QWidget* parent)
     users::showChangePassword(programContext(), parent);
 }
 
+void openBillPrint(QWidget* parent)
+{
+    billprint::showBillPrint(programContext(), parent);
+}
+
 QVector<CommandRow> buildTable()
 {
     QVector<CommandRow> t;
@@ -313,7 +319,7 @@ QVector<CommandRow> buildTable()
                            "系统尚未结束初始化！不能反结账")
       << window("MenuSeekUnCheckBill", "本期未审核单据", "W06", "W", "frmUnCheckBill", openUnCheckBill)
       << window("MenuMoneyAgeSetup", "账龄分析天数设置", "W07", "W", "frmMoneyAgeSetup", openMoneyAgeSetup)
-      << window("MenuBillPrintModule", "打印模板设置", "W09", "W", "frmBillPrint", nullptr)
+      << window("MenuBillPrintModule", "打印模板设置", "W09", "W", "frmBillPrint", openBillPrint)
       << window("MenuBillNameNo", "单据编号和名称管理", "", "", "frmBillNoManage", openBillNoManage)
       << adminWindow("MenuUserItemNumber", "代码权限设置", "frmUserItemNumber", openUserItemNumber, "请用系统管理员权限来进行设置",
                      true)

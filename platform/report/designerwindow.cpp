@@ -38,6 +38,13 @@ TemplateDesignWindow::TemplateDesignWindow(Host host, QWidget* parent)
             &TemplateDesignWindow::pageSetup);
     MenuFile->addSeparator();
     addMenuItem(QStringLiteral("MenuFileExit"), QStringLiteral("退出")); // no action
+    if (host_.fieldDescription) {
+        MenuTable = menuBar->addMenu(QStringLiteral("表信息(&T)"));
+        MenuTable->setObjectName(QStringLiteral("MenuTable"));
+        connect(addMenuItem(QStringLiteral("MenuFieldDesc"), QStringLiteral("字段描述"),
+                            QKeySequence(QStringLiteral("Ctrl+D")), MenuTable),
+                &QAction::triggered, this, [this] { host_.fieldDescription(this); });
+    }
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
@@ -56,9 +63,10 @@ TemplateDesignWindow::TemplateDesignWindow(Host host, QWidget* parent)
     grds1->setReport(&report_);
 }
 
-QAction* TemplateDesignWindow::addMenuItem(const QString& name, const QString& caption, const QKeySequence& shortcut)
+QAction* TemplateDesignWindow::addMenuItem(const QString& name, const QString& caption, const QKeySequence& shortcut,
+                                           QMenu* menu)
 {
-    QAction* a = ui::addMenuItem(MenuFile, this, name, caption, shortcut);
+    QAction* a = ui::addMenuItem(menu ? menu : MenuFile, this, name, caption, shortcut);
     menuItems_.insert(name, a);
     return a;
 }

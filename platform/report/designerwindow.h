@@ -13,7 +13,9 @@
 // "另存为文件" writes the committed template to a file the user chooses,
 // replacing it only once the new file is complete: "文件导出成功!" after a
 // complete write, otherwise the reason. A cancelled file dialog writes
-// nothing and shows nothing. Messages carry the host's title.
+// nothing and shows nothing. Messages carry the host's title. A host that
+// lists the fields its templates may use gets the menu "表信息(&T)" with
+// "字段描述" (Ctrl+D), which calls it.
 #include "platform/report/designer.h"
 #include "platform/report/report.h"
 
@@ -37,6 +39,9 @@ public:
         // Keeps the template's bytes; true when kept. Shows its own messages
         // when it cannot.
         std::function<bool(const QByteArray&)> store;
+        // "字段描述": shows the fields a template may use, over the window
+        // given; unset: the window has no "表信息(&T)" menu.
+        std::function<void(QWidget*)> fieldDescription;
     };
 
     explicit TemplateDesignWindow(Host host, QWidget* parent = nullptr);
@@ -47,11 +52,12 @@ public:
 
     QMenuBar* menuBar;
     QMenu* MenuFile;
+    QMenu* MenuTable = nullptr; // 表信息(&T), when the host lists fields
     QToolBar* Toolbar1;
     ReportDesigner* grds1;
 
     // Menu items by their names (MenuSaleToModule, MenuFileSaveAS, MenuPreview,
-    // MenuPrintSetup, MenuFileExit) and toolbar buttons by key.
+    // MenuPrintSetup, MenuFileExit, MenuFieldDesc) and toolbar buttons by key.
     QAction* menuItem(const QString& name) const { return menuItems_.value(name); }
     QAction* button(const QString& key) const { return buttons_.value(key); }
     Report& report() { return report_; }
@@ -67,7 +73,8 @@ public:
     void pageSetup();
 
 private:
-    QAction* addMenuItem(const QString& name, const QString& caption, const QKeySequence& shortcut = {});
+    QAction* addMenuItem(const QString& name, const QString& caption, const QKeySequence& shortcut = {},
+                         QMenu* menu = nullptr);
     QAction* addButton(const QString& key, const QString& caption);
 
     Host host_;

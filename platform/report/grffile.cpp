@@ -349,29 +349,41 @@ TemplateRead readTemplate(const QByteArray& bytes)
     }
 }
 
-TemplateRead readTemplateFile(const QString& path)
+TemplateBytes readTemplateBytes(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return failed(QStringLiteral("打印模板文件无法打开：%1").arg(path));
+        return {QByteArray(), QStringLiteral("打印模板文件无法打开：%1（%2）").arg(path, f.errorString())};
     // read one byte past the limit, so a file that grows meanwhile is refused as well
-    const QByteArray bytes = f.read(kGrfMaxBytes + 1);
+    QByteArray bytes = f.read(kGrfMaxBytes + 1);
     if (f.error() != QFileDevice::NoError)
-        return failed(QStringLiteral("打印模板文件无法读取：%1").arg(path));
-    return readTemplate(bytes);
+        return {QByteArray(), QStringLiteral("打印模板文件无法读取：%1（%2）").arg(path, f.errorString())};
+    if (bytes.size() > kGrfMaxBytes)
+        return {QByteArray(), QStringLiteral("打印模板文件过大：%1（不能超过 %2 字节）。").arg(path).arg(kGrfMaxBytes)};
+    return {std::move(bytes), QString()};
+}
+
+bool writeTemplateBytes(const QByteArray& bytes, const QString& path, QString* error)
+{
+    QSaveFile f(path);
+    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())
+        return true;
+    if (error)
+        *error = QStringLiteral("打印模板文件无法写入：%1（%2）").arg(path, f.errorString());
+    return false;
+}
+
+TemplateRead readTemplateFile(const QString& path)
+{
+    const TemplateBytes read = readTemplateBytes(path);
+    if (!read.ok())
+        return failed(read.error);
+    return readTemplate(read.bytes);
 }
 
 bool writeTemplateFile(const Template& tpl, const QString& path, QString* error)
 {
-    QSaveFile f(path);
-    if (f.open(QIODevice::WriteOnly)) {
-        const QByteArray bytes = writeTemplate(tpl);
-        if (f.write(bytes) == bytes.size() && f.commit())
-            return true;
-    }
-    if (error)
-        *error = QStringLiteral("打印模板文件无法写入：%1（%2）").arg(path, f.errorString());
-    return false;
+    return writeTemplateBytes(writeTemplate(tpl), path, error);
 }
 
 } // namespace qz::report

@@ -19,6 +19,18 @@ struct TemplateRead {
     bool ok() const { return error.isEmpty(); }
 };
 
+// A template file's bytes as they stand, not looked into; a file beyond
+// kGrfMaxBytes or one that cannot be read gives the reason and no bytes.
+struct TemplateBytes {
+    QByteArray bytes;
+    QString error; // empty when read
+    bool ok() const { return error.isEmpty(); }
+};
+TemplateBytes readTemplateBytes(const QString& path);
+// Writes the bytes aside and renames, so the file holds either what it held
+// or all of the bytes.
+bool writeTemplateBytes(const QByteArray& bytes, const QString& path, QString* error = nullptr);
+
 TemplateRead readTemplate(const QByteArray& bytes);
 TemplateRead readTemplateFile(const QString& path);
 QByteArray writeTemplate(const Template& tpl);

@@ -23,8 +23,10 @@ OpenDialogHook::~OpenDialogHook()
 
 QString askOpenFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder)
 {
-    if (g_openHook)
+    if (g_openHook) {
+        g_openHook->proposed = folder;
         return g_openHook->answer();
+    }
     QFileDialog dlg(parent, title, folder, dialogFilter(filter));
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);

@@ -10,7 +10,8 @@ namespace qz::ui {
 
 // The open-file dialog of a command that reads a file the user picks:
 // `title`, the filter (either form of dialogFilter in savedialog.h), the
-// folder it opens in and the read-only box hidden.
+// folder it opens in and the read-only box hidden. A `folder` that names a
+// file opens in that file's folder with the file proposed.
 // Answers the chosen file, empty when cancelled.
 QString askOpenFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder);
 
@@ -23,6 +24,8 @@ public:
     OpenDialogHook(const OpenDialogHook&) = delete;
     OpenDialogHook& operator=(const OpenDialogHook&) = delete;
     QString answer() const { return answer_(); }
+    // The folder (or file) the last dialog was opened with.
+    QString proposed;
 
 private:
     std::function<QString()> answer_;

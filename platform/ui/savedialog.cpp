@@ -41,8 +41,10 @@ SaveDialogHook::~SaveDialogHook()
 
 QString askSaveFile(QWidget* parent, const QString& filter, const QString& suffix, const QString& initial)
 {
-    if (g_hook)
+    if (g_hook) {
+        g_hook->proposed = initial;
         return g_hook->answer();
+    }
     QFileDialog dlg(parent, QString(), QString(), dialogFilter(filter));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(suffix);

@@ -30,6 +30,8 @@ public:
     SaveDialogHook(const SaveDialogHook&) = delete;
     SaveDialogHook& operator=(const SaveDialogHook&) = delete;
     QString answer() const { return answer_(); }
+    // The name the last dialog proposed (its `initial`).
+    QString proposed;
 
 private:
     std::function<QString()> answer_;

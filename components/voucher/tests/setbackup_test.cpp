@@ -160,7 +160,7 @@ TEST(SetBackup, UserClassesFieldsItemsAndVouchersComeBackWhole)
         ASSERT_TRUE(original.contains("tblself1"));
         ASSERT_TRUE(original.value("icitem").value(0).contains("fself301"));
         for (const char* table : {"tblmulticols", "tblmulticolsentry", "tblstockbal", "tblcustmoneybal", "tblinitdata",
-                                  "tblselfbillinfo", "tblreportprint"})
+                                  "tblselfbillinfo", "tblreportprint", "tblbillprint", "tblfindinfo", "tblviewdesc"})
             EXPECT_GT(original.value(table).size(), 1) << table; // the column row and at least one row
 
         backupAndRestore(server, "qztest", server, "qzBack", dir.filePath("set.qz"));

@@ -34,7 +34,7 @@ TEST(TemplateDesignWindow, SaveHandsTheCommittedTemplateToTheHostAndSaysSoOnlyWh
     TemplateDesignWindow w({QStringLiteral("标题"), QStringLiteral("打印模板文件(*.grf)"), [&](const QByteArray& b) {
                                 kept << b;
                                 return accept;
-                            }});
+                            }, {}});
     ASSERT_TRUE(w.load(writeTemplate(small())));
     w.grds1->state()->edit().title = QStringLiteral("改");
     w.grds1->state()->touch();
@@ -51,7 +51,9 @@ TEST(TemplateDesignWindow, SaveHandsTheCommittedTemplateToTheHostAndSaysSoOnlyWh
 
 TEST(TemplateDesignWindow, MenuAndToolbarAreThoseOfTheWindow)
 {
-    TemplateDesignWindow w({QStringLiteral("t"), QStringLiteral("打印模板文件(*.grf)"), {}});
+    TemplateDesignWindow w({QStringLiteral("t"), QStringLiteral("打印模板文件(*.grf)"), {}, {}});
+    EXPECT_EQ(w.MenuTable, nullptr); // no field list offered: no 表信息(&T)
+    EXPECT_EQ(w.menuItem(QStringLiteral("MenuFieldDesc")), nullptr);
     QStringList menu;
     for (QAction* a : w.MenuFile->actions())
         menu << (a->isSeparator() ? QStringLiteral("-") : a->text() + a->shortcut().toString());
@@ -70,6 +72,23 @@ TEST(TemplateDesignWindow, MenuAndToolbarAreThoseOfTheWindow)
     ui::MessageHook hook;
     EXPECT_FALSE(w.save());
     EXPECT_TRUE(hook.messages().isEmpty());
+}
+
+// A host that lists the fields its templates may use gets 表信息(&T) >
+// 字段描述 (Ctrl+D), which calls it over the window.
+TEST(TemplateDesignWindow, AHostsFieldListIsTheTableMenu)
+{
+    QWidget* over = nullptr;
+    TemplateDesignWindow w({QStringLiteral("t"), QStringLiteral("打印模板文件(*.grf)"), {},
+                            [&](QWidget* window) { over = window; }});
+    ASSERT_NE(w.MenuTable, nullptr);
+    EXPECT_EQ(w.MenuTable->title(), "表信息(&T)");
+    QAction* a = w.menuItem(QStringLiteral("MenuFieldDesc"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text() + a->shortcut().toString(), "字段描述Ctrl+D");
+    EXPECT_EQ(w.MenuTable->actions(), QList<QAction*>({a}));
+    a->trigger();
+    EXPECT_EQ(over, &w);
 }
 
 } // namespace

@@ -100,6 +100,31 @@ TEST(GrfFile, FilesWrittenWholeAndReadBack)
     EXPECT_TRUE(missing.tpl.isEmpty());
 }
 
+// Template bytes move between files and rows unread: any bytes up to the
+// limit, exactly; a larger or missing file gives the reason and no bytes.
+TEST(GrfFile, BytesCopiedExactlyUpToTheLimit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("任意.grf"));
+    const QByteArray any("\0\xff not a template\r\n", 20);
+    ASSERT_TRUE(writeTemplateBytes(any, path));
+    EXPECT_EQ(readTemplateBytes(path).bytes, any);
+    const QByteArray full(kGrfMaxBytes, 'x');
+    ASSERT_TRUE(writeTemplateBytes(full, path));
+    EXPECT_EQ(readTemplateBytes(path).bytes.size(), kGrfMaxBytes);
+
+    QString error;
+    EXPECT_FALSE(writeTemplateBytes(any, dir.filePath("missing/x.grf"), &error));
+    EXPECT_TRUE(error.contains("x.grf"));
+    ASSERT_TRUE(writeTemplateBytes(full + 'x', path));
+    const TemplateBytes large = readTemplateBytes(path);
+    EXPECT_TRUE(large.error.contains(QStringLiteral("过大")));
+    EXPECT_TRUE(large.bytes.isEmpty());
+    const TemplateBytes none = readTemplateBytes(dir.filePath("none.grf"));
+    EXPECT_TRUE(none.error.contains("none.grf"));
+    EXPECT_FALSE(none.ok());
+}
+
 TEST(GrfFile, RefusedFilesGiveAnErrorAndAnEmptyTemplate)
 {
     const QByteArray good = writeTemplate(everything());
