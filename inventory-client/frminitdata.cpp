@@ -23,8 +23,7 @@ namespace {
 using namespace initcol;
 
 const QColor kLockColor(244, 244, 217);
-// The figure cells' range: 0 to 99,999,999,999.99; the totals' range.
-const Decimal kFigureMax = Decimal::fromUnits(99999999999990000LL);
+// The totals' range.
 const Decimal kTotalMax = Decimal::fromUnits(99999999990000LL);
 
 struct Column {
@@ -160,7 +159,7 @@ void frmInitData::initFps()
         fps1->setColumnTag(c, InitDataModel::lookupClass(c) > 0 ? QString::number(InitDataModel::lookupClass(c))
                                                                  : QString());
         if (InitDataModel::isFigureColumn(c))
-            fps1->setColumnType(c, ui::CellType::number(places, Decimal(), kFigureMax));
+            fps1->setColumnType(c, InitDataModel::figureCellType(places));
     }
     fps1->setColumnLocked(kName, true);
     fps1->setColumnLocked(kModel, true);

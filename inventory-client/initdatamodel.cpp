@@ -6,6 +6,7 @@
 #include "inventory-client/checkitemnumber.h"
 #include "inventory-client/outsideclasses.h"
 #include "platform/decimal/decimalsum.h"
+#include "platform/ui/entrycells.h"
 #include "platform/ui/messagebox.h"
 
 #include <QGuiApplication>
@@ -57,6 +58,11 @@ int InitDataModel::lookupClass(int col)
     if (col == kUnit)
         return common::kUnitClass;
     return 0;
+}
+
+ui::CellType InitDataModel::figureCellType(int decimals)
+{
+    return ui::CellType::number(decimals, Decimal(), Decimal::fromUnits(99999999999990000LL));
 }
 
 const InitDataModel::Cell& InitDataModel::cell(int col, int row) const
@@ -336,7 +342,17 @@ void InitDataModel::edit(int col, int row, const QString& text)
 {
     if (isReadOnly() || row < 1 || row > rowCount() || col < 1 || col > kCount)
         return;
-    setText(col, row, text);
+    if (isFigureColumn(col)) {
+        // As the figure cell keeps it: rounded to its decimals; a text that
+        // is no figure leaves the cell as it was.
+        const ui::CellText t =
+            ui::normaliseCellText(figureCellType(decimals_), text);
+        if (!t.ok)
+            return;
+        setText(col, row, t.text);
+    } else {
+        setText(col, row, text);
+    }
     changed_ = true;
     if (col >= kInQty && col <= kOutAmount)
         applyFormula(row);

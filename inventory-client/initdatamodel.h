@@ -12,6 +12,7 @@
 // checkItemNumber; pickers are the inventory master-data and units classes.
 #include "common/components.h"
 #include "inventory-client/initdata.h"
+#include "platform/ui/entrycells.h"
 
 #include <QString>
 #include <QVector>
@@ -74,6 +75,8 @@ public:
     // The lookup class of a column: 3, 7, or 0 for a column without one.
     static int lookupClass(int col);
     static bool isFigureColumn(int col) { return col >= initcol::kInQty && col <= initcol::kAmount; }
+    // A figure cell: 0 to 99,999,999,999.99 with the given decimals.
+    static ui::CellType figureCellType(int decimals);
 
     // Cells. Out-of-range cells read empty.
     int rowCount() const { return int(rows_.size()); }
