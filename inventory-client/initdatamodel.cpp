@@ -265,8 +265,13 @@ bool InitDataModel::settleActiveCell()
 
 bool InitDataModel::save()
 {
-    if (!canSave())
+    if (!canSave() || !readyToSave())
         return false;
+    return saveRows();
+}
+
+bool InitDataModel::readyToSave()
+{
     maySave_ = true;
     // The cursor stays in a cell whose code was refused, so that the refusal
     // holds until the code is mended.
@@ -274,9 +279,7 @@ bool InitDataModel::save()
         setActiveCell(kCode, 1);
         showActiveCode();
     }
-    if (!maySave_)
-        return false;
-    return saveRows();
+    return maySave_;
 }
 
 bool InitDataModel::askSaveChanges()
@@ -291,14 +294,7 @@ bool InitDataModel::askSaveChanges()
     default:
         break;
     }
-    if (!canSave())
-        return false;
-    maySave_ = true;
-    if (!settleActiveCell()) {
-        setActiveCell(kCode, 1);
-        showActiveCode();
-    }
-    if (!maySave_)
+    if (!canSave() || !readyToSave())
         return false;
     // A failed save keeps the window, its warehouse and the typed lines.
     return saveRows();

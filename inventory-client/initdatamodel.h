@@ -163,6 +163,9 @@ private:
     void applyFormula(int row);
     // The leave processing run before a save, a prompt's save or a close.
     bool settleActiveCell();
+    // Before a save: the processing, then the cursor to row 1 unless a code
+    // was refused; answers the may-save flag.
+    bool readyToSave();
     bool saveRows();
     void showActiveCode();
 

@@ -35,14 +35,6 @@ bool isQuantityColumn(int col)
 
 } // namespace
 
-QString quantityFormat(int decimals)
-{
-    QString f = QStringLiteral("#,###");
-    if (decimals > 0)
-        f += QLatin1Char('.') + QString(decimals, QLatin1Char('#'));
-    return f;
-}
-
 QString initGoodsFooter(int items, int rows, qint64 milliseconds)
 {
     const double seconds = std::round(double(milliseconds) / 10.0) / 100.0;
@@ -72,7 +64,7 @@ void setupInitGoodsGrid(ui::ListGrid& grid)
 bool findInitGoods(QWidget* parent, const InitGoodsBounds& bounds, int decimals, ui::ListGrid& grid,
                    InitGoodsCounts& counts)
 {
-    const QString qtyFormat = quantityFormat(decimals);
+    const QString qtyFormat = ui::quantityFormat(decimals);
     common::ScopedSession s = openSession(parent);
     if (!s)
         return false;

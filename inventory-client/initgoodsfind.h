@@ -26,8 +26,6 @@ struct InitGoodsCounts {
     int rows = 0;
 };
 
-// "#,###", with a point and `decimals` times "#" when decimals is above 0.
-QString quantityFormat(int decimals);
 // "共计:n个物料m条记录,(取数时间s秒)", s rounded to 2 decimals and shown with 3.
 QString initGoodsFooter(int items, int rows, qint64 milliseconds);
 // The result grid's columns: hidden key, 物料代码 .. 批次, with the designed

@@ -606,9 +606,9 @@ TEST_F(InitDataTest, TheQueryFiltersByTrimmedBoundsCountsItemsAndRowsAndTotals)
         EXPECT_EQ(grid.displayText(1, 12), "");
         EXPECT_EQ(grid.displayText(2, 12), "B1");
     }
-    EXPECT_EQ(quantityFormat(0), "#,###");
-    EXPECT_EQ(quantityFormat(-1), "#,###");
-    EXPECT_EQ(quantityFormat(2), "#,###.##");
+    EXPECT_EQ(ui::quantityFormat(0), "#,###");
+    EXPECT_EQ(ui::quantityFormat(-1), "#,###");
+    EXPECT_EQ(ui::quantityFormat(2), "#,###.##");
     EXPECT_EQ(initGoodsFooter(3, 5, 120), "共计:3个物料5条记录,(取数时间0.120秒)");
     EXPECT_EQ(initGoodsFooter(0, 0, 1234), "共计:0个物料0条记录,(取数时间1.230秒)");
 }
