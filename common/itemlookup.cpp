@@ -25,7 +25,7 @@ std::optional<FoundItem> firstRow(const db::Recordset& rs, bool goods = false)
 } // namespace
 
 std::optional<FoundItem> findItemByNumber(db::Connection& c, short kind, short classId, const QString& code,
-                                          short unitGroup)
+                                          qint32 unitGroup)
 {
     if (kind == kLookupSubType)
         return firstRow(c.query(QStringLiteral("SELECT fItemId, fNumber, fName FROM tblSubType "
@@ -53,7 +53,7 @@ std::optional<FoundItem> findItemByNumber(db::Connection& c, short kind, short c
                                                "INNER JOIN tblItem i ON i.fItemId = u.fItemId "
                                                "WHERE lower(u.fNumber) = lower(?) AND i.fParentId = ? "
                                                "ORDER BY u.fItemId LIMIT 1"),
-                                {code, int(unitGroup)}));
+                                {code, unitGroup}));
     }
     return firstRow(c.query(QStringLiteral("SELECT fItemId, fNumber, fName FROM tblItem "
                                            "WHERE fItemClassId = ? AND fIsDetail = 1 AND COALESCE(fIsLock, 0) = 0 "

@@ -43,7 +43,8 @@ struct FoundItem {
 
 // The record the code finds, on an open connection; none when there is none
 // (or the kind is neither 1 nor 2). Throws DbError.
+// unitGroup is a unit group's fItemId (0: any group).
 std::optional<FoundItem> findItemByNumber(db::Connection& c, short kind, short classId, const QString& code,
-                                          short unitGroup);
+                                          qint32 unitGroup);
 
 } // namespace qz::common

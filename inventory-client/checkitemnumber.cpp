@@ -11,7 +11,7 @@ ItemLookupResults& itemLookup()
     return r;
 }
 
-bool checkItemNumber(short classId, const QString& code, short unitGroup, QWidget* parent)
+bool checkItemNumber(short classId, const QString& code, qint32 unitGroup, QWidget* parent)
 {
     common::ScopedSession s = openSession(parent);
     if (!s)

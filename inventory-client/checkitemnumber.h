@@ -28,6 +28,6 @@ ItemLookupResults& itemLookup();
 // a find, which writes the results; false when none was found (no message,
 // results untouched), the connection failed (openDB's message) or an error
 // occurred (its description, critical, msgTitle).
-bool checkItemNumber(short classId, const QString& code, short unitGroup = 0, QWidget* parent = nullptr);
+bool checkItemNumber(short classId, const QString& code, qint32 unitGroup = 0, QWidget* parent = nullptr);
 
 } // namespace qz::inventory

@@ -68,7 +68,9 @@ bool saveInitData(QWidget* parent, qint32 stockId, const QVector<InitLine>& line
             QVariantList v{stockId, toLong(l.unitId)};
             for (const QString& f : l.figures)
                 v << QVariant::fromValue(toDouble(f));
-            v << toLong(l.itemId) << toTrimString(l.batch);
+            // An empty batch is stored as an empty text, never as NULL.
+            const QString batch = toTrimString(l.batch);
+            v << toLong(l.itemId) << (batch.isEmpty() ? QStringLiteral("") : batch);
             rows << v;
         }
     } catch (const ConversionError& e) {

@@ -4,6 +4,7 @@
 #include "database/schema.h"
 #include "inventory-client/app.h"
 #include "inventory-client/masterdata.h"
+#include "inventory-client/openingstock.h"
 #include "platform/ui/translations.h"
 
 #include <QApplication>
@@ -17,10 +18,12 @@ int main(int argc, char** argv)
     qz::ui::installQtTranslations();
     qz::database::ensureProcedures();
     // The business components register their classes by class id
-    // (inventory-client/outsideclasses.h); of them only the three master-data
-    // classes are part of this suite: the basic-information library's.
+    // (inventory-client/outsideclasses.h); of them this suite provides the
+    // three master-data classes (the basic-information library's) and the
+    // opening-stock class (this program's own windows).
     qz::basicinfo::registerEntryClasses();
     qz::inventory::registerMasterDataAdapters();
+    qz::inventory::registerOpeningStock();
 
     if (!qz::inventory::Main())
         return 0;

@@ -81,6 +81,9 @@ struct CellRange {
 QString formatCellText(const QString& text, const QString& format);
 // Whether a cell text is a plain number ("-1,234.5", ".5", "007").
 bool looksNumeric(QStringView text);
+// The format of quantity columns: "#,###" and, with decimals above 0, "."
+// and that many "#".
+QString quantityFormat(int decimals);
 
 class GridData {
 public:

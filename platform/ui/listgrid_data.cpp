@@ -75,6 +75,14 @@ bool looksNumeric(QStringView text)
     return readNumber(text).has_value();
 }
 
+QString quantityFormat(int decimals)
+{
+    QString f = QStringLiteral("#,###");
+    if (decimals > 0)
+        f += QLatin1Char('.') + QString(decimals, QLatin1Char('#'));
+    return f;
+}
+
 QString formatCellText(const QString& text, const QString& format)
 {
     if (format.isEmpty() || text.isEmpty())

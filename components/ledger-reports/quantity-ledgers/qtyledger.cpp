@@ -83,14 +83,6 @@ Figure figureOf(const QVariant& v)
 
 } // namespace
 
-QString quantityFormat(int decimals)
-{
-    QString f = QStringLiteral("#,###");
-    if (decimals > 0)
-        f += QLatin1Char('.') + QString(decimals, QLatin1Char('#'));
-    return f;
-}
-
 QString unitPriceText(const Decimal& amount, const std::optional<Decimal>& quantity, int decimals)
 {
     if (!quantity || quantity->isZero())

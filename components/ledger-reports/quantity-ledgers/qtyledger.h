@@ -13,6 +13,7 @@
 #include "components/ledger-reports/shared/periodkeys.h"
 #include "platform/db/connection.h"
 #include "platform/decimal/decimal.h"
+#include "platform/ui/listgrid.h"
 
 #include <QString>
 #include <functional>
@@ -30,7 +31,7 @@ namespace qz::ledger {
 void readQtyDecimals(db::Connection& conn);
 
 // "#,###" and, with decimals above 0, "." and that many "#".
-QString quantityFormat(int decimals);
+using ui::quantityFormat;
 
 // |amount| ÷ quantity rounded to `decimals` places, ties to the even digit,
 // as text; empty when the quantity is missing or 0.
