@@ -1,4 +1,5 @@
 #include "components/self-reports/frmeditor.h"
+#include "components/self-reports/excelfile.h"
 
 #include "components/self-reports/formatcommands.h"
 #include "components/self-reports/formatdialogs.h"
@@ -177,9 +178,10 @@ void frmEditor::buildMenus(QMenu* file, QMenu* insert, QMenu* options)
             &frmEditor::MenuFileSave_Click);
     connect(addItem(file, "MenuFileClose", "关闭"), &QAction::triggered, this, &QDialog::reject);
     file->addSeparator();
-    // The Excel workbook commands are not part of the program yet.
+    // The workbook import waits for the workbook reader.
     addItem(file, "MenuImportExcelFile", "引入Excel文件")->setEnabled(false);
-    addItem(file, "MenuExportExcel", "引出为Excel文件")->setEnabled(false);
+    connect(addItem(file, "MenuExportExcel", "引出为Excel文件"), &QAction::triggered, this,
+            &frmEditor::MenuExportExcel_Click);
     connect(addItem(file, "MenuImpoertSpreadFile", "引入Spread文件"), &QAction::triggered, this,
             &frmEditor::MenuImpoertSpreadFile_Click);
     connect(addItem(file, "MenuEmportSpreadFile", "引出为Spread文件"), &QAction::triggered, this,
@@ -548,6 +550,18 @@ void frmEditor::MenuEmportSpreadFile_Click()
     if (!exportSheetFile(fps1->workbook(), path))
         return;
     afterSheetFile();
+}
+
+void frmEditor::MenuExportExcel_Click()
+{
+    const QString path = ui::askSaveFile(this, QStringLiteral("Excel文件(*.xlsx)"), QString(), lastFile_);
+    if (path.isEmpty())
+        return;
+    lastFile_ = path;
+    fps1->commitEdit();
+    // A file that cannot be written is left as it was, without a message.
+    if (exportExcelFile(fps1->workbook(), path))
+        addSelfFunction(reportState(), fps1->workbook());
 }
 
 void frmEditor::MenuPreview_Click()

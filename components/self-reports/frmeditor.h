@@ -72,6 +72,8 @@ public:
     // File, print and display commands.
     void MenuImpoertSpreadFile_Click();
     void MenuEmportSpreadFile_Click();
+    // "引出为Excel文件": the sheet as an .xlsx workbook (excelfile.h).
+    void MenuExportExcel_Click();
     void MenuPreview_Click();
     void MenuPrint_Click();
     void MenuShowFormula_Click();
