@@ -1,9 +1,12 @@
 #include "components/self-reports/excelfile.h"
 
+#include "components/self-reports/sheetcommands.h"
+#include "platform/office/workbookreader.h"
 #include "platform/office/xlsxfile.h"
 #include "platform/sheet/view/sheetview.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <xlsxwriter.h>
 
@@ -218,7 +221,82 @@ bool writePage(const sheet::Workbook& book, int page, lxw_worksheet* ws, Formats
     return true;
 }
 
+// A formula of the file the sheet can calculate: one its engine reads,
+// calling only functions the sheet knows.
+std::shared_ptr<const sheet::Formula> usableFormula(const sheet::Workbook& book, const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return nullptr;
+    std::shared_ptr<const sheet::Formula> f = sheet::Formula::parse(text);
+    if (!f)
+        return nullptr;
+    for (const sheet::FormulaNode& n : f->nodes())
+        if (n.kind == sheet::FormulaNode::Kind::Call && !book.knowsFunction(n.text))
+            return nullptr;
+    return f;
+}
+
+// A value text of the reader as a cell value: a number in plain decimal
+// (as the reader writes numbers) is a number, to six places as the sheet
+// keeps numbers; a number beyond the sheet's range stays text.
+sheet::CellValue valueOf(const QString& text)
+{
+    static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]*[1-9])?$"));
+    if (text.isEmpty())
+        return {};
+    if (plain.match(text).hasMatch())
+        if (const std::optional<Decimal> d = Decimal::parse(text))
+            return sheet::CellValue::number(*d);
+    return sheet::CellValue::text(text);
+}
+
+// Excel keeps a width in characters of seven pixels (padding included);
+// the sheet in twips, fifteen to a pixel.
+int twipsOfWidth(double chars)
+{
+    return qBound(0, int(std::lround(chars * 7)) * 15, sheet::kMaxExtent);
+}
+
 } // namespace
+
+bool importExcelFile(sheet::Workbook& book, const QString& path)
+{
+    office::ReadLimits limits;
+    limits.maxFileBytes = kMaxSheetFile;
+    limits.maxRows = sheet::kMaxRows;
+    limits.maxCols = sheet::kMaxColumns;
+    const QStringList names = office::sheetNames(path, limits);
+    if (names.isEmpty() || names.size() > sheet::kMaxPages)
+        return false;
+
+    sheet::Workbook fresh;
+    fresh.setAutoCalc(false);
+    fresh.setPageCount(int(names.size()));
+    for (int page = 0; page < fresh.pageCount(); ++page) {
+        const std::optional<office::SheetData> data = office::readSheet(path, page, limits);
+        if (!data || data->truncated)
+            return false;
+        fresh.setPageName(page, data->name);
+        for (int r = 0; r < data->rows(); ++r) {
+            for (int c = 0; c < data->cols(); ++c) {
+                const sheet::CellAddress at{page, r + 1, c + 1};
+                fresh.setValue(at, valueOf(data->text(r, c)));
+                const QString formula = data->formula(r, c);
+                if (usableFormula(book, formula))
+                    fresh.setFormula(at, QLatin1Char('=') + formula);
+            }
+        }
+        for (const office::CellRange& m : data->merges)
+            fresh.addSpan(page, sheet::Span{m.firstRow + 1, m.firstCol + 1, m.lastRow - m.firstRow + 1,
+                                            m.lastCol - m.firstCol + 1});
+        for (int c = 0; c < data->columnWidths.size() && c < sheet::kMaxColumns; ++c)
+            if (data->columnWidths[c] > 0)
+                fresh.setColumnWidth(page, c + 1, twipsOfWidth(data->columnWidths[c]));
+    }
+    // The report's page setup, header and footer are not the workbook's.
+    fresh.printSettings() = book.printSettings();
+    return book.load(fresh.save());
+}
 
 bool exportExcelFile(const sheet::Workbook& book, const QString& path)
 {

@@ -178,8 +178,8 @@ void frmEditor::buildMenus(QMenu* file, QMenu* insert, QMenu* options)
             &frmEditor::MenuFileSave_Click);
     connect(addItem(file, "MenuFileClose", "关闭"), &QAction::triggered, this, &QDialog::reject);
     file->addSeparator();
-    // The workbook import waits for the workbook reader.
-    addItem(file, "MenuImportExcelFile", "引入Excel文件")->setEnabled(false);
+    connect(addItem(file, "MenuImportExcelFile", "引入Excel文件"), &QAction::triggered, this,
+            &frmEditor::MenuImportExcelFile_Click);
     connect(addItem(file, "MenuExportExcel", "引出为Excel文件"), &QAction::triggered, this,
             &frmEditor::MenuExportExcel_Click);
     connect(addItem(file, "MenuImpoertSpreadFile", "引入Spread文件"), &QAction::triggered, this,
@@ -548,6 +548,21 @@ void frmEditor::MenuEmportSpreadFile_Click()
         return;
     lastFile_ = path;
     if (!exportSheetFile(fps1->workbook(), path))
+        return;
+    afterSheetFile();
+}
+
+void frmEditor::MenuImportExcelFile_Click()
+{
+    // Both kinds of workbook at once, or either alone.
+    const QString path = ui::askOpenFile(this, QStringLiteral("选择Excel文件"),
+                                         QStringLiteral("Excel文件(*.xls *.xlsx);;Excel文件(*.xls);;Excel文件(*.xlsx)"),
+                                         reportState().appPath);
+    if (path.isEmpty())
+        return;
+    lastFile_ = path;
+    // A file that cannot be read leaves the sheet as it was.
+    if (!importExcelFile(fps1->workbook(), path))
         return;
     afterSheetFile();
 }

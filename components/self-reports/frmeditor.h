@@ -72,7 +72,9 @@ public:
     // File, print and display commands.
     void MenuImpoertSpreadFile_Click();
     void MenuEmportSpreadFile_Click();
-    // "引出为Excel文件": the sheet as an .xlsx workbook (excelfile.h).
+    // "引入Excel文件" and "引出为Excel文件": the sheet from and as an
+    // .xls/.xlsx workbook (excelfile.h).
+    void MenuImportExcelFile_Click();
     void MenuExportExcel_Click();
     void MenuPreview_Click();
     void MenuPrint_Click();

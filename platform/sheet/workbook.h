@@ -152,6 +152,9 @@ public:
     // registration of the same name replaces it. The names of the built-in
     // functions (SUM, ABS, ROUND, IF, MIN, MAX, AVERAGE) are refused: answers false.
     bool addCustomFunction(const QString& name, int argCount, CustomFunction fn);
+    // True for a built-in function and for one registered here (letter case
+    // ignored).
+    bool knowsFunction(const QString& name) const { return isBuiltinFunction(name) || customFunction(name); }
 
 private:
     friend class Ss7Reader;
