@@ -528,17 +528,22 @@ void frmEditor::afterSheetFile()
     fps1->refresh();
 }
 
-void frmEditor::MenuImpoertSpreadFile_Click()
+void frmEditor::importFile(const QString& title, const QString& filter,
+                           bool (*read)(sheet::Workbook&, const QString&))
 {
-    const QString path = ui::askOpenFile(this, QStringLiteral("选择报表文件"), QStringLiteral("ss7 files (*.ss7)"),
-                                         reportState().appPath);
+    const QString path = ui::askOpenFile(this, title, filter, reportState().appPath);
     if (path.isEmpty())
         return;
     lastFile_ = path;
     // A file that cannot be read leaves the sheet as it was.
-    if (!importSheetFile(fps1->workbook(), path))
+    if (!read(fps1->workbook(), path))
         return;
     afterSheetFile();
+}
+
+void frmEditor::MenuImpoertSpreadFile_Click()
+{
+    importFile(QStringLiteral("选择报表文件"), QStringLiteral("ss7 files (*.ss7)"), importSheetFile);
 }
 
 void frmEditor::MenuEmportSpreadFile_Click()
@@ -555,16 +560,8 @@ void frmEditor::MenuEmportSpreadFile_Click()
 void frmEditor::MenuImportExcelFile_Click()
 {
     // Both kinds of workbook at once, or either alone.
-    const QString path = ui::askOpenFile(this, QStringLiteral("选择Excel文件"),
-                                         QStringLiteral("Excel文件(*.xls *.xlsx);;Excel文件(*.xls);;Excel文件(*.xlsx)"),
-                                         reportState().appPath);
-    if (path.isEmpty())
-        return;
-    lastFile_ = path;
-    // A file that cannot be read leaves the sheet as it was.
-    if (!importExcelFile(fps1->workbook(), path))
-        return;
-    afterSheetFile();
+    importFile(QStringLiteral("选择Excel文件"),
+               QStringLiteral("Excel文件(*.xls *.xlsx);;Excel文件(*.xls);;Excel文件(*.xlsx)"), importExcelFile);
 }
 
 void frmEditor::MenuExportExcel_Click()

@@ -132,6 +132,8 @@ private:
     // After an import or a sheet-file export: the cell the cursor is on
     // unlocked, Acct and REF_F registered again.
     void afterSheetFile();
+    // The import commands: the open dialog, then the file read into the sheet.
+    void importFile(const QString& title, const QString& filter, bool (*read)(sheet::Workbook&, const QString&));
 
     QHash<QString, QAction*> actions_;
     QHash<QString, QAction*> tools_;

@@ -24,7 +24,6 @@ using sheet::CellValue;
 
 namespace {
 
-const QString kAcct1001 = QStringLiteral("Acct(\"1001\",\"C\",\"\",\"0\",\"0\",\"0\")"); // 100 in the fixture
 const QString kAcct1002 = QStringLiteral("Acct(\"1002.01\",\"C\",\"\",\"0\",\"0\",\"0\")"); // 1180
 
 class EditorTest : public SelfReportTest {

@@ -26,8 +26,6 @@ using sheet::CellValue;
 
 namespace {
 
-const QString kAcct1001 = QStringLiteral("Acct(\"1001\",\"C\",\"\",\"0\",\"0\",\"0\")"); // 100 in the fixture
-
 // One part of a written workbook's package, as text.
 QString part(const QString& file, const char* name)
 {
