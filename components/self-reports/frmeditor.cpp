@@ -1,4 +1,5 @@
 #include "components/self-reports/frmeditor.h"
+#include "components/self-reports/excelfile.h"
 
 #include "components/self-reports/formatcommands.h"
 #include "components/self-reports/formatdialogs.h"
@@ -177,9 +178,10 @@ void frmEditor::buildMenus(QMenu* file, QMenu* insert, QMenu* options)
             &frmEditor::MenuFileSave_Click);
     connect(addItem(file, "MenuFileClose", "关闭"), &QAction::triggered, this, &QDialog::reject);
     file->addSeparator();
-    // The Excel workbook commands are not part of the program yet.
-    addItem(file, "MenuImportExcelFile", "引入Excel文件")->setEnabled(false);
-    addItem(file, "MenuExportExcel", "引出为Excel文件")->setEnabled(false);
+    connect(addItem(file, "MenuImportExcelFile", "引入Excel文件"), &QAction::triggered, this,
+            &frmEditor::MenuImportExcelFile_Click);
+    connect(addItem(file, "MenuExportExcel", "引出为Excel文件"), &QAction::triggered, this,
+            &frmEditor::MenuExportExcel_Click);
     connect(addItem(file, "MenuImpoertSpreadFile", "引入Spread文件"), &QAction::triggered, this,
             &frmEditor::MenuImpoertSpreadFile_Click);
     connect(addItem(file, "MenuEmportSpreadFile", "引出为Spread文件"), &QAction::triggered, this,
@@ -526,17 +528,22 @@ void frmEditor::afterSheetFile()
     fps1->refresh();
 }
 
-void frmEditor::MenuImpoertSpreadFile_Click()
+void frmEditor::importFile(const QString& title, const QString& filter,
+                           bool (*read)(sheet::Workbook&, const QString&))
 {
-    const QString path = ui::askOpenFile(this, QStringLiteral("选择报表文件"), QStringLiteral("ss7 files (*.ss7)"),
-                                         reportState().appPath);
+    const QString path = ui::askOpenFile(this, title, filter, reportState().appPath);
     if (path.isEmpty())
         return;
     lastFile_ = path;
     // A file that cannot be read leaves the sheet as it was.
-    if (!importSheetFile(fps1->workbook(), path))
+    if (!read(fps1->workbook(), path))
         return;
     afterSheetFile();
+}
+
+void frmEditor::MenuImpoertSpreadFile_Click()
+{
+    importFile(QStringLiteral("选择报表文件"), QStringLiteral("ss7 files (*.ss7)"), importSheetFile);
 }
 
 void frmEditor::MenuEmportSpreadFile_Click()
@@ -548,6 +555,25 @@ void frmEditor::MenuEmportSpreadFile_Click()
     if (!exportSheetFile(fps1->workbook(), path))
         return;
     afterSheetFile();
+}
+
+void frmEditor::MenuImportExcelFile_Click()
+{
+    // Both kinds of workbook at once, or either alone.
+    importFile(QStringLiteral("选择Excel文件"),
+               QStringLiteral("Excel文件(*.xls *.xlsx);;Excel文件(*.xls);;Excel文件(*.xlsx)"), importExcelFile);
+}
+
+void frmEditor::MenuExportExcel_Click()
+{
+    const QString path = ui::askSaveFile(this, QStringLiteral("Excel文件(*.xlsx)"), QString(), lastFile_);
+    if (path.isEmpty())
+        return;
+    lastFile_ = path;
+    fps1->commitEdit();
+    // A file that cannot be written is left as it was, without a message.
+    if (exportExcelFile(fps1->workbook(), path))
+        addSelfFunction(reportState(), fps1->workbook());
 }
 
 void frmEditor::MenuPreview_Click()

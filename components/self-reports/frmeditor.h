@@ -72,6 +72,10 @@ public:
     // File, print and display commands.
     void MenuImpoertSpreadFile_Click();
     void MenuEmportSpreadFile_Click();
+    // "引入Excel文件" and "引出为Excel文件": the sheet from and as an
+    // .xls/.xlsx workbook (excelfile.h).
+    void MenuImportExcelFile_Click();
+    void MenuExportExcel_Click();
     void MenuPreview_Click();
     void MenuPrint_Click();
     void MenuShowFormula_Click();
@@ -128,6 +132,8 @@ private:
     // After an import or a sheet-file export: the cell the cursor is on
     // unlocked, Acct and REF_F registered again.
     void afterSheetFile();
+    // The import commands: the open dialog, then the file read into the sheet.
+    void importFile(const QString& title, const QString& filter, bool (*read)(sheet::Workbook&, const QString&));
 
     QHash<QString, QAction*> actions_;
     QHash<QString, QAction*> tools_;

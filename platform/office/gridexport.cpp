@@ -1,13 +1,11 @@
 #include "platform/office/gridexport.h"
 
+#include "platform/office/xlsxfile.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 #include <xlsxwriter.h>
-
-#include <cstdio>
 
 namespace qz::office {
 
@@ -54,16 +52,9 @@ bool writeGridXlsx(const ui::GridData& grid, const QString& path, const GridExpo
     if (grid.rows() > 1048576 || columns.size() > 16384)
         return fail(QStringLiteral("导出失败，表格超出了工作表的行数或列数。"));
 
-    // Written aside and renamed over the chosen name once complete, so a
-    // failed write never leaves a damaged file under that name.
-    const QFileInfo target(path);
-    const QString temp = target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                         + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    const QByteArray tempName = QFile::encodeName(temp);
-
-    lxw_workbook_options wbOptions{};
-    wbOptions.constant_memory = LXW_TRUE;
-    lxw_workbook* wb = workbook_new_opt(tempName.constData(), &wbOptions);
+    // Written aside and renamed over the chosen name once complete.
+    XlsxFile file(path, true);
+    lxw_workbook* wb = file.workbook();
     if (!wb)
         return fail(QStringLiteral("导出失败，无法建立工作簿。"));
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
@@ -102,15 +93,10 @@ bool writeGridXlsx(const ui::GridData& grid, const QString& path, const GridExpo
             }
         }
     }
-    const lxw_error closed = workbook_close(wb);
-    if (why.isEmpty() && closed != LXW_NO_ERROR)
-        why = QStringLiteral("导出失败，文件无法写入：%1").arg(QDir::toNativeSeparators(path));
-    if (why.isEmpty() && std::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        why = QStringLiteral("导出失败，文件无法写入：%1").arg(QDir::toNativeSeparators(path));
-    if (!why.isEmpty()) {
-        QFile::remove(temp);
+    if (!why.isEmpty())
         return fail(why);
-    }
+    if (!file.commit())
+        return fail(QStringLiteral("导出失败，文件无法写入：%1").arg(QDir::toNativeSeparators(path)));
     return true;
 }
 

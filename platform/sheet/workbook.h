@@ -63,6 +63,9 @@ public:
     bool setPageCount(int count);
     QString pageName(int page) const;
     void setPageName(int page, const QString& name);
+    // The name a page goes by on its tab: its name, or "表页n" (n from 1)
+    // while it has none.
+    QString pageTitle(int page) const;
     // The page shown; 0 .. pageCount()-1.
     int activePage() const { return activePage_; }
     bool setActivePage(int page);
@@ -81,6 +84,9 @@ public:
     // The last row and column that hold a value or a formula; 0 for none.
     int lastRow(int page) const;
     int lastColumn(int page) const;
+    // The cells of a page that hold a value, a formula or a format of their
+    // own, by row, then column.
+    QVector<CellAddress> usedCells(int page) const;
 
     // Spans of a page, by anchor. addSpan refuses a span outside the page,
     // of a single cell, or overlapping another (answers false).
@@ -146,6 +152,9 @@ public:
     // registration of the same name replaces it. The names of the built-in
     // functions (SUM, ABS, ROUND, IF, MIN, MAX, AVERAGE) are refused: answers false.
     bool addCustomFunction(const QString& name, int argCount, CustomFunction fn);
+    // True for a built-in function and for one registered here (letter case
+    // ignored).
+    bool knowsFunction(const QString& name) const { return isBuiltinFunction(name) || customFunction(name); }
 
 private:
     friend class Ss7Reader;

@@ -39,6 +39,12 @@ QString Workbook::pageName(int page) const
     return page >= 0 && page < pageCount() ? pages_[size_t(page)].name : QString();
 }
 
+QString Workbook::pageTitle(int page) const
+{
+    const QString name = pageName(page);
+    return name.isEmpty() ? QStringLiteral("表页%1").arg(page + 1) : name;
+}
+
 void Workbook::setPageName(int page, const QString& name)
 {
     if (page >= 0 && page < pageCount())
@@ -147,6 +153,20 @@ int Workbook::lastRow(int page) const
         if (it.key().page == page && (it->formula || !it->value.isEmpty()))
             last = std::max(last, it.key().row);
     return last;
+}
+
+QVector<CellAddress> Workbook::usedCells(int page) const
+{
+    QSet<CellAddress> used;
+    for (auto it = cells_.constBegin(); it != cells_.constEnd(); ++it)
+        if (it.key().page == page && (it->formula || !it->value.isEmpty()))
+            used.insert(it.key());
+    for (auto it = formats_.constBegin(); it != formats_.constEnd(); ++it)
+        if (it.key().page == page)
+            used.insert(it.key());
+    QVector<CellAddress> out(used.cbegin(), used.cend());
+    std::sort(out.begin(), out.end(), addressBefore);
+    return out;
 }
 
 int Workbook::lastColumn(int page) const

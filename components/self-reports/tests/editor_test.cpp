@@ -24,7 +24,6 @@ using sheet::CellValue;
 
 namespace {
 
-const QString kAcct1001 = QStringLiteral("Acct(\"1001\",\"C\",\"\",\"0\",\"0\",\"0\")"); // 100 in the fixture
 const QString kAcct1002 = QStringLiteral("Acct(\"1002.01\",\"C\",\"\",\"0\",\"0\",\"0\")"); // 1180
 
 class EditorTest : public SelfReportTest {
@@ -368,13 +367,12 @@ TEST_F(EditorTest, SaveGoesThroughTheStorage)
               QByteArray("damaged"));
 }
 
-TEST_F(EditorTest, CommandsNotOfferedYetAreShownDisabled)
+TEST_F(EditorTest, EveryCommandIsOffered)
 {
     auto w = open(0, false);
-    for (const char* name : {"MenuImportExcelFile", "MenuExportExcel"})
-        EXPECT_FALSE(w->action(name)->isEnabled()) << name;
     for (const char* name : {"MenuFileSave", "MenuRecalculate", "MenuFileClose", "MenuFileExit", "MenuFormula",
                              "MenuBold", "MenuCellBorder", "MenuImpoertSpreadFile", "MenuEmportSpreadFile",
+                             "MenuImportExcelFile", "MenuExportExcel",
                              "MenuPreview", "MenuPrint", "MenuShowDate", "MenuShowFormula"})
         EXPECT_TRUE(w->action(name)->isEnabled()) << name;
     EXPECT_EQ(w->action("MenuFormula")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));

@@ -15,6 +15,8 @@
 namespace qz::selfreports::testing {
 
 inline constexpr char kTitle[] = "Qz财务管理系统";
+// An Acct formula of the fixture's figures: the current balance of 1001, 100.
+inline const QString kAcct1001 = QStringLiteral("Acct(\"1001\",\"C\",\"\",\"0\",\"0\",\"0\")");
 
 class SelfReportTest : public ::testing::Test {
 protected:

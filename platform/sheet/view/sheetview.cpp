@@ -402,8 +402,7 @@ void SheetView::updateTabs()
     while (tabs_->count() < book_.pageCount())
         tabs_->addTab(QString());
     for (int i = 0; i < book_.pageCount(); ++i) {
-        const QString name = book_.pageName(i);
-        tabs_->setTabText(i, name.isEmpty() ? QStringLiteral("表页%1").arg(i + 1) : name);
+        tabs_->setTabText(i, book_.pageTitle(i));
     }
     tabs_->setCurrentIndex(activePage());
     updatingTabs_ = false;
