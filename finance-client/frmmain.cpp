@@ -10,6 +10,7 @@
 #include "finance-client/mdimain.h"
 #include "finance-client/navpane.h"
 #include "finance-client/periodstatus.h"
+#include "platform/db/idlesessions.h"
 #include "platform/ui/messagebox.h"
 
 #include <QAction>
@@ -700,6 +701,8 @@ void frmMain::changeOperator()
 {
     // Main replaces the frame (and with it this window) only after a
     // successful login; nothing of this window is touched afterwards.
+    // The sessions the last operator's work left idle go first.
+    db::closeIdleConnections();
     app().startupMode = 2;
     Main();
 }

@@ -6,6 +6,7 @@
 #include "inventory-client/commands.h"
 #include "inventory-client/initstock.h"
 #include "inventory-client/mdimain.h"
+#include "platform/db/idlesessions.h"
 #include "platform/os/os.h"
 #include "platform/ui/messagebox.h"
 
@@ -611,6 +612,8 @@ void frmMain::changeOperator()
 {
     // Main replaces the frame (and with it this window) only after a
     // successful login; nothing of this window is touched afterwards.
+    // The sessions the last operator's work left idle go first.
+    db::closeIdleConnections();
     app().gStartMode = 2;
     Main();
 }

@@ -143,6 +143,19 @@ QString linesSelect(const QString& kind)
         .arg(kind);
 }
 
+// The lines of one period's vouchers lie between the period's first and
+// last voucher id (two look-ups in the period index). Said in the statement,
+// it lets a server's planner read that stretch of the lines through their
+// index instead of scanning every line of the set for each period; vouchers
+// are entered period by period, so the stretch is about the period's own.
+// Bound: the year and period twice.
+QString periodLinesRange()
+{
+    return QStringLiteral(
+        " AND e.fInterId >= (SELECT MIN(pv.fInterId) FROM tblVoucher pv WHERE pv.fYear = ? AND pv.fPeriod = ?)"
+        " AND e.fInterId <= (SELECT MAX(pv.fInterId) FROM tblVoucher pv WHERE pv.fYear = ? AND pv.fPeriod = ?)");
+}
+
 QString linesGroup()
 {
     return QStringLiteral(" GROUP BY e.fAccountId, e.fDetailId, CASE WHEN e.fJF <> 0 THEN 1 ELSE 0 END, "
@@ -183,14 +196,15 @@ void readFigures(db::Connection& conn, const PeriodSumsQuery& q, Chart& chart)
         lineConditions();
         if (q.year != 0) {
             sql += linesSelect(QStringLiteral("1"))
-                   + QStringLiteral(" AND v.fYear = ? AND v.fPeriod = ? AND v.fDate < ?");
-            params << q.year << q.period << day;
+                   + QStringLiteral(" AND v.fYear = ? AND v.fPeriod = ? AND v.fDate < ?") + periodLinesRange();
+            params << q.year << q.period << day << q.year << q.period << q.year << q.period;
             lineConditions();
         }
     } else if (q.withUnposted) {
         sql += linesSelect(QStringLiteral("1"))
-               + QStringLiteral(" AND v.fYear = ? AND v.fPeriod = ? AND (v.fPosted = 0 OR v.fPosted IS NULL)");
-        params << q.year << q.period;
+               + QStringLiteral(" AND v.fYear = ? AND v.fPeriod = ? AND (v.fPosted = 0 OR v.fPosted IS NULL)")
+               + periodLinesRange();
+        params << q.year << q.period << q.year << q.period << q.year << q.period;
         lineConditions();
     }
     Ancestors ancestors(chart);

@@ -182,12 +182,21 @@ std::map<qint64, PeriodPieces> readPieces(db::Connection& conn, const DetailCall
     }
     if (q.item == 0) {
         // A zero opening for the periods strictly inside the range that
-        // hold lines of the account, whatever their voucher's state.
+        // hold lines of the account, whatever their voucher's state. Only
+        // the calendar's periods give rows, so only they are asked, each
+        // with one look-up of the account's lines between the period's
+        // first and last voucher (the account's line index), not a read of
+        // all its lines.
         const db::Recordset rs = conn.query(
-            QStringLiteral("SELECT DISTINCT a.fYear, a.fPeriod FROM tblVoucherEntry b JOIN tblVoucher a "
-                           "ON a.fInterId = b.fInterId WHERE b.fAccountId = ? AND a.fYear * 100 + a.fPeriod > ? "
-                           "AND a.fYear * 100 + a.fPeriod < ?"),
-            {q.accountId, q.firstKey, q.lastKey});
+            QStringLiteral("SELECT p.fYear, p.fPeriod FROM tblPeriod p WHERE p.fTypeId = 1 "
+                           "AND p.fYear * 100 + p.fPeriod > ? AND p.fYear * 100 + p.fPeriod < ? "
+                           "AND EXISTS (SELECT 1 FROM tblVoucherEntry b JOIN tblVoucher a ON a.fInterId = b.fInterId "
+                           "WHERE b.fAccountId = ? AND a.fYear = p.fYear AND a.fPeriod = p.fPeriod "
+                           "AND b.fInterId >= (SELECT MIN(pv.fInterId) FROM tblVoucher pv "
+                           "WHERE pv.fYear = p.fYear AND pv.fPeriod = p.fPeriod) "
+                           "AND b.fInterId <= (SELECT MAX(pv.fInterId) FROM tblVoucher pv "
+                           "WHERE pv.fYear = p.fYear AND pv.fPeriod = p.fPeriod))"),
+            {q.firstKey, q.lastKey, q.accountId});
         for (int r = 0; r < rs.count(); ++r) {
             const QVector<QVariant>& v = rs.row(r);
             if (v.at(0).isNull() || v.at(1).isNull())

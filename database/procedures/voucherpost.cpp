@@ -24,6 +24,11 @@
 // (posting, unposting, close, reopen) keep each other out with the lock of
 // tblAccountBal, taken first; the vouchers' state is tested again by the
 // statement that changes it, so no voucher is posted twice.
+//
+// On a server a batch is three round trips (the read; the marks and the
+// balance statements; the commit) and a voucher posted alone two: its mark
+// and balance statements travel with the read, taken back when the read
+// refuses it.
 #include "database/procedures/voucherpost.h"
 
 #include "database/procedures/itemledgers.h"
@@ -61,8 +66,10 @@ const QString kReadVouchers = QStringLiteral(
 // still lies in the year and period given, within their calendar dates.
 // Answers the vouchers changed. Bound: (the poster,) the id list, the year
 // and the period.
+// The year and the period are bound, or (%2, %3) read from the settings by
+// the statement itself.
 const QString kInPeriodGuard = QStringLiteral(
-    " AND fYear = ? AND fPeriod = ? AND EXISTS (SELECT 1 FROM tblPeriod p WHERE p.fTypeId = 1 "
+    " AND fYear = %2 AND fPeriod = %3 AND EXISTS (SELECT 1 FROM tblPeriod p WHERE p.fTypeId = 1 "
     "AND p.fYear = tblVoucher.fYear AND p.fPeriod = tblVoucher.fPeriod AND p.fStartDate <= tblVoucher.fDate "
     "AND p.fEndDate > tblVoucher.fDate) RETURNING fInterId");
 const QString kMarkPosted = QStringLiteral(
@@ -72,11 +79,18 @@ const QString kMarkUnposted = QStringLiteral(
     "UPDATE tblVoucher SET fPosted = 0, fPoster = 0 WHERE fInterId IN (%1) AND COALESCE(fPosted, 0) <> 0")
     + kInPeriodGuard;
 
+// The current year and period as a statement reads them from the settings.
+const QString kCurrentYear = QStringLiteral("(SELECT CAST(fValue AS INTEGER) FROM tblSystemInfo WHERE fTypeId = 53 LIMIT 1)");
+const QString kCurrentPeriod = QStringLiteral("(SELECT CAST(fValue AS INTEGER) FROM tblSystemInfo WHERE fTypeId = 54 LIMIT 1)");
+const QString kBound = QStringLiteral("CAST(? AS INTEGER)");
+
 // Bound values of the balance statements, in this order: the sign (1 post,
 // -1 unpost), the year and period, the id list of the vouchers (%1: the
 // backend's query of a list bound as one value).
+// In the form that reads the year and the period from the settings, the
+// values bound are the sign and the id list only.
 const QString kParams = QStringLiteral(
-    "params (fSign, fYear, fPeriod) AS (SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS INTEGER)), "
+    "params (fSign, fYear, fPeriod) AS (SELECT CAST(? AS INTEGER), %2, %3), "
     "ids (fId) AS (%1)");
 
 // The movements of the vouchers' lines, summed per key and signed: each
@@ -205,22 +219,73 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
     const QString list = conn.backend().idListQuery();
     const QString readVouchers = kReadVouchers.arg(QLatin1String(kVoucherHeaderColumns), list);
 
-    // The settings and the batch's vouchers in one round trip.
-    QVector<db::Recordset> read =
-        db::runAll(conn, {db::Step{kReadSettings, {}, true}, db::Step{readVouchers, {db::idListText(ids)}, true}});
+    // The settings and the batch's vouchers in one round trip. A voucher
+    // posted alone (the one-voucher procedures) is also marked and moved in
+    // the same round trip, as if it were accepted, behind a savepoint, with
+    // the year and period read by the statements themselves: when the
+    // decision below accepts it and the mark took it, that is the work
+    // done; otherwise it is taken back and the voucher goes the usual way.
+    const QVector<db::Step> reads{db::Step{kReadSettings, {}, true}, db::Step{readVouchers, {db::idListText(ids)}, true}};
+    const QString speculation = QStringLiteral("qz_post_alone");
+    QVector<db::Step> first = reads;
+    const int speculativeMark = ids.size() == 1 ? int(first.size()) + 1 : -1;
+    if (speculativeMark >= 0) {
+        const QVariantList params{post ? 1 : -1, db::idListText(ids)};
+        QVariantList markParams;
+        if (post)
+            markParams << (user ? QVariant(*user) : QVariant());
+        markParams << db::idListText(ids);
+        first << db::Step{QStringLiteral("SAVEPOINT ") + speculation, {}, false}
+              << db::Step{(post ? kMarkPosted : kMarkUnposted).arg(list, kCurrentYear, kCurrentPeriod), markParams, true}
+              << db::Step{kAccountBal.arg(list, kCurrentYear, kCurrentPeriod), params, false}
+              << db::Step{kQtyBalance.arg(list, kCurrentYear, kCurrentPeriod), params, false}
+              << db::Step{kProfitAndLoss.arg(list, kCurrentYear, kCurrentPeriod), params, false};
+    }
+    bool speculated = speculativeMark >= 0;
+    QVector<db::Recordset> read;
+    try {
+        read = db::runAll(conn, first);
+    } catch (const db::DbError& e) {
+        if (!speculated)
+            throw;
+        // A setting the statements could not read as a number: the
+        // voucher goes the usual way (a failure before the savepoint is
+        // the read's own and stays one).
+        const db::DbError failure = e;
+        try {
+            conn.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + speculation);
+        } catch (const db::DbError&) {
+            throw failure;
+        }
+        db::executeLater(conn, QStringLiteral("RELEASE SAVEPOINT ") + speculation);
+        speculated = false;
+        read = db::runAll(conn, reads);
+    }
+    // Takes the speculative work back.
+    auto withdraw = [&] {
+        if (!speculated)
+            return;
+        speculated = false;
+        conn.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + speculation);
+        db::executeLater(conn, QStringLiteral("RELEASE SAVEPOINT ") + speculation);
+    };
     const db::Recordset set = read[0];
-    if (!settingOf(set, QStringLiteral("fInitFinished")).value_or(0))
+    if (!settingOf(set, QStringLiteral("fInitFinished")).value_or(0)) {
+        withdraw();
         return refuseAll(post ? QStringLiteral("当前账套尚未结束初始化,凭证不能过账!")
                               : QStringLiteral("当前账套尚未结束初始化,凭证不能反过账!"));
+    }
     const std::optional<int> year = settingOf(set, QStringLiteral("fCurrentYear"));
     const std::optional<int> period = settingOf(set, QStringLiteral("fCurrentPeriod"));
-    if (!year || !period)
+    if (!year || !period) {
+        withdraw();
         return refuseAll(outside);
+    }
 
-    const QString mark = (post ? kMarkPosted : kMarkUnposted).arg(list);
-    const QString accountBal = kAccountBal.arg(list);
-    const QString qtyBalance = kQtyBalance.arg(list);
-    const QString profitAndLoss = kProfitAndLoss.arg(list);
+    const QString mark = (post ? kMarkPosted : kMarkUnposted).arg(list, kBound, kBound);
+    const QString accountBal = kAccountBal.arg(list, kBound, kBound);
+    const QString qtyBalance = kQtyBalance.arg(list, kBound, kBound);
+    const QString profitAndLoss = kProfitAndLoss.arg(list, kBound, kBound);
     const QString logRow = QStringLiteral("INSERT INTO tblOperateLog (fDescription) VALUES (?)");
     const QString savepoint = QStringLiteral("qz_post_batch");
 
@@ -293,6 +358,16 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
             anyQty = anyQty || rs.toInt(*at, QStringLiteral("fHasQty")) == 1;
         }
         pending.clear();
+        if (speculated) {
+            const db::Recordset& marked = read[speculativeMark];
+            if (steps.isEmpty() && acceptedIds.size() == 1 && marked.count() == 1
+                && marked.toInt64(0, QStringLiteral("fInterId")) == acceptedIds[0]) {
+                out[accepted[0]].done = true;
+                db::executeLater(conn, QStringLiteral("RELEASE SAVEPOINT ") + speculation);
+                return out;
+            }
+            withdraw();
+        }
         if (acceptedIds.isEmpty()) {
             if (!steps.isEmpty())
                 db::runAll(conn, steps);

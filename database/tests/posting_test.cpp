@@ -236,6 +236,24 @@ TEST_F(PostingTest, RefusalsAndTheirLogRows)
     }
 }
 
+// The current year and period are read as numbers; one that is none refuses
+// the voucher without moving anything (also where the server cannot read it).
+TEST_F(PostingTest, TheCurrentYearSettingIsReadAsItsNumber)
+{
+    const qint64 id = pair({.number = 3}, kCash, kBankAbc, "1");
+    setSetting(database::sysinfo::kCurrentYear, "2009x");
+    c.execute("DELETE FROM tblOperateLog");
+    EXPECT_EQ(post(id), (Answer{-1, "不能过账本期以外的凭证!"}));
+    EXPECT_TRUE(balances().isEmpty());
+    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblVoucher WHERE fPosted = 1"), "0");
+    setSetting(database::sysinfo::kCurrentYear, " 2009 ");
+    EXPECT_EQ(post(id).ret, 1);
+    EXPECT_FALSE(balances().isEmpty());
+    EXPECT_EQ(unpost(id).ret, 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblVoucher WHERE fPosted = 1"), "0");
+}
+
 TEST_F(PostingTest, UnpostingRestoresEveryFigure)
 {
     c.execute("INSERT INTO tblAccountBal (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBegBal, fInAmount, "

@@ -67,6 +67,10 @@ public:
     virtual QSqlDatabase open(const ConnectionInfo& info, const QString& connName) = 0;
     // Called after the Qt connection has been closed and removed.
     virtual void released(const QString& connName) { Q_UNUSED(connName); }
+    // True when a closed connection's session is worth keeping for the next
+    // open of the same database (a server's connect is a login and a new
+    // server process).
+    virtual bool keepsIdleSessions() const { return false; }
     virtual void setCommandTimeout(QSqlDatabase& db, int seconds) = 0;
     // The session of the engine's own client library on an open connection;
     // it lives no longer than the connection.

@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/identifiers.h"
+#include "platform/db/idlesessions.h"
 #include "platform/db/session.h"
 
 #include <QAtomicInteger>
@@ -29,7 +30,28 @@ void Connection::open(const ConnectionInfo& info, int commandTimeoutSeconds)
     close();
     info_ = info;
     backend_ = backendFor(info.server);
+    if (backend_->keepsIdleSessions() && idlesessions::enabled()) {
+        poolKey_ = idlesessions::keyOf(backend_->kind(), info_);
+        if (auto idle = idlesessions::take(poolKey_)) {
+            db_ = idle->db;
+            connName_ = idle->connName;
+            session_ = std::move(idle->session);
+            commandTimeout_ = idle->commandTimeoutSeconds;
+            idle->db = QSqlDatabase();
+            try {
+                if (commandTimeout_ != commandTimeoutSeconds) {
+                    backend_->setCommandTimeout(db_, commandTimeoutSeconds);
+                    commandTimeout_ = commandTimeoutSeconds;
+                }
+            } catch (...) {
+                close();
+                throw;
+            }
+            return;
+        }
+    }
     connName_ = QStringLiteral("qz-%1").arg(++g_connCounter);
+    commandTimeout_ = commandTimeoutSeconds;
     try {
         db_ = backend_->open(info_, connName_);
         backend_->setCommandTimeout(db_, commandTimeoutSeconds);
@@ -47,6 +69,20 @@ void Connection::close()
     if (session_) {
         if (inTransaction_)
             try { session_->rollback(); } catch (...) {}
+        inTransaction_ = false;
+        savepoint_ = 0;
+        if (!poolKey_.isEmpty() && db_.isOpen()) {
+            IdleSession idle{db_, connName_, std::move(session_), commandTimeout_};
+            db_ = QSqlDatabase();
+            if (idlesessions::park(poolKey_, idle)) {
+                connName_.clear();
+                poolKey_.clear();
+                return;
+            }
+            db_ = idle.db;
+            session_ = std::move(idle.session);
+        }
+        poolKey_.clear();
         session_->release();
         session_.reset();
     }
@@ -62,6 +98,7 @@ void Connection::close()
     }
     inTransaction_ = false;
     savepoint_ = 0;
+    poolKey_.clear();
 }
 
 bool Connection::isMaster() const

@@ -93,6 +93,8 @@ private:
     std::shared_ptr<Backend> backend_;
     bool inTransaction_ = false;
     int savepoint_ = 0;
+    QString poolKey_;      // set while the session may be kept when closed
+    int commandTimeout_ = 0;
 };
 
 // Rolls back on destruction unless committed.

@@ -4,6 +4,7 @@
 #include "platform/db/qtquery.h"
 #include "platform/db/session.h"
 #include "platform/db/dbnames.h"
+#include "platform/db/idlesessions.h"
 #include "platform/decimal/decimal.h"
 
 #include <QAtomicInteger>
@@ -461,6 +462,7 @@ std::unique_ptr<StoreLock> PgBackend::lockStore(const ConnectionInfo& info)
 
 Backend::Statement PgBackend::prepareRename(const ConnectionInfo& info, const QString& from, const QString& to)
 {
+    closeIdleConnections();
     const auto hold = lockStore(info);
     const Endpoint e = endpointOf(host_, port_, info);
     auto admin = openCatalogue(e, info.server);
@@ -478,6 +480,7 @@ Backend::Statement PgBackend::prepareRename(const ConnectionInfo& info, const QS
 
 QStringList PgBackend::sweepLeftovers(const ConnectionInfo& info)
 {
+    closeIdleConnections();
     const auto hold = lockStore(info);
     const Endpoint e = endpointOf(host_, port_, info);
     auto admin = openCatalogue(e, info.server);
@@ -505,6 +508,7 @@ void PgBackend::dropDatabase(const ConnectionInfo& info, const QString& name)
 {
     if (isMasterName(name))
         throw DbError(kCommandFailed, QStringLiteral("不能删除系统数据库 master。"));
+    closeIdleConnections();
     const auto hold = lockStore(info);
     const Endpoint e = endpointOf(host_, port_, info);
     auto admin = openCatalogue(e, info.server);
@@ -524,6 +528,7 @@ void PgBackend::dropDatabase(const ConnectionInfo& info, const QString& name)
 
 bool PgBackend::databaseInUse(const ConnectionInfo& info, const QString& name)
 {
+    closeIdleConnections();
     const Endpoint e = endpointOf(host_, port_, info);
     auto admin = openCatalogue(e, info.server);
     const QString physical = findDatabase(*admin, physicalName(name));

@@ -43,6 +43,7 @@ public:
     }
 
     QSqlDatabase open(const ConnectionInfo& info, const QString& connName) override;
+    bool keepsIdleSessions() const override { return true; }
     void setCommandTimeout(QSqlDatabase& db, int seconds) override;
     std::unique_ptr<Session> session(QSqlDatabase& db) const override;
 

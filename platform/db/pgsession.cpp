@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <libpq-fe.h>
+#include <poll.h>
 
 namespace qz::db {
 
@@ -746,6 +747,17 @@ public:
         if (PQresultStatus(r.r) != PGRES_COPY_IN)
             throw statementError(errorOf(conn_, r.r), sql);
         return std::make_unique<PgLoader>(conn_, sql, int(columns.size()), kinds);
+    }
+
+    bool reusable() override
+    {
+        if (!later_.empty() || PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) != PQTRANS_IDLE)
+            return false;
+        // An idle session hears nothing from the server unless it is being
+        // ended (a restart, a terminated backend): anything waiting to be
+        // read, or a closed socket, and it is not used again.
+        pollfd p{PQsocket(conn_), POLLIN, 0};
+        return p.fd >= 0 && ::poll(&p, 1, 0) == 0;
     }
 
     void release() override

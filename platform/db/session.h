@@ -69,6 +69,9 @@ public:
 
     // Lets go of every prepared statement; called before the connection closes.
     virtual void release() = 0;
+    // True when the session can serve another Connection as it stands: still
+    // connected, no transaction open, nothing sent or unread.
+    virtual bool reusable() { return false; }
 };
 
 // Reads a cursor's rows into a record set; a server that folds names gets

@@ -1,11 +1,13 @@
 #include "database/testing/fixture.h"
 #include "platform/db/connection.h"
+#include "platform/db/idlesessions.h"
 #include "platform/db/multirow.h"
 #include "platform/db/sqlitebackend.h"
 #include "platform/os/os.h"
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -515,4 +517,102 @@ TEST(Connection, EmbeddedStoreFilesArePrivate)
         EXPECT_GE(QDir(data).entryList({"*-wal"}, QDir::Files).size(), 1);
     }
     qputenv("QZ_DATA_DIR", old);
+}
+
+// A server connection closed without a transaction is kept idle for a moment
+// and serves the next open of the same set and login: one connect for a run
+// of operations. Nothing of the last user's work is left in it, and a
+// database is never called "in use" because of a kept session.
+TEST_P(ConnectionTest, AClosedServerSessionServesTheNextOpenOfTheSameSet)
+{
+    TempServer server(backend());
+    if (backend() != BackendKind::PostgreSql)
+        GTEST_SKIP() << "the embedded store opens its files without a login";
+    auto b = backendFor(server.serverName());
+    const auto info = server.masterInfo();
+    ScratchDb one(server, "idle_one");
+    ScratchDb two(server, "idle_two");
+    auto pidOf = [](Connection& c) { return c.query("SELECT pg_backend_pid() AS p").toInt64(0, "p"); };
+
+    qint64 first = 0;
+    {
+        Connection c;
+        c.open(one.connString(), 30);
+        first = pidOf(c);
+        c.execute("CREATE TABLE tblA (f INTEGER)");
+        c.begin();
+        c.execute("INSERT INTO tblA VALUES (?)", {1});
+        // closed with the transaction open: rolled back, then kept
+    }
+    {
+        Connection c;
+        c.open(one.connString());
+        EXPECT_EQ(pidOf(c), first);
+        EXPECT_FALSE(c.inTransaction());
+        EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblA").toInt(0, "n"), 0);
+        // the time-out of this open, not the last one's
+        EXPECT_EQ(c.query("SELECT current_setting('statement_timeout') AS t").text(0, "t"), "0");
+        // another set or another login never gets it
+        Connection other;
+        other.open(two.connString());
+        EXPECT_NE(pidOf(other), first);
+        Connection second;
+        second.open(one.connString()); // the kept one is in use above
+        EXPECT_NE(pidOf(second), first);
+    }
+    // Two are kept now; a drop, a rename or an in-use question closes them first.
+    EXPECT_FALSE(b->databaseInUse(info, one.name));
+    {
+        Connection c;
+        c.open(one.connString());
+        EXPECT_NE(pidOf(c), first);
+    }
+    const QString doomed = QStringLiteral("idle_doomed");
+    b->createDatabase(info, doomed);
+    {
+        Connection c;
+        c.open(server.connectionString(doomed));
+        c.execute("CREATE TABLE tblB (f INTEGER)");
+    }
+    EXPECT_NO_THROW(b->dropDatabase(info, doomed));
+    EXPECT_FALSE(b->databaseExists(info, doomed));
+
+    // A kept session the server ended meanwhile is not handed out.
+    qint64 ended = 0;
+    {
+        Connection c;
+        c.open(one.connString());
+        ended = pidOf(c);
+    }
+    {
+        Connection killer;
+        killer.open(two.connString());
+        killer.query("SELECT pg_terminate_backend(?) AS t", {ended});
+    }
+    for (int i = 0; i < 50 && [&] {
+             Connection probe;
+             probe.open(two.connString());
+             return probe.query("SELECT COUNT(*) AS n FROM pg_stat_activity WHERE pid = ?", {ended}).toInt(0, "n") > 0;
+         }();
+         ++i)
+        QThread::msleep(20);
+    {
+        Connection c;
+        c.open(one.connString());
+        EXPECT_NE(pidOf(c), ended);
+        EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblA").toInt(0, "n"), 0);
+    }
+    // Logging out closes every kept session.
+    qint64 kept = 0;
+    {
+        Connection c;
+        c.open(one.connString());
+        kept = pidOf(c);
+    }
+    closeIdleConnections();
+    {
+        Connection c;
+        c.open(one.connString());
+        EXPECT_NE(pidOf(c), kept);
+    }
 }

@@ -1,0 +1,53 @@
+#pragma once
+// Idle server sessions kept for a moment after their Connection closed.
+// A program opens and closes its connection around every operation (a
+// report of twelve periods connects twelve times); on a PostgreSQL server
+// each connect is a login and a new server process. Connection::close()
+// parks a clean session here (no transaction, nothing unread, still
+// connected), keyed by the server, the login and the database, and
+// Connection::open() with the same key takes it back, prepared statements
+// and all.
+//
+// Only sessions of the program's main thread are kept, at most a few per
+// key and for a few seconds. The pool is emptied before a database is
+// dropped, renamed, restored over or asked whether it is in use (our own
+// parked session would count as a user), when an operator logs out, and
+// when the program ends.
+#include "platform/db/session.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace qz::db {
+
+struct ConnectionInfo;
+
+struct IdleSession {
+    QSqlDatabase db;
+    QString connName;
+    std::unique_ptr<Session> session;
+    int commandTimeoutSeconds = 0;
+};
+
+namespace idlesessions {
+
+// The key of a connection's session: backend, server, login and database.
+QString keyOf(const QString& backendKind, const ConnectionInfo& info);
+// True where sessions may be kept (the program's main thread).
+bool enabled();
+// Keeps the session; answers false (and keeps nothing) when it may not be
+// kept; the caller closes it then.
+bool park(const QString& key, IdleSession& s);
+// A kept session of the key, still connected, or nothing.
+std::optional<IdleSession> take(const QString& key);
+
+} // namespace idlesessions
+
+// Closes every kept session (before a database is dropped, renamed or
+// restored over, and when an operator logs out). Sessions kept by another
+// thread than the caller's are left to that thread.
+void closeIdleConnections();
+
+} // namespace qz::db
