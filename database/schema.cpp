@@ -16,7 +16,7 @@ namespace qz::database {
 
 namespace {
 
-constexpr int kSchemaVersion = 27;
+constexpr int kSchemaVersion = 28;
 
 QString readResource(const QString& path)
 {
