@@ -74,6 +74,7 @@ FrmFind2::FrmFind2(QWidget* parent)
     options->addWidget(Check2, 1, 1);
     options->addWidget(PC0, 2, 0, 1, 2);
     auto* items = new QHBoxLayout;
+    itemRow_ = items;
     items->addWidget(new QLabel(QStringLiteral("项目代码："), this));
     items->addLayout(codeBoxes(txtItem, ImgSeekItem, [this](int i) { chooseItem(i); }), 1);
     options->addLayout(items, 3, 0, 1, 2);
@@ -107,6 +108,25 @@ void FrmFind2::itemChoiceEnabled()
         txtItem[i]->setEnabled(on);
         ImgSeekItem[i]->setEnabled(on);
     }
+}
+
+void FrmFind2::hideItemOptions()
+{
+    Check1->setChecked(false);
+    Check2->setChecked(false);
+    itemChoiceEnabled();
+    for (QWidget* w : {static_cast<QWidget*>(Check1), static_cast<QWidget*>(Check2), static_cast<QWidget*>(PC0)})
+        w->hide();
+    // The item code row: its label, boxes, magnifiers and "至".
+    std::function<void(QLayout*)> hideAll = [&](QLayout* l) {
+        for (int i = 0; i < l->count(); ++i) {
+            if (QWidget* w = l->itemAt(i)->widget())
+                w->hide();
+            else if (QLayout* inner = l->itemAt(i)->layout())
+                hideAll(inner);
+        }
+    };
+    hideAll(itemRow_);
 }
 
 void FrmFind2::readSetup(db::Connection& conn)

@@ -6,16 +6,17 @@
 // gEntries) and reports its first entry; the result window walks the list,
 // calling find for each step, which reads this window's controls as they
 // are at that moment.
+#include "components/ledger-reports/detail/ledgerentries.h"
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/shared/filterwindow.h"
 
 class QCheckBox;
 class QDateEdit;
+class QHBoxLayout;
 class QRadioButton;
 
 namespace qz::ledger {
 
-struct EntryChoice;
 
 class FrmFind2 : public LedgerFilterWindow {
     Q_OBJECT
@@ -48,6 +49,11 @@ public:
     bool find(qint32 intAccountId);
 
 protected:
+    // What the entry list is read with: the window's controls.
+    virtual EntryChoice choice() const;
+    // For a window without accounting items and the activity switch: the
+    // item class, item codes, "显示核算项目明细" and "本期未发生不显示" hidden.
+    void hideItemOptions();
     bool checkChoice() override;
     bool prepareRun(QString& strSql) override;
     bool find(const QString& strSql) override;
@@ -58,8 +64,8 @@ protected:
 private:
     // The entries the filter selects; false when the read failed (shown).
     bool readEntries(QVector<LedgerEntry>& entries);
-    EntryChoice choice() const;
     void itemChoiceEnabled();
+    QHBoxLayout* itemRow_ = nullptr;
     QList<QWidget*> dateWidgets_;
 };
 
