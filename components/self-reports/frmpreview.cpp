@@ -210,8 +210,9 @@ void frmPreview::Form_Activate()
     if (!options_.bindOnActivate)
         return;
     relayout();
-    if (fpsp1->pageCount() <= 1)
-        cmdNext->setEnabled(false);
+    // A refilled sheet may have more pages than the one shown before: 后一页
+    // follows the pages there are (off for a one-page sheet).
+    cmdNext->setEnabled(fpsp1->currentPage() < fpsp1->pageCount());
 }
 
 bool frmPreview::event(QEvent* e)

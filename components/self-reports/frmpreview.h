@@ -65,7 +65,8 @@ public:
     void cmdSupport_Click();
     void cmdExit_Click();
     // The window activated: it becomes the open preview; with bindOnActivate
-    // the printout is laid out afresh and 后一页 is off for a one-page sheet.
+    // the printout is laid out afresh and 后一页 is on while a page follows
+    // the one shown (off for a one-page sheet).
     void Form_Activate();
 
     PrintTarget& target() { return target_; }
