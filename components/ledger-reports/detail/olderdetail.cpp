@@ -11,13 +11,6 @@ namespace qz::ledger {
 
 namespace {
 
-struct DesignedColumn {
-    const char* title;
-    int width;
-    ui::Align align;
-    bool money;
-};
-
 const DesignedColumn kDesign[kOlderDetailCols] = {
     {"年份", 900, ui::Align::General, false},         {"期间", 900, ui::Align::General, false},
     {"科目内部ID", 900, ui::Align::General, false},   {"日期", 1275, ui::Align::CenterCenter, false},
@@ -34,18 +27,7 @@ constexpr int kLastAmount = 11;
 
 void designOlderDetailGrid(ui::ListGrid& grid)
 {
-    grid.setCols(kOlderDetailCols);
-    grid.setFixedRows(1);
-    grid.setRows(1);
-    for (int c = 0; c < kOlderDetailCols; ++c) {
-        const DesignedColumn& d = kDesign[c];
-        grid.setText(0, c, QString::fromUtf8(d.title));
-        grid.setColWidth(c, d.width);
-        grid.setColAlignment(c, d.align);
-        grid.setFixedAlignment(c, ui::Align::CenterCenter);
-        grid.setColFormat(c, d.money ? kMoneyFormat : QString());
-        grid.setColHidden(c, c <= 2);
-    }
+    designColumns(grid, kDesign, kOlderDetailCols, 2);
 }
 
 QString olderDetailLine(const QString& accountId, const DetailRecord& r)
