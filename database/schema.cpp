@@ -16,7 +16,7 @@ namespace qz::database {
 
 namespace {
 
-constexpr int kSchemaVersion = 28;
+constexpr int kSchemaVersion = 29;
 
 QString readResource(const QString& path)
 {

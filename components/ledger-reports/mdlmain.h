@@ -38,6 +38,7 @@ public:
     // ---- print hand-over of the report run last ----
     short gReportType = 0;          // template id; the print type (1-13) while grid printing runs
     short gReportPrintInfoType = 0; // layout key of the spreadsheet preview
+    short gPreviewZoomIndex = 0;    // zoom entry of the spreadsheet preview, set by its page setup
     QString gPrintSubTitle;         // the filter description
 
     // ---- the entries of the detail-type report on screen ----

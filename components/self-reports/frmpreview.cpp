@@ -5,9 +5,11 @@
 #include "platform/report/printpreview.h"
 #include "platform/sheet/view/sheetprint.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace qz::selfreports {
@@ -65,33 +67,47 @@ frmPreview* frmPreview::shown()
     return openPreview;
 }
 
-frmPreview::frmPreview(PrintTarget target, QWidget* parent) : QDialog(parent), target_(target)
+frmPreview::frmPreview(PrintTarget target, QWidget* parent, PreviewOptions options)
+    : QDialog(parent), target_(target), options_(std::move(options))
 {
     setObjectName(QStringLiteral("frmPreview"));
-    setWindowTitle(QStringLiteral("报表打印"));
+    setWindowTitle(options_.caption);
+    if (options_.backColor.isValid()) {
+        QPalette back = palette();
+        back.setColor(QPalette::Window, options_.backColor);
+        setPalette(back);
+        setAutoFillBackground(true);
+    }
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowState(windowState() | Qt::WindowMaximized);
     resize(1000, 700);
     auto* bar = new QHBoxLayout;
-    auto button = [&](const char* caption) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    auto button = [&](const char* caption, const char* tip, QStyle::StandardPixmap picture) {
+        auto* b = new QPushButton(this);
+        if (options_.pictureButtons) {
+            b->setIcon(style()->standardIcon(picture));
+            b->setToolTip(QString::fromLatin1(tip));
+            b->setFlat(true);
+        } else {
+            b->setText(QString::fromUtf8(caption));
+        }
         b->setAutoDefault(false);
         bar->addWidget(b);
         return b;
     };
-    cmdPrevious = button("前一页");
-    cmdNext = button("后一页");
-    cmdHome = button("缩放");
-    cmdHelp = button("打印");
-    cmdSupport = button("设置");
-    cmdExit = button("退出");
+    cmdPrevious = button("前一页", "Previous", QStyle::SP_ArrowBack);
+    cmdNext = button("后一页", "Next", QStyle::SP_ArrowForward);
+    cmdHome = button("缩放", "Home", QStyle::SP_DirHomeIcon);
+    cmdHelp = button("打印", "Help", QStyle::SP_DialogHelpButton);
+    cmdSupport = button("设置", "Support", QStyle::SP_FileDialogDetailedView);
+    cmdExit = button("退出", "Exit", QStyle::SP_DialogCloseButton);
     lblPage = new QLabel(QStringLiteral("页数 "), this);
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(8.25);
     f.setBold(true);
     lblPage->setFont(f);
     QPalette pal = lblPage->palette();
-    pal.setColor(QPalette::WindowText, Qt::blue);
+    pal.setColor(QPalette::WindowText, options_.pageTextColor);
     lblPage->setPalette(pal);
     bar->addSpacing(12);
     bar->addWidget(lblPage);
@@ -170,13 +186,40 @@ void frmPreview::cmdPrevious_Click()
 
 void frmPreview::cmdHome_Click()
 {
-    fpsp1->toggleZoom();
+    if (options_.homeShowsWholePage)
+        fpsp1->setViewMode(report::PrintPreview::ViewMode::WholePage);
+    else
+        fpsp1->toggleZoom();
 }
 
 void frmPreview::cmdHelp_Click()
 {
+    if (options_.modelessPrintDialog) {
+        auto* dialog = new PrintDlg(target_, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        return;
+    }
     PrintDlg dialog(target_, this);
     dialog.exec();
+}
+
+void frmPreview::Form_Activate()
+{
+    openPreview = this;
+    if (!options_.bindOnActivate)
+        return;
+    relayout();
+    // A refilled sheet may have more pages than the one shown before: 后一页
+    // follows the pages there are (off for a one-page sheet).
+    cmdNext->setEnabled(fpsp1->currentPage() < fpsp1->pageCount());
+}
+
+bool frmPreview::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QDialog::event(e);
 }
 
 void frmPreview::cmdSupport_Click()

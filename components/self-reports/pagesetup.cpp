@@ -2,7 +2,6 @@
 
 #include "components/self-reports/frmpreview.h"
 #include "components/self-reports/headerfooter.h"
-#include "components/self-reports/reportstate.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/messagebox.h"
 
@@ -77,8 +76,7 @@ pagesetup::pagesetup(PrintTarget target, QWidget* parent) : QDialog(parent), tar
     // Opening.
     getReportInfo();
     Combo1->addItems(zoomEntries());
-    const int kept = reportState().zoomIndex;
-    Combo1->setCurrentIndex(kept < 0 ? 2 : kept);
+    Combo1->setCurrentIndex(target_.store.zoomIndex());
 }
 
 void pagesetup::getReportInfo()
@@ -117,7 +115,7 @@ bool pagesetup::cmdXPOK_Click()
     p.marginLeft = twips(inches[0]);
     p.marginRight = twips(inches[1]);
     p.portrait = porientation[0]->isChecked();
-    reportState().zoomIndex = Combo1->currentIndex();
+    target_.store.keepZoomIndex(Combo1->currentIndex(), true);
     target_.store.writePageSetup(this, StoredPageSetup{inches[2], inches[3], inches[0], inches[1], p.portrait});
     accept();
     return true;
@@ -125,7 +123,7 @@ bool pagesetup::cmdXPOK_Click()
 
 void pagesetup::cmdXPClose_Click()
 {
-    reportState().zoomIndex = Combo1->currentIndex();
+    target_.store.keepZoomIndex(Combo1->currentIndex(), false);
     reject();
 }
 

@@ -4,9 +4,10 @@
 // way to the header and footer editor. OK wants every margin ("请输入数定类
 // 型!" for the first missing one, in the order left, right, top, bottom),
 // fills the blanks of each with "0", applies the zoom to the open preview,
-// the margins (twips) and orientation to the sheet, keeps the zoom entry in
-// gZoomIndex and stores margins and orientation; 取消 applies nothing but
-// keeps the zoom entry shown.
+// the margins (twips) and orientation to the sheet, keeps the zoom entry
+// and stores margins and orientation; 取消 applies nothing. The store says
+// which page setup and zoom entry the window opens with and where the
+// settings go (printstore.h).
 #include "components/self-reports/printstore.h"
 
 #include <QDialog>

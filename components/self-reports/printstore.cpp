@@ -74,4 +74,16 @@ bool ReportPrintStore::writeHeaderText(QWidget* parent, bool footer, const QStri
     return true;
 }
 
+int ReportPrintStore::zoomIndex() const
+{
+    const int kept = reportState().zoomIndex;
+    return kept < 0 ? 2 : kept;
+}
+
+void ReportPrintStore::keepZoomIndex(int index, bool confirmed)
+{
+    Q_UNUSED(confirmed);
+    reportState().zoomIndex = index;
+}
+
 } // namespace qz::selfreports

@@ -81,6 +81,10 @@ public:
     int columnWidth(int page, int column) const;
     bool setRowHeight(int page, int row, int twips);
     bool setColumnWidth(int page, int column, int twips);
+    // The title a column's header shows and prints in place of its letters;
+    // "" for the letters. Kept in memory only (no part of the ".ss7" file).
+    QString columnTitle(int page, int column) const;
+    bool setColumnTitle(int page, int column, const QString& title);
     // The last row and column that hold a value or a formula; 0 for none.
     int lastRow(int page) const;
     int lastColumn(int page) const;
@@ -165,6 +169,7 @@ private:
         int columns = kMaxColumns;
         QMap<int, int> rowHeights;
         QMap<int, int> columnWidths;
+        QMap<int, QString> columnTitles;
         QVector<Span> spans;
     };
     struct Cell {

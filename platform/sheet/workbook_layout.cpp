@@ -93,6 +93,8 @@ void Workbook::dropOutside(int page)
         w.rowHeights.remove(w.rowHeights.lastKey());
     while (!w.columnWidths.isEmpty() && w.columnWidths.lastKey() > w.columns)
         w.columnWidths.remove(w.columnWidths.lastKey());
+    while (!w.columnTitles.isEmpty() && w.columnTitles.lastKey() > w.columns)
+        w.columnTitles.remove(w.columnTitles.lastKey());
     formulasChanged();
 }
 
@@ -132,6 +134,22 @@ bool Workbook::setRowHeight(int page, int row, int twips)
         pages_[size_t(page)].rowHeights.remove(row);
     else
         pages_[size_t(page)].rowHeights.insert(row, twips);
+    return true;
+}
+
+QString Workbook::columnTitle(int page, int column) const
+{
+    return page >= 0 && page < pageCount() ? pages_[size_t(page)].columnTitles.value(column) : QString();
+}
+
+bool Workbook::setColumnTitle(int page, int column, const QString& title)
+{
+    if (!inBounds(CellAddress{page, 1, column}))
+        return false;
+    if (title.isEmpty())
+        pages_[size_t(page)].columnTitles.remove(column);
+    else
+        pages_[size_t(page)].columnTitles.insert(column, title);
     return true;
 }
 
@@ -366,6 +384,15 @@ bool Workbook::insertLines(int page, bool rows, int at, int count)
             shifted.insert(n, *it);
     }
     sizes = std::move(shifted);
+    if (!rows) {
+        QMap<int, QString> titles;
+        for (auto it = p.columnTitles.cbegin(); it != p.columnTitles.cend(); ++it) {
+            const int n = it.key() >= at ? it.key() + count : it.key();
+            if (n <= limit)
+                titles.insert(n, *it);
+        }
+        p.columnTitles = std::move(titles);
+    }
     for (Span& s : p.spans) {
         int& first = rows ? s.row : s.column;
         int& extent = rows ? s.rowCount : s.columnCount;

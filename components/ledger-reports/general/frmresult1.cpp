@@ -5,6 +5,8 @@
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/shared/reportrun.h"
 #include "components/ledger-reports/general/generalledger.h"
+#include "components/ledger-reports/general/ledgersheet.h"
+#include "components/ledger-reports/general/reportprintinfo.h"
 #include "components/ledger-reports/shared/printtypes.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
@@ -73,6 +75,24 @@ int FrmResult1::getDetail(qint32& intParamAccountId)
     r.lastKey = f->endKey();
     r.includeUnposted = f->Check4->isChecked();
     return frmResult2()->fill(r, FrmResult2::Navigation{}) ? -1 : 0;
+}
+
+bool FrmResult1::printLedgerLayout()
+{
+    ModuleState& st = state();
+    auto s = st.scope(this);
+    if (!s)
+        return false;
+    st.gReportPrintInfoType = 1;
+    sheet::PrintSettings settings;
+    if (!s.run([&](db::Connection& c) { applyReportPrintInfo(c, st.gReportPrintInfoType, settings); }))
+        return false;
+    sheet::Workbook& sheet = ledgerSheet();
+    layoutLedgerSheet(*vsf1, sheet);
+    sheet.printSettings() = settings;
+    s.close();
+    showLedgerPreview();
+    return true;
 }
 
 void FrmResult1::showFilterWindow()

@@ -20,6 +20,12 @@ public:
     // "查看明细账": getDetail for the current row, then frmResult2 on screen.
     // Nothing for a header row or a row without account.
     void drillDown();
+    // The sheet printout: the grid copied into the library's sheet, the
+    // page setup of tblReportPrintInfo row 1 applied (gReportPrintInfoType
+    // becomes 1), then the preview "总分类账" shown modeless. Nothing is
+    // shown after a failed connection or an error (its text shown,
+    // critical). True when the preview is shown.
+    bool printLedgerLayout();
 
 protected:
     void showFilterWindow() override;

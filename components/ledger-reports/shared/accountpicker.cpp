@@ -16,14 +16,14 @@ PickedAccount pickAccount(QWidget* parent, short mode)
     try {
         std::unique_ptr<entry::voucher::clsBasicInfo> picker = entry::create<entry::voucher::clsBasicInfo>(st.gTitle, parent);
         if (!picker)
-            return {{}, QStringLiteral("0"), {}};
+            return {{}, QStringLiteral("0"), {}, true};
         picker->init(st.gConnectionString, st.gTitle, st.gLoginUserId, libraryFolder());
         picker->kmFun(QString::fromUtf8(callerkeys::kVoucher1), QString::fromUtf8(callerkeys::kVoucher2), QString(), mode);
         return {picker->FNumber(), picker->fItemId(), picker->fName()};
     } catch (const db::DbError& e) {
         ui::warn(parent, st.gTitle, e.text());
     }
-    return {{}, QStringLiteral("0"), {}};
+    return {{}, QStringLiteral("0"), {}, true};
 }
 
 QString pickDetailAccount(QWidget* parent)

@@ -14,6 +14,7 @@ struct PickedAccount {
     QString code; // empty when nothing was chosen
     QString id;   // "0" when nothing was chosen
     QString name;
+    bool failed = false; // the picker could not be opened or failed (its message shown)
 };
 
 // Opens the account picker (no search text; mode 1 detail accounts only, 2

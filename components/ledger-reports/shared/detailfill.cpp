@@ -47,10 +47,10 @@ Decimal moneyOf(const QVariant& v)
     }
 }
 
-// Turns each record into its row the moment it arrives.
-class GridSink final : public db::RecordSink {
+// Hands each record on the moment it arrives.
+class RecordReader final : public db::RecordSink {
 public:
-    GridSink(ui::ListGrid& grid, qint64 accountId, bool runningBalance) : grid_(grid), rows_(accountId, runningBalance) {}
+    explicit RecordReader(const std::function<void(const DetailRecord&)>& each) : each_(each) {}
 
     void columns(const QStringList& names, const QVector<db::ColumnKind>&) override
     {
@@ -88,19 +88,11 @@ public:
         r.credit = moneyOf(field(kDF));
         r.debitYB = moneyOf(field(kYB1));
         r.creditYB = moneyOf(field(kYB2));
-        try {
-            appendDetailRow(grid_, rows_.line(r), r.type);
-        } catch (const DecimalOverflow&) {
-            throw db::DbError(db::kCommandFailed, QStringLiteral("余额超出允许的范围，明细分类账没有生成完。"));
-        }
-        ++count;
+        each_(r);
     }
 
-    int count = 0;
-
 private:
-    ui::ListGrid& grid_;
-    DetailRows rows_;
+    const std::function<void(const DetailRecord&)>& each_;
     int at_[kFieldCount] = {};
 };
 
@@ -121,7 +113,7 @@ int dayPeriodKey(db::Connection& conn, const QDate& day)
     return day.year() * 100 + day.month();
 }
 
-int runDetailLedger(db::Connection& conn, const DetailRequest& r, ui::ListGrid& grid)
+void readDetailRecords(db::Connection& conn, const DetailRequest& r, const std::function<void(const DetailRecord&)>& each)
 {
     int firstKey = r.firstKey, lastKey = r.lastKey;
     QString fragment;
@@ -134,13 +126,27 @@ int runDetailLedger(db::Connection& conn, const DetailRequest& r, ui::ListGrid& 
     }
     const QString procedure = r.itemKind == DetailRequest::ItemKind::Item ? QStringLiteral("sp_WQ_AccountDetail")
                                                                           : QStringLiteral("sp_WQ_AccountDetail1");
-    GridSink sink(grid, r.accountId, r.runningBalance);
+    RecordReader reader(each);
     conn.call(procedure,
               {fragment, r.currencyId, r.itemId, r.accountId, QString(), qlonglong(firstKey), qlonglong(lastKey),
                qlonglong(r.includeUnposted ? 1 : 0)},
-              sink);
+              reader);
+}
+
+int runDetailLedger(db::Connection& conn, const DetailRequest& r, ui::ListGrid& grid)
+{
+    DetailRows rows(r.accountId, r.runningBalance);
+    int count = 0;
+    readDetailRecords(conn, r, [&](const DetailRecord& record) {
+        try {
+            appendDetailRow(grid, rows.line(record), record.type);
+        } catch (const DecimalOverflow&) {
+            throw db::DbError(db::kCommandFailed, QStringLiteral("余额超出允许的范围，明细分类账没有生成完。"));
+        }
+        ++count;
+    });
     finishDetailRows(grid);
-    return sink.count;
+    return count;
 }
 
 bool rowDetailTarget(const ui::ListGrid& grid, int row, qint64 accountId, DetailRequest& r, QWidget* parent)

@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 namespace qz::ui {
 class ListGrid;
@@ -19,6 +20,8 @@ class ListGrid;
 class QWidget;
 
 namespace qz::ledger {
+
+struct DetailRecord;
 
 struct DetailRequest {
     qint64 accountId = 0;
@@ -55,6 +58,11 @@ int dayPeriodKey(db::Connection& conn, const QDate& day);
 // an item; otherwise an item combination id, 0 for none) and 5 the item
 // text. False, with the message shown, when the key is no number.
 bool rowDetailTarget(const ui::ListGrid& grid, int row, qint64 accountId, DetailRequest& r, QWidget* parent);
+
+// Runs the request's procedure once (all eight parameters; in date mode the
+// period keys are those of the two days) and hands each record to `each` as
+// it arrives. Throws DbError, also what `each` throws.
+void readDetailRecords(db::Connection& conn, const DetailRequest& r, const std::function<void(const DetailRecord&)>& each);
 
 // Runs the request's procedure once and appends a row per record to the
 // grid, which holds its header rows; then empties the "0" amount cells and

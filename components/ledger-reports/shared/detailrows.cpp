@@ -11,13 +11,6 @@ namespace {
 
 const QColor kFigureFill(255, 255, 218);
 
-struct DesignedColumn {
-    const char* title;
-    int width;
-    ui::Align align;
-    bool money;
-};
-
 const DesignedColumn kDesign[kDetailCols] = {
     {"年份", 900, ui::Align::General, false},       {"期间", 900, ui::Align::General, false},
     {"科目内部ID", 900, ui::Align::General, false}, {"日期", 1275, ui::Align::CenterCenter, false},
@@ -60,18 +53,7 @@ QString dayText(const QDate& d)
 
 void designDetailGrid(ui::ListGrid& grid)
 {
-    grid.setCols(kDetailCols);
-    grid.setFixedRows(1);
-    grid.setRows(1);
-    for (int c = 0; c < kDetailCols; ++c) {
-        const DesignedColumn& d = kDesign[c];
-        grid.setText(0, c, QString::fromUtf8(d.title));
-        grid.setColWidth(c, d.width);
-        grid.setColAlignment(c, d.align);
-        grid.setFixedAlignment(c, ui::Align::CenterCenter);
-        grid.setColFormat(c, d.money ? kMoneyFormat : QString());
-        grid.setColHidden(c, c <= 2);
-    }
+    designColumns(grid, kDesign, kDetailCols, 2);
 }
 
 short detailTemplateId(qint64 currencyId)

@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include <functional>
+
 namespace qz::ledger {
 
 EntryFilterWindow::EntryFilterWindow(const QString& caption, ReportRun& run, const QString& activeOnlyCaption,
@@ -59,6 +61,7 @@ EntryFilterWindow::EntryFilterWindow(const QString& caption, ReportRun& run, con
     options->addWidget(Check2, 1, 1);
     options->addWidget(PC0, 2, 0, 1, 2);
     auto* items = new QHBoxLayout;
+    itemRow_ = items;
     items->addWidget(new QLabel(QStringLiteral("项目代码："), this));
     items->addLayout(codeBoxes(txtItem, ImgSeekItem, [this](int i) { chooseItem(i); }), 1);
     options->addLayout(items, 3, 0, 1, 2);
@@ -82,6 +85,25 @@ void EntryFilterWindow::setDateMode(bool date)
         l->setVisible(!date);
     for (BoundedBox* b : txtQJ)
         b->setVisible(!date);
+}
+
+void EntryFilterWindow::hideItemOptions()
+{
+    Check1->setChecked(false);
+    Check2->setChecked(false);
+    itemChoiceEnabled();
+    for (QWidget* w : {static_cast<QWidget*>(Check1), static_cast<QWidget*>(Check2), static_cast<QWidget*>(PC0)})
+        w->hide();
+    // The item code row: its label, boxes, magnifiers and "至".
+    std::function<void(QLayout*)> hideAll = [&](QLayout* l) {
+        for (int i = 0; i < l->count(); ++i) {
+            if (QWidget* w = l->itemAt(i)->widget())
+                w->hide();
+            else if (QLayout* inner = l->itemAt(i)->layout())
+                hideAll(inner);
+        }
+    };
+    hideAll(itemRow_);
 }
 
 void EntryFilterWindow::itemChoiceEnabled()

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QDateEdit;
+class QHBoxLayout;
 class QRadioButton;
 
 namespace qz::ledger {
@@ -53,9 +54,13 @@ protected:
     virtual EntryChoice choice() const;
     // The entries the filter selects; false when the read failed (shown).
     bool readEntries(QVector<LedgerEntry>& entries);
+    // For a window without accounting items and the activity switch: the
+    // item class, item codes, "显示核算项目明细" and Check1 hidden.
+    void hideItemOptions();
 
 private:
     void itemChoiceEnabled();
+    QHBoxLayout* itemRow_ = nullptr;
     QList<QWidget*> dateWidgets_;
 };
 

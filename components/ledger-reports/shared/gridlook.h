@@ -7,6 +7,7 @@
 
 namespace qz::ui {
 class ListGrid;
+enum class Align : int;
 }
 
 namespace qz::ledger {
@@ -21,6 +22,20 @@ inline const QString kMoneyFormat = QStringLiteral("#,###.##");
 // Every header row outlined in grey: left, top, right and the lines between
 // its cells.
 void borderHeaderRows(ui::ListGrid& grid);
+
+// A grid column as designed: its title, width (twips), alignment and
+// whether it shows amounts (kMoneyFormat).
+struct DesignedColumn {
+    const char* title;
+    int width;
+    ui::Align align;
+    bool money;
+};
+
+// Lays a grid out as designed: one header row (cells centred) with the
+// columns' titles, their widths, alignments and formats; the columns up to
+// lastHidden hidden, the others shown.
+void designColumns(ui::ListGrid& grid, const DesignedColumn* columns, int count, int lastHidden);
 
 // The status bar's text after a run: "查询完成，总共" n "行！".
 QString queryDoneText(int rows);

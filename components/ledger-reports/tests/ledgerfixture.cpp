@@ -10,6 +10,10 @@
 #include "components/ledger-reports/adjust-rate/frmadjustrateresult.h"
 #include "components/ledger-reports/detail/frmfind2.h"
 #include "components/ledger-reports/detail/frmresult2.h"
+#include "components/ledger-reports/detail/frmfind7.h"
+#include "components/ledger-reports/detail/frmresult7.h"
+#include "components/ledger-reports/general/ledgersheet.h"
+#include "components/self-reports/frmpreview.h"
 #include "components/ledger-reports/general/frmfind1.h"
 #include "components/ledger-reports/general/frmresult1.h"
 #include "components/ledger-reports/multi-cols/frmfindinfo3.h"
@@ -214,6 +218,12 @@ void unloadLedgerWindows()
         frmAdjustRateResult()->close();
     if (frmAdjustRateFindLoaded())
         unloadFrmAdjustRateFind();
+    if (frmResult7Loaded())
+        frmResult7()->close();
+    if (frmFind7Loaded())
+        unloadFrmFind7();
+    if (selfreports::frmPreview* preview = ledgerPreview())
+        preview->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -253,12 +253,15 @@ void SheetPrintout::paintPage(QPainter& p, int page) const
     if (s.columnHeaders) {
         for (int c = cells.firstColumn; c <= cells.lastColumn; ++c) {
             const QRectF r(colX(c), top, colX(c + 1) - colX(c), y0 - top);
+            if (r.width() <= 0)
+                continue; // a hidden column
             if (s.shadow)
                 p.fillRect(r, kShade);
             p.setPen(thin);
             p.drawRect(r);
             p.setPen(Qt::black);
-            p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, columnLetters(c));
+            const QString title = book_.columnTitle(tab_, c);
+            p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, title.isEmpty() ? columnLetters(c) : title);
         }
     }
     if (s.rowHeaders) {
@@ -312,6 +315,8 @@ void SheetPrintout::paintPage(QPainter& p, int page) const
     bool spanCell = false;
     QHash<quint64, QVector<QLineF>> borders;
     auto drawCell = [&](const QRectF& rect, int r, int c) {
+        if (rect.width() <= 0 || rect.height() <= 0)
+            return; // a hidden row or column prints nothing
         const CellAddress at{tab_, r, c};
         const CellFormat f = book_.format(at);
         if (s.color && f.backColor != kColorDefault)

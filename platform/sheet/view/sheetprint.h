@@ -9,11 +9,12 @@
 //
 // The extent is the selected block for a block range, else the cells up to
 // the last row and column holding data (仅打印数据), else the page's whole
-// row and column count. The switches print column headers (A, B, ...), row
-// headers (1, 2, ...), the grid lines, a frame round the printed cells, the
+// row and column count. The switches print column headers (A, B, ..., or
+// the column's title), row headers (1, 2, ...), the grid lines, a frame round the printed cells, the
 // cells' colours (else black on white) and the headers' shading. The range
 // keeps the pages printed: all, the current page, or pages from-to (cut to
-// the pages there are; none when the first follows the last).
+// the pages there are; none when the first follows the last). A column (row)
+// of no width (height) prints nothing.
 #include "platform/report/printdocument.h"
 #include "platform/sheet/workbook.h"
 

@@ -1,0 +1,164 @@
+#include "components/ledger-reports/detail/frmfind7.h"
+
+#include "components/ledger-reports/detail/frmresult2.h"
+#include "components/ledger-reports/detail/frmresult7.h"
+#include "components/ledger-reports/detail/olderdetail.h"
+#include "components/ledger-reports/shared/accountpicker.h"
+#include "components/ledger-reports/shared/detailfill.h"
+#include "components/ledger-reports/shared/gridlook.h"
+#include "components/ledger-reports/shared/reportrun.h"
+#include "platform/db/dberror.h"
+#include "platform/ui/listgrid.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/twips.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+
+namespace qz::ledger {
+
+namespace {
+
+QPointer<FrmFind7>& loaded()
+{
+    static QPointer<FrmFind7> w;
+    if (w && w->unloaded())
+        w = nullptr; // closed, about to go
+    return w;
+}
+
+} // namespace
+
+FrmFind7::FrmFind7(QWidget* parent) : FrmFind2(parent)
+{
+    hideItemOptions();
+    const int dpi = logicalDpiX();
+    setFixedSize(ui::twipsToPixels(5325, dpi), ui::twipsToPixels(5145, dpi));
+}
+
+void FrmFind7::readSetup(db::Connection& conn)
+{
+    Q_UNUSED(conn);
+    const QDate today = QDate::currentDate();
+    for (QDateEdit* d : dtp)
+        d->setDate(today);
+}
+
+QVector<CurrencyChoice> FrmFind7::lastCurrencies() const
+{
+    return {{QStringLiteral("所有币别多栏式"), -1}};
+}
+
+void FrmFind7::chooseAccount(int index)
+{
+    if (index < 0 || index > 1)
+        return;
+    const PickedAccount picked = pickAccount(this);
+    if (!picked.failed)
+        txt[index]->setText(picked.code);
+}
+
+EntryChoice FrmFind7::choice() const
+{
+    EntryChoice q = FrmFind2::choice();
+    q.currencyId = 0;
+    q.activeOnly = false;
+    q.perItem = false;
+    return q;
+}
+
+bool FrmFind7::find(const QString& strSql)
+{
+    Q_UNUSED(strSql);
+    const ModuleState& st = state();
+    if (st.gItemIndex < 0 || st.gItemIndex >= st.gEntries.size())
+        return false;
+    return find(qint32(st.gEntries.at(st.gItemIndex).itemId.toInt()));
+}
+
+bool FrmFind7::find(qint32 intAccountId)
+{
+    ModuleState& st = state();
+    if (st.gItemIndex < 0 || st.gItemIndex >= st.gEntries.size())
+        return false;
+    const QString entryId = st.gEntries.at(st.gItemIndex).itemId;
+    DetailRequest r;
+    r.accountId = intAccountId;
+    r.itemKind = DetailRequest::ItemKind::Item;
+    r.currencyId = currencyId();
+    r.currencyName = currencyText();
+    r.accountLabel = st.gEntries.at(st.gItemIndex).itemTitle;
+    r.byDate = byDate();
+    r.firstKey = startKey();
+    r.lastKey = endKey();
+    r.fromDate = dtp[0]->date();
+    r.toDate = dtp[1]->date();
+    r.includeUnposted = Check4->isChecked();
+
+    FrmResult7* w = frmResult7();
+    w->lblTitle->setText(detailSubtitle(r));
+    w->updateNavigation();
+    auto session = st.scope(this);
+    if (!session)
+        return false;
+    ui::ListGrid& grid = *w->vsf1;
+    grid.setRows(grid.fixedRows());
+    ReportRun::Scope running(detailLedgerRun());
+    int lines = 0;
+    const bool done = session.run(
+        [&](db::Connection& c) {
+            readDetailRecords(c, r, [&](const DetailRecord& record) {
+                if (record.type != kLineRow)
+                    return; // the opening and the totals of each period are no lines
+                appendOlderDetailLine(grid, olderDetailLine(entryId, record));
+                ++lines;
+            });
+            try {
+                finishOlderDetailRows(grid);
+            } catch (const DecimalOverflow&) {
+                throw db::DbError(db::kCommandFailed, QStringLiteral("金额合计超出允许的范围，明细分类账没有生成完。"));
+            }
+        },
+        ui::Icon::Warning);
+    if (!done)
+        return false;
+    w->setStatusText(queryDoneText(lines));
+    return true;
+}
+
+void FrmFind7::showResult(const QString& description)
+{
+    Q_UNUSED(description);
+    showFrmResult7();
+}
+
+bool FrmFind7::resultVisible() const
+{
+    return frmResult7Visible();
+}
+
+FrmFind7* frmFind7()
+{
+    if (!loaded()) {
+        loaded() = new FrmFind7;
+        loaded()->initFilter();
+    }
+    return loaded();
+}
+
+bool frmFind7Loaded()
+{
+    return !loaded().isNull();
+}
+
+void unloadFrmFind7()
+{
+    if (loaded())
+        loaded()->close();
+}
+
+} // namespace qz::ledger
