@@ -4,6 +4,7 @@
 #include "platform/db/backup.h"
 #include "platform/db/dblog.h"
 #include "platform/db/identifiers.h"
+#include "platform/db/readonlyquery.h"
 #include "platform/os/os.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@ namespace qz::database {
 
 namespace {
 
-constexpr int kSchemaVersion = 27;
+constexpr int kSchemaVersion = 28;
 
 QString readResource(const QString& path)
 {
@@ -167,6 +168,7 @@ void createAccountSetSchema(db::Connection& conn, bool seedRows)
                 executeSeed(conn, stmt);
     recordVersion(conn);
     t.commit();
+    db::ensureReportRole(conn);
 }
 
 int readSchemaVersion(db::Connection& conn)
@@ -329,6 +331,7 @@ void restoreInto(const db::ConnectionInfo& master, const QString& file, const QS
         t.commit();
         for (const QString& stmt : conn.backend().afterBulkLoad())
             conn.execute(stmt);
+        db::ensureReportRole(conn);
     } catch (...) {
         try {
             backend->dropDatabase(master, dbName);

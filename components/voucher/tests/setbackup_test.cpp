@@ -121,6 +121,12 @@ void fillAsAUser(db::Connection& c)
               {7001, 7002, 3, "", "1.5", "100.01", "0.25", "16.67", "1.25", "83.34"});
     c.execute(QStringLiteral("INSERT INTO tblSelfbillInfo (fInterId, fBillName) VALUES (?, ?)"), {1, QStringLiteral("调拨单")});
     c.execute(QStringLiteral("INSERT INTO tblMoneyAgeSetup (noid, fDay1, fDay2) VALUES (?, ?, ?)"), {1, 0, 30});
+    c.execute(QStringLiteral("INSERT INTO tblReportKey (noid, fKey, fKeyName, fTypeId, fItemClassId, fNumberName, fFieldType) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+              {1, "@code", QStringLiteral("仓库代码"), 0, 0, 0, 3});
+    c.execute(QStringLiteral("INSERT INTO tblSelfReport (noid, fReportName, fReportType, fsql, fModuleName) VALUES (?, ?, ?, ?, ?)"),
+              {1, QStringLiteral("仓库表"), 1, "select fNumber from tblItem where fNumber = @code",
+               QByteArray("\x00grf\xff", 6)});
 }
 
 // Backs the set up and restores it under another name on the server of
@@ -160,7 +166,7 @@ TEST(SetBackup, UserClassesFieldsItemsAndVouchersComeBackWhole)
         ASSERT_TRUE(original.contains("tblself1"));
         ASSERT_TRUE(original.value("icitem").value(0).contains("fself301"));
         for (const char* table : {"tblmulticols", "tblmulticolsentry", "tblstockbal", "tblcustmoneybal", "tblinitdata",
-                                  "tblselfbillinfo", "tblreportprint"})
+                                  "tblselfbillinfo", "tblreportprint", "tblreportkey", "tblselfreport"})
             EXPECT_GT(original.value(table).size(), 1) << table; // the column row and at least one row
 
         backupAndRestore(server, "qztest", server, "qzBack", dir.filePath("set.qz"));
