@@ -4,6 +4,7 @@
 #include "database/schema.h"
 #include "inventory-client/app.h"
 #include "inventory-client/masterdata.h"
+#include "inventory-client/selfreportclass.h"
 #include "platform/ui/translations.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     // classes are part of this suite: the basic-information library's.
     qz::basicinfo::registerEntryClasses();
     qz::inventory::registerMasterDataAdapters();
+    qz::inventory::registerSelfReportClass();
 
     if (!qz::inventory::Main())
         return 0;
