@@ -3,6 +3,7 @@
 
 #include "platform/db/backup.h"
 #include "platform/db/dblog.h"
+#include "platform/db/dbnames.h"
 #include "platform/db/identifiers.h"
 #include "platform/db/readonlyquery.h"
 #include "platform/os/os.h"
@@ -331,7 +332,9 @@ void restoreInto(const db::ConnectionInfo& master, const QString& file, const QS
         t.commit();
         for (const QString& stmt : conn.backend().afterBulkLoad())
             conn.execute(stmt);
-        db::ensureReportRole(conn);
+        // A set restored under a passing name gets its role when it is first opened.
+        if (!db::isTemporaryDatabaseName(dbName))
+            db::ensureReportRole(conn);
     } catch (...) {
         try {
             backend->dropDatabase(master, dbName);

@@ -92,42 +92,6 @@ bool keyTaken(db::Connection& c, const QString& key, qint32 except)
                 .isEmpty();
 }
 
-// Runs a save in one write transaction holding the table; a refusal found
-// inside rolls back first and is shown after.
-bool saveKey(QWidget* parent, ReportKey& key, bool isNew)
-{
-    ReportKey k = keyToStore(key);
-    bool taken = false;
-    common::ScopedSession s = openSession(parent);
-    if (!s)
-        return false;
-    const bool ok = s.run(
-        [&](db::Connection& c) {
-            db::Transaction t(c);
-            c.lockTable(QStringLiteral("tblReportKey"));
-            if (keyTaken(c, k.fKey, isNew ? -1 : k.noid)) {
-                taken = true;
-                return;
-            }
-            if (isNew)
-                k.noid = qint32(common::nextLargestId(c, QStringLiteral("tblReportKey"), QStringLiteral("noid")));
-            else
-                c.execute(QStringLiteral("DELETE FROM tblReportKey WHERE noid = ?"), {k.noid});
-            insertKey(c, k);
-            t.commit();
-        },
-        ui::Icon::Warning);
-    s.close();
-    if (!ok)
-        return false;
-    if (taken) {
-        ui::warn(parent, app().msgTitle, QString::fromUtf8(kKeyExists));
-        return false;
-    }
-    key = k;
-    return true;
-}
-
 const QString kReportColumns = QStringLiteral("noid, fReportName, fReportType, fsql, fModuleName");
 
 } // namespace
@@ -217,6 +181,42 @@ bool loadKeyClasses(QWidget* parent, KeyClasses& classes)
         },
         ui::Icon::Critical);
 }
+
+bool storeKey(db::Connection& c, ReportKey& key, bool isNew)
+{
+    ReportKey k = keyToStore(key);
+    db::Transaction t(c);
+    c.lockTable(QStringLiteral("tblReportKey"));
+    if (keyTaken(c, k.fKey, isNew ? -1 : k.noid))
+        return false;
+    if (isNew)
+        k.noid = qint32(common::nextLargestId(c, QStringLiteral("tblReportKey"), QStringLiteral("noid")));
+    else
+        c.execute(QStringLiteral("DELETE FROM tblReportKey WHERE noid = ?"), {k.noid});
+    insertKey(c, k);
+    t.commit();
+    key = k;
+    return true;
+}
+
+namespace {
+
+// A save on the program's connection; a taken text is said once the
+// transaction has ended.
+bool saveKey(QWidget* parent, ReportKey& key, bool isNew)
+{
+    bool stored = false;
+    common::ScopedSession s = openSession(parent);
+    if (!s)
+        return false;
+    const bool ok = s.run([&](db::Connection& c) { stored = storeKey(c, key, isNew); }, ui::Icon::Warning);
+    s.close();
+    if (ok && !stored)
+        ui::warn(parent, app().msgTitle, QString::fromUtf8(kKeyExists));
+    return ok && stored;
+}
+
+} // namespace
 
 bool saveNewKey(QWidget* parent, ReportKey& key)
 {

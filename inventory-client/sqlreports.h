@@ -5,6 +5,7 @@
 // frmreportkeypro): reading and saving, the rules of the key editor's values,
 // and the run's key replacement. A report's statement runs read-only
 // (platform/db/readonlyquery.h).
+#include "platform/db/connection.h"
 #include "platform/db/readonlyquery.h"
 
 #include <QByteArray>
@@ -79,6 +80,9 @@ bool saveNewKey(QWidget* parent, ReportKey& key);
 // Rewrites key.noid (delete and add again in one transaction); refuses with
 // kKeyExists when another key has the same text. False after a message.
 bool saveEditedKey(QWidget* parent, const ReportKey& key);
+// The write of both saves on a connection: false, with nothing stored, when
+// the text is taken. Throws DbError.
+bool storeKey(db::Connection& c, ReportKey& key, bool isNew);
 // False after the error's message (warning).
 bool deleteReportKey(QWidget* parent, qint32 noid);
 

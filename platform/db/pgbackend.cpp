@@ -21,6 +21,14 @@ namespace qz::db {
 
 namespace {
 
+// The report role of a database: one per database of the server (roles are
+// the server's), named from the database's physical name.
+QString reportRoleFor(const QString& physical)
+{
+    const QByteArray digest = QCryptographicHash::hash(physical.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
+    return QStringLiteral("qz_report_") + QString::fromLatin1(digest);
+}
+
 constexpr int kConnectTimeoutSeconds = 10;
 // The password form uses no stored password: libpq is pointed at a password
 // file that cannot exist.
@@ -522,6 +530,8 @@ void PgBackend::dropDatabase(const ConnectionInfo& info, const QString& name)
         throw busy;
     if (!code.isEmpty())
         throw DbError(kCommandFailed, text);
+    // Its report role goes with it (its rights were the database's alone).
+    admin->tryExec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(reportRoleFor(physical)), &text);
 }
 
 bool PgBackend::databaseInUse(const ConnectionInfo& info, const QString& name)
@@ -648,14 +658,10 @@ namespace qz::db {
 
 namespace {
 
-// The report role of a database: one per database of the server (roles are
-// the server's), named from the database's physical name.
 QString reportRoleOf(Session& s)
 {
     const auto c = s.select(QStringLiteral("SELECT current_database()"), {}, false);
-    const QString db = c->next() ? c->value(0).toString() : QString();
-    const QByteArray digest = QCryptographicHash::hash(db.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
-    return QStringLiteral("qz_report_") + QString::fromLatin1(digest);
+    return reportRoleFor(c->next() ? c->value(0).toString() : QString());
 }
 
 // The run's transaction, rolled back when the watch goes. Cancelled
@@ -686,6 +692,16 @@ private:
 std::unique_ptr<ReadOnlyWatch> PgBackend::beginReadOnly(QSqlDatabase&, Session& s, int timeoutMs)
 {
     const QString role = reportRoleOf(s);
+    // A set first opened here (or renamed since) gets its role now.
+    if (!s.select(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ? AND pg_has_role(current_user, oid, 'MEMBER')"),
+                  {role}, false)
+             ->next()) {
+        try {
+            ensureReadOnlyRole(s);
+        } catch (const DbError& e) {
+            qCWarning(lcDb).noquote() << "report role:" << e.text();
+        }
+    }
     s.execute(QStringLiteral("BEGIN TRANSACTION READ ONLY"), {});
     auto watch = std::make_unique<PgReadOnlyWatch>(s);
     s.execute(QStringLiteral("SET LOCAL statement_timeout = %1").arg(qMax(1, timeoutMs)), {});
