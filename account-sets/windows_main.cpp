@@ -7,10 +7,10 @@
 #include "platform/ui/icons.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/savedialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -325,7 +325,7 @@ void FrmStockManage::menuStockBackup()
         ui::warn(this, state().gTitle, QStringLiteral("请选定账套!"));
         return;
     }
-    const QString path = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("Qz财务备份文件(*.qz)"));
+    const QString path = ui::askSaveFile(this, QStringLiteral("Qz财务备份文件(*.qz)|*.qz"), QString());
     if (path.isEmpty())
         return;
     backupTo(path);

@@ -4,13 +4,13 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/entertab.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/opendialog.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -178,7 +178,7 @@ void FrmDBRestore::cmdRestore_Click()
         (focus == InputField::Code ? txt[0] : txt[1])->setFocus();
         return;
     }
-    const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Qz财务备份文件(*.qz)"));
+    const QString file = ui::askOpenFile(this, QString(), QStringLiteral("Qz财务备份文件(*.qz)|*.qz"), QString());
     if (file.isEmpty())
         return;
     restoreFrom(file);

@@ -53,12 +53,12 @@ QString frmAbout::webAddress(const QString& section)
 
 frmAbout::frmAbout(const AboutTexts& texts, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("关于") + texts.product);
+    setWindowTitle(texts.caption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* picture = new QLabel(this);
     picture->setPixmap(banner());
     auto* vendor = new QLabel(QStringLiteral("Qz软件"), this);
-    auto* product = new QLabel(texts.product, this);
+    product = new QLabel(texts.product, this);
     QFont pf(QStringLiteral("Noto Sans CJK SC"), 18);
     pf.setBold(true);
     product->setFont(pf);

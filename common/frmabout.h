@@ -1,7 +1,7 @@
 #pragma once
-// The about box of a program: "关于" + the program's name, its name as the
-// heading, and the vendor's web address when one is configured. Each program
-// shows this one window with its own texts.
+// The about box of a program: its caption, the product name as the heading,
+// and the vendor's web address when one is configured. Each program shows
+// this one window with its own texts.
 #include <QDialog>
 #include <QString>
 
@@ -11,7 +11,8 @@ class QPushButton;
 namespace qz::common {
 
 struct AboutTexts {
-    QString product; // "Qz财务管理系统", "Qz进销存(企业版)"; the caption is "关于" + product
+    QString caption; // "关于Qz财务管理系统", "关于Qz进销存(企业版)"
+    QString product; // the heading: "Qz财务管理系统", "Qz进销存企业版"
     QString section; // the program's section of the settings file
 };
 
@@ -23,6 +24,7 @@ public:
     // section in the settings file, empty when not configured.
     static QString webAddress(const QString& section);
 
+    QLabel* product = nullptr;
     QLabel* Label6 = nullptr;
     QPushButton* cmdOK = nullptr;
 };

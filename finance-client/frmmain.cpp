@@ -717,7 +717,7 @@ void frmMain::exitSystem()
 
 void frmMain::showAbout()
 {
-    common::frmAbout dlg({QStringLiteral("Qz财务管理系统"), QStringLiteral("QzCommERP")}, this);
+    common::frmAbout dlg({QStringLiteral("关于Qz财务管理系统"), QStringLiteral("Qz财务管理系统"), QStringLiteral("QzCommERP")}, this);
     dlg.exec();
 }
 

@@ -44,7 +44,7 @@ common::ProgramContext programContext()
 
 common::AboutTexts aboutTexts()
 {
-    return {QString::fromUtf8(kTitle), QString::fromLatin1(kSettings)};
+    return {QStringLiteral("关于Qz进销存(企业版)"), QStringLiteral("Qz进销存企业版"), QString::fromLatin1(kSettings)};
 }
 
 void setSetupValue(const QString& key, const QString& value)

@@ -93,6 +93,7 @@ TEST_F(StartupTest, AStartShowsTheFrameWithTheLoginInItsStatusBarAndASecondCopyE
     // The about box is the one both programs show, with this program's texts.
     common::frmAbout about(aboutTexts());
     EXPECT_EQ(about.windowTitle(), "关于Qz进销存(企业版)");
+    EXPECT_EQ(about.product->text(), "Qz进销存企业版");
 }
 
 TEST_F(StartupTest, ASecondCopyOnTheDesktopSaysSoAndEndsBeforeAnyWindow)

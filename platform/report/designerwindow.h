@@ -33,7 +33,7 @@ class TemplateDesignWindow : public QDialog {
 public:
     struct Host {
         QString title;      // message title
-        QString fileFilter; // filter of "另存为文件", as "打印模板文件(*.grf)"
+        QString fileFilter; // filter of "另存为文件", as "打印模板文件(*.grf)|*.grf"
         // Keeps the template's bytes; true when kept. Shows its own messages
         // when it cannot.
         std::function<bool(const QByteArray&)> store;

@@ -1,4 +1,5 @@
 #include "platform/ui/opendialog.h"
+#include "platform/ui/savedialog.h"
 
 #include <QFileDialog>
 
@@ -24,7 +25,7 @@ QString askOpenFile(QWidget* parent, const QString& title, const QString& filter
 {
     if (g_openHook)
         return g_openHook->answer();
-    QFileDialog dlg(parent, title, folder, filter);
+    QFileDialog dlg(parent, title, folder, dialogFilter(filter));
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setOption(QFileDialog::ReadOnly, false);

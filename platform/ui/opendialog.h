@@ -9,7 +9,8 @@ class QWidget;
 namespace qz::ui {
 
 // The open-file dialog of a command that reads a file the user picks:
-// `title`, one filter, the folder it opens in and the read-only box hidden.
+// `title`, the filter (either form of dialogFilter in savedialog.h), the
+// folder it opens in and the read-only box hidden.
 // Answers the chosen file, empty when cancelled.
 QString askOpenFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder);
 

@@ -10,6 +10,25 @@ SaveDialogHook* g_hook = nullptr;
 
 } // namespace
 
+QString dialogFilter(const QString& filter)
+{
+    if (!filter.contains(QLatin1Char('|')))
+        return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        const QString desc = parts.at(i).trimmed();
+        const QString pattern = i + 1 < parts.size() ? parts.at(i + 1).trimmed() : QString();
+        if (desc.isEmpty() && pattern.isEmpty())
+            continue;
+        if (pattern.isEmpty() || desc.contains(QLatin1Char('(') + pattern + QLatin1Char(')')))
+            out << desc;
+        else
+            out << desc + QStringLiteral(" (") + pattern + QLatin1Char(')');
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
 SaveDialogHook::SaveDialogHook(std::function<QString()> answer) : answer_(std::move(answer)), previous_(g_hook)
 {
     g_hook = this;
@@ -24,7 +43,7 @@ QString askSaveFile(QWidget* parent, const QString& filter, const QString& suffi
 {
     if (g_hook)
         return g_hook->answer();
-    QFileDialog dlg(parent, QString(), QString(), filter);
+    QFileDialog dlg(parent, QString(), QString(), dialogFilter(filter));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(suffix);
     if (!initial.isEmpty())

@@ -134,7 +134,7 @@ std::unique_ptr<report::TemplateDesignWindow> TemplatePrint::designWindow()
     const int templateId = window_.templateId();
     report::TemplateDesignWindow::Host host;
     host.title = state().gTitle;
-    host.fileFilter = QStringLiteral("打印模板文件(*.grf)");
+    host.fileFilter = QStringLiteral("打印模板文件(*.grf)|*.grf");
     host.store = [templateId](const QByteArray& content) {
         auto session = state().scope(nullptr);
         if (!session)
