@@ -111,18 +111,10 @@ bool frmReportKey::editSelectedKey()
 
 bool frmReportKey::deleteSelectedKey()
 {
-    if (vsf1->rows() <= 1 || vsf1->row() < 1)
-        return false;
-    if (ui::msgBox(this, app().msgTitle, ui::Icon::None, QStringLiteral("确定要删除吗?"), ui::Buttons::YesNo)
-        != ui::Answer::Yes)
-        return false;
-    const int row = vsf1->row();
-    sqlReportValues().gKeyId = vsf1->text(row, 0).toInt();
-    if (!deleteReportKey(this, sqlReportValues().gKeyId))
-        return false;
-    ui::info(this, app().msgTitle, QStringLiteral("删除成功!"));
-    vsf1->removeRow(row);
-    return true;
+    return deleteListRow(this, vsf1, [this](qint32 id) {
+        sqlReportValues().gKeyId = id;
+        return deleteReportKey(this, id);
+    });
 }
 
 } // namespace qz::inventory

@@ -113,18 +113,10 @@ bool frmSelfReportMain::editReport()
 
 bool frmSelfReportMain::deleteReport()
 {
-    if (vsf1->rows() <= 1 || vsf1->row() < 1)
-        return false;
-    if (ui::msgBox(this, app().msgTitle, ui::Icon::None, QStringLiteral("确定要删除吗?"), ui::Buttons::YesNo)
-        != ui::Answer::Yes)
-        return false;
-    const int row = vsf1->row();
-    sqlReportValues().gReportId = vsf1->text(row, 0).toInt();
-    if (!deleteSqlReport(this, sqlReportValues().gReportId))
-        return false;
-    ui::info(this, app().msgTitle, QStringLiteral("删除成功!"));
-    vsf1->removeRow(row);
-    return true;
+    return deleteListRow(this, vsf1, [this](qint32 id) {
+        sqlReportValues().gReportId = id;
+        return deleteSqlReport(this, id);
+    });
 }
 
 void frmSelfReportMain::openKeys()

@@ -5,6 +5,7 @@
 #include "platform/decimal/decimal.h"
 #include "platform/report/grffile.h"
 #include "platform/ui/entrycells.h"
+#include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 
 #include <QFile>
@@ -345,6 +346,21 @@ bool readTemplateFile(const QString& path, QByteArray& bytes, QString& error)
         error = QStringLiteral("无法读取文件“%1”：%2").arg(path, f.errorString());
         return false;
     }
+    return true;
+}
+
+bool deleteListRow(QWidget* parent, ui::ListGrid* grid, const std::function<bool(qint32)>& deleteRow)
+{
+    if (grid->rows() <= 1 || grid->row() < 1)
+        return false;
+    if (ui::msgBox(parent, app().msgTitle, ui::Icon::None, QStringLiteral("确定要删除吗?"), ui::Buttons::YesNo)
+        != ui::Answer::Yes)
+        return false;
+    const int row = grid->row();
+    if (!deleteRow(grid->text(row, 0).toInt()))
+        return false;
+    ui::info(parent, app().msgTitle, QStringLiteral("删除成功!"));
+    grid->removeRow(row);
     return true;
 }
 

@@ -12,9 +12,14 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 class QWidget;
+
+namespace qz::ui {
+class ListGrid;
+}
 
 namespace qz::inventory {
 
@@ -119,6 +124,12 @@ bool deleteSqlReport(QWidget* parent, qint32 noid);
 // Reads a template file whole, at most report::kGrfMaxBytes. False with the
 // reason in error.
 bool readTemplateFile(const QString& path, QByteArray& bytes, QString& error);
+
+// The delete command of the report and key lists: with a data row current,
+// asks "确定要删除吗?" (Yes/No, no icon); on Yes deletes the id of the row's
+// column 0, says "删除成功!" and drops the row. False without a data row, on
+// No, or when deleteRow answers false.
+bool deleteListRow(QWidget* parent, ui::ListGrid* grid, const std::function<bool(qint32)>& deleteRow);
 
 // ---- running ----
 
