@@ -3,7 +3,9 @@
 
 #include "platform/db/backup.h"
 #include "platform/db/dblog.h"
+#include "platform/db/dbnames.h"
 #include "platform/db/identifiers.h"
+#include "platform/db/readonlyquery.h"
 #include "platform/os/os.h"
 
 #include <QDir>
@@ -16,7 +18,7 @@ namespace qz::database {
 
 namespace {
 
-constexpr int kSchemaVersion = 29;
+constexpr int kSchemaVersion = 30;
 
 QString readResource(const QString& path)
 {
@@ -167,6 +169,7 @@ void createAccountSetSchema(db::Connection& conn, bool seedRows)
                 executeSeed(conn, stmt);
     recordVersion(conn);
     t.commit();
+    db::ensureReportRole(conn);
 }
 
 int readSchemaVersion(db::Connection& conn)
@@ -329,6 +332,9 @@ void restoreInto(const db::ConnectionInfo& master, const QString& file, const QS
         t.commit();
         for (const QString& stmt : conn.backend().afterBulkLoad())
             conn.execute(stmt);
+        // A set restored under a passing name gets its role when it is first opened.
+        if (!db::isTemporaryDatabaseName(dbName))
+            db::ensureReportRole(conn);
     } catch (...) {
         try {
             backend->dropDatabase(master, dbName);

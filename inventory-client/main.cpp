@@ -5,6 +5,7 @@
 #include "inventory-client/app.h"
 #include "inventory-client/masterdata.h"
 #include "inventory-client/openingstock.h"
+#include "inventory-client/selfreportclass.h"
 #include "platform/ui/translations.h"
 
 #include <QApplication>
@@ -20,10 +21,12 @@ int main(int argc, char** argv)
     // The business components register their classes by class id
     // (inventory-client/outsideclasses.h); of them this suite provides the
     // three master-data classes (the basic-information library's) and the
-    // opening-stock class (this program's own windows).
+    // opening-stock and self-defined report classes (this program's own
+    // windows).
     qz::basicinfo::registerEntryClasses();
     qz::inventory::registerMasterDataAdapters();
     qz::inventory::registerOpeningStock();
+    qz::inventory::registerSelfReportClass();
 
     if (!qz::inventory::Main())
         return 0;

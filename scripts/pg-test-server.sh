@@ -117,7 +117,7 @@ CONF
     cat "$dir/server.log" >&2 || true
     return 1
   fi
-  local sql="CREATE ROLE qz_test LOGIN CREATEDB PASSWORD '$password';"
+  local sql="CREATE ROLE qz_test LOGIN CREATEDB CREATEROLE PASSWORD '$password';"
   if ! as_owner "$bindir/psql" -X -q -h "$dir" -p "$port" -U "$owner" -d postgres -v ON_ERROR_STOP=1 \
       -c "$sql" >"$dir/psql.log" 2>&1; then
     echo "pg-test-server: the test role could not be made:" >&2

@@ -14,7 +14,20 @@
 
 namespace qz::db {
 
+class DbError;
 class Session;
+
+// A read-only run begun on a connection (readonlyquery.h): what the backend
+// set up for it lasts until the watch goes, and the watch tells the run's
+// failures apart.
+class ReadOnlyWatch {
+public:
+    virtual ~ReadOnlyWatch() = default;
+    // The statement was cancelled because its time ran out.
+    virtual bool timedOut(const DbError& e) const = 0;
+    // The engine refused something that is no read.
+    virtual bool refused(const DbError& e) const = 0;
+};
 
 struct ColumnDef {
     ColumnDef() = default;
@@ -75,6 +88,21 @@ public:
     // The session of the engine's own client library on an open connection;
     // it lives no longer than the connection.
     virtual std::unique_ptr<Session> session(QSqlDatabase& db) const = 0;
+
+    // ---- read-only runs (readonlyquery.h) ----
+    // Opens a connection meant for nothing but reads (the embedded store
+    // opens the file read-only); the login is checked as for open.
+    virtual QSqlDatabase openReadOnly(const ConnectionInfo& info, const QString& connName) { return open(info, connName); }
+    // Begins a read-only run on that connection: the engine refuses every
+    // write, each statement is cancelled after timeoutMs, and on a server the
+    // statements run under the database's report role (ensureReadOnlyRole).
+    // Throws DbError when the run cannot be made safe.
+    virtual std::unique_ptr<ReadOnlyWatch> beginReadOnly(QSqlDatabase& db, Session& s, int timeoutMs) = 0;
+    // Makes (or brings up to date) the database's report role: no login, no
+    // rights but reading the database's tables and views, granted to the
+    // connection's login. Nothing to do where the engine itself keeps the
+    // run from leaving the database.
+    virtual void ensureReadOnlyRole(Session& s) { Q_UNUSED(s); }
 
     // ---- server catalogue (login checked as for open) ----
     virtual QStringList databases(const ConnectionInfo& info) = 0;

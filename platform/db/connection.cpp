@@ -27,6 +27,31 @@ void Connection::open(const QString& connectionString, int commandTimeoutSeconds
 
 void Connection::open(const ConnectionInfo& info, int commandTimeoutSeconds)
 {
+    openWith(info, commandTimeoutSeconds, false);
+}
+
+void Connection::openReadOnly(const ConnectionInfo& info)
+{
+    openWith(info, 0, true);
+}
+
+std::unique_ptr<ReadOnlyWatch> Connection::beginReadOnly(int timeoutMs)
+{
+    if (inTransaction_)
+        throw DbError(kCommandFailed, QStringLiteral("事务已经开始"));
+    Session& s = ready();
+    return backend_->beginReadOnly(db_, s, timeoutMs);
+}
+
+void Connection::ensureReadOnlyRole()
+{
+    if (inTransaction_)
+        throw DbError(kCommandFailed, QStringLiteral("事务已经开始"));
+    backend_->ensureReadOnlyRole(ready());
+}
+
+void Connection::openWith(const ConnectionInfo& info, int commandTimeoutSeconds, bool readOnly)
+{
     close();
     info_ = info;
     backend_ = backendFor(info.server);
@@ -53,7 +78,7 @@ void Connection::open(const ConnectionInfo& info, int commandTimeoutSeconds)
     connName_ = QStringLiteral("qz-%1").arg(++g_connCounter);
     commandTimeout_ = commandTimeoutSeconds;
     try {
-        db_ = backend_->open(info_, connName_);
+        db_ = readOnly ? backend_->openReadOnly(info_, connName_) : backend_->open(info_, connName_);
         backend_->setCommandTimeout(db_, commandTimeoutSeconds);
         session_ = backend_->session(db_);
     } catch (...) {

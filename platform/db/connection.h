@@ -27,6 +27,8 @@ public:
     // number of the failure (login refused, server unreachable, other).
     void open(const QString& connectionString, int commandTimeoutSeconds = 0);
     void open(const ConnectionInfo& info, int commandTimeoutSeconds = 0);
+    // Opens a connection for nothing but reads (readonlyquery.h).
+    void openReadOnly(const ConnectionInfo& info);
     void close();
     bool isOpen() const { return db_.isOpen(); }
     const ConnectionInfo& info() const { return info_; }
@@ -45,6 +47,13 @@ public:
     // the transaction ends, so that a value read from it (a largest id) stays
     // valid until the row using it is written.
     void lockTable(const QString& table);
+
+    // Begins a read-only run on a connection from openReadOnly (see
+    // Backend::beginReadOnly); it ends when the answer goes.
+    std::unique_ptr<ReadOnlyWatch> beginReadOnly(int timeoutMs);
+    // Makes or updates the database's report role (Backend::ensureReadOnlyRole);
+    // outside a transaction.
+    void ensureReadOnlyRole();
 
     // Runs one statement; answers the rows affected.
     int execute(const QString& sql, const QVariantList& params = {});
@@ -79,6 +88,7 @@ public:
 private:
     friend class RowReader;
     void beginWith(const QString& statement);
+    void openWith(const ConnectionInfo& info, int commandTimeoutSeconds, bool readOnly);
     Session& ready();
     QString spelling(const QString& name, const QString& sql) const;
     // The checked signature and the inputs padded with NULLs.

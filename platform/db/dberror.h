@@ -2,6 +2,7 @@
 // The error of the database layer: the provider number the programs test to
 // choose their messages, the server's description, and the statement that
 // failed (kept for the log, never shown in place of a Part's message).
+#include <QByteArray>
 #include <QString>
 #include <stdexcept>
 
@@ -20,10 +21,15 @@ public:
     const QString& text() const { return text_; }
     // The statement that failed; empty for errors that are not a statement's.
     const QString& sql() const { return sql_; }
+    // The server's own code of the failure (PostgreSQL's SQLSTATE), where
+    // the layer passes it on; empty otherwise.
+    const QByteArray& state() const { return state_; }
+    DbError& withState(const QByteArray& state) { state_ = state; return *this; }
 private:
     int number_;
     QString text_;
     QString sql_;
+    QByteArray state_;
 };
 
 // A statement's failure: logged under the "qz.db" category with its SQL text

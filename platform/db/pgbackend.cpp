@@ -1,5 +1,6 @@
 #include "platform/db/pgbackend.h"
 #include "platform/db/dberror.h"
+#include "platform/db/dblog.h"
 #include "platform/db/pgsession.h"
 #include "platform/db/qtquery.h"
 #include "platform/db/session.h"
@@ -8,6 +9,7 @@
 #include "platform/decimal/decimal.h"
 
 #include <QAtomicInteger>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -19,6 +21,14 @@
 namespace qz::db {
 
 namespace {
+
+// The report role of a database: one per database of the server (roles are
+// the server's), named from the database's physical name.
+QString reportRoleFor(const QString& physical)
+{
+    const QByteArray digest = QCryptographicHash::hash(physical.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
+    return QStringLiteral("qz_report_") + QString::fromLatin1(digest);
+}
 
 constexpr int kConnectTimeoutSeconds = 10;
 // The password form uses no stored password: libpq is pointed at a password
@@ -524,6 +534,8 @@ void PgBackend::dropDatabase(const ConnectionInfo& info, const QString& name)
         throw busy;
     if (!code.isEmpty())
         throw DbError(kCommandFailed, text);
+    // Its report role goes with it (its rights were the database's alone).
+    admin->tryExec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(reportRoleFor(physical)), &text);
 }
 
 bool PgBackend::databaseInUse(const ConnectionInfo& info, const QString& name)
@@ -643,6 +655,103 @@ QString PgBackend::ddl(const QString& portable) const
         ++i;
     }
     return out;
+}
+
+} // namespace qz::db
+
+namespace qz::db {
+
+namespace {
+
+QString reportRoleOf(Session& s)
+{
+    const auto c = s.select(QStringLiteral("SELECT current_database()"), {}, false);
+    return reportRoleFor(c->next() ? c->value(0).toString() : QString());
+}
+
+// The run's transaction, rolled back when the watch goes. Cancelled
+// statements and refused writes are told apart by the server's codes.
+class PgReadOnlyWatch : public ReadOnlyWatch {
+public:
+    explicit PgReadOnlyWatch(Session& s) : s_(s) {}
+    ~PgReadOnlyWatch() override
+    {
+        try {
+            s_.rollback();
+        } catch (...) {
+        }
+    }
+    bool timedOut(const DbError& e) const override { return e.state() == "57014"; }
+    bool refused(const DbError& e) const override
+    {
+        // read_only_sql_transaction, insufficient_privilege
+        return e.state() == "25006" || e.state() == "42501";
+    }
+
+private:
+    Session& s_;
+};
+
+} // namespace
+
+std::unique_ptr<ReadOnlyWatch> PgBackend::beginReadOnly(QSqlDatabase&, Session& s, int timeoutMs)
+{
+    const QString role = reportRoleOf(s);
+    // A set first opened here (or renamed since) gets its role now.
+    if (!s.select(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ? AND pg_has_role(current_user, oid, 'MEMBER')"),
+                  {role}, false)
+             ->next()) {
+        try {
+            ensureReadOnlyRole(s);
+        } catch (const DbError& e) {
+            qCWarning(lcDb).noquote() << "report role:" << e.text();
+        }
+    }
+    s.execute(QStringLiteral("BEGIN TRANSACTION READ ONLY"), {});
+    auto watch = std::make_unique<PgReadOnlyWatch>(s);
+    s.execute(QStringLiteral("SET LOCAL statement_timeout = %1").arg(qMax(1, timeoutMs)), {});
+    try {
+        s.execute(QStringLiteral("SET LOCAL ROLE %1").arg(role), {});
+    } catch (const DbError& e) {
+        throw DbError(kCommandFailed,
+                      QStringLiteral("账套数据库的只读查询角色不可用，查询没有运行。\n%1").arg(e.text()));
+    }
+    return watch;
+}
+
+void PgBackend::ensureReadOnlyRole(Session& s)
+{
+    const QString role = reportRoleOf(s);
+    const auto exists = [&] {
+        return s.select(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {role}, false)->next();
+    };
+    if (!exists()) {
+        try {
+            s.execute(QStringLiteral("CREATE ROLE %1 NOLOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT "
+                                     "NOREPLICATION NOBYPASSRLS")
+                          .arg(role),
+                      {});
+        } catch (const DbError&) {
+            // Another connection may have made it a moment before.
+            if (!exists())
+                throw;
+        }
+    }
+    // Each grant on its own, so that one the login may not give (a table
+    // another login owns) leaves the others in place.
+    const QStringList grants = {
+        QStringLiteral("GRANT %1 TO CURRENT_USER"),
+        QStringLiteral("GRANT USAGE ON SCHEMA public TO %1"),
+        QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1"),
+        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO %1"),
+    };
+    for (const QString& g : grants) {
+        try {
+            s.execute(g.arg(role), {});
+        } catch (const DbError& e) {
+            qCWarning(lcDb).noquote() << "report role:" << e.text();
+        }
+    }
 }
 
 } // namespace qz::db

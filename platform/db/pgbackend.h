@@ -42,6 +42,8 @@ public:
         return QStringLiteral("SELECT CAST(value AS BIGINT) AS fId FROM json_array_elements_text(CAST(? AS json))");
     }
 
+    std::unique_ptr<ReadOnlyWatch> beginReadOnly(QSqlDatabase& db, Session& s, int timeoutMs) override;
+    void ensureReadOnlyRole(Session& s) override;
     QSqlDatabase open(const ConnectionInfo& info, const QString& connName) override;
     bool keepsIdleSessions() const override { return true; }
     void setCommandTimeout(QSqlDatabase& db, int seconds) override;

@@ -360,8 +360,9 @@ public:
             return false;
         }
         const QString text = errorOf(conn_, current_);
+        const QByteArray state = sqlState(current_);
         drain(conn_);
-        throw statementError(text, sql_);
+        throw statementError(text, sql_).withState(state);
     }
     QVariant value(int c) const override
     {
@@ -604,9 +605,10 @@ public:
         PGresult* first = PQgetResult(conn_);
         if (!succeeded(first)) {
             const QString t = errorOf(conn_, first);
+            const QByteArray state = sqlState(first);
             PQclear(first);
             drain(conn_);
-            throw statementError(t, sql);
+            throw statementError(t, sql).withState(state);
         }
         return std::make_unique<PgCursor>(conn_, first, true, sql);
     }

@@ -94,6 +94,17 @@ void prepareFile(QSqlDatabase& db)
     }
 }
 
+// A connection opened read-only: the same functions and LIKE, nothing written.
+void prepareReadOnly(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
+    if (sqlite3* h = handleOf(db)) {
+        registerExactDecimal(h);
+        installScalarFunctions(h);
+    }
+}
+
 // Creates the folder and any missing parent private to the user (0700).
 bool makePrivateFolder(const QString& dir)
 {
@@ -303,6 +314,16 @@ QString SqliteBackend::ddl(const QString& portable) const
 
 QSqlDatabase SqliteBackend::open(const ConnectionInfo& info, const QString& connName)
 {
+    return openFile(info, connName, false);
+}
+
+QSqlDatabase SqliteBackend::openReadOnly(const ConnectionInfo& info, const QString& connName)
+{
+    return openFile(info, connName, true);
+}
+
+QSqlDatabase SqliteBackend::openFile(const ConnectionInfo& info, const QString& connName, bool readOnly)
+{
     ensureMaster();
     checkLogin(info);
     const QString dbName = info.databaseOrMaster();
@@ -325,7 +346,8 @@ QSqlDatabase SqliteBackend::open(const ConnectionInfo& info, const QString& conn
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connName);
     db.setDatabaseName(file);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000;QSQLITE_OPEN_READONLY")
+                                  : QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
     if (!db.open()) {
         const QString err = db.lastError().text();
         db = QSqlDatabase();
@@ -333,7 +355,10 @@ QSqlDatabase SqliteBackend::open(const ConnectionInfo& info, const QString& conn
         released(connName);
         throw DbError(kCommandFailed, err);
     }
-    prepareFile(db);
+    if (readOnly)
+        prepareReadOnly(db);
+    else
+        prepareFile(db);
     return db;
 }
 
@@ -593,6 +618,76 @@ void SqliteBackend::setLoginPassword(const QString& login, const QString& passwo
         m.exec(QStringLiteral("UPDATE qz_logins SET fPassword = ? WHERE lower(fName) = lower(?)"), {digest, login});
     else
         m.exec(QStringLiteral("INSERT INTO qz_logins (fName, fPassword) VALUES (?, ?)"), {login, digest});
+}
+
+} // namespace qz::db
+
+namespace qz::db {
+
+namespace {
+
+// What a read-only run on the embedded store admits: reading tables and
+// views, and calling functions other than the one that loads code. Anything
+// else (writes, ATTACH, PRAGMA, schema changes, transactions) is denied while
+// the statement is prepared. A progress handler ends a statement whose time
+// has run out.
+class SqliteReadOnlyWatch : public ReadOnlyWatch {
+public:
+    SqliteReadOnlyWatch(sqlite3* h, int timeoutMs) : h_(h), deadline_(timeoutMs)
+    {
+        sqlite3_set_authorizer(h_, &SqliteReadOnlyWatch::authorize, this);
+        sqlite3_progress_handler(h_, 1000, &SqliteReadOnlyWatch::progress, this);
+    }
+    ~SqliteReadOnlyWatch() override
+    {
+        sqlite3_progress_handler(h_, 0, nullptr, nullptr);
+        // The authorizer stays: the connection serves this run alone.
+    }
+    bool timedOut(const DbError&) const override { return timedOut_; }
+    bool refused(const DbError&) const override { return refused_; }
+
+private:
+    static int authorize(void* self, int action, const char*, const char* name, const char*, const char*)
+    {
+        auto* w = static_cast<SqliteReadOnlyWatch*>(self);
+        switch (action) {
+        case SQLITE_SELECT:
+        case SQLITE_READ:
+        case SQLITE_RECURSIVE:
+            return SQLITE_OK;
+        case SQLITE_FUNCTION:
+            if (name && qstricmp(name, "load_extension") != 0)
+                return SQLITE_OK;
+            break;
+        default:
+            break;
+        }
+        w->refused_ = true;
+        return SQLITE_DENY;
+    }
+    static int progress(void* self)
+    {
+        auto* w = static_cast<SqliteReadOnlyWatch*>(self);
+        if (!w->deadline_.hasExpired())
+            return 0;
+        w->timedOut_ = true;
+        return 1;
+    }
+
+    sqlite3* h_;
+    QDeadlineTimer deadline_;
+    bool timedOut_ = false;
+    bool refused_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<ReadOnlyWatch> SqliteBackend::beginReadOnly(QSqlDatabase& db, Session&, int timeoutMs)
+{
+    sqlite3* h = handleOf(db);
+    if (!h)
+        throw DbError(kCommandFailed, QStringLiteral("无法以只读方式运行查询。"));
+    return std::make_unique<SqliteReadOnlyWatch>(h, timeoutMs);
 }
 
 } // namespace qz::db

@@ -37,6 +37,8 @@ public:
         return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA cache_size=-2000"), QStringLiteral("PRAGMA threads=0")};
     }
 
+    QSqlDatabase openReadOnly(const ConnectionInfo& info, const QString& connName) override;
+    std::unique_ptr<ReadOnlyWatch> beginReadOnly(QSqlDatabase& db, Session& s, int timeoutMs) override;
     QSqlDatabase open(const ConnectionInfo& info, const QString& connName) override;
     void released(const QString& connName) override;
     void setCommandTimeout(QSqlDatabase& db, int seconds) override;
@@ -59,6 +61,9 @@ public:
     // Sets the password of a server login of the embedded store (creating the
     // login when missing). An empty password is kept as an empty text.
     static void setLoginPassword(const QString& login, const QString& password);
+
+private:
+    QSqlDatabase openFile(const ConnectionInfo& info, const QString& connName, bool readOnly);
 };
 
 } // namespace qz::db

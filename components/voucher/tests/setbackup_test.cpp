@@ -123,6 +123,12 @@ void fillAsAUser(db::Connection& c)
     c.execute(QStringLiteral("INSERT INTO tblMoneyAgeSetup (noid, fDay1, fDay2) VALUES (?, ?, ?)"), {1, 0, 30});
     c.execute(QStringLiteral("UPDATE tblReportPrintInfo SET fHeader = ?, fTop = ? WHERE fType = 2"),
               {QStringLiteral("/c总账 'A'/n"), "0.333333"});
+    c.execute(QStringLiteral("INSERT INTO tblReportKey (noid, fKey, fKeyName, fTypeId, fItemClassId, fNumberName, fFieldType) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+              {1, "@code", QStringLiteral("仓库代码"), 0, 0, 0, 3});
+    c.execute(QStringLiteral("INSERT INTO tblSelfReport (noid, fReportName, fReportType, fsql, fModuleName) VALUES (?, ?, ?, ?, ?)"),
+              {1, QStringLiteral("仓库表"), 1, "select fNumber from tblItem where fNumber = @code",
+               QByteArray("\x00grf\xff", 6)});
 }
 
 // Backs the set up and restores it under another name on the server of
@@ -163,7 +169,7 @@ TEST(SetBackup, UserClassesFieldsItemsAndVouchersComeBackWhole)
         ASSERT_TRUE(original.value("icitem").value(0).contains("fself301"));
         for (const char* table : {"tblmulticols", "tblmulticolsentry", "tblstockbal", "tblcustmoneybal", "tblinitdata",
                                   "tblselfbillinfo", "tblreportprint", "tblbillprint", "tblfindinfo", "tblviewdesc",
-                                  "tblreportprintinfo"})
+                                  "tblreportprintinfo", "tblreportkey", "tblselfreport"})
             EXPECT_GT(original.value(table).size(), 1) << table; // the column row and at least one row
 
         backupAndRestore(server, "qztest", server, "qzBack", dir.filePath("set.qz"));

@@ -1,6 +1,8 @@
-#include "components/voucher/mdlfunction.h"
+#include "common/reportfeed.h"
 
-namespace qz::voucher {
+#include <optional>
+
+namespace qz::common {
 
 namespace {
 
@@ -89,4 +91,4 @@ void GRFetchRecordFromRecordset(report::Report& report, const db::Recordset& rs)
     }
 }
 
-} // namespace qz::voucher
+} // namespace qz::common
