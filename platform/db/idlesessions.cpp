@@ -31,6 +31,7 @@ QMutex g_mutex;
 std::vector<Parked>& g_parked = *new std::vector<Parked>;
 QThread* g_owner = nullptr; // the thread whose sessions are kept
 bool g_timerPending = false;
+int g_keepers = 0; // live KeepIdleSessions objects (main thread only)
 bool g_exitHooked = false;
 
 void closeSession(IdleSession& s)
@@ -120,7 +121,7 @@ bool enabled()
 
 bool park(const QString& key, IdleSession& s)
 {
-    if (!mainThread() || !s.session || !s.session->reusable())
+    if (!mainThread() || g_keepers == 0 || !s.session || !s.session->reusable())
         return false;
     closeExpired();
     {
@@ -170,6 +171,18 @@ std::optional<IdleSession> take(const QString& key)
 }
 
 } // namespace idlesessions
+
+KeepIdleSessions::KeepIdleSessions() : counted_(mainThread())
+{
+    if (counted_)
+        ++g_keepers;
+}
+
+KeepIdleSessions::~KeepIdleSessions()
+{
+    if (counted_ && --g_keepers == 0)
+        closeIdleConnections();
+}
 
 void closeIdleConnections()
 {

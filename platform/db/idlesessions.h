@@ -8,8 +8,12 @@
 // Connection::open() with the same key takes it back, prepared statements
 // and all.
 //
-// Only sessions of the program's main thread are kept, at most a few per
-// key and for a few seconds. The pool is emptied before a database is
+// Sessions are kept only while a KeepIdleSessions object lives (a report
+// run): a session parked by one program would make another desktop's check
+// "is this database in use" see a user, so nothing stays parked between
+// runs. Only sessions of the program's main thread are kept, at most a few
+// per key and for a few seconds. The pool is emptied when the last
+// KeepIdleSessions ends, before a database is
 // dropped, renamed, restored over or asked whether it is in use (our own
 // parked session would count as a user), when an operator logs out, and
 // when the program ends.
@@ -44,6 +48,19 @@ bool park(const QString& key, IdleSession& s);
 std::optional<IdleSession> take(const QString& key);
 
 } // namespace idlesessions
+
+// While one lives on the main thread, closed connections park their
+// sessions; when the last one ends, the kept sessions are closed.
+class KeepIdleSessions {
+public:
+    KeepIdleSessions();
+    ~KeepIdleSessions();
+    KeepIdleSessions(const KeepIdleSessions&) = delete;
+    KeepIdleSessions& operator=(const KeepIdleSessions&) = delete;
+
+private:
+    bool counted_ = false;
+};
 
 // Closes every kept session (before a database is dropped, renamed or
 // restored over, and when an operator logs out). Sessions kept by another

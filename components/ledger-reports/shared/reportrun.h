@@ -4,6 +4,8 @@
 // the commands that would start a second run or close a window under it are
 // refused: the guarded commands are disabled, and the report's windows ask
 // running() before they close or start a run.
+#include "platform/db/idlesessions.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -32,6 +34,7 @@ public:
 
     private:
         ReportRun& run_;
+        db::KeepIdleSessions sessions_; // a run's connections reuse one server session
     };
 
 signals:

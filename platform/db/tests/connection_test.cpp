@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <sys/stat.h>
 
 using namespace qz::db;
@@ -534,6 +536,21 @@ TEST_P(ConnectionTest, AClosedServerSessionServesTheNextOpenOfTheSameSet)
     ScratchDb two(server, "idle_two");
     auto pidOf = [](Connection& c) { return c.query("SELECT pg_backend_pid() AS p").toInt64(0, "p"); };
 
+    // Outside a run nothing is kept: another desktop asking whether the set
+    // is in use must not see a session of ours.
+    qint64 unkept = 0;
+    {
+        Connection c;
+        c.open(one.connString());
+        unkept = pidOf(c);
+    }
+    {
+        Connection c;
+        c.open(one.connString());
+        EXPECT_NE(pidOf(c), unkept);
+    }
+
+    std::optional<KeepIdleSessions> run(std::in_place);
     qint64 first = 0;
     {
         Connection c;
@@ -610,6 +627,18 @@ TEST_P(ConnectionTest, AClosedServerSessionServesTheNextOpenOfTheSameSet)
         kept = pidOf(c);
     }
     closeIdleConnections();
+    {
+        Connection c;
+        c.open(one.connString());
+        EXPECT_NE(pidOf(c), kept);
+    }
+    // The end of the run closes what it kept.
+    {
+        Connection c;
+        c.open(one.connString());
+        kept = pidOf(c);
+    }
+    run.reset();
     {
         Connection c;
         c.open(one.connString());
