@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <map>
 
 namespace qz::database {
@@ -36,22 +38,21 @@ struct Account {
     QMap<qint64, PeriodFigures> details; // by combination id, 0 included
 };
 
-// The rows of a statement read at once (the results here are small: one row
-// per account and combination), walked like a reader.
+// The rows of a statement, read as they come. On PostgreSQL such a read is
+// planned for the values it is given each time, never by a plan kept for
+// any values (which reckons a stretch of voucher ids at a guessed size).
 class Rows {
 public:
-    Rows(db::Connection& conn, const QString& sql, const QVariantList& params) : rs_(conn.query(sql, params)) {}
-    bool next() { return ++row_ < rs_.count(); }
-    const QVariant& value(int column) const { return rs_.row(row_).at(column); }
+    Rows(db::Connection& conn, const QString& sql, const QVariantList& params) : r_(conn.read(sql, params)) {}
+    bool next() { return r_.next(); }
+    QVariant value(int column) const { return r_.value(column); }
 
 private:
-    db::Recordset rs_;
-    int row_ = -1;
+    db::RowReader r_;
 };
 
-Decimal amount(const Rows& r, int column)
+Decimal amount(const QVariant& v)
 {
-    const QVariant v = r.value(column);
     // Most figures of a balance row are zero: no conversion for them.
     if (v.typeId() == QMetaType::Double && v.toDouble() == 0)
         return {};
@@ -130,11 +131,29 @@ private:
     QHash<qint64, QVector<int>> found_;
 };
 
-// The lines of vouchers as the figures read them: summed by account,
-// combination and the sides the lines are on (debit, credit, transaction
-// amount), counted; fKind is the given kind, or the CASE text given.
-QString linesSelect(const QString& kind)
+// How the lines of vouchers reach the figures.
+enum class Lines {
+    // Summed by the server per account, combination and the sides the lines
+    // are on (debit, credit, transaction amount), counted.
+    Grouped,
+    // One row each, summed here: the embedded store groups by sorting every
+    // line first, which costs it more than reading them.
+    Each,
+};
+
+// The lines of vouchers as the figures read them, kind as the given kind
+// (the CASE text given): account, combination, debit side 1/0, credit side
+// 1/0, debit, credit, transaction amount and count, summed per group or one
+// row per line.
+QString linesSelect(const QString& kind, Lines lines)
 {
+    if (lines == Lines::Each)
+        return QStringLiteral(
+                   " UNION ALL SELECT %1, e.fAccountId, e.fDetailId, CASE WHEN e.fJF <> 0 THEN 1 ELSE 0 END, "
+                   "CASE WHEN e.fDF <> 0 THEN 1 ELSE 0 END, e.fJF, e.fDF, e.fYBAmount, NULL, NULL, "
+                   "NULL, NULL, NULL, NULL, NULL FROM tblVoucher v JOIN tblVoucherEntry e ON e.fInterId = v.fInterId "
+                   "WHERE (v.fCancellation = 0 OR v.fCancellation IS NULL)")
+            .arg(kind);
     return QStringLiteral(
                " UNION ALL SELECT %1, e.fAccountId, e.fDetailId, CASE WHEN e.fJF <> 0 THEN 1 ELSE 0 END, "
                "CASE WHEN e.fDF <> 0 THEN 1 ELSE 0 END, SUM(e.fJF), SUM(e.fDF), SUM(e.fYBAmount), COUNT(*), NULL, "
@@ -143,30 +162,92 @@ QString linesSelect(const QString& kind)
         .arg(kind);
 }
 
-// The lines of one period's vouchers lie between the period's first and
-// last voucher id (two look-ups in the period index). Said in the statement,
-// it lets a server's planner read that stretch of the lines through their
-// index instead of scanning every line of the set for each period; vouchers
-// are entered period by period, so the stretch is about the period's own.
-// Bound: the year and period twice.
-QString periodLinesRange()
+QString linesGroup(Lines lines)
 {
-    return QStringLiteral(
-        " AND e.fInterId >= (SELECT MIN(pv.fInterId) FROM tblVoucher pv WHERE pv.fYear = ? AND pv.fPeriod = ?)"
-        " AND e.fInterId <= (SELECT MAX(pv.fInterId) FROM tblVoucher pv WHERE pv.fYear = ? AND pv.fPeriod = ?)");
-}
-
-QString linesGroup()
-{
+    if (lines == Lines::Each)
+        return {};
     return QStringLiteral(" GROUP BY e.fAccountId, e.fDetailId, CASE WHEN e.fJF <> 0 THEN 1 ELSE 0 END, "
                           "CASE WHEN e.fDF <> 0 THEN 1 ELSE 0 END");
+}
+
+// The stretch of voucher ids a period's vouchers lie in: its first and last
+// voucher id (one look-up in the period index); nothing when the period has
+// no voucher. Bound as values, it lets the server's planner see how many
+// lines the stretch holds and read just them through the lines' index
+// instead of scanning every line of the set for each period; vouchers are
+// entered period by period, so the stretch is about the period's own.
+std::optional<std::pair<qint64, qint64>> periodStretch(db::Connection& conn, qint64 year, qint64 period)
+{
+    const db::Recordset rs = conn.query(
+        QStringLiteral("SELECT MIN(fInterId) AS fFirst, MAX(fInterId) AS fLast FROM tblVoucher WHERE fYear = ? AND fPeriod = ?"),
+        {year, period});
+    if (rs.count() == 0 || rs.row(0).at(0).isNull() || rs.row(0).at(1).isNull())
+        return std::nullopt;
+    return std::make_pair(rs.row(0).at(0).toLongLong(), rs.row(0).at(1).toLongLong());
+}
+
+// A group of lines: of one kind, account, combination and sides.
+struct LineGroup {
+    int kind = 0;
+    qint64 account = 0;
+    qint64 detail = 0;
+    bool debitSide = false;
+    bool creditSide = false;
+    Decimal debit, credit, transaction;
+    qint64 count = 0;
+};
+
+struct LineKey {
+    int kind;
+    qint64 account;
+    qint64 detail;
+    int sides;
+    bool operator==(const LineKey& o) const
+    {
+        return kind == o.kind && account == o.account && detail == o.detail && sides == o.sides;
+    }
+};
+
+size_t qHash(const LineKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.kind, k.account, k.detail, k.sides);
+}
+
+// A line's amount for summing here: false when it is not kept exactly in
+// six places (a store holding more places, or a value beyond the range of
+// amounts), where only the server's exact sum of the group answers alike.
+bool lineAmount(const QVariant& v, Decimal& out)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double: {
+        // Below 2^32 a double stands for at most one decimal of six places.
+        const double d = v.toDouble();
+        if (!(std::fabs(d) < 4.0e9))
+            return false;
+        out = Decimal::fromDouble(d);
+        return out.toDouble() == d;
+    }
+    case QMetaType::LongLong:
+        if (v.toLongLong() > 9000000000000LL || v.toLongLong() < -9000000000000LL)
+            return false;
+        out = Decimal((long long)v.toLongLong());
+        return true;
+    default:
+        if (v.isNull()) {
+            out = Decimal();
+            return true;
+        }
+        return false;
+    }
 }
 
 // The period's figures in one statement, read in one consistent state: the
 // balance rows (kind 0) and, on request, the period's unposted lines (kind
 // 1). For one day: the opening balances of the day's period (kind 0), the
 // lines of the period's earlier days (kind 1) and those of the day (kind 2).
-void readFigures(db::Connection& conn, const PeriodSumsQuery& q, Chart& chart)
+// Lines::Each answers false, having added nothing, when a line's amount
+// cannot be summed here exactly.
+bool readFigures(db::Connection& conn, const PeriodSumsQuery& q, Chart& chart, Lines lines)
 {
     const bool daily = q.day.isValid();
     QString sql = QStringLiteral(
@@ -185,84 +266,153 @@ void readFigures(db::Connection& conn, const PeriodSumsQuery& q, Chart& chart)
             sql += QStringLiteral(" AND e.fCurrencyId = ?");
             params << q.currencyId;
         }
-        sql += linesGroup();
+        sql += linesGroup(lines);
+    };
+    // The period's lines, within the stretch of its voucher ids.
+    auto periodLines = [&](const QString& kind, const QString& conditions, const QVariantList& values) {
+        const auto stretch = periodStretch(conn, q.year, q.period);
+        if (!stretch)
+            return;
+        sql += linesSelect(kind, lines) + QStringLiteral(" AND v.fYear = ? AND v.fPeriod = ?") + conditions
+               + QStringLiteral(" AND e.fInterId >= ? AND e.fInterId <= ?");
+        params << q.year << q.period << values << stretch->first << stretch->second;
+        lineConditions();
     };
     // Days as text, so a stored date with or without a time of day compares
     // alike on both stores.
     const QString day = q.day.toString(QStringLiteral("yyyy-MM-dd"));
     if (daily) {
-        sql += linesSelect(QStringLiteral("2")) + QStringLiteral(" AND v.fDate >= ? AND v.fDate < ?");
+        sql += linesSelect(QStringLiteral("2"), lines) + QStringLiteral(" AND v.fDate >= ? AND v.fDate < ?");
         params << day << q.day.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
         lineConditions();
-        if (q.year != 0) {
-            sql += linesSelect(QStringLiteral("1"))
-                   + QStringLiteral(" AND v.fYear = ? AND v.fPeriod = ? AND v.fDate < ?") + periodLinesRange();
-            params << q.year << q.period << day << q.year << q.period << q.year << q.period;
-            lineConditions();
-        }
+        if (q.year != 0)
+            periodLines(QStringLiteral("1"), QStringLiteral(" AND v.fDate < ?"), {day});
     } else if (q.withUnposted) {
-        sql += linesSelect(QStringLiteral("1"))
-               + QStringLiteral(" AND v.fYear = ? AND v.fPeriod = ? AND (v.fPosted = 0 OR v.fPosted IS NULL)")
-               + periodLinesRange();
-        params << q.year << q.period << q.year << q.period << q.year << q.period;
-        lineConditions();
+        periodLines(QStringLiteral("1"), QStringLiteral(" AND (v.fPosted = 0 OR v.fPosted IS NULL)"), {});
     }
+
     Ancestors ancestors(chart);
-    Rows r(conn, sql, params);
-    while (r.next()) {
-        if (r.value(1).isNull())
-            continue;
-        const int kind = r.value(0).toInt();
-        const qint64 account = r.value(1).toLongLong();
-        const qint64 detail = r.value(2).toLongLong(); // NULL as 0
+    auto addLines = [&](const LineGroup& g) {
         PeriodFigures p;
-        if (kind == 0) {
-            const auto at = chart.index.constFind(account);
-            if (at == chart.index.constEnd())
-                continue;
-            // A day's report takes the opening balance only.
-            for (int i = 0; i < (daily ? 1 : 5); ++i) {
-                p.f[i] = amount(r, 5 + i);
-                p.y[i] = amount(r, 10 + i);
-            }
-            addTo(chart.accounts[*at], detail, p);
-            continue;
-        }
         // Lines: the period's and the year's turnover (the earlier days and
         // the day for a day's report), never the opening balance.
-        const int debit = daily && kind == 2 ? 3 : 1;
+        const int debit = daily && g.kind == 2 ? 3 : 1;
         const int credit = debit + 1;
-        const bool debitSide = r.value(3).toInt() == 1, creditSide = r.value(4).toInt() == 1;
-        p.f[debit] = amount(r, 5);
-        p.f[credit] = amount(r, 6);
-        const Decimal transaction = amount(r, 7);
-        if (debitSide)
-            p.y[debit] = transaction;
-        if (creditSide)
-            p.y[credit] = transaction;
+        p.f[debit] = g.debit;
+        p.f[credit] = g.credit;
+        if (g.debitSide)
+            p.y[debit] = g.transaction;
+        if (g.creditSide)
+            p.y[credit] = g.transaction;
         if (!daily) {
             p.f[3] = p.f[1];
             p.f[4] = p.f[2];
             p.y[3] = p.y[1];
             p.y[4] = p.y[2];
         }
-        const qint64 lines = daily && kind == 2 ? r.value(8).toLongLong() : 0;
+        const qint64 count = daily && g.kind == 2 ? g.count : 0;
         auto add = [&](Account& a, qint64 d) {
             addTo(a, d, p);
-            if (!daily || kind != 2)
+            if (!daily || g.kind != 2)
                 return;
             a.hasDayLines = true;
-            if (debitSide)
-                a.debitLines += lines;
-            if (creditSide)
-                a.creditLines += lines;
+            if (g.debitSide)
+                a.debitLines += count;
+            if (g.creditSide)
+                a.creditLines += count;
         };
-        const auto own = chart.index.constFind(account);
+        const auto own = chart.index.constFind(g.account);
         if (own != chart.index.constEnd())
-            add(chart.accounts[*own], detail);
-        for (int up : ancestors.of(account))
+            add(chart.accounts[*own], g.detail);
+        for (int up : ancestors.of(g.account))
             add(chart.accounts[up], 0);
+    };
+    auto addBalance = [&](qint64 account, qint64 detail, const std::function<QVariant(int)>& value) {
+        const auto at = chart.index.constFind(account);
+        if (at == chart.index.constEnd())
+            return;
+        PeriodFigures p;
+        // A day's report takes the opening balance only.
+        for (int i = 0; i < (daily ? 1 : 5); ++i) {
+            p.f[i] = amount(value(5 + i));
+            p.y[i] = amount(value(10 + i));
+        }
+        addTo(chart.accounts[*at], detail, p);
+    };
+
+    if (lines == Lines::Grouped) {
+        Rows r(conn, sql, params);
+        while (r.next()) {
+            if (r.value(1).isNull())
+                continue;
+            const int kind = r.value(0).toInt();
+            const qint64 account = r.value(1).toLongLong();
+            const qint64 detail = r.value(2).toLongLong(); // NULL as 0
+            if (kind == 0) {
+                addBalance(account, detail, [&](int c) { return r.value(c); });
+                continue;
+            }
+            LineGroup g;
+            g.kind = kind;
+            g.account = account;
+            g.detail = detail;
+            g.debitSide = r.value(3).toInt() == 1;
+            g.creditSide = r.value(4).toInt() == 1;
+            g.debit = amount(r.value(5));
+            g.credit = amount(r.value(6));
+            g.transaction = amount(r.value(7));
+            g.count = r.value(8).toLongLong();
+            addLines(g);
+        }
+        return true;
     }
+
+    // Each line: the balance rows are kept until every line was summed, so a
+    // line that cannot be summed here leaves the chart as it was.
+    struct Balance {
+        qint64 account, detail;
+        QVector<QVariant> values;
+    };
+    QVector<Balance> balances;
+    QHash<LineKey, LineGroup> groups;
+    Rows r(conn, sql, params);
+    while (r.next()) {
+        const QVariant accountValue = r.value(1);
+        if (accountValue.isNull())
+            continue;
+        const int kind = r.value(0).toInt();
+        const qint64 account = accountValue.toLongLong();
+        const qint64 detail = r.value(2).toLongLong(); // NULL as 0
+        if (kind == 0) {
+            Balance b{account, detail, {}};
+            b.values.reserve(15);
+            for (int c = 0; c < 15; ++c)
+                b.values << (c < 5 ? QVariant() : r.value(c));
+            balances << b;
+            continue;
+        }
+        const int sides = (r.value(3).toInt() == 1 ? 1 : 0) | (r.value(4).toInt() == 1 ? 2 : 0);
+        Decimal debit, credit, transaction;
+        if (!lineAmount(r.value(5), debit) || !lineAmount(r.value(6), credit) || !lineAmount(r.value(7), transaction))
+            return false;
+        LineGroup& g = groups[LineKey{kind, account, detail, sides}];
+        if (g.count == 0) {
+            g.kind = kind;
+            g.account = account;
+            g.detail = detail;
+            g.debitSide = sides & 1;
+            g.creditSide = sides & 2;
+        }
+        g.debit += debit;
+        g.credit += credit;
+        g.transaction += transaction;
+        ++g.count;
+    }
+    for (const Balance& b : balances)
+        addBalance(b.account, b.detail, [&](int c) { return b.values.at(c); });
+    for (const LineGroup& g : std::as_const(groups))
+        addLines(g);
+    return true;
 }
 
 // Sort key of an item record: class, then the item code bytewise, then the id.
@@ -288,7 +438,10 @@ void periodSums(db::Connection& conn, const PeriodSumsQuery& q, const std::funct
         Chart chart = readChart(conn, q);
         if (chart.accounts.isEmpty())
             return;
-        readFigures(conn, q, chart);
+        // The embedded store's lines are summed here, unless one of them
+        // holds an amount only the store's exact sum takes alike.
+        if (conn.backend().kind() != QLatin1String("sqlite") || !readFigures(conn, q, chart, Lines::Each))
+            readFigures(conn, q, chart, Lines::Grouped);
         const QVector<Account>& accounts = chart.accounts;
 
         QHash<qint64, QVector<CombinationItem>> items;

@@ -119,6 +119,35 @@ TEST_F(AccountSumTest, CurrencyZeroSumsEveryCurrencyAndAnotherTakesItsOwnRowsOnl
               QStringList({"1001|0|0|0|||0|0|34|0|34|0|0|34|0|34", "1002.02|0|0|0|||100|10|0|10|0|100|10|0|10|0"}));
 }
 
+// The period's lines are summed exactly, many lines to an account and side,
+// the transaction amounts to the sides their lines are on; a line holding
+// more places than amounts keep is summed before the one rounding (the
+// embedded store keeps such a figure; PostgreSQL rounds it when written).
+TEST_F(AccountSumTest, UnpostedLinesAreSummedExactlyPerSideAndRoundedOnce)
+{
+    for (int i = 0; i < 30; ++i) {
+        Header h{.number = i + 1, .status = 0};
+        voucher(h, {Line{kBankAbc, i % 2 ? "0.1" : "0.2", "0", 2, "0.03"}, Line{kBankAbc, "0", "0.7", 2, "0.11"},
+                    Line{kCash, "0.4", "0"}, Line{kCash, "0", i % 2 ? "0" : "0.1"}});
+    }
+    // Debit 15 x 0.1 + 15 x 0.2, credit 30 x 0.7; transaction amounts 30 x 0.03 and 30 x 0.11.
+    EXPECT_EQ(sums(kSum1, 1, 0, 0, QString(), QString()),
+              QStringList({"1001|0|0|0|||0|12|1.5|12|1.5|0|12|1.5|12|1.5",
+                           "1002|0|0|0|||0|4.5|21|4.5|21|0|0.9|3.3|0.9|3.3",
+                           "1002.02|0|0|0|||0|4.5|21|4.5|21|0|0.9|3.3|0.9|3.3"}));
+
+    Header h{.number = 31, .date = QDate(2009, 3, 5), .status = 0};
+    voucher(h, {Line{kBankAbc, "1", "0"}, Line{kBankAbc, "1", "0"}, Line{kCash, "0", "2"}});
+    c.execute("UPDATE tblVoucherEntry SET fJF = 0.0000004, fYBAmount = 0.0000004 WHERE fAccountId = ? "
+              "AND fInterId IN (SELECT fInterId FROM tblVoucher WHERE fPeriod = 3)",
+              {kBankAbc});
+    // Two lines of 0.0000004: 0.0000008 rounds to 0.000001 where the store
+    // keeps the seventh place; each line rounds to 0 where it does not.
+    const QString sum = server.isPostgres() ? QStringLiteral("0") : QStringLiteral("0.000001");
+    EXPECT_EQ(sums(kSum1, 1, 0, 0, QString(), QString(), 2009, 3).value(1),
+              QStringLiteral("1002|0|0|0|||0|%1|0|%1|0|0|%1|0|%1|0").arg(sum));
+}
+
 TEST_F(AccountSumTest, ItemRecordsPerClassAndPerCombination)
 {
     items();
