@@ -1,6 +1,7 @@
 #include "components/ledger-reports/general/generalledger.h"
 
 #include "components/ledger-reports/shared/balancecells.h"
+#include "components/ledger-reports/shared/callsahead.h"
 #include "components/ledger-reports/shared/gridlook.h"
 #include "database/procedures/ledgerfilter.h"
 #include "platform/ui/listgrid.h"
@@ -10,6 +11,8 @@ namespace qz::ledger {
 namespace {
 
 constexpr int kCols = 17;
+// Period keys read ahead while one is shown.
+constexpr int kCallsAhead = 3;
 
 // The fields of a record set, looked up once per key.
 struct Fields {
@@ -215,13 +218,22 @@ int runGeneralLedger(db::Connection& conn, const GeneralLedgerChoice& choice, ui
     int added = 0;
     const int lastCol = grid.cols() - 1;
     int restRow = -1;
+    const QVector<PeriodKey> keys =
+        usedPeriodKeys(periodKey(choice.startYear, choice.startPeriod), periodKey(choice.endYear, choice.endPeriod));
+    QVector<QVariantList> calls;
+    for (const PeriodKey& key : keys)
+        calls << QVariantList{qlonglong(key.key / 100), qlonglong(key.period()), qlonglong(choice.includeUnposted),
+                              qlonglong(choice.itemRows), qlonglong(choice.currencyId), choice.accountFilter,
+                              recordFilter};
+    // With the unposted vouchers each call sums its period's lines, which
+    // takes the server far longer than showing the records: the next keys'
+    // calls run meanwhile on connections of their own. Posted figures come
+    // from the balances at once, where extra connections would only cost.
+    CallsAhead answers(conn, procedure, calls, choice.includeUnposted ? kCallsAhead : 0);
     try {
-        for (const PeriodKey& key :
-             usedPeriodKeys(periodKey(choice.startYear, choice.startPeriod), periodKey(choice.endYear, choice.endPeriod))) {
-            const db::ProcResult result =
-                conn.call(procedure, {qlonglong(key.key / 100), qlonglong(key.period()), qlonglong(choice.includeUnposted),
-                                      qlonglong(choice.itemRows), qlonglong(choice.currencyId), choice.accountFilter,
-                                      recordFilter});
+        for (int k = 0; k < keys.size(); ++k) {
+            const PeriodKey& key = keys.at(k);
+            const db::ProcResult result = answers.take(k);
             if (result.resultSets.isEmpty())
                 continue;
             const db::Recordset& rs = result.resultSets.first();

@@ -1,0 +1,59 @@
+#pragma once
+// Calls of one procedure, one per period key, answered in key order while the
+// calls after the current one already run on connections of their own.
+//
+// A report that calls its procedure once for every used period key shows a
+// key's records before it calls for the next key; the server then works one
+// call at a time. Here a few worker threads, each on its own connection to
+// the same database, take the next calls not yet taken, at most as many keys
+// ahead of the one being shown as there are workers, so that no more than
+// that many answers are held at once. take(i) answers call i: read ahead by
+// a worker, or made there and then on the caller's connection when no worker
+// took it yet. A worker that cannot connect, or whose call fails, leaves its
+// call to the caller's connection, so the caller meets every failure just as
+// it would have without workers. The calls only read; each is the same call
+// the caller would make, with the same arguments.
+#include "platform/db/connection.h"
+
+#include <QString>
+#include <QVector>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace qz::ledger {
+
+class CallsAhead {
+public:
+    // workers 0 makes every call on the caller's connection.
+    CallsAhead(db::Connection& conn, const QString& procedure, QVector<QVariantList> calls, int workers);
+    // Stops the workers (a call under way is finished first) and waits for them.
+    ~CallsAhead();
+    CallsAhead(const CallsAhead&) = delete;
+    CallsAhead& operator=(const CallsAhead&) = delete;
+
+    int count() const { return int(calls_.size()); }
+    // The answer of call i, taken in order from 0. Throws the call's DbError.
+    db::ProcResult take(int i);
+
+private:
+    enum class State { Waiting, Running, Done, LeftToCaller };
+    void work();
+
+    db::Connection& conn_;
+    const QString procedure_;
+    const QVector<QVariantList> calls_;
+    const db::ConnectionInfo info_;
+    const int ahead_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    QVector<State> state_;
+    QVector<std::optional<db::ProcResult>> answers_;
+    int taken_ = 0; // calls answered to the caller
+    bool stop_ = false;
+    std::vector<std::thread> workers_;
+};
+
+} // namespace qz::ledger
