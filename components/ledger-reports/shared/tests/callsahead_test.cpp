@@ -1,0 +1,92 @@
+// Calls read ahead on worker connections answer exactly what the calls made
+// one at a time on the run's connection answer, in key order; a call that
+// fails reaches the caller with its own error, and the calls after it still
+// answer.
+#include "components/ledger-reports/shared/callsahead.h"
+#include "components/ledger-reports/tests/ledgerfixture.h"
+#include "database/procedures/ledgerfilter.h"
+
+#include <gtest/gtest.h>
+
+using namespace qz;
+using namespace qz::ledger;
+using namespace qz::ledger::testing;
+
+namespace {
+
+class CallsAheadTest : public LedgerSetTest {
+protected:
+    // Every record set of an answer, one text per row.
+    static QStringList rowsOf(const db::ProcResult& r)
+    {
+        QStringList out;
+        for (const db::Recordset& rs : r.resultSets)
+            for (int i = 0; i < rs.count(); ++i) {
+                QStringList cells;
+                for (const QVariant& v : rs.row(i))
+                    cells << v.toString();
+                out << cells.join('|');
+            }
+        return out;
+    }
+    QVariantList args(int period, const QString& filter) const
+    {
+        return {2009, period, 1, 0, 0, filter, database::ledgerfilter::recordFilterText(false)};
+    }
+};
+
+TEST_F(CallsAheadTest, AnswersInKeyOrderAsTheCallsOneAtATimeAndFailuresReachTheCaller)
+{
+    for (int period = 1; period <= 9; ++period)
+        for (int n = 0; n < period; ++n)
+            unposted(QDate(2009, period, 3 + n), kBankIcbc3, kRevenue, QString::number(period * 10 + n) + ".25");
+    const QString filter = database::ledgerfilter::accountFilterText("", "", false, 1, 9);
+    const QString procedure = QStringLiteral("sp_WQ_AccountSum1");
+    QVector<QVariantList> calls;
+    for (int period = 1; period <= 9; ++period)
+        calls << args(period, period == 5 ? QStringLiteral("; DROP TABLE tblVoucher") : filter);
+
+    QStringList alone;
+    QString refused;
+    for (const QVariantList& call : calls) {
+        try {
+            alone << rowsOf(c.call(procedure, call)).join('\n');
+        } catch (const db::DbError& e) {
+            refused = e.text();
+            alone << QStringLiteral("refused");
+        }
+    }
+    ASSERT_FALSE(refused.isEmpty());
+
+    for (int workers : {0, 1, 3, 12}) {
+        CallsAhead ahead(c, procedure, calls, workers);
+        QStringList answers;
+        for (int i = 0; i < ahead.count(); ++i) {
+            try {
+                answers << rowsOf(ahead.take(i)).join('\n');
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.text(), refused);
+                answers << QStringLiteral("refused");
+            }
+        }
+        EXPECT_EQ(answers, alone) << workers << " workers";
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblVoucher"), "45");
+}
+
+TEST_F(CallsAheadTest, LeavingEarlyStopsTheWorkers)
+{
+    for (int period = 1; period <= 6; ++period)
+        unposted(QDate(2009, period, 3), kBankIcbc3, kRevenue, "1");
+    QVector<QVariantList> calls;
+    for (int period = 1; period <= 6; ++period)
+        calls << args(period, database::ledgerfilter::accountFilterText("", "", false, 1, 9));
+    {
+        CallsAhead ahead(c, QStringLiteral("sp_WQ_AccountSum1"), calls, 3);
+        EXPECT_EQ(rowsOf(ahead.take(0)).size(), 4); // 1002, 1002.01, 1002.01.03, 6001
+    }
+    // The run's connection serves on at once.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblVoucher"), "6");
+}
+
+} // namespace
