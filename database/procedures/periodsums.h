@@ -6,8 +6,11 @@
 // records under each account on request.
 //
 // Every statement is a plain read with bound values; the summing happens in
-// Decimal here (the lines of the period reach it already summed per account
-// and item combination by the server's exact sum). Ancestors are found by
+// Decimal here. On PostgreSQL the lines of the period reach it already summed
+// per account and item combination by the server's exact sum; the embedded
+// store hands them one by one and they are summed here, unless a line holds
+// an amount that is not exactly six places, when the store's exact sum of
+// each group is taken instead. Ancestors are found by
 // code: the accounts whose code followed by "." begins the line account's
 // code, compared as texts, never as a pattern.
 #include "platform/db/connection.h"
