@@ -102,9 +102,11 @@ const QString kParams = QStringLiteral(
 // The movements of the vouchers' lines, summed per key and signed: each
 // key's sums on the key itself and on the key of each parent account. The
 // parents are found by code, once per account: every "." at position k of
-// the account's code ends the code of a parent, looked up through the index
-// of the codes (one look-up per "."; a join of the positions back to the
-// sums would let the planner scan them over).
+// the account's code ends the code of a parent, joined to the chart by the
+// code. A join, not a value looked up per row: a server's planner prices
+// such a look-up per row of its guess of the recursion's size and, above a
+// cost, compiles the statement to machine code first, which took longer
+// than the batch's whole work.
 const QString kMovements = QStringLiteral("WITH RECURSIVE ") + kParams + QStringLiteral(
     ", grouped AS ("
     "SELECT COALESCE(e.fAccountId, 0) AS fAccountId, COALESCE(e.fCurrencyId, 0) AS fCurrencyId, "
@@ -119,11 +121,11 @@ const QString kMovements = QStringLiteral("WITH RECURSIVE ") + kParams + QString
     "anc (fNumber, k, fCurrencyId, fJF, fDF, fInYB, fOutYB) AS ("
     "SELECT fNumber, 2, fCurrencyId, fJF, fDF, fInYB, fOutYB FROM lines WHERE fNumber IS NOT NULL "
     "UNION ALL SELECT fNumber, k + 1, fCurrencyId, fJF, fDF, fInYB, fOutYB FROM anc WHERE k < length(fNumber)), "
-    "parents AS (SELECT (SELECT up.fItemId FROM tblAccount up WHERE lower(up.fNumber) = lower(substr(anc.fNumber, 1, anc.k - 1)) "
-    "AND up.fNumber = substr(anc.fNumber, 1, anc.k - 1)) AS fAccountId, fCurrencyId, fJF, fDF, fInYB, fOutYB "
-    "FROM anc WHERE substr(anc.fNumber, anc.k, 1) = '.'), "
+    "parents AS (SELECT up.fItemId AS fAccountId, anc.fCurrencyId, anc.fJF, anc.fDF, anc.fInYB, anc.fOutYB "
+    "FROM anc JOIN tblAccount up ON lower(up.fNumber) = lower(substr(anc.fNumber, 1, anc.k - 1)) "
+    "AND up.fNumber = substr(anc.fNumber, 1, anc.k - 1) WHERE substr(anc.fNumber, anc.k, 1) = '.'), "
     "moves AS (SELECT fAccountId, fCurrencyId, fDetailId, fJF, fDF, fInYB, fOutYB FROM lines "
-    "UNION ALL SELECT fAccountId, fCurrencyId, 0, fJF, fDF, fInYB, fOutYB FROM parents WHERE fAccountId IS NOT NULL) ");
+    "UNION ALL SELECT fAccountId, fCurrencyId, 0, fJF, fDF, fInYB, fOutYB FROM parents) ");
 
 const QString kKey = QStringLiteral("(fYear, fPeriod, fAccountId, fCurrencyId, fDetailId)");
 
