@@ -53,7 +53,7 @@ const QString kReadSettings = QStringLiteral(
 
 // The batch's vouchers (%2: their ids matched against one bound id list), each with
 // whether its date lies within its year and period and whether a line keeps
-// a quantity.
+// a quantity (columns kInPeriodColumn, kHasQtyColumn after the header's).
 const QString kReadVouchers = QStringLiteral(
     "SELECT %1, "
     "CASE WHEN EXISTS (SELECT 1 FROM tblPeriod p WHERE p.fTypeId = 1 AND p.fYear = v.fYear "
@@ -61,6 +61,8 @@ const QString kReadVouchers = QStringLiteral(
     "CASE WHEN EXISTS (SELECT 1 FROM tblVoucherEntry e WHERE e.fInterId = v.fInterId "
     "AND ROUND(COALESCE(e.fQty, 0), 6) <> 0) THEN 1 ELSE 0 END AS fHasQty "
     "FROM tblVoucher v LEFT JOIN tblVoucherKey k ON k.fItemId = v.fKey WHERE %2");
+constexpr int kInPeriodColumn = 9;
+constexpr int kHasQtyColumn = 10;
 
 // The state change, guarded by the state it was decided on: the voucher
 // still lies in the year and period given, within their calendar dates.
@@ -322,7 +324,7 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
         }
         QHash<qint64, int> rowOf;
         for (int r = 0; r < rs.count(); ++r)
-            rowOf.insert(rs.toInt64(r, QStringLiteral("fInterId")), r);
+            rowOf.insert(db::Recordset::toInt64(rs.value(r, 0)), r);
 
         QVector<db::Step> steps;
         QVector<int> accepted;
@@ -334,11 +336,11 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
             // A voucher dated outside the current period's calendar dates,
             // or kept under another year or period than the current one, is
             // not moved: its balances would land outside the current period.
-            if (at == rowOf.constEnd() || rs.toInt(*at, QStringLiteral("fInPeriod")) != 1) {
+            if (at == rowOf.constEnd() || db::Recordset::toInt64(rs.value(*at, kInPeriodColumn)) != 1) {
                 o.refusal = outside;
                 continue;
             }
-            const VoucherHeader v = voucherHeaderFrom(rs, *at);
+            const VoucherHeader v = voucherHeaderAt(rs, *at);
             if (v.year != *year || v.period != *period) {
                 o.refusal = outside;
                 continue;
@@ -366,7 +368,7 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
             taken.insert(v.interId);
             accepted << i;
             acceptedIds << v.interId;
-            anyQty = anyQty || rs.toInt(*at, QStringLiteral("fHasQty")) == 1;
+            anyQty = anyQty || db::Recordset::toInt64(rs.value(*at, kHasQtyColumn)) == 1;
         }
         pending.clear();
         if (speculated) {
@@ -400,7 +402,7 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
 
         QSet<qint64> markedIds;
         for (int r = 0; r < marked.count(); ++r)
-            markedIds.insert(marked.toInt64(r, QStringLiteral("fInterId")));
+            markedIds.insert(db::Recordset::toInt64(marked.value(r, 0)));
         bool all = true;
         for (int i : accepted)
             all = all && markedIds.contains(ids[i]);
