@@ -1,6 +1,7 @@
 #include "common/inusemark.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/idlesessions.h"
 
 #include <memory>
 
@@ -8,9 +9,18 @@ namespace qz::common {
 
 namespace {
 
-std::unique_ptr<db::Connection>& mark()
+// While logged in, the program's closed connections keep their server
+// sessions for a moment (the next report or window reuses one instead of
+// logging in again): the set is in use anyway through the mark's own
+// session, so another desktop's in-use test sees nothing new.
+struct Mark {
+    db::Connection conn;
+    db::KeepIdleSessions sessions;
+};
+
+std::unique_ptr<Mark>& mark()
 {
-    static std::unique_ptr<db::Connection> held;
+    static std::unique_ptr<Mark> held;
     return held;
 }
 
@@ -18,9 +28,9 @@ std::unique_ptr<db::Connection>& mark()
 
 void holdSetInUse(const QString& connectionString)
 {
-    auto next = std::make_unique<db::Connection>();
+    auto next = std::make_unique<Mark>();
     try {
-        next->open(connectionString);
+        next->conn.open(connectionString);
     } catch (const db::DbError&) {
         return;
     }
@@ -34,7 +44,7 @@ void releaseSetInUse()
 
 bool setInUseHeld()
 {
-    return mark() && mark()->isOpen();
+    return mark() && mark()->conn.isOpen();
 }
 
 } // namespace qz::common

@@ -61,6 +61,7 @@
 //                       the tests); without them the PostgreSQL cases skip
 #include "bench/demoset.h"
 #include "bench/memory.h"
+#include "common/inusemark.h"
 #include "components/ledger-reports/balance/frmfind10.h"
 #include "components/ledger-reports/balance/frmfind8.h"
 #include "components/ledger-reports/balance/frmresult10.h"
@@ -254,7 +255,12 @@ struct BenchSet {
         conn.execute(QStringLiteral("ANALYZE"));
         year = conn.query(QStringLiteral("SELECT MIN(fYear) AS y FROM tblVoucher")).toInt(0, QStringLiteral("y"));
         ledger::state().init(cs, QStringLiteral("Qz财务管理系统"), QStringLiteral("1"), QDir::tempPath());
+        // Logged into the set, as the finance program is while its reports run.
+        common::holdSetInUse(cs);
     }
+    ~BenchSet() { common::releaseSetInUse(); }
+    BenchSet(const BenchSet&) = delete;
+    BenchSet& operator=(const BenchSet&) = delete;
     fixture::TempServer server;
     QString cs;
     db::Connection conn;

@@ -8,10 +8,11 @@
 // Connection::open() with the same key takes it back, prepared statements
 // and all.
 //
-// Sessions are kept only while a KeepIdleSessions object lives (a report
-// run): a session parked by one program would make another desktop's check
-// "is this database in use" see a user, so nothing stays parked between
-// runs. Only sessions of the program's main thread are kept, at most a few
+// Sessions are kept only while a KeepIdleSessions object lives: a report
+// run, or a logged-in operator (whose program holds the set's in-use mark,
+// so another desktop's check "is this database in use" sees a user anyway).
+// Outside those a parked session would be the only sign of a user, so
+// nothing stays parked. Only sessions of the program's main thread are kept, at most a few
 // per key and for a few seconds. The pool is emptied when the last
 // KeepIdleSessions ends, before a database is
 // dropped, renamed, restored over or asked whether it is in use (our own
