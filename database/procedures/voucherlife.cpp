@@ -42,9 +42,9 @@ QVector<qint64> auditVoucherBatch(db::Connection& conn, const QVector<qint64>& i
     if (ids.isEmpty())
         return {};
     const db::Recordset rs = conn.query(
-        QStringLiteral("UPDATE tblVoucher SET fStatus = 1, fChecker = ? WHERE fInterId IN (%1) "
+        QStringLiteral("UPDATE tblVoucher SET fStatus = 1, fChecker = ? WHERE %1 "
                        "AND COALESCE(fStatus, 0) <> 1 AND COALESCE(fCancellation, 0) = 0 RETURNING fInterId")
-            .arg(conn.backend().idListQuery()),
+            .arg(conn.backend().inIdList(QStringLiteral("fInterId"))),
         {user ? QVariant(*user) : QVariant(), db::idListText(ids)});
     QVector<qint64> out;
     out.reserve(rs.count());

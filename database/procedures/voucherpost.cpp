@@ -51,32 +51,40 @@ const QString kReadSettings = QStringLiteral(
     "(SELECT fValue FROM tblSystemInfo WHERE fTypeId = 53 LIMIT 1) AS fCurrentYear, "
     "(SELECT fValue FROM tblSystemInfo WHERE fTypeId = 54 LIMIT 1) AS fCurrentPeriod");
 
-// The batch's vouchers (%2: the id list of one bound value), each with
+// The batch's vouchers (%2: their ids matched against one bound id list), each with
 // whether its date lies within its year and period and whether a line keeps
-// a quantity.
+// a quantity (columns kInPeriodColumn, kHasQtyColumn after the header's).
 const QString kReadVouchers = QStringLiteral(
     "SELECT %1, "
     "CASE WHEN EXISTS (SELECT 1 FROM tblPeriod p WHERE p.fTypeId = 1 AND p.fYear = v.fYear "
     "AND p.fPeriod = v.fPeriod AND p.fStartDate <= v.fDate AND p.fEndDate > v.fDate) THEN 1 ELSE 0 END AS fInPeriod, "
     "CASE WHEN EXISTS (SELECT 1 FROM tblVoucherEntry e WHERE e.fInterId = v.fInterId "
     "AND ROUND(COALESCE(e.fQty, 0), 6) <> 0) THEN 1 ELSE 0 END AS fHasQty "
-    "FROM tblVoucher v LEFT JOIN tblVoucherKey k ON k.fItemId = v.fKey WHERE v.fInterId IN (%2)");
+    "FROM tblVoucher v LEFT JOIN tblVoucherKey k ON k.fItemId = v.fKey WHERE %2");
+constexpr int kInPeriodColumn = 9;
+constexpr int kHasQtyColumn = 10;
 
 // The state change, guarded by the state it was decided on: the voucher
 // still lies in the year and period given, within their calendar dates.
 // Answers the vouchers changed. Bound: (the poster,) the id list, the year
 // and the period.
 // The year and the period are bound, or (%2, %3) read from the settings by
-// the statement itself.
+// the statement itself. The vouchers are reached through their ids alone:
+// the year and the period are tested through COALESCE, which no index of
+// them serves, and the calendar is a value looked up per voucher, not a
+// join a planner could start from (misled by the counts of a set just
+// filled, it would otherwise walk the period's vouchers through the index
+// of the period or of the date); a voucher without a year or a period has
+// no calendar row either.
 const QString kInPeriodGuard = QStringLiteral(
-    " AND fYear = %2 AND fPeriod = %3 AND EXISTS (SELECT 1 FROM tblPeriod p WHERE p.fTypeId = 1 "
-    "AND p.fYear = tblVoucher.fYear AND p.fPeriod = tblVoucher.fPeriod AND p.fStartDate <= tblVoucher.fDate "
-    "AND p.fEndDate > tblVoucher.fDate) RETURNING fInterId");
+    " AND COALESCE(fYear, 0) = %2 AND COALESCE(fPeriod, 0) = %3 AND 1 = (SELECT 1 FROM tblPeriod p "
+    "WHERE p.fTypeId = 1 AND p.fYear = tblVoucher.fYear AND p.fPeriod = tblVoucher.fPeriod "
+    "AND p.fStartDate <= tblVoucher.fDate AND p.fEndDate > tblVoucher.fDate LIMIT 1) RETURNING fInterId");
 const QString kMarkPosted = QStringLiteral(
-    "UPDATE tblVoucher SET fPosted = 1, fPoster = ? WHERE fInterId IN (%1) AND COALESCE(fStatus, 0) = 1 "
+    "UPDATE tblVoucher SET fPosted = 1, fPoster = ? WHERE %1 AND COALESCE(fStatus, 0) = 1 "
     "AND COALESCE(fPosted, 0) = 0 AND COALESCE(fCancellation, 0) = 0") + kInPeriodGuard;
 const QString kMarkUnposted = QStringLiteral(
-    "UPDATE tblVoucher SET fPosted = 0, fPoster = 0 WHERE fInterId IN (%1) AND COALESCE(fPosted, 0) <> 0")
+    "UPDATE tblVoucher SET fPosted = 0, fPoster = 0 WHERE %1 AND COALESCE(fPosted, 0) <> 0")
     + kInPeriodGuard;
 
 // The current year and period as a statement reads them from the settings.
@@ -86,26 +94,28 @@ const QString kBound = QStringLiteral("CAST(? AS INTEGER)");
 
 // Bound values of the balance statements, in this order: the sign (1 post,
 // -1 unpost), the year and period, the id list of the vouchers (%1: the
-// backend's query of a list bound as one value).
+// backend's test of the lines' fInterId against a list bound as one value,
+// which reaches the lines through the index of fInterId).
 // In the form that reads the year and the period from the settings, the
 // values bound are the sign and the id list only.
 const QString kParams = QStringLiteral(
-    "params (fSign, fYear, fPeriod) AS (SELECT CAST(? AS INTEGER), %2, %3), "
-    "ids (fId) AS (%1)");
+    "params (fSign, fYear, fPeriod) AS (SELECT CAST(? AS INTEGER), %2, %3)");
 
 // The movements of the vouchers' lines, summed per key and signed: each
 // key's sums on the key itself and on the key of each parent account. The
 // parents are found by code, once per account: every "." at position k of
-// the account's code ends the code of a parent, looked up through the index
-// of the codes (one look-up per "."; a join of the positions back to the
-// sums would let the planner scan them over).
+// the account's code ends the code of a parent, joined to the chart by the
+// code. A join, not a value looked up per row: a server's planner prices
+// such a look-up per row of its guess of the recursion's size and, above a
+// cost, compiles the statement to machine code first, which took longer
+// than the batch's whole work.
 const QString kMovements = QStringLiteral("WITH RECURSIVE ") + kParams + QStringLiteral(
     ", grouped AS ("
     "SELECT COALESCE(e.fAccountId, 0) AS fAccountId, COALESCE(e.fCurrencyId, 0) AS fCurrencyId, "
     "COALESCE(e.fDetailId, 0) AS fDetailId, dec_sum(COALESCE(e.fJF, 0)) AS fJF, dec_sum(COALESCE(e.fDF, 0)) AS fDF, "
     "dec_sum(CASE WHEN ROUND(COALESCE(e.fJF, 0), 6) <> 0 THEN COALESCE(e.fYBAmount, 0) ELSE 0 END) AS fInYB, "
     "dec_sum(CASE WHEN ROUND(COALESCE(e.fDF, 0), 6) <> 0 THEN COALESCE(e.fYBAmount, 0) ELSE 0 END) AS fOutYB "
-    "FROM tblVoucherEntry e JOIN ids ON e.fInterId = ids.fId "
+    "FROM tblVoucherEntry e WHERE %1 "
     "GROUP BY COALESCE(e.fAccountId, 0), COALESCE(e.fCurrencyId, 0), COALESCE(e.fDetailId, 0)), "
     "lines AS (SELECT g.fAccountId, g.fCurrencyId, g.fDetailId, a.fNumber AS fNumber, g.fJF * p.fSign AS fJF, "
     "g.fDF * p.fSign AS fDF, g.fInYB * p.fSign AS fInYB, g.fOutYB * p.fSign AS fOutYB "
@@ -113,11 +123,11 @@ const QString kMovements = QStringLiteral("WITH RECURSIVE ") + kParams + QString
     "anc (fNumber, k, fCurrencyId, fJF, fDF, fInYB, fOutYB) AS ("
     "SELECT fNumber, 2, fCurrencyId, fJF, fDF, fInYB, fOutYB FROM lines WHERE fNumber IS NOT NULL "
     "UNION ALL SELECT fNumber, k + 1, fCurrencyId, fJF, fDF, fInYB, fOutYB FROM anc WHERE k < length(fNumber)), "
-    "parents AS (SELECT (SELECT up.fItemId FROM tblAccount up WHERE lower(up.fNumber) = lower(substr(anc.fNumber, 1, anc.k - 1)) "
-    "AND up.fNumber = substr(anc.fNumber, 1, anc.k - 1)) AS fAccountId, fCurrencyId, fJF, fDF, fInYB, fOutYB "
-    "FROM anc WHERE substr(anc.fNumber, anc.k, 1) = '.'), "
+    "parents AS (SELECT up.fItemId AS fAccountId, anc.fCurrencyId, anc.fJF, anc.fDF, anc.fInYB, anc.fOutYB "
+    "FROM anc JOIN tblAccount up ON lower(up.fNumber) = lower(substr(anc.fNumber, 1, anc.k - 1)) "
+    "AND up.fNumber = substr(anc.fNumber, 1, anc.k - 1) WHERE substr(anc.fNumber, anc.k, 1) = '.'), "
     "moves AS (SELECT fAccountId, fCurrencyId, fDetailId, fJF, fDF, fInYB, fOutYB FROM lines "
-    "UNION ALL SELECT fAccountId, fCurrencyId, 0, fJF, fDF, fInYB, fOutYB FROM parents WHERE fAccountId IS NOT NULL) ");
+    "UNION ALL SELECT fAccountId, fCurrencyId, 0, fJF, fDF, fInYB, fOutYB FROM parents) ");
 
 const QString kKey = QStringLiteral("(fYear, fPeriod, fAccountId, fCurrencyId, fDetailId)");
 
@@ -167,11 +177,11 @@ const QString kQtyBalance = QStringLiteral("WITH ") + kParams + QStringLiteral(
     " * p.fSign AS fQty, "
     "CASE WHEN ROUND(COALESCE(e.fJF, 0), 6) <> 0 THEN 1 ELSE 0 END AS fDebit, "
     "CASE WHEN ROUND(COALESCE(e.fDF, 0), 6) <> 0 THEN 1 ELSE 0 END AS fCredit "
-    "FROM tblVoucherEntry e JOIN ids ON e.fInterId = ids.fId CROSS JOIN params p "
+    "FROM tblVoucherEntry e CROSS JOIN params p "
     "LEFT JOIN tblAccount a ON a.fItemId = e.fAccountId "
     "LEFT JOIN tblMeasureUnit au ON au.fItemId = a.fMeasureUnitId "
     "LEFT JOIN tblMeasureUnit lu ON lu.fItemId = e.fUnitId "
-    "WHERE ROUND(COALESCE(e.fQty, 0), 6) <> 0) "
+    "WHERE %1 AND ROUND(COALESCE(e.fQty, 0), 6) <> 0) "
     "INSERT INTO tblQtyBalance (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBeginQty, fInQty, fOutQty, "
     "fYearInQty, fYearOutQty, fEndQty) "
     "SELECT p.fYear, p.fPeriod, s.fAccountId, s.fCurrencyId, s.fDetailId, 0, s.fIn, s.fOut, s.fIn, s.fOut, 0 "
@@ -216,8 +226,11 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
     const QString outside = post ? QStringLiteral("不能过账本期以外的凭证!") : QStringLiteral("不能反过账本期以外的凭证!");
 
     conn.lockTable(QStringLiteral("tblAccountBal"));
-    const QString list = conn.backend().idListQuery();
-    const QString readVouchers = kReadVouchers.arg(QLatin1String(kVoucherHeaderColumns), list);
+    const db::Backend& backend = conn.backend();
+    const QString readVouchers = kReadVouchers.arg(QLatin1String(kVoucherHeaderColumns),
+                                                   backend.inIdList(QStringLiteral("v.fInterId")));
+    const QString list = backend.inIdList(QStringLiteral("fInterId"));
+    const QString lines = backend.inIdList(QStringLiteral("e.fInterId"));
 
     // The settings and the batch's vouchers in one round trip. A voucher
     // posted alone (the one-voucher procedures) is also marked and moved in
@@ -237,9 +250,9 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
         markParams << db::idListText(ids);
         first << db::Step{QStringLiteral("SAVEPOINT ") + speculation, {}, false}
               << db::Step{(post ? kMarkPosted : kMarkUnposted).arg(list, kCurrentYear, kCurrentPeriod), markParams, true}
-              << db::Step{kAccountBal.arg(list, kCurrentYear, kCurrentPeriod), params, false}
-              << db::Step{kQtyBalance.arg(list, kCurrentYear, kCurrentPeriod), params, false}
-              << db::Step{kProfitAndLoss.arg(list, kCurrentYear, kCurrentPeriod), params, false};
+              << db::Step{kAccountBal.arg(lines, kCurrentYear, kCurrentPeriod), params, false}
+              << db::Step{kQtyBalance.arg(lines, kCurrentYear, kCurrentPeriod), params, false}
+              << db::Step{kProfitAndLoss.arg(lines, kCurrentYear, kCurrentPeriod), params, false};
     }
     bool speculated = speculativeMark >= 0;
     QVector<db::Recordset> read;
@@ -283,9 +296,9 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
     }
 
     const QString mark = (post ? kMarkPosted : kMarkUnposted).arg(list, kBound, kBound);
-    const QString accountBal = kAccountBal.arg(list, kBound, kBound);
-    const QString qtyBalance = kQtyBalance.arg(list, kBound, kBound);
-    const QString profitAndLoss = kProfitAndLoss.arg(list, kBound, kBound);
+    const QString accountBal = kAccountBal.arg(lines, kBound, kBound);
+    const QString qtyBalance = kQtyBalance.arg(lines, kBound, kBound);
+    const QString profitAndLoss = kProfitAndLoss.arg(lines, kBound, kBound);
     const QString logRow = QStringLiteral("INSERT INTO tblOperateLog (fDescription) VALUES (?)");
     const QString savepoint = QStringLiteral("qz_post_batch");
 
@@ -311,7 +324,7 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
         }
         QHash<qint64, int> rowOf;
         for (int r = 0; r < rs.count(); ++r)
-            rowOf.insert(rs.toInt64(r, QStringLiteral("fInterId")), r);
+            rowOf.insert(db::Recordset::toInt64(rs.value(r, 0)), r);
 
         QVector<db::Step> steps;
         QVector<int> accepted;
@@ -323,11 +336,11 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
             // A voucher dated outside the current period's calendar dates,
             // or kept under another year or period than the current one, is
             // not moved: its balances would land outside the current period.
-            if (at == rowOf.constEnd() || rs.toInt(*at, QStringLiteral("fInPeriod")) != 1) {
+            if (at == rowOf.constEnd() || db::Recordset::toInt64(rs.value(*at, kInPeriodColumn)) != 1) {
                 o.refusal = outside;
                 continue;
             }
-            const VoucherHeader v = voucherHeaderFrom(rs, *at);
+            const VoucherHeader v = voucherHeaderAt(rs, *at);
             if (v.year != *year || v.period != *period) {
                 o.refusal = outside;
                 continue;
@@ -355,7 +368,7 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
             taken.insert(v.interId);
             accepted << i;
             acceptedIds << v.interId;
-            anyQty = anyQty || rs.toInt(*at, QStringLiteral("fHasQty")) == 1;
+            anyQty = anyQty || db::Recordset::toInt64(rs.value(*at, kHasQtyColumn)) == 1;
         }
         pending.clear();
         if (speculated) {
@@ -389,7 +402,7 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
 
         QSet<qint64> markedIds;
         for (int r = 0; r < marked.count(); ++r)
-            markedIds.insert(marked.toInt64(r, QStringLiteral("fInterId")));
+            markedIds.insert(db::Recordset::toInt64(marked.value(r, 0)));
         bool all = true;
         for (int i : accepted)
             all = all && markedIds.contains(ids[i]);

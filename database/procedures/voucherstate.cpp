@@ -2,6 +2,8 @@
 
 #include "database/systeminfo.h"
 
+#include <array>
+
 namespace qz::database {
 
 namespace {
@@ -62,19 +64,51 @@ std::optional<qint64> optionalInt(const db::Recordset& rs, int row, const QStrin
     return rs.toInt64(row, field);
 }
 
+namespace {
+
+// The header from the columns at `at` (in the order of kVoucherHeaderColumns).
+VoucherHeader headerOf(const db::Recordset& rs, int row, const std::array<int, 9>& at)
+{
+    auto whole = [&](int i) -> std::optional<qint64> {
+        const QVariant v = rs.value(row, at[i]);
+        if (v.isNull())
+            return std::nullopt;
+        return db::Recordset::toInt64(v);
+    };
+    auto number = [&](int i) { return int(db::Recordset::toInt64(rs.value(row, at[i]))); };
+    VoucherHeader h;
+    h.interId = db::Recordset::toInt64(rs.value(row, at[0]));
+    h.year = whole(1);
+    h.period = whole(2);
+    h.key = whole(3);
+    h.number = whole(4);
+    h.status = number(5);
+    h.posted = number(6);
+    h.cancellation = number(7);
+    h.wordName = db::Recordset::toText(rs.value(row, at[8]));
+    return h;
+}
+
+} // namespace
+
 VoucherHeader voucherHeaderFrom(const db::Recordset& rs, int row)
 {
-    VoucherHeader h;
-    h.interId = rs.toInt64(row, QStringLiteral("fInterId"));
-    h.year = optionalInt(rs, row, QStringLiteral("fYear"));
-    h.period = optionalInt(rs, row, QStringLiteral("fPeriod"));
-    h.key = optionalInt(rs, row, QStringLiteral("fKey"));
-    h.number = optionalInt(rs, row, QStringLiteral("fNum"));
-    h.status = rs.toInt(row, QStringLiteral("fStatus"));
-    h.posted = rs.toInt(row, QStringLiteral("fPosted"));
-    h.cancellation = rs.toInt(row, QStringLiteral("fCancellation"));
-    h.wordName = rs.text(row, QStringLiteral("fWordName"));
-    return h;
+    static const QStringList names{QStringLiteral("fInterId"), QStringLiteral("fYear"),    QStringLiteral("fPeriod"),
+                                   QStringLiteral("fKey"),     QStringLiteral("fNum"),     QStringLiteral("fStatus"),
+                                   QStringLiteral("fPosted"),  QStringLiteral("fCancellation"),
+                                   QStringLiteral("fWordName")};
+    std::array<int, 9> at{};
+    for (int i = 0; i < 9; ++i) {
+        at[i] = rs.indexOf(names[i]);
+        if (at[i] < 0)
+            throw db::DbError(db::kCommandFailed, QStringLiteral("记录集中没有字段 %1").arg(names[i]));
+    }
+    return headerOf(rs, row, at);
+}
+
+VoucherHeader voucherHeaderAt(const db::Recordset& rs, int row)
+{
+    return headerOf(rs, row, {0, 1, 2, 3, 4, 5, 6, 7, 8});
 }
 
 std::optional<VoucherHeader> lockVoucher(db::Connection& conn, qint64 interId)

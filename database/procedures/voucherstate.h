@@ -60,6 +60,9 @@ inline constexpr char kVoucherHeaderColumns[] =
     "v.fInterId, v.fYear, v.fPeriod, v.fKey, v.fNum, v.fStatus, v.fPosted, v.fCancellation, k.fName AS fWordName";
 // The header in row `row` of a query that selects kVoucherHeaderColumns.
 VoucherHeader voucherHeaderFrom(const db::Recordset& rs, int row);
+// The same of a query whose select list begins with kVoucherHeaderColumns,
+// read by position (no look-up of the names: the reads of many rows).
+VoucherHeader voucherHeaderAt(const db::Recordset& rs, int row);
 
 // A whole-number column: nullopt for NULL.
 std::optional<qint64> optionalInt(const db::Recordset& rs, int row, const QString& field);

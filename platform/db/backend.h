@@ -66,6 +66,13 @@ public:
     // JSON array text such as "[3,5,8]": a set of ids passed to a statement
     // as one value.
     virtual QString idListQuery() const = 0;
+    // A condition true when `column` holds one of the ids of one bound JSON
+    // array text (as idListQuery), in the form the engine reaches an index
+    // of the column through, for one id as for thousands.
+    virtual QString inIdList(const QString& column) const
+    {
+        return column + QStringLiteral(" IN (") + idListQuery() + QLatin1Char(')');
+    }
     // Turns portable DDL (INTEGER, SMALLINT, VARCHAR(n), TEXT, NUMERIC(p,s),
     // TIMESTAMP, BLOB) into this backend's spelling.
     virtual QString ddl(const QString& portable) const = 0;

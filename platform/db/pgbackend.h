@@ -41,6 +41,14 @@ public:
     {
         return QStringLiteral("SELECT CAST(value AS BIGINT) AS fId FROM json_array_elements_text(CAST(? AS json))");
     }
+    // An array compared with "= ANY" rather than a joined set: the planner
+    // guesses a set-returning function at a hundred rows whatever it holds
+    // and then hashes the whole table, while an array's elements become the
+    // keys of an index scan.
+    QString inIdList(const QString& column) const override
+    {
+        return column + QStringLiteral(" = ANY(ARRAY(") + idListQuery() + QStringLiteral("))");
+    }
 
     std::unique_ptr<ReadOnlyWatch> beginReadOnly(QSqlDatabase& db, Session& s, int timeoutMs) override;
     void ensureReadOnlyRole(Session& s) override;
