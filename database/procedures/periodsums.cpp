@@ -143,14 +143,15 @@ enum class Lines {
 
 // The lines of vouchers as the figures read them, kind as the given kind
 // (the CASE text given): account, combination, debit side 1/0, credit side
-// 1/0, debit, credit, transaction amount and count, summed per group or one
-// row per line.
+// 1/0, debit, credit, transaction amount and count, summed per group; or one
+// row per line, its sides left 0 (a line is on the side whose amount is not
+// zero, as the group's sides read it).
 QString linesSelect(const QString& kind, Lines lines)
 {
+    // One row per line: its sides are told here by its amounts.
     if (lines == Lines::Each)
         return QStringLiteral(
-                   " UNION ALL SELECT %1, e.fAccountId, e.fDetailId, CASE WHEN e.fJF <> 0 THEN 1 ELSE 0 END, "
-                   "CASE WHEN e.fDF <> 0 THEN 1 ELSE 0 END, e.fJF, e.fDF, e.fYBAmount, NULL, NULL, "
+                   " UNION ALL SELECT %1, e.fAccountId, e.fDetailId, 0, 0, e.fJF, e.fDF, e.fYBAmount, NULL, NULL, "
                    "NULL, NULL, NULL, NULL, NULL FROM tblVoucher v JOIN tblVoucherEntry e ON e.fInterId = v.fInterId "
                    "WHERE (v.fCancellation = 0 OR v.fCancellation IS NULL)")
             .arg(kind);
@@ -221,17 +222,19 @@ bool lineAmount(const QVariant& v, Decimal& out)
     switch (v.typeId()) {
     case QMetaType::Double: {
         // Below 2^32 a double stands for at most one decimal of six places.
-        const double d = v.toDouble();
+        const double d = *static_cast<const double*>(v.constData());
         if (!(std::fabs(d) < 4.0e9))
             return false;
         out = Decimal::fromDouble(d);
         return out.toDouble() == d;
     }
-    case QMetaType::LongLong:
-        if (v.toLongLong() > 9000000000000LL || v.toLongLong() < -9000000000000LL)
+    case QMetaType::LongLong: {
+        const qlonglong n = *static_cast<const qlonglong*>(v.constData());
+        if (n > 9000000000000LL || n < -9000000000000LL)
             return false;
-        out = Decimal((long long)v.toLongLong());
+        out = Decimal((long long)n);
         return true;
+    }
     default:
         if (v.isNull()) {
             out = Decimal();
@@ -375,14 +378,18 @@ bool readFigures(db::Connection& conn, const PeriodSumsQuery& q, Chart& chart, L
     };
     QVector<Balance> balances;
     QHash<LineKey, LineGroup> groups;
+    // The store hands its integers as qlonglong: read without a conversion.
+    auto integer = [](const QVariant& v) -> qint64 {
+        return v.typeId() == QMetaType::LongLong ? *static_cast<const qlonglong*>(v.constData()) : v.toLongLong();
+    };
     Rows r(conn, sql, params);
     while (r.next()) {
         const QVariant accountValue = r.value(1);
         if (accountValue.isNull())
             continue;
-        const int kind = r.value(0).toInt();
-        const qint64 account = accountValue.toLongLong();
-        const qint64 detail = r.value(2).toLongLong(); // NULL as 0
+        const qint64 kind = integer(r.value(0));
+        const qint64 account = integer(accountValue);
+        const qint64 detail = integer(r.value(2)); // NULL as 0
         if (kind == 0) {
             Balance b{account, detail, {}};
             b.values.reserve(15);
@@ -391,13 +398,13 @@ bool readFigures(db::Connection& conn, const PeriodSumsQuery& q, Chart& chart, L
             balances << b;
             continue;
         }
-        const int sides = (r.value(3).toInt() == 1 ? 1 : 0) | (r.value(4).toInt() == 1 ? 2 : 0);
         Decimal debit, credit, transaction;
         if (!lineAmount(r.value(5), debit) || !lineAmount(r.value(6), credit) || !lineAmount(r.value(7), transaction))
             return false;
-        LineGroup& g = groups[LineKey{kind, account, detail, sides}];
+        const int sides = (debit.isZero() ? 0 : 1) | (credit.isZero() ? 0 : 2);
+        LineGroup& g = groups[LineKey{int(kind), account, detail, sides}];
         if (g.count == 0) {
-            g.kind = kind;
+            g.kind = int(kind);
             g.account = account;
             g.detail = detail;
             g.debitSide = sides & 1;
