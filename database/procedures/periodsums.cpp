@@ -145,8 +145,9 @@ enum class Lines {
 // (the CASE text given): account, combination, debit side 1/0, credit side
 // 1/0, debit, credit, transaction amount and count, summed per group; or one
 // row per line, its sides left 0 (a line is on the side whose amount is not
-// zero, as the group's sides read it).
-QString linesSelect(const QString& kind, Lines lines)
+// zero, as the group's sides read it). Not joined (grouped only): every line,
+// for conditions on the lines alone.
+QString linesSelect(const QString& kind, Lines lines, bool joined = true)
 {
     // One row per line: its sides are told here by its amounts.
     if (lines == Lines::Each)
@@ -158,9 +159,10 @@ QString linesSelect(const QString& kind, Lines lines)
     return QStringLiteral(
                " UNION ALL SELECT %1, e.fAccountId, e.fDetailId, CASE WHEN e.fJF <> 0 THEN 1 ELSE 0 END, "
                "CASE WHEN e.fDF <> 0 THEN 1 ELSE 0 END, SUM(e.fJF), SUM(e.fDF), SUM(e.fYBAmount), COUNT(*), NULL, "
-               "NULL, NULL, NULL, NULL, NULL FROM tblVoucher v JOIN tblVoucherEntry e ON e.fInterId = v.fInterId "
-               "WHERE (v.fCancellation = 0 OR v.fCancellation IS NULL)")
-        .arg(kind);
+               "NULL, NULL, NULL, NULL, NULL FROM %2")
+        .arg(kind, joined ? QStringLiteral("tblVoucher v JOIN tblVoucherEntry e ON e.fInterId = v.fInterId "
+                                           "WHERE (v.fCancellation = 0 OR v.fCancellation IS NULL)")
+                          : QStringLiteral("tblVoucherEntry e WHERE 1 = 1"));
 }
 
 QString linesGroup(Lines lines)
@@ -290,6 +292,33 @@ bool readFigures(db::Connection& conn, const PeriodSumsQuery& q, Chart& chart, L
         lineConditions();
         if (q.year != 0)
             periodLines(QStringLiteral("1"), QStringLiteral(" AND v.fDate < ?"), {day});
+    } else if (q.withUnposted && lines == Lines::Grouped && conn.backend().kind() != QLatin1String("sqlite")) {
+        // When every voucher id of the stretch is one of the period's
+        // unposted, uncancelled vouchers (vouchers entered period by period,
+        // none posted yet: the usual case), every line within the stretch is
+        // one of theirs and the lines are summed without joining them to
+        // their vouchers, which takes the server about a third of the work.
+        // Whether it is so is counted in the same statement, so it holds for
+        // the lines it reads; otherwise the joined form runs.
+        const auto stretch = periodStretch(conn, q.year, q.period);
+        if (stretch) {
+            const QString unposted = QStringLiteral(
+                " AND (v.fCancellation = 0 OR v.fCancellation IS NULL) AND v.fYear = ? AND v.fPeriod = ? "
+                "AND (v.fPosted = 0 OR v.fPosted IS NULL)");
+            const qint64 ids = stretch->second - stretch->first + 1;
+            sql = QStringLiteral("WITH s AS MATERIALIZED (SELECT COUNT(*) AS fCount FROM tblVoucher v "
+                                 "WHERE v.fInterId >= ? AND v.fInterId <= ?")
+                  + unposted + QStringLiteral(") ") + sql;
+            params = QVariantList{stretch->first, stretch->second, q.year, q.period} + params;
+            sql += linesSelect(QStringLiteral("1"), lines, false)
+                   + QStringLiteral(" AND (SELECT fCount FROM s) = ? AND e.fInterId >= ? AND e.fInterId <= ?");
+            params << ids << stretch->first << stretch->second;
+            lineConditions();
+            sql += linesSelect(QStringLiteral("1"), lines) + unposted
+                   + QStringLiteral(" AND (SELECT fCount FROM s) <> ? AND e.fInterId >= ? AND e.fInterId <= ?");
+            params << q.year << q.period << ids << stretch->first << stretch->second;
+            lineConditions();
+        }
     } else if (q.withUnposted) {
         periodLines(QStringLiteral("1"), QStringLiteral(" AND (v.fPosted = 0 OR v.fPosted IS NULL)"), {});
     }

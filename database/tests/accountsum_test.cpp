@@ -148,6 +148,54 @@ TEST_F(AccountSumTest, UnpostedLinesAreSummedExactlyPerSideAndRoundedOnce)
               QStringLiteral("1002|0|0|0|||0|%1|0|%1|0|0|%1|0|%1|0").arg(sum));
 }
 
+// The period's unposted lines are those of its unposted, uncancelled
+// vouchers, however the vouchers' ids lie: one among them posted, cancelled,
+// of another period or gone (lines left without their voucher) is never
+// counted, and the others are counted once.
+TEST_F(AccountSumTest, OnlyTheLinesOfThePeriodsUnpostedVouchersAmongItsVoucherIds)
+{
+    struct Case {
+        const char* what;
+        const char* change; // applied to the middle voucher (bound: its id)
+        const char* period1;
+        const char* period2;
+    };
+    const Case cases[] = {
+        {"all unposted", nullptr, "7", ""},
+        {"posted", "UPDATE tblVoucher SET fPosted = 1 WHERE fInterId = ?", "5", ""},
+        {"cancelled", "UPDATE tblVoucher SET fCancellation = 1 WHERE fInterId = ?", "5", ""},
+        {"of period 2", "UPDATE tblVoucher SET fPeriod = 2, fDate = '2009-02-10' WHERE fInterId = ?", "5", "2"},
+        {"gone, lines left", "DELETE FROM tblVoucher WHERE fInterId = ?", "5", ""},
+    };
+    for (const Case& k : cases) {
+        c.execute("DELETE FROM tblVoucherEntry");
+        c.execute("DELETE FROM tblVoucher");
+        qint64 middle = 0;
+        int n = 0;
+        for (const char* amount : {"1", "2", "4"}) {
+            Header h{.number = ++n, .status = 0};
+            const qint64 id = pair(h, kBankIcbc3, kCash, amount);
+            if (n == 2)
+                middle = id;
+        }
+        if (k.change)
+            c.execute(QString::fromLatin1(k.change), {middle});
+        for (int period : {1, 2}) {
+            const QString want = QString::fromLatin1(period == 1 ? k.period1 : k.period2);
+            const QStringList got = sums(kSum1, 1, 0, 0, QString(), QString(), 2009, period);
+            if (want.isEmpty()) {
+                EXPECT_TRUE(got.isEmpty()) << k.what << " period " << period;
+                continue;
+            }
+            EXPECT_EQ(got, QStringList({QStringLiteral("1001|0|0|0|||0|0|%1|0|%1|0|0|%1|0|%1").arg(want),
+                                        QStringLiteral("1002|0|0|0|||0|%1|0|%1|0|0|%1|0|%1|0").arg(want),
+                                        QStringLiteral("1002.01|0|0|0|||0|%1|0|%1|0|0|%1|0|%1|0").arg(want),
+                                        QStringLiteral("1002.01.03|0|0|0|||0|%1|0|%1|0|0|%1|0|%1|0").arg(want)}))
+                << k.what << " period " << period;
+        }
+    }
+}
+
 TEST_F(AccountSumTest, ItemRecordsPerClassAndPerCombination)
 {
     items();

@@ -33,6 +33,7 @@ QThread* g_owner = nullptr; // the thread whose sessions are kept
 bool g_timerPending = false;
 int g_keepers = 0; // live KeepIdleSessions objects (main thread only)
 bool g_exitHooked = false;
+std::vector<std::function<void()>>& g_closers = *new std::vector<std::function<void()>>;
 
 void closeSession(IdleSession& s)
 {
@@ -184,10 +185,21 @@ KeepIdleSessions::~KeepIdleSessions()
         closeIdleConnections();
 }
 
+void onCloseIdleConnections(std::function<void()> closer)
+{
+    QMutexLocker lock(&g_mutex);
+    g_closers.push_back(std::move(closer));
+}
+
 void closeIdleConnections()
 {
     {
         QMutexLocker lock(&g_mutex);
+        const std::vector<std::function<void()>> closers = g_closers;
+        lock.unlock();
+        for (const auto& close : closers)
+            close();
+        lock.relock();
         if (QThread::currentThread() != g_owner)
             return;
     }

@@ -22,6 +22,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -65,7 +66,13 @@ private:
 
 // Closes every kept session (before a database is dropped, renamed or
 // restored over, and when an operator logs out). Sessions kept by another
-// thread than the caller's are left to that thread.
+// thread than the caller's are left to that thread. The closers added with
+// onCloseIdleConnections run first, whatever the thread.
 void closeIdleConnections();
+
+// Adds a closer that closeIdleConnections() calls: for connections kept
+// open between operations elsewhere (a report's worker threads), which must
+// be closed by the time it returns. Closers are never removed.
+void onCloseIdleConnections(std::function<void()> closer);
 
 } // namespace qz::db

@@ -1,35 +1,205 @@
 #include "components/ledger-reports/shared/callsahead.h"
 
+#include "platform/db/idlesessions.h"
+
+#include <QCoreApplication>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
 namespace qz::ledger {
+
+// The worker threads, shared by the runs one after another. A member waits
+// for a run to serve; between runs it keeps its connection for a few
+// seconds, as idle server sessions are kept, and closes it at once when the
+// kept sessions are closed.
+struct CallsAhead::Crew {
+    // As long as the program keeps an idle server session.
+    static constexpr std::chrono::milliseconds kKeep{5000};
+
+    struct Member {
+        std::thread thread;
+        CallsAhead* run = nullptr; // the run to serve, null while idle
+        bool connected = false;    // an open connection kept while idle
+        bool quit = false;
+    };
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::unique_ptr<Member>> members;
+    quint64 closings = 0; // counts the requests to close the kept connections
+    bool hooked = false;
+
+    // Never destroyed: members may still be waiting when statics go.
+    static Crew& get()
+    {
+        static Crew& crew = *new Crew;
+        return crew;
+    }
+
+    // n members serve the run: idle ones first, new ones for the rest.
+    // Answers how many could be started.
+    int enlist(CallsAhead* run, int n)
+    {
+        std::lock_guard lock(mutex);
+        if (!hooked) {
+            hooked = true;
+            db::onCloseIdleConnections([] { get().closeConnections(); });
+            if (QCoreApplication::instance())
+                qAddPostRoutine([] { get().stop(); });
+        }
+        int enlisted = 0;
+        for (const auto& m : members)
+            if (enlisted < n && !m->run && !m->quit) {
+                m->run = run;
+                ++enlisted;
+            }
+        while (enlisted < n) {
+            auto m = std::make_unique<Member>();
+            m->run = run;
+            Member* me = m.get();
+            try {
+                m->thread = std::thread([this, me] { loop(me); });
+            } catch (const std::system_error&) {
+                break; // the caller's connection makes the calls
+            }
+            members.push_back(std::move(m));
+            ++enlisted;
+        }
+        changed.notify_all();
+        return enlisted;
+    }
+
+    // Idle members close their connections; returns when they have.
+    void closeConnections()
+    {
+        std::unique_lock lock(mutex);
+        ++closings;
+        changed.notify_all();
+        changed.wait(lock, [&] {
+            for (const auto& m : members)
+                if (!m->run && m->connected && !m->quit)
+                    return false;
+            return true;
+        });
+    }
+
+    void stop()
+    {
+        std::vector<std::thread> threads;
+        {
+            std::lock_guard lock(mutex);
+            for (const auto& m : members) {
+                m->quit = true;
+                threads.push_back(std::move(m->thread));
+            }
+            changed.notify_all();
+        }
+        for (std::thread& t : threads)
+            if (t.joinable())
+                t.join();
+        std::lock_guard lock(mutex);
+        members.clear();
+    }
+
+    void loop(Member* me)
+    {
+        db::Connection conn;
+        QString openKey; // the key conn is open with, empty when closed
+        std::unique_lock lock(mutex);
+        quint64 closingsSeen = closings;
+        auto close = [&] {
+            lock.unlock();
+            conn.close();
+            openKey.clear();
+            lock.lock();
+            me->connected = false;
+            changed.notify_all();
+        };
+        while (!me->quit) {
+            if (me->run) {
+                CallsAhead* run = me->run;
+                closingsSeen = closings;
+                lock.unlock();
+                run->serve(conn, openKey);
+                lock.lock();
+                me->connected = conn.isOpen();
+                me->run = nullptr;
+                // Leaving last: the run may end as soon as it sees this.
+                {
+                    std::lock_guard runLock(run->mutex_);
+                    --run->enlisted_;
+                    run->changed_.notify_all();
+                }
+                changed.notify_all();
+                continue;
+            }
+            if (me->connected && closingsSeen != closings) {
+                closingsSeen = closings;
+                close();
+                continue;
+            }
+            const auto woken = [&] { return me->run || me->quit || (me->connected && closingsSeen != closings); };
+            if (!me->connected)
+                changed.wait(lock, woken);
+            else if (!changed.wait_for(lock, kKeep, woken))
+                close();
+        }
+        if (conn.isOpen())
+            close();
+    }
+};
 
 CallsAhead::CallsAhead(db::Connection& conn, const QString& procedure, QVector<QVariantList> calls, int workers)
     : conn_(conn), procedure_(procedure), calls_(std::move(calls)), info_(conn.info()),
-      ahead_(std::max(0, workers)), state_(calls_.size(), State::Waiting), answers_(calls_.size())
+      key_(db::idlesessions::keyOf(conn.backend().kind(), info_)), ahead_(std::max(0, workers)),
+      state_(calls_.size(), State::Waiting), answers_(calls_.size())
 {
     const int n = std::min<int>(ahead_, int(calls_.size()) - 1);
-    for (int i = 0; i < n; ++i)
-        workers_.emplace_back([this] { work(); });
+    if (n <= 0)
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        enlisted_ = n;
+    }
+    const int started = Crew::get().enlist(this, n);
+    if (started < n) {
+        std::lock_guard lock(mutex_);
+        enlisted_ -= n - started;
+    }
 }
 
 CallsAhead::~CallsAhead()
 {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
+    std::unique_lock lock(mutex_);
+    stop_ = true;
     changed_.notify_all();
-    for (std::thread& t : workers_)
-        t.join();
+    changed_.wait(lock, [&] { return enlisted_ == 0; });
 }
 
-void CallsAhead::work()
+void CallsAhead::serve(db::Connection& conn, QString& openKey)
 {
-    db::Connection conn;
-    try {
-        conn.open(info_);
-    } catch (...) {
-        return; // the caller's connection makes the calls
+    if (!conn.isOpen() || openKey != key_) {
+        if (conn.isOpen())
+            conn.close();
+        openKey.clear();
+        try {
+            conn.open(info_);
+        } catch (...) {
+            return; // the caller's connection makes the calls
+        }
+        openKey = key_;
     }
+    if (!work(conn)) {
+        // The connection may be broken: the next run opens a new one.
+        conn.close();
+        openKey.clear();
+    }
+}
+
+bool CallsAhead::work(db::Connection& conn)
+{
     std::unique_lock lock(mutex_);
     for (;;) {
         // The first call nobody took, within reach of the one being shown.
@@ -40,10 +210,10 @@ void CallsAhead::work()
                 break;
             }
         if (stop_)
-            return;
+            return true;
         if (next < 0) {
             if (taken_ >= int(calls_.size()) || std::find(state_.begin() + taken_, state_.end(), State::Waiting) == state_.end())
-                return;
+                return true;
             changed_.wait(lock);
             continue;
         }
@@ -64,7 +234,7 @@ void CallsAhead::work()
         }
         changed_.notify_all();
         if (state_[next] == State::LeftToCaller)
-            return; // this connection may be broken: the caller takes over its share
+            return false; // the caller takes over this worker's share
     }
 }
 

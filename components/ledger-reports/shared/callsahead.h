@@ -13,6 +13,14 @@
 // call to the caller's connection, so the caller meets every failure just as
 // it would have without workers. The calls only read; each is the same call
 // the caller would make, with the same arguments.
+//
+// The worker threads and their connections outlive a run: the next run's
+// calls start at once on server processes that already read the set, instead
+// of each waiting for a login and a fresh server process. They keep their
+// connections as the program keeps idle server sessions (platform/db's
+// idlesessions.h): a few seconds at most, and never past
+// db::closeIdleConnections(), so a database about to be dropped, renamed
+// or asked whether it is in use never sees them.
 #include "platform/db/connection.h"
 
 #include <QString>
@@ -20,8 +28,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <thread>
-#include <vector>
 
 namespace qz::ledger {
 
@@ -39,13 +45,19 @@ public:
     db::ProcResult take(int i);
 
 private:
+    struct Crew;
     enum class State { Waiting, Running, Done, LeftToCaller };
-    void work();
+    // A worker's share of the run on its connection, opened (again) first
+    // when it is not open on this run's server, login and database.
+    void serve(db::Connection& conn, QString& openKey);
+    // False when a call failed and was left to the caller.
+    bool work(db::Connection& conn);
 
     db::Connection& conn_;
     const QString procedure_;
     const QVector<QVariantList> calls_;
     const db::ConnectionInfo info_;
+    const QString key_; // the connection's server, login and database
     const int ahead_;
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -53,7 +65,7 @@ private:
     QVector<std::optional<db::ProcResult>> answers_;
     int taken_ = 0; // calls answered to the caller
     bool stop_ = false;
-    std::vector<std::thread> workers_;
+    int enlisted_ = 0; // workers serving this run
 };
 
 } // namespace qz::ledger

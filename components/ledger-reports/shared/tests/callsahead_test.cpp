@@ -5,6 +5,7 @@
 #include "components/ledger-reports/shared/callsahead.h"
 #include "components/ledger-reports/tests/ledgerfixture.h"
 #include "database/procedures/ledgerfilter.h"
+#include "platform/db/idlesessions.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,53 @@ TEST_F(CallsAheadTest, LeavingEarlyStopsTheWorkers)
     }
     // The run's connection serves on at once.
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblVoucher"), "6");
+}
+
+// The worker sessions stay for the next run, which answers on them as before,
+// and go when the kept sessions are closed, so the database can be dropped.
+TEST_F(CallsAheadTest, TheNextRunReusesTheWorkerSessionsUntilIdleSessionsClose)
+{
+    for (int period = 1; period <= 6; ++period)
+        unposted(QDate(2009, period, 3), kBankIcbc3, kRevenue, QString::number(period) + ".5");
+    const QString procedure = QStringLiteral("sp_WQ_AccountSum1");
+    QVector<QVariantList> calls;
+    for (int period = 1; period <= 6; ++period)
+        calls << args(period, database::ledgerfilter::accountFilterText("", "", false, 1, 9));
+    QStringList alone;
+    for (const QVariantList& call : calls)
+        alone << rowsOf(c.call(procedure, call)).join('\n');
+
+    // The set's other server sessions than the run's own.
+    auto others = [&] {
+        QStringList pids;
+        if (!server.isPostgres())
+            return pids;
+        const db::Recordset rs = c.query(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = "
+                                                        "current_database() AND pid <> pg_backend_pid() ORDER BY pid"));
+        for (int i = 0; i < rs.count(); ++i)
+            pids << rs.row(i).at(0).toString();
+        return pids;
+    };
+    auto run = [&] {
+        CallsAhead ahead(c, procedure, calls, 3);
+        QStringList answers;
+        for (int i = 0; i < ahead.count(); ++i)
+            answers << rowsOf(ahead.take(i)).join('\n');
+        return answers;
+    };
+
+    EXPECT_EQ(run(), alone);
+    const QStringList kept = others();
+    EXPECT_EQ(run(), alone);
+    EXPECT_EQ(others(), kept);
+    if (server.isPostgres()) {
+        EXPECT_EQ(kept.size(), 3);
+    }
+
+    db::closeIdleConnections();
+    EXPECT_EQ(others(), QStringList());
+    // Workers open anew after the close.
+    EXPECT_EQ(run(), alone);
 }
 
 } // namespace
