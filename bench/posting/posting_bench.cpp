@@ -149,6 +149,35 @@ void BM_Posting(benchmark::State& state, fixture::BackendKind kind)
     state.counters["unpost_vouchers_per_s"] = unpostRate;
 }
 
+// The floor under one posting call on this machine: a transaction that
+// reads one value, in the same two round trips a one-voucher post takes
+// ([BEGIN, the statement] and [COMMIT]), on the same connection layer and
+// server. Counter: transactions_per_s.
+void BM_TransactionFloor(benchmark::State& state, fixture::BackendKind kind)
+{
+    if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
+        state.SkipWithError("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)");
+        return;
+    }
+    fixture::TempServer server(kind);
+    const QString cs = fixture::createAccountSet(server);
+    db::Connection conn;
+    conn.open(cs);
+    constexpr int kRuns = 10000;
+    double rate = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < kRuns; ++i) {
+            db::Transaction tx(conn);
+            benchmark::DoNotOptimize(conn.query(QStringLiteral("SELECT 1 AS fOne")).count());
+            tx.commit();
+        }
+        rate = kRuns / (t.nsecsElapsed() / 1e9);
+    }
+    state.counters["transactions_per_s"] = rate;
+}
+
 void BM_BatchPosting(benchmark::State& state, fixture::BackendKind kind)
 {
     if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
@@ -218,6 +247,14 @@ BENCHMARK_CAPTURE(BM_BatchPosting, embedded, fixture::BackendKind::Embedded)
     ->Iterations(1)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_BatchPosting, postgresql, fixture::BackendKind::PostgreSql)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_TransactionFloor, embedded, fixture::BackendKind::Embedded)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_TransactionFloor, postgresql, fixture::BackendKind::PostgreSql)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
