@@ -234,10 +234,17 @@ QVector<PostingOutcome> decideAndMove(db::Connection& conn, const QVector<qint64
 
     conn.lockTable(QStringLiteral("tblAccountBal"));
     const db::Backend& backend = conn.backend();
-    const QString readVouchers = kReadVouchers.arg(QLatin1String(kVoucherHeaderColumns),
-                                                   backend.inIdList(QStringLiteral("v.fInterId")));
     const QString list = backend.inIdList(QStringLiteral("fInterId"));
     const QString lines = backend.inIdList(QStringLiteral("e.fInterId"));
+    // A voucher posted alone is named by its id itself rather than by a
+    // list of one: a server's planner then knows the statements reach a
+    // handful of lines and accounts, and looks them up through their
+    // indexes instead of reading the chart whole as for a batch.
+    const bool alone = ids.size() == 1;
+    const QString readVouchers = kReadVouchers.arg(
+        QLatin1String(kVoucherHeaderColumns),
+        alone ? QStringLiteral("v.fInterId = ?") : backend.inIdList(QStringLiteral("v.fInterId")));
+    auto idsValue = [&](const QVector<qint64>& some) { return alone ? QVariant(some.value(0)) : QVariant(db::idListText(some)); };
 
     // The settings and the batch's vouchers in one round trip. A voucher
     // posted alone (the one-voucher procedures) is also marked and moved in
@@ -245,21 +252,23 @@ QVector<PostingOutcome> decideAndMove(db::Connection& conn, const QVector<qint64
     // the year and period read by the statements themselves: when the
     // decision below accepts it and the mark took it, that is the work
     // done; otherwise it is taken back and the voucher goes the usual way.
-    const QVector<db::Step> reads{db::Step{kReadSettings, kSettingTypes, true}, db::Step{readVouchers, {db::idListText(ids)}, true}};
+    const QVector<db::Step> reads{db::Step{kReadSettings, kSettingTypes, true}, db::Step{readVouchers, {idsValue(ids)}, true}};
     const QString speculation = QStringLiteral("qz_post_alone");
     QVector<db::Step> first = reads;
-    const int speculativeMark = ids.size() == 1 ? int(first.size()) + 1 : -1;
+    const int speculativeMark = alone ? int(first.size()) + 1 : -1;
     if (speculativeMark >= 0) {
-        const QVariantList params{post ? 1 : -1, db::idListText(ids)};
+        const QString itself = QStringLiteral("fInterId = ?");
+        const QString itsLines = QStringLiteral("e.fInterId = ?");
+        const QVariantList params{post ? 1 : -1, ids[0]};
         QVariantList markParams;
         if (post)
             markParams << (user ? QVariant(*user) : QVariant());
-        markParams << db::idListText(ids);
+        markParams << ids[0];
         first << db::Step{QStringLiteral("SAVEPOINT ") + speculation, {}, false}
-              << db::Step{(post ? kMarkPosted : kMarkUnposted).arg(list, kCurrentYear, kCurrentPeriod), markParams, true}
-              << db::Step{kAccountBal.arg(lines, kCurrentYear, kCurrentPeriod), params, false}
-              << db::Step{kQtyBalance.arg(lines, kCurrentYear, kCurrentPeriod), params, false}
-              << db::Step{kProfitAndLoss.arg(lines, kCurrentYear, kCurrentPeriod), params, false};
+              << db::Step{(post ? kMarkPosted : kMarkUnposted).arg(itself, kCurrentYear, kCurrentPeriod), markParams, true}
+              << db::Step{kAccountBal.arg(itsLines, kCurrentYear, kCurrentPeriod), params, false}
+              << db::Step{kQtyBalance.arg(itsLines, kCurrentYear, kCurrentPeriod), params, false}
+              << db::Step{kProfitAndLoss.arg(itsLines, kCurrentYear, kCurrentPeriod), params, false};
     }
     bool speculated = speculativeMark >= 0;
     QVector<db::Recordset> read;
@@ -327,7 +336,7 @@ QVector<PostingOutcome> decideAndMove(db::Connection& conn, const QVector<qint64
             QVector<qint64> wanted;
             for (int i : pending)
                 wanted << ids[i];
-            rs = conn.query(readVouchers, {db::idListText(wanted)});
+            rs = conn.query(readVouchers, {idsValue(wanted)});
         }
         QHash<qint64, int> rowOf;
         for (int r = 0; r < rs.count(); ++r)
