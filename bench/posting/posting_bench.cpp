@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -38,6 +39,20 @@ using namespace qz;
 const int kVouchers = qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS") > 0
                           ? qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS")
                           : 10000;
+
+// A fresh account set on the backend, open on conn; answers its server
+// (kept while conn is used), or none with the benchmark skipped.
+std::unique_ptr<fixture::TempServer> openFreshSet(benchmark::State& state, fixture::BackendKind kind,
+                                                  db::Connection& conn)
+{
+    if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
+        state.SkipWithError("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)");
+        return nullptr;
+    }
+    auto server = std::make_unique<fixture::TempServer>(kind);
+    conn.open(fixture::createAccountSet(*server));
+    return server;
+}
 
 // 200 leaves under 10 roots and 40 middle accounts: "B01", "B01.01",
 // "B01.01.01" and so on. Answers the leaves in code order.
@@ -109,14 +124,11 @@ QVector<qint64> makeVouchers(db::Connection& conn, int count, QString* error)
 
 void BM_Posting(benchmark::State& state, fixture::BackendKind kind)
 {
-    if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
-        state.SkipWithError("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)");
-        return;
-    }
-    fixture::TempServer server(kind);
-    const QString cs = fixture::createAccountSet(server);
+    std::unique_ptr<fixture::TempServer> server; // goes after the connection
     db::Connection conn;
-    conn.open(cs);
+    server = openFreshSet(state, kind, conn);
+    if (!server)
+        return;
     QString error;
     const QVector<qint64> ids = makeVouchers(conn, kVouchers, &error);
     if (ids.isEmpty()) {
@@ -155,14 +167,11 @@ void BM_Posting(benchmark::State& state, fixture::BackendKind kind)
 // server. Counter: transactions_per_s.
 void BM_TransactionFloor(benchmark::State& state, fixture::BackendKind kind)
 {
-    if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
-        state.SkipWithError("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)");
-        return;
-    }
-    fixture::TempServer server(kind);
-    const QString cs = fixture::createAccountSet(server);
+    std::unique_ptr<fixture::TempServer> server; // goes after the connection
     db::Connection conn;
-    conn.open(cs);
+    server = openFreshSet(state, kind, conn);
+    if (!server)
+        return;
     constexpr int kRuns = 10000;
     double rate = 0;
     for (auto _ : state) {
@@ -180,14 +189,11 @@ void BM_TransactionFloor(benchmark::State& state, fixture::BackendKind kind)
 
 void BM_BatchPosting(benchmark::State& state, fixture::BackendKind kind)
 {
-    if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
-        state.SkipWithError("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)");
-        return;
-    }
-    fixture::TempServer server(kind);
-    const QString cs = fixture::createAccountSet(server);
+    std::unique_ptr<fixture::TempServer> server; // goes after the connection
     db::Connection conn;
-    conn.open(cs);
+    server = openFreshSet(state, kind, conn);
+    if (!server)
+        return;
     QString error;
     QElapsedTimer making;
     making.start();
