@@ -13,6 +13,9 @@
 //   peak_batch_mb (the peak memory while posting, above the memory before),
 //   make_s (making the vouchers as the demo-data generator makes them: the
 //   voucher save, a thousand to a transaction; audited by one statement).
+// - BM_TransactionFloor: the floor under BM_Posting's calls, a transaction
+//   reading one value in the same two round trips. Counter:
+//   transactions_per_s.
 //
 //   qz-bench-posting      the embedded store; PostgreSQL too when QZ_PG_SERVER,
 //                         QZ_PG_USER and QZ_PG_PASSWORD name a server
