@@ -13,6 +13,9 @@
 //   peak_batch_mb (the peak memory while posting, above the memory before),
 //   make_s (making the vouchers as the demo-data generator makes them: the
 //   voucher save, a thousand to a transaction; audited by one statement).
+// - BM_TransactionFloor: the floor under BM_Posting's calls, a transaction
+//   reading one value in the same two round trips. Counter:
+//   transactions_per_s.
 //
 //   qz-bench-posting      the embedded store; PostgreSQL too when QZ_PG_SERVER,
 //                         QZ_PG_USER and QZ_PG_PASSWORD name a server
@@ -29,6 +32,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -38,6 +42,20 @@ using namespace qz;
 const int kVouchers = qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS") > 0
                           ? qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS")
                           : 10000;
+
+// A fresh account set on the backend, open on conn; answers its server
+// (kept while conn is used), or none with the benchmark skipped.
+std::unique_ptr<fixture::TempServer> openFreshSet(benchmark::State& state, fixture::BackendKind kind,
+                                                  db::Connection& conn)
+{
+    if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
+        state.SkipWithError("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)");
+        return nullptr;
+    }
+    auto server = std::make_unique<fixture::TempServer>(kind);
+    conn.open(fixture::createAccountSet(*server));
+    return server;
+}
 
 // 200 leaves under 10 roots and 40 middle accounts: "B01", "B01.01",
 // "B01.01.01" and so on. Answers the leaves in code order.
@@ -109,14 +127,11 @@ QVector<qint64> makeVouchers(db::Connection& conn, int count, QString* error)
 
 void BM_Posting(benchmark::State& state, fixture::BackendKind kind)
 {
-    if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
-        state.SkipWithError("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)");
-        return;
-    }
-    fixture::TempServer server(kind);
-    const QString cs = fixture::createAccountSet(server);
+    std::unique_ptr<fixture::TempServer> server; // goes after the connection
     db::Connection conn;
-    conn.open(cs);
+    server = openFreshSet(state, kind, conn);
+    if (!server)
+        return;
     QString error;
     const QVector<qint64> ids = makeVouchers(conn, kVouchers, &error);
     if (ids.isEmpty()) {
@@ -149,16 +164,39 @@ void BM_Posting(benchmark::State& state, fixture::BackendKind kind)
     state.counters["unpost_vouchers_per_s"] = unpostRate;
 }
 
+// The floor under one posting call on this machine: a transaction that
+// reads one value, in the same two round trips a one-voucher post takes
+// ([BEGIN, the statement] and [COMMIT]), on the same connection layer and
+// server. Counter: transactions_per_s.
+void BM_TransactionFloor(benchmark::State& state, fixture::BackendKind kind)
+{
+    std::unique_ptr<fixture::TempServer> server; // goes after the connection
+    db::Connection conn;
+    server = openFreshSet(state, kind, conn);
+    if (!server)
+        return;
+    constexpr int kRuns = 10000;
+    double rate = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < kRuns; ++i) {
+            db::Transaction tx(conn);
+            benchmark::DoNotOptimize(conn.query(QStringLiteral("SELECT 1 AS fOne")).count());
+            tx.commit();
+        }
+        rate = kRuns / (t.nsecsElapsed() / 1e9);
+    }
+    state.counters["transactions_per_s"] = rate;
+}
+
 void BM_BatchPosting(benchmark::State& state, fixture::BackendKind kind)
 {
-    if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
-        state.SkipWithError("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)");
-        return;
-    }
-    fixture::TempServer server(kind);
-    const QString cs = fixture::createAccountSet(server);
+    std::unique_ptr<fixture::TempServer> server; // goes after the connection
     db::Connection conn;
-    conn.open(cs);
+    server = openFreshSet(state, kind, conn);
+    if (!server)
+        return;
     QString error;
     QElapsedTimer making;
     making.start();
@@ -218,6 +256,14 @@ BENCHMARK_CAPTURE(BM_BatchPosting, embedded, fixture::BackendKind::Embedded)
     ->Iterations(1)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_BatchPosting, postgresql, fixture::BackendKind::PostgreSql)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_TransactionFloor, embedded, fixture::BackendKind::Embedded)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_TransactionFloor, postgresql, fixture::BackendKind::PostgreSql)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

@@ -45,21 +45,28 @@ namespace qz::database {
 
 namespace {
 
-// The three settings a batch is tested against, in one read.
+// The three settings a batch is tested against, in one read. Their type
+// numbers are bound (kSettingTypes), so that the statement is prepared once
+// per connection like the others rather than planned anew for every call.
 const QString kReadSettings = QStringLiteral(
-    "SELECT (SELECT fValue FROM tblSystemInfo WHERE fTypeId = 50 LIMIT 1) AS fInitFinished, "
-    "(SELECT fValue FROM tblSystemInfo WHERE fTypeId = 53 LIMIT 1) AS fCurrentYear, "
-    "(SELECT fValue FROM tblSystemInfo WHERE fTypeId = 54 LIMIT 1) AS fCurrentPeriod");
+    "SELECT (SELECT fValue FROM tblSystemInfo WHERE fTypeId = ? LIMIT 1) AS fInitFinished, "
+    "(SELECT fValue FROM tblSystemInfo WHERE fTypeId = ? LIMIT 1) AS fCurrentYear, "
+    "(SELECT fValue FROM tblSystemInfo WHERE fTypeId = ? LIMIT 1) AS fCurrentPeriod");
+const QVariantList kSettingTypes{50, 53, 54};
 
 // The batch's vouchers (%2: their ids matched against one bound id list), each with
 // whether its date lies within its year and period and whether a line keeps
 // a quantity (columns kInPeriodColumn, kHasQtyColumn after the header's).
+// Both tests are values looked up per voucher (1 or none), not EXISTS: a
+// server's planner may answer an EXISTS for every row at once by reading
+// every line of the set that keeps a quantity, a cost that grows with the
+// set rather than with the batch.
 const QString kReadVouchers = QStringLiteral(
     "SELECT %1, "
-    "CASE WHEN EXISTS (SELECT 1 FROM tblPeriod p WHERE p.fTypeId = 1 AND p.fYear = v.fYear "
-    "AND p.fPeriod = v.fPeriod AND p.fStartDate <= v.fDate AND p.fEndDate > v.fDate) THEN 1 ELSE 0 END AS fInPeriod, "
-    "CASE WHEN EXISTS (SELECT 1 FROM tblVoucherEntry e WHERE e.fInterId = v.fInterId "
-    "AND ROUND(COALESCE(e.fQty, 0), 6) <> 0) THEN 1 ELSE 0 END AS fHasQty "
+    "COALESCE((SELECT 1 FROM tblPeriod p WHERE p.fTypeId = 1 AND p.fYear = v.fYear "
+    "AND p.fPeriod = v.fPeriod AND p.fStartDate <= v.fDate AND p.fEndDate > v.fDate LIMIT 1), 0) AS fInPeriod, "
+    "COALESCE((SELECT 1 FROM tblVoucherEntry e WHERE e.fInterId = v.fInterId "
+    "AND ROUND(COALESCE(e.fQty, 0), 6) <> 0 LIMIT 1), 0) AS fHasQty "
     "FROM tblVoucher v LEFT JOIN tblVoucherKey k ON k.fItemId = v.fKey WHERE %2");
 constexpr int kInPeriodColumn = 9;
 constexpr int kHasQtyColumn = 10;
@@ -210,8 +217,8 @@ std::optional<int> settingOf(const db::Recordset& rs, const QString& field)
     return settingNumber(rs.text(0, field));
 }
 
-QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& ids, std::optional<qint64> user,
-                                 bool post)
+QVector<PostingOutcome> decideAndMove(db::Connection& conn, const QVector<qint64>& ids, std::optional<qint64> user,
+                                      bool post)
 {
     QVector<PostingOutcome> out(ids.size());
     for (int i = 0; i < ids.size(); ++i)
@@ -227,10 +234,17 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
 
     conn.lockTable(QStringLiteral("tblAccountBal"));
     const db::Backend& backend = conn.backend();
-    const QString readVouchers = kReadVouchers.arg(QLatin1String(kVoucherHeaderColumns),
-                                                   backend.inIdList(QStringLiteral("v.fInterId")));
     const QString list = backend.inIdList(QStringLiteral("fInterId"));
     const QString lines = backend.inIdList(QStringLiteral("e.fInterId"));
+    // A voucher posted alone is named by its id itself rather than by a
+    // list of one: a server's planner then knows the statements reach a
+    // handful of lines and accounts, and looks them up through their
+    // indexes instead of reading the chart whole as for a batch.
+    const bool alone = ids.size() == 1;
+    const QString readVouchers = kReadVouchers.arg(
+        QLatin1String(kVoucherHeaderColumns),
+        alone ? QStringLiteral("v.fInterId = ?") : backend.inIdList(QStringLiteral("v.fInterId")));
+    auto idsValue = [&](const QVector<qint64>& some) { return alone ? QVariant(some.value(0)) : QVariant(db::idListText(some)); };
 
     // The settings and the batch's vouchers in one round trip. A voucher
     // posted alone (the one-voucher procedures) is also marked and moved in
@@ -238,21 +252,23 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
     // the year and period read by the statements themselves: when the
     // decision below accepts it and the mark took it, that is the work
     // done; otherwise it is taken back and the voucher goes the usual way.
-    const QVector<db::Step> reads{db::Step{kReadSettings, {}, true}, db::Step{readVouchers, {db::idListText(ids)}, true}};
+    const QVector<db::Step> reads{db::Step{kReadSettings, kSettingTypes, true}, db::Step{readVouchers, {idsValue(ids)}, true}};
     const QString speculation = QStringLiteral("qz_post_alone");
     QVector<db::Step> first = reads;
-    const int speculativeMark = ids.size() == 1 ? int(first.size()) + 1 : -1;
+    const int speculativeMark = alone ? int(first.size()) + 1 : -1;
     if (speculativeMark >= 0) {
-        const QVariantList params{post ? 1 : -1, db::idListText(ids)};
+        const QString itself = QStringLiteral("fInterId = ?");
+        const QString itsLines = QStringLiteral("e.fInterId = ?");
+        const QVariantList params{post ? 1 : -1, ids[0]};
         QVariantList markParams;
         if (post)
             markParams << (user ? QVariant(*user) : QVariant());
-        markParams << db::idListText(ids);
+        markParams << ids[0];
         first << db::Step{QStringLiteral("SAVEPOINT ") + speculation, {}, false}
-              << db::Step{(post ? kMarkPosted : kMarkUnposted).arg(list, kCurrentYear, kCurrentPeriod), markParams, true}
-              << db::Step{kAccountBal.arg(lines, kCurrentYear, kCurrentPeriod), params, false}
-              << db::Step{kQtyBalance.arg(lines, kCurrentYear, kCurrentPeriod), params, false}
-              << db::Step{kProfitAndLoss.arg(lines, kCurrentYear, kCurrentPeriod), params, false};
+              << db::Step{(post ? kMarkPosted : kMarkUnposted).arg(itself, kCurrentYear, kCurrentPeriod), markParams, true}
+              << db::Step{kAccountBal.arg(itsLines, kCurrentYear, kCurrentPeriod), params, false}
+              << db::Step{kQtyBalance.arg(itsLines, kCurrentYear, kCurrentPeriod), params, false}
+              << db::Step{kProfitAndLoss.arg(itsLines, kCurrentYear, kCurrentPeriod), params, false};
     }
     bool speculated = speculativeMark >= 0;
     QVector<db::Recordset> read;
@@ -320,7 +336,7 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
             QVector<qint64> wanted;
             for (int i : pending)
                 wanted << ids[i];
-            rs = conn.query(readVouchers, {db::idListText(wanted)});
+            rs = conn.query(readVouchers, {idsValue(wanted)});
         }
         QHash<qint64, int> rowOf;
         for (int r = 0; r < rs.count(); ++r)
@@ -422,13 +438,31 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
     return out;
 }
 
+// The batch's statements are fixed and run on every call alike: each keeps
+// one plan for any values bound. (A server weighing a new plan per
+// execution would, once its statistics change during a run, plan the
+// balance statements anew for every voucher posted alone, which took longer
+// than running them.) The choice ends with the batch; a failure leaves it
+// to the rollback of the transaction or savepoint around the batch.
+QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& ids, std::optional<qint64> user,
+                                 bool post)
+{
+    const QString reuse = conn.backend().reusePlansStatement(true);
+    if (!reuse.isEmpty())
+        db::executeLater(conn, reuse);
+    QVector<PostingOutcome> out = decideAndMove(conn, ids, user, post);
+    if (!reuse.isEmpty())
+        db::executeLater(conn, conn.backend().reusePlansStatement(false));
+    return out;
+}
+
 db::ProcResult postOrUnpost(db::Connection& conn, const QVariantList& in, bool post)
 {
     const std::optional<qint64> id = intArg(in.value(0), QStringLiteral("@fInterId"));
     const std::optional<qint64> user = intArg(in.value(1), QStringLiteral("@gLoginUserid"));
     if (!id) {
         conn.lockTable(QStringLiteral("tblAccountBal"));
-        const db::Recordset set = conn.query(kReadSettings);
+        const db::Recordset set = conn.query(kReadSettings, kSettingTypes);
         if (!settingOf(set, QStringLiteral("fInitFinished")).value_or(0))
             return answer(false, post ? QStringLiteral("当前账套尚未结束初始化,凭证不能过账!")
                                       : QStringLiteral("当前账套尚未结束初始化,凭证不能反过账!"));

@@ -2,6 +2,7 @@
 // the movements on the line's own key and on every parent account, the
 // transaction-currency and quantity columns, the profit-and-loss rows, the
 // refusals with and without a log row, and unposting restoring every figure.
+#include "database/procedures/voucherpost.h"
 #include "database/systeminfo.h"
 #include "database/tests/postingfixture.h"
 
@@ -313,4 +314,33 @@ TEST_F(PostingTest, UnpostingWhatIsCancelledAfterPosting)
     c.execute("UPDATE tblVoucher SET fCancellation = 1, fStatus = 0 WHERE fInterId = ?", {id});
     EXPECT_EQ(unpost(id), (Answer{1, ""}));
     EXPECT_EQ(row("tblAccountBal", kCash), amounts("0", "0", "0", "0"));
+}
+
+// A post or unpost inside a caller's transaction leaves the server's choice
+// of plans for the caller's later statements as it found it, whether the
+// voucher posted, was refused, or went in a batch.
+TEST_F(PostingTest, PostingInsideATransactionLeavesThePlanChoiceAsItFoundIt)
+{
+    if (c.backend().reusePlansStatement(true).isEmpty())
+        GTEST_SKIP() << "the engine keeps no choice of plans";
+    const QString choice = QStringLiteral("SELECT current_setting('plan_cache_mode') AS fMode");
+    const QString before = scalar(choice);
+    const qint64 id = pair({.number = 3}, kCash, kBankAbc, "1");
+    const qint64 other = pair({.number = 4}, kCash, kBankAbc, "2");
+    db::Transaction t(c);
+    const QVector<std::function<bool()>> steps{
+        [&] { return post(id).ret == 1; },
+        [&] { return post(id).ret == -1; },
+        [&] { return unpost(id).ret == 1; },
+        [&] {
+            const QVector<database::PostingOutcome> o = database::postVoucherBatch(c, {id, other, id}, 7, true);
+            return o.size() == 3 && o[0].done && o[1].done && !o[2].done;
+        },
+    };
+    for (int i = 0; i < steps.size(); ++i) {
+        EXPECT_TRUE(steps[i]()) << "step " << i;
+        EXPECT_EQ(scalar(choice), before) << "after step " << i;
+    }
+    t.commit();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblVoucher WHERE fPosted = 1"), "2");
 }

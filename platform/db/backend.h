@@ -62,6 +62,13 @@ public:
     // The statement that keeps other writers of a table out until the end of
     // the current transaction; empty when the write transaction already does.
     virtual QString lockTableStatement(const QString& table) const { Q_UNUSED(table); return {}; }
+    // The statement that makes the rest of the current transaction run each
+    // prepared statement on the one plan it keeps for any values (reuse) or,
+    // again, as the engine decides per execution (!reuse); empty when the
+    // engine has no such choice. For fixed statements run thousands of times
+    // whose plan does not depend on the values bound: a server that weighs a
+    // new plan per execution can otherwise fall into planning every one.
+    virtual QString reusePlansStatement(bool reuse) const { Q_UNUSED(reuse); return {}; }
     // A query answering, as the column fId, the whole numbers of one bound
     // JSON array text such as "[3,5,8]": a set of ids passed to a statement
     // as one value.

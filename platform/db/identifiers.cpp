@@ -26,10 +26,47 @@ void registerIdentifierSpellings(const QStringList& names)
             declared().insert(n.toLower(), n);
 }
 
+namespace {
+// A word of a statement, or a quoted text (which names nothing).
+const QRegularExpression& statementWord()
+{
+    static const QRegularExpression word(QStringLiteral("'(?:[^']|'')*'|[A-Za-z_][A-Za-z0-9_]*"));
+    return word;
+}
+} // namespace
+
+QStringList restoreSpellings(const QStringList& folded, const QString& statement)
+{
+    // Each name as first written in the statement, outside quoted texts.
+    QHash<QString, QString> wanted;
+    for (const QString& f : folded)
+        wanted.insert(f.toLower(), QString());
+    qsizetype left = wanted.size();
+    auto it = statementWord().globalMatch(statement);
+    while (left > 0 && it.hasNext()) {
+        const auto m = it.next();
+        if (m.capturedView(0).startsWith(QLatin1Char('\'')))
+            continue;
+        const auto at = wanted.find(m.capturedView(0).toString().toLower());
+        if (at != wanted.end() && at->isNull()) {
+            *at = m.captured(0);
+            --left;
+        }
+    }
+    QStringList out;
+    out.reserve(folded.size());
+    QMutexLocker lock(&g_mutex);
+    for (const QString& f : folded) {
+        const QString& w = wanted.value(f.toLower());
+        out << (w.isNull() ? declared().value(f.toLower(), f) : w);
+    }
+    return out;
+}
+
 QString restoreSpelling(const QString& folded, const QString& statement)
 {
     // As written in the statement, outside quoted texts.
-    static const QRegularExpression word(QStringLiteral("'(?:[^']|'')*'|[A-Za-z_][A-Za-z0-9_]*"));
+    const QRegularExpression& word = statementWord();
     auto it = word.globalMatch(statement);
     while (it.hasNext()) {
         const auto m = it.next();

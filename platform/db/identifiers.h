@@ -14,5 +14,7 @@ void registerIdentifierSpellings(const QStringList& names);
 // The spelling of a folded name: as written in the statement, else as the
 // schema declares it, else unchanged.
 QString restoreSpelling(const QString& folded, const QString& statement);
+// The same for each of a result's column names, reading the statement once.
+QStringList restoreSpellings(const QStringList& folded, const QString& statement);
 
 } // namespace qz::db

@@ -36,6 +36,11 @@ public:
         return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     }
     QString lockTableStatement(const QString& table) const override;
+    QString reusePlansStatement(bool reuse) const override
+    {
+        return reuse ? QStringLiteral("SET LOCAL plan_cache_mode = force_generic_plan")
+                     : QStringLiteral("SET LOCAL plan_cache_mode = DEFAULT");
+    }
     QString ddl(const QString& portable) const override;
     QString idListQuery() const override
     {

@@ -25,9 +25,11 @@ Recordset materialise(Cursor& cursor, const QString& sql, bool foldsNames)
     QVector<ColumnKind> kinds;
     const int n = cursor.columnCount();
     for (int i = 0; i < n; ++i) {
-        cols << (foldsNames ? restoreSpelling(cursor.columnName(i), sql) : cursor.columnName(i));
+        cols << cursor.columnName(i);
         kinds << cursor.columnKind(i);
     }
+    if (foldsNames)
+        cols = restoreSpellings(cols, sql);
     Recordset rs(cols, kinds);
     while (cursor.next()) {
         QVector<QVariant> row(n);

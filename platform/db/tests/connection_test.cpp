@@ -236,6 +236,35 @@ TEST_P(ConnectionTest, ValuesReadTheSameOnEveryBackend)
 // Statements sent together run in order; the first failure stops them and
 // is reported with its own text, as are statements that wait for the next
 // one (a lock); numbers read as the same texts on every backend.
+// A server folds unquoted names to lower case; a result's columns come back
+// as the statement first spells them outside quoted texts, whatever their
+// order, repeats or words the statement holds before them.
+TEST_P(ConnectionTest, ColumnsReadAsTheStatementSpellsThem)
+{
+    TempServer server(backend());
+    ScratchDb db(server, "spelling_test");
+    Connection c;
+    c.open(db.connString());
+    c.execute("CREATE TABLE tblV (fCode VARCHAR(20), fQty INTEGER)");
+    c.execute("INSERT INTO tblV (fCode, fQty) VALUES ('a', 1)");
+    const struct {
+        const char* sql;
+        QStringList columns;
+    } cases[] = {
+        {"SELECT 'fALPHA fBETA' AS fAlpha, 2 AS fBeta, fQty AS fQTY_Sum, fCode FROM tblV",
+         {"fAlpha", "fBeta", "fQTY_Sum", "fCode"}},
+        {"SELECT fCode, fQty, fCode AS fCodeAgain FROM tblV WHERE fCode = 'FQTY'", {"fCode", "fQty", "fCodeAgain"}},
+        {"SELECT COUNT(*) AS nRows, MAX(fQty) AS fTop FROM tblV", {"nRows", "fTop"}},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(c.query(QString::fromLatin1(k.sql)).columns(), k.columns) << k.sql;
+    }
+    const QVector<Recordset> together = runAll(c, {Step{QString::fromLatin1(cases[0].sql), {}, true},
+                                                   Step{QString::fromLatin1(cases[1].sql), {}, true}});
+    EXPECT_EQ(together[0].columns(), cases[0].columns);
+    EXPECT_EQ(together[1].columns(), cases[1].columns);
+}
+
 TEST_P(ConnectionTest, StatementsSentTogetherRunInOrderAndStopAtTheFirstFailure)
 {
     TempServer server(backend());
