@@ -233,9 +233,6 @@ TEST_P(ConnectionTest, ValuesReadTheSameOnEveryBackend)
     EXPECT_EQ(c.query("SELECT COALESCE(MAX(fQty), 0) + 1 AS n FROM tblV WHERE fCode = ?", {"none"}).toInt(0, "n"), 1);
 }
 
-// Statements sent together run in order; the first failure stops them and
-// is reported with its own text, as are statements that wait for the next
-// one (a lock); numbers read as the same texts on every backend.
 // A server folds unquoted names to lower case; a result's columns come back
 // as the statement first spells them outside quoted texts, whatever their
 // order, repeats or words the statement holds before them.
@@ -265,6 +262,9 @@ TEST_P(ConnectionTest, ColumnsReadAsTheStatementSpellsThem)
     EXPECT_EQ(together[1].columns(), cases[1].columns);
 }
 
+// Statements sent together run in order; the first failure stops them and
+// is reported with its own text, as are statements that wait for the next
+// one (a lock); numbers read as the same texts on every backend.
 TEST_P(ConnectionTest, StatementsSentTogetherRunInOrderAndStopAtTheFirstFailure)
 {
     TempServer server(backend());
