@@ -23,7 +23,8 @@ TEST_P(InUseMarkTest, ALoggedInProgramReusesItsServerSessionsAndKeepsNoneAfterwa
     auto pidOf = [](db::Connection& c) { return c.query("SELECT pg_backend_pid() AS p").toInt64(0, "p"); };
     auto sessionsOnSet = [&](db::Connection& other) {
         return other
-            .query("SELECT COUNT(*) AS n FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()")
+            .query("SELECT COUNT(*) AS n FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid() "
+                   "AND backend_type = 'client backend'")
             .toInt(0, "n");
     };
 

@@ -7,6 +7,8 @@
 #include "database/procedures/ledgerfilter.h"
 #include "platform/db/idlesessions.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 using namespace qz;
@@ -110,7 +112,8 @@ TEST_F(CallsAheadTest, TheNextRunReusesTheWorkerSessionsUntilIdleSessionsClose)
         if (!server.isPostgres())
             return pids;
         const db::Recordset rs = c.query(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = "
-                                                        "current_database() AND pid <> pg_backend_pid() ORDER BY pid"));
+                                                        "current_database() AND pid <> pg_backend_pid() "
+                                                        "AND backend_type = 'client backend' ORDER BY pid"));
         for (int i = 0; i < rs.count(); ++i)
             pids << rs.row(i).at(0).toString();
         return pids;
@@ -132,7 +135,13 @@ TEST_F(CallsAheadTest, TheNextRunReusesTheWorkerSessionsUntilIdleSessionsClose)
     }
 
     db::closeIdleConnections();
-    EXPECT_EQ(others(), QStringList());
+    // A closed session takes a moment to leave the server's list.
+    QStringList left = others();
+    for (int i = 0; i < 100 && !left.isEmpty(); ++i) {
+        QThread::msleep(50);
+        left = others();
+    }
+    EXPECT_EQ(left, QStringList());
     // Workers open anew after the close.
     EXPECT_EQ(run(), alone);
 }
