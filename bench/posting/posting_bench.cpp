@@ -16,6 +16,11 @@
 // - BM_TransactionFloor: the floor under BM_Posting's calls, a transaction
 //   reading one value in the same two round trips. Counter:
 //   transactions_per_s.
+// - BM_MarkFloor: the floor under BM_BatchPosting's ratio, on a set made the
+//   same way: the posted flag alone written to the same batches, one bare
+//   UPDATE of 2,000 vouchers to a transaction, beside the same grouped
+//   insert. Counters: mark_floor_s, mark_floor_ratio (flag writes time /
+//   grouped insert time).
 //
 //   qz-bench-posting      the embedded store; PostgreSQL too when QZ_PG_SERVER,
 //                         QZ_PG_USER and QZ_PG_PASSWORD name a server
@@ -27,6 +32,7 @@
 #include "database/schema.h"
 #include "database/systeminfo.h"
 #include "database/testing/fixture.h"
+#include "platform/db/multirow.h"
 #include "tools/demo-data/demovouchers.h"
 
 #include <QCoreApplication>
@@ -190,6 +196,22 @@ void BM_TransactionFloor(benchmark::State& state, fixture::BackendKind kind)
     state.counters["transactions_per_s"] = rate;
 }
 
+// Seconds taken by one plain grouped insert of the set's lines' sums into a
+// scratch table (dropped afterwards): the reference the batch is held to.
+double groupedInsertSeconds(db::Connection& conn)
+{
+    conn.execute(QStringLiteral("CREATE TABLE scratch (fAccountId INTEGER, fPeriod INTEGER, "
+                                "fDebit NUMERIC(18,6), fCredit NUMERIC(18,6))"));
+    QElapsedTimer t;
+    t.start();
+    conn.execute(QStringLiteral("INSERT INTO scratch SELECT e.fAccountId, v.fPeriod, SUM(e.fJF), SUM(e.fDF) "
+                                "FROM tblVoucherEntry e JOIN tblVoucher v ON v.fInterId = e.fInterId "
+                                "GROUP BY e.fAccountId, v.fPeriod"));
+    const double seconds = t.nsecsElapsed() / 1e9;
+    conn.execute(QStringLiteral("DROP TABLE scratch"));
+    return seconds;
+}
+
 void BM_BatchPosting(benchmark::State& state, fixture::BackendKind kind)
 {
     std::unique_ptr<fixture::TempServer> server; // goes after the connection
@@ -223,15 +245,7 @@ void BM_BatchPosting(benchmark::State& state, fixture::BackendKind kind)
     qint64 peakKb = 0;
     try {
         for (auto _ : state) {
-            conn.execute(QStringLiteral("CREATE TABLE scratch (fAccountId INTEGER, fPeriod INTEGER, "
-                                        "fDebit NUMERIC(18,6), fCredit NUMERIC(18,6))"));
-            QElapsedTimer t;
-            t.start();
-            conn.execute(QStringLiteral("INSERT INTO scratch SELECT e.fAccountId, v.fPeriod, SUM(e.fJF), SUM(e.fDF) "
-                                        "FROM tblVoucherEntry e JOIN tblVoucher v ON v.fInterId = e.fInterId "
-                                        "GROUP BY e.fAccountId, v.fPeriod"));
-            groupedSeconds = t.nsecsElapsed() / 1e9;
-            conn.execute(QStringLiteral("DROP TABLE scratch"));
+            groupedSeconds = groupedInsertSeconds(conn);
             const qint64 before = bench::statusKb("VmRSS:");
             bench::resetPeak();
             postSeconds = run(true);
@@ -251,11 +265,59 @@ void BM_BatchPosting(benchmark::State& state, fixture::BackendKind kind)
     state.counters["peak_batch_mb"] = peakKb / 1024.0;
 }
 
+// What writing the posted flag alone costs, on a set made as BM_BatchPosting
+// makes its own: no decision, no balances, the same batches and
+// transactions, against the same grouped insert.
+void BM_MarkFloor(benchmark::State& state, fixture::BackendKind kind)
+{
+    std::unique_ptr<fixture::TempServer> server; // goes after the connection
+    db::Connection conn;
+    server = openFreshSet(state, kind, conn);
+    if (!server)
+        return;
+    QString error;
+    const QVector<qint64> ids = makeVouchers(conn, kBatchVouchers, &error);
+    if (ids.isEmpty()) {
+        state.SkipWithError(error.toStdString().c_str());
+        return;
+    }
+    const QString mark = QStringLiteral("UPDATE tblVoucher SET fPosted = 1, fPoster = 1 WHERE ")
+                         + conn.backend().inIdList(QStringLiteral("fInterId"));
+    double markSeconds = 0, groupedSeconds = 0;
+    try {
+        for (auto _ : state) {
+            groupedSeconds = groupedInsertSeconds(conn);
+            QElapsedTimer t;
+            t.start();
+            for (int from = 0; from < ids.size(); from += kBatchSize) {
+                db::Transaction tx(conn);
+                conn.execute(mark, {db::idListText(ids.mid(from, kBatchSize))});
+                tx.commit();
+            }
+            markSeconds = t.nsecsElapsed() / 1e9;
+        }
+    } catch (const db::DbError& e) {
+        state.SkipWithError(e.text().toStdString().c_str());
+        return;
+    }
+    state.counters["grouped_insert_s"] = groupedSeconds;
+    state.counters["mark_floor_s"] = markSeconds;
+    state.counters["mark_floor_ratio"] = markSeconds / groupedSeconds;
+}
+
 BENCHMARK_CAPTURE(BM_BatchPosting, embedded, fixture::BackendKind::Embedded)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_BatchPosting, postgresql, fixture::BackendKind::PostgreSql)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_MarkFloor, embedded, fixture::BackendKind::Embedded)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_MarkFloor, postgresql, fixture::BackendKind::PostgreSql)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
