@@ -131,19 +131,34 @@ QVector<qint64> makeVouchers(db::Connection& conn, int count, QString* error)
     return ids;
 }
 
+// A fresh set on the backend, open on conn and kept by *server while conn is
+// used, with `count` audited demo vouchers made by makeVouchers (*makeSeconds:
+// the time that took); answers their ids, or none with the benchmark skipped.
+QVector<qint64> openSetWithVouchers(benchmark::State& state, fixture::BackendKind kind, db::Connection& conn,
+                                    std::unique_ptr<fixture::TempServer>& server, int count,
+                                    double* makeSeconds = nullptr)
+{
+    server = openFreshSet(state, kind, conn);
+    if (!server)
+        return {};
+    QString error;
+    QElapsedTimer making;
+    making.start();
+    const QVector<qint64> ids = makeVouchers(conn, count, &error);
+    if (makeSeconds)
+        *makeSeconds = making.nsecsElapsed() / 1e9;
+    if (ids.isEmpty())
+        state.SkipWithError(error.toStdString().c_str());
+    return ids;
+}
+
 void BM_Posting(benchmark::State& state, fixture::BackendKind kind)
 {
     std::unique_ptr<fixture::TempServer> server; // goes after the connection
     db::Connection conn;
-    server = openFreshSet(state, kind, conn);
-    if (!server)
+    const QVector<qint64> ids = openSetWithVouchers(state, kind, conn, server, kVouchers);
+    if (ids.isEmpty())
         return;
-    QString error;
-    const QVector<qint64> ids = makeVouchers(conn, kVouchers, &error);
-    if (ids.isEmpty()) {
-        state.SkipWithError(error.toStdString().c_str());
-        return;
-    }
 
     auto run = [&](const QString& procedure) {
         QElapsedTimer t;
@@ -216,18 +231,10 @@ void BM_BatchPosting(benchmark::State& state, fixture::BackendKind kind)
 {
     std::unique_ptr<fixture::TempServer> server; // goes after the connection
     db::Connection conn;
-    server = openFreshSet(state, kind, conn);
-    if (!server)
+    double makeSeconds = 0;
+    const QVector<qint64> ids = openSetWithVouchers(state, kind, conn, server, kBatchVouchers, &makeSeconds);
+    if (ids.isEmpty())
         return;
-    QString error;
-    QElapsedTimer making;
-    making.start();
-    const QVector<qint64> ids = makeVouchers(conn, kBatchVouchers, &error);
-    const double makeSeconds = making.nsecsElapsed() / 1e9;
-    if (ids.isEmpty()) {
-        state.SkipWithError(error.toStdString().c_str());
-        return;
-    }
     auto run = [&](bool post) {
         QElapsedTimer t;
         t.start();
@@ -272,15 +279,9 @@ void BM_MarkFloor(benchmark::State& state, fixture::BackendKind kind)
 {
     std::unique_ptr<fixture::TempServer> server; // goes after the connection
     db::Connection conn;
-    server = openFreshSet(state, kind, conn);
-    if (!server)
+    const QVector<qint64> ids = openSetWithVouchers(state, kind, conn, server, kBatchVouchers);
+    if (ids.isEmpty())
         return;
-    QString error;
-    const QVector<qint64> ids = makeVouchers(conn, kBatchVouchers, &error);
-    if (ids.isEmpty()) {
-        state.SkipWithError(error.toStdString().c_str());
-        return;
-    }
     const QString mark = QStringLiteral("UPDATE tblVoucher SET fPosted = 1, fPoster = 1 WHERE ")
                          + conn.backend().inIdList(QStringLiteral("fInterId"));
     double markSeconds = 0, groupedSeconds = 0;
