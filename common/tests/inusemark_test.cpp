@@ -50,7 +50,7 @@ TEST_P(InUseMarkTest, ALoggedInProgramReusesItsServerSessionsAndKeepsNoneAfterwa
     // Neither the mark nor a kept session is left (a closed session's server
     // process ends a moment after the close).
     int left = sessionsOnSet(c);
-    for (int i = 0; i < 100 && left > 0; ++i) {
+    for (int i = 0; i < 40 && left > 0; ++i) {
         QThread::msleep(50);
         left = sessionsOnSet(c);
     }

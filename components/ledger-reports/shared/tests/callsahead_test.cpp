@@ -135,9 +135,11 @@ TEST_F(CallsAheadTest, TheNextRunReusesTheWorkerSessionsUntilIdleSessionsClose)
     }
 
     db::closeIdleConnections();
-    // A closed session takes a moment to leave the server's list.
+    // A closed session takes a moment to leave the server's list. The wait
+    // stays well under the 5 s after which an idle worker closes by itself,
+    // so the close asked for is what is tested.
     QStringList left = others();
-    for (int i = 0; i < 100 && !left.isEmpty(); ++i) {
+    for (int i = 0; i < 40 && !left.isEmpty(); ++i) {
         QThread::msleep(50);
         left = others();
     }
