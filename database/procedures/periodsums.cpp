@@ -273,15 +273,18 @@ bool readFigures(db::Connection& conn, const PeriodSumsQuery& q, Chart& chart, L
         }
         sql += linesGroup(lines);
     };
-    // The period's lines, within the stretch of its voucher ids.
-    auto periodLines = [&](const QString& kind, const QString& conditions, const QVariantList& values) {
-        const auto stretch = periodStretch(conn, q.year, q.period);
-        if (!stretch)
-            return;
+    // The period's lines, within the given stretch of its voucher ids.
+    auto linesWithin = [&](const std::pair<qint64, qint64>& stretch, const QString& kind, const QString& conditions,
+                           const QVariantList& values) {
         sql += linesSelect(kind, lines) + QStringLiteral(" AND v.fYear = ? AND v.fPeriod = ?") + conditions
                + QStringLiteral(" AND e.fInterId >= ? AND e.fInterId <= ?");
-        params << q.year << q.period << values << stretch->first << stretch->second;
+        params << q.year << q.period << values << stretch.first << stretch.second;
         lineConditions();
+    };
+    // The period's lines, within the stretch of its voucher ids.
+    auto periodLines = [&](const QString& kind, const QString& conditions, const QVariantList& values) {
+        if (const auto stretch = periodStretch(conn, q.year, q.period))
+            linesWithin(*stretch, kind, conditions, values);
     };
     // Days as text, so a stored date with or without a time of day compares
     // alike on both stores.
@@ -302,22 +305,18 @@ bool readFigures(db::Connection& conn, const PeriodSumsQuery& q, Chart& chart, L
         // the lines it reads; otherwise the joined form runs.
         const auto stretch = periodStretch(conn, q.year, q.period);
         if (stretch) {
-            const QString unposted = QStringLiteral(
-                " AND (v.fCancellation = 0 OR v.fCancellation IS NULL) AND v.fYear = ? AND v.fPeriod = ? "
-                "AND (v.fPosted = 0 OR v.fPosted IS NULL)");
+            const QString unposted = QStringLiteral(" AND (v.fPosted = 0 OR v.fPosted IS NULL)");
             const qint64 ids = stretch->second - stretch->first + 1;
             sql = QStringLiteral("WITH s AS MATERIALIZED (SELECT COUNT(*) AS fCount FROM tblVoucher v "
-                                 "WHERE v.fInterId >= ? AND v.fInterId <= ?")
+                                 "WHERE v.fInterId >= ? AND v.fInterId <= ? "
+                                 "AND (v.fCancellation = 0 OR v.fCancellation IS NULL) AND v.fYear = ? AND v.fPeriod = ?")
                   + unposted + QStringLiteral(") ") + sql;
             params = QVariantList{stretch->first, stretch->second, q.year, q.period} + params;
             sql += linesSelect(QStringLiteral("1"), lines, false)
                    + QStringLiteral(" AND (SELECT fCount FROM s) = ? AND e.fInterId >= ? AND e.fInterId <= ?");
             params << ids << stretch->first << stretch->second;
             lineConditions();
-            sql += linesSelect(QStringLiteral("1"), lines) + unposted
-                   + QStringLiteral(" AND (SELECT fCount FROM s) <> ? AND e.fInterId >= ? AND e.fInterId <= ?");
-            params << q.year << q.period << ids << stretch->first << stretch->second;
-            lineConditions();
+            linesWithin(*stretch, QStringLiteral("1"), unposted + QStringLiteral(" AND (SELECT fCount FROM s) <> ?"), {ids});
         }
     } else if (q.withUnposted) {
         periodLines(QStringLiteral("1"), QStringLiteral(" AND (v.fPosted = 0 OR v.fPosted IS NULL)"), {});

@@ -26,23 +26,16 @@ void registerIdentifierSpellings(const QStringList& names)
             declared().insert(n.toLower(), n);
 }
 
-namespace {
-// A word of a statement, or a quoted text (which names nothing).
-const QRegularExpression& statementWord()
-{
-    static const QRegularExpression word(QStringLiteral("'(?:[^']|'')*'|[A-Za-z_][A-Za-z0-9_]*"));
-    return word;
-}
-} // namespace
-
 QStringList restoreSpellings(const QStringList& folded, const QString& statement)
 {
+    // A word of a statement, or a quoted text (which names nothing).
+    static const QRegularExpression word(QStringLiteral("'(?:[^']|'')*'|[A-Za-z_][A-Za-z0-9_]*"));
     // Each name as first written in the statement, outside quoted texts.
     QHash<QString, QString> wanted;
     for (const QString& f : folded)
         wanted.insert(f.toLower(), QString());
     qsizetype left = wanted.size();
-    auto it = statementWord().globalMatch(statement);
+    auto it = word.globalMatch(statement);
     while (left > 0 && it.hasNext()) {
         const auto m = it.next();
         if (m.capturedView(0).startsWith(QLatin1Char('\'')))
@@ -65,17 +58,7 @@ QStringList restoreSpellings(const QStringList& folded, const QString& statement
 
 QString restoreSpelling(const QString& folded, const QString& statement)
 {
-    // As written in the statement, outside quoted texts.
-    const QRegularExpression& word = statementWord();
-    auto it = word.globalMatch(statement);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        const QString w = m.captured(0);
-        if (!w.startsWith(QLatin1Char('\'')) && w.compare(folded, Qt::CaseInsensitive) == 0)
-            return w;
-    }
-    QMutexLocker lock(&g_mutex);
-    return declared().value(folded.toLower(), folded);
+    return restoreSpellings({folded}, statement).value(0);
 }
 
 } // namespace qz::db
