@@ -12,7 +12,7 @@ builddir="${1:-build}"
 scripts="$(cd "$(dirname "$0")" && pwd)"
 cd "$builddir"
 export QT_QPA_PLATFORM=offscreen
-jobs="$(nproc)"
+jobs="${QZ_TEST_JOBS:-$(nproc)}"
 
 ci=0
 case "${CI:-}" in true|TRUE|True|1) ci=1 ;; esac
