@@ -125,7 +125,17 @@ private:
     void showFont(const sheet::CellAddress& cell, bool keepOnMiss);
     void showToolbarState(const sheet::CellAddress& cell);
     // Binds an edit-menu item to a format command; the toolbar state follows.
-    void bindFormat(const char* name, const std::function<void()>& command);
+    // A command that moves cells (or drops them) first writes a pending bar
+    // into the active cell and then shows the active cell's formula.
+    enum class MovesCells { No, Yes };
+    void bindFormat(const char* name, const std::function<void()>& command, MovesCells moves = MovesCells::No);
+    // The bar written into the cell, when something was put into it since
+    // it last showed a cell's formula; false (its message shown, the bar
+    // kept) when the text is no formula.
+    bool writeBar(const sheet::CellAddress& cell);
+    // The bar and its label on the cell's formula, nothing pending.
+    void showFormula(const sheet::CellAddress& cell);
+    void showActiveFormula();
     // The colour the user chose, or nothing when cancelled.
     std::optional<qint32> chooseColor();
 
@@ -139,6 +149,7 @@ private:
     QHash<QString, QAction*> tools_;
     ReportPrintStore printStore_;
     QString lastFile_; // the name the file dialogs held last
+    bool barPending_ = false; // the bar holds text not yet written into its cell
     bool unloaded_ = false;
 };
 

@@ -252,7 +252,8 @@ TEST_F(EditorTest, TheBarIsWrittenIntoTheCellLeft)
     EXPECT_EQ(w->txtFormula->text(), "1+(2");
     EXPECT_EQ(book.formula(at(4, 3)), "");
 
-    // A value typed over a formula cell is undone on leaving it.
+    // A value typed over a formula cell replaces the formula, also once
+    // the cursor has left the cell.
     ASSERT_EQ(book.setFormula(at(8, 1), QStringLiteral("10*10")), "");
     w->fps1->setActiveCell(1, 7);
     w->txtFormula->clear();
@@ -260,8 +261,9 @@ TEST_F(EditorTest, TheBarIsWrittenIntoTheCellLeft)
     EXPECT_EQ(w->txtFormula->text(), "10*10");
     QTest::keyClicks(w->fps1, "5");
     QTest::keyClick(w->fps1->lineEditor(), Qt::Key_Return);
-    EXPECT_EQ(book.formula(at(8, 1)), "10*10");
-    EXPECT_EQ(book.text(at(8, 1)), "100");
+    EXPECT_EQ(book.formula(at(8, 1)), "");
+    EXPECT_EQ(book.text(at(8, 1)), "5");
+    EXPECT_EQ(w->Label1->text(), "A9单元格公式为：");
 }
 
 TEST_F(EditorTest, FontBoxesShowTheCellAndApplyAChoice)
