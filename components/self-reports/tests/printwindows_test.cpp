@@ -242,6 +242,59 @@ TEST_F(PrintWindowsTest, PageSetupReadsAppliesAndStoresTheMargins)
     EXPECT_EQ(row(id, "fLeft"), "1");
 }
 
+// Margins are refused when nothing of the A4 paper (11906 x 16838 twips) is
+// left to print on: nothing is applied or stored, the window stays open.
+TEST_F(PrintWindowsTest, PageSetupRefusesMarginsThatLeaveNoRoom)
+{
+    const qint64 id = store(QStringLiteral("页边距"), book);
+    reportState().reportId = id;
+    ui::MessageHook hook;
+    const struct {
+        const char* left;
+        const char* right;
+        const char* top;
+        const char* bottom;
+        bool landscape;
+        int focus; // the box that gets the focus; -1 taken
+    } cases[] = {
+        {"9.99", "9.99", "9.99", "9.99", false, 0},
+        {"4.14", "4.13", "0.60", "0.60", false, 0}, // wider than the paper's 11906 twips
+        {"0.60", "0.60", "6.00", "5.70", false, 2},
+        {"0.60", "0.60", "4.14", "4.13", true, 2},  // landscape: 8.27 high
+        {"5.00", "5.00", "0.60", "0.60", true, -1}, // landscape: 11.69 wide
+        {"4.13", "4.13", "5.84", "5.84", false, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.left) + " " + c.right + " " + c.top + " " + c.bottom);
+        hook.clear();
+        book.printSettings() = sheet::PrintSettings();
+        conn().execute("UPDATE tblCWSelfReport SET fLeft = 0.6, fRight = 0.6, fTop = 0.6, fBottom = 0.6 WHERE noid = ?",
+                       {id});
+        pagesetup w(target());
+        w.show();
+        const char* values[] = {c.left, c.right, c.top, c.bottom};
+        for (int i = 0; i < 4; ++i)
+            w.pagemargin[size_t(i)]->setText(QString::fromLatin1(values[i]));
+        w.porientation[c.landscape ? 1 : 0]->setChecked(true);
+        const bool taken = w.cmdXPOK_Click();
+        EXPECT_EQ(taken, c.focus < 0);
+        if (taken) {
+            EXPECT_TRUE(hook.messages().isEmpty());
+            EXPECT_EQ(row(id, "fLeft").toDouble(), QString::fromLatin1(c.left).toDouble());
+            continue;
+        }
+        ASSERT_EQ(hook.messages().size(), 1);
+        EXPECT_EQ(hook.lastText(), "页边距太大，纸上没有可打印的地方，请减小页边距！");
+        EXPECT_EQ(hook.last()->icon, ui::Icon::Warning);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.focusWidget(), w.pagemargin[size_t(c.focus)]);
+        EXPECT_EQ(book.printSettings().marginLeft, sheet::kDefaultMarginTwips);
+        EXPECT_EQ(book.printSettings().marginTop, sheet::kDefaultMarginTwips);
+        EXPECT_EQ(row(id, "fLeft").toDouble(), 0.6);
+        EXPECT_EQ(row(id, "fTop").toDouble(), 0.6);
+    }
+}
+
 TEST_F(PrintWindowsTest, HeaderFooterEditorRoundTrips)
 {
     const qint64 id = store(QStringLiteral("页眉"), book);
