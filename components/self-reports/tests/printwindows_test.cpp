@@ -189,6 +189,68 @@ TEST_F(PrintWindowsTest, PrintDialogStartsFromItsDefaultsAndPrintsTheRange)
     EXPECT_EQ(printer.printed().size(), 3);
 }
 
+// A print that does not happen says why; the print dialog and the preview
+// then stay open for another try, and only a print that went through
+// closes them.
+TEST_F(PrintWindowsTest, APrintThatFailsSaysWhyAndLeavesTheWindowsOpen)
+{
+    ui::MessageHook hook;
+    report::PrintHook printer;
+    reportState().reportStored = false;
+    reportState().runMode = false;
+    frmEditor editor;
+    editor.fps1->workbook().setValue(at(1, 1), CellValue::text(QStringLiteral("标题")));
+    const struct {
+        const char* name;
+        report::PrintResult answer;
+        bool pageRangeEmpty; // 页数 3 to 2 in the print dialog
+        QString told;        // "" printed
+    } cases[] = {
+        {"no printer", report::PrintResult::failure(report::noPrinterText()), false,
+         "没有可用的打印机，不能打印。请先安装打印机。"},
+        {"the printer fails", report::PrintResult::failure(report::printerFailedText("办公室")), false,
+         "打印机“办公室”无法打印，打印没有完成。"},
+        {"no page in the range", report::PrintResult{}, true, "没有可打印的内容。"},
+        {"printed", report::PrintResult{}, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        printer.answerWith(c.answer);
+        if (!c.pageRangeEmpty) {
+            // The editor's 打印 and the toolbar's.
+            for (QAction* print : {editor.action("MenuPrint"), editor.toolButton("Print")}) {
+                hook.clear();
+                print->trigger();
+                if (c.told.isEmpty()) {
+                    EXPECT_TRUE(hook.messages().isEmpty());
+                } else {
+                    ASSERT_EQ(hook.messages().size(), 1);
+                    EXPECT_EQ(hook.lastText(), c.told);
+                    EXPECT_EQ(hook.last()->title, kTitle);
+                    EXPECT_EQ(hook.last()->icon, ui::Icon::Warning);
+                }
+            }
+        }
+        // The preview's print dialog.
+        hook.clear();
+        pages(100);
+        frmPreview preview(target());
+        preview.show();
+        PrintDlg d(target(), &preview);
+        d.show();
+        if (c.pageRangeEmpty) {
+            d.Option1[3]->setChecked(true);
+            d.Option1_Click(3);
+            d.Text1[0]->setText("3");
+            d.Text1[1]->setText("2");
+        }
+        d.Command2_Click();
+        EXPECT_EQ(hook.lastText(), c.told);
+        EXPECT_EQ(d.isVisible(), !c.told.isEmpty());
+        EXPECT_EQ(preview.isVisible(), !c.told.isEmpty());
+    }
+}
+
 TEST_F(PrintWindowsTest, PageSetupReadsAppliesAndStoresTheMargins)
 {
     // Never stored: 0.60 everywhere, portrait.
