@@ -49,6 +49,12 @@ QString sizeEntry(double size)
     return QLatin1Char(' ') + QString::number(qint64(std::nearbyint(size)));
 }
 
+// A text as a message quotes it: at most 40 characters, "…" for the rest.
+QString shortened(const QString& text)
+{
+    return text.size() <= 40 ? text : text.left(40) + QStringLiteral("…");
+}
+
 } // namespace
 
 frmEditor::frmEditor(QWidget* parent) : QDialog(parent)
@@ -561,7 +567,6 @@ void frmEditor::afterSheetFile()
     book.setFormat(at, f);
     addSelfFunction(reportState(), book);
     fps1->refresh();
-    showActiveFormula();
 }
 
 void frmEditor::importFile(const QString& title, const QString& filter,
@@ -575,6 +580,8 @@ void frmEditor::importFile(const QString& title, const QString& filter,
     if (!read(fps1->workbook(), path))
         return;
     afterSheetFile();
+    // The bar shows the imported sheet's cell, not the one it replaced.
+    showActiveFormula();
 }
 
 void frmEditor::MenuImpoertSpreadFile_Click()
@@ -649,15 +656,13 @@ void frmEditor::copyCell()
 void frmEditor::pasteCell()
 {
     const sheet::CellAddress at = fps1->activeCell();
-    if (!writeBar(at))
-        return;
     const QString text = QApplication::clipboard()->text();
     // The text becomes the cell's value as if typed: a figure is a number.
     sheet::Workbook& book = fps1->workbook();
     const std::optional<sheet::CellValue> value = sheet::enteredValue(text, book.format(at));
     if (!value) {
         ui::warn(this, reportState().session.title,
-                 QStringLiteral("剪贴板中的内容“%1”不能放入这个单元格，没有粘贴。").arg(text.trimmed()));
+                 QStringLiteral("剪贴板中的内容“%1”不能放入这个单元格，没有粘贴。").arg(shortened(text.trimmed())));
         return;
     }
     book.setValue(at, *value);

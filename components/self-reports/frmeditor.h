@@ -7,9 +7,10 @@
 // Design mode: the sheet takes typing, nothing is calculated at opening,
 // the report can be saved. Run mode: the sheet is read-only, formula cells
 // get back the types kept in their tags and every formula is calculated
-// afresh; saving is refused. Either way the formula bar is written into the
-// cell the cursor leaves, and the font boxes, the recalculation and the
-// format commands work.
+// afresh; saving is refused. Either way what is put into the formula bar is
+// written into the cell the cursor leaves (the bar follows its cell when
+// typing, pasting or an insertion changes the cell), and the font boxes, the
+// recalculation and the format commands work.
 //
 // The module state it reads and keeps is reportState(): gRunMode,
 // gReportStored, gReportId, formulasShown and the target cell.
@@ -83,7 +84,9 @@ public:
     // Toolbar1_ButtonClick: the command of a key, compared exactly.
     void Toolbar1_ButtonClick(const QString& key);
     // The active cell's text on the clipboard, and the clipboard's text
-    // into the active cell (empty when the clipboard holds none).
+    // into the active cell as if typed there (a figure becomes a number; a
+    // text the cell's type cannot take is refused with a message; empty
+    // when the clipboard holds none).
     void copyCell();
     void pasteCell();
     // What the print windows act on: this sheet and the report's row.
