@@ -208,7 +208,7 @@ bool frmReportFind::run()
     const db::Recordset rows = rows_;
     report_->onFetchRecord = [rows](report::Report& r) { common::GRFetchRecordFromRecordset(r, rows); };
     try {
-        report_->printPreview(this);
+        report_->printPreview(this, app().msgTitle);
     } catch (const db::DbError& e) {
         ui::warn(this, app().msgTitle, e.text());
         return false;

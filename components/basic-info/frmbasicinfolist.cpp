@@ -706,6 +706,7 @@ void frmBasicInfoList::preview()
 {
     frmPrint w(this);
     w.setWindowTitle(state().frmItem.txtFName);
+    w.setMessageTitle(title());
     w.setDocument(printHSXM());
     w.showModal();
 }
@@ -713,7 +714,7 @@ void frmBasicInfoList::preview()
 bool frmBasicInfoList::print()
 {
     const auto doc = printHSXM();
-    return report::printWithDialog(this, *doc);
+    return report::tellPrintResult(this, title(), report::printWithDialog(this, *doc));
 }
 
 void showBasicInfoList(QWidget* parent)

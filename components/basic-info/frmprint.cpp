@@ -60,7 +60,7 @@ bool frmPrint::print()
 {
     if (vp1->pageCount() < 1)
         return false;
-    return vp1->print();
+    return report::tellPrintResult(this, messageTitle_, vp1->print());
 }
 
 QAction* frmPrint::button(const QString& key) const

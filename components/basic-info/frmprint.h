@@ -27,8 +27,11 @@ public:
     // The document shown and printed.
     void setDocument(std::shared_ptr<const report::PrintDocument> doc);
     // "打印" and the "Print" button: the document through the printer dialog
-    // when it has at least one page; nothing otherwise. True when printed.
+    // when it has at least one page; nothing otherwise. True when printed;
+    // a print that fails is told under the message title.
     bool print();
+    // The title of the messages: the library's that opened the window.
+    void setMessageTitle(const QString& title) { messageTitle_ = title; }
     // Shows the window maximised and modal (centred on the screen when the
     // user restores it); returns when it has closed.
     void showModal();
@@ -41,6 +44,9 @@ public:
     QMenu* MenuFile = nullptr;
     QAction* MenuPrint = nullptr;
     QAction* MenuClose = nullptr;
+
+private:
+    QString messageTitle_;
 };
 
 } // namespace qz::basicinfo

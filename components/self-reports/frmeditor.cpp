@@ -11,6 +11,7 @@
 #include "platform/ui/colordialog.h"
 #include "components/self-reports/sheetcommands.h"
 #include "platform/report/printdocument.h"
+#include "platform/sheet/view/cellentry.h"
 #include "platform/sheet/view/sheetprint.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/opendialog.h"
@@ -46,6 +47,12 @@ const QString kFormulaCaption = QStringLiteral("单元格公式：");
 QString sizeEntry(double size)
 {
     return QLatin1Char(' ') + QString::number(qint64(std::nearbyint(size)));
+}
+
+// A text as a message quotes it: at most 40 characters, "…" for the rest.
+QString shortened(const QString& text)
+{
+    return text.size() <= 40 ? text : text.left(40) + QStringLiteral("…");
 }
 
 } // namespace
@@ -103,13 +110,22 @@ frmEditor::frmEditor(QWidget* parent) : QDialog(parent)
     connect(fps1, &sheet::SheetView::mouseDown, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers, const QPoint& pos) { fps1_MouseDown(b, pos); });
     connect(fps1, &sheet::SheetView::pageChosen, this, &frmEditor::fps1_PageChosen);
+    // A value typed into the cell the bar shows replaces its formula: the
+    // bar follows, so that leaving the cell keeps what was typed.
+    connect(fps1, &sheet::SheetView::cellChanged, this, [this](int column, int row) {
+        if (column == fps1->activeColumn() && row == fps1->activeRow())
+            showActiveFormula();
+    });
+    // Whatever is put into the bar (typed, or by the function dialogs) is
+    // written into the cell when the cursor leaves it.
+    connect(txtFormula, &QLineEdit::textChanged, this, [this] { barPending_ = true; });
     // Only a choice of the user runs the handlers; entries set by code do not.
     connect(list1, qOverload<int>(&QComboBox::activated), this, &frmEditor::List1_click);
     connect(list2, qOverload<int>(&QComboBox::activated), this, &frmEditor::list2_Click);
 
     // The edit menu's commands; the toolbar's format buttons run the same.
-    bindFormat("MenuInsertRow", [this] { insertRowBeforeActive(*fps1); });
-    bindFormat("MenuInsertCol", [this] { insertColumnBeforeActive(*fps1); });
+    bindFormat("MenuInsertRow", [this] { insertRowBeforeActive(*fps1); }, MovesCells::Yes);
+    bindFormat("MenuInsertCol", [this] { insertColumnBeforeActive(*fps1); }, MovesCells::Yes);
     bindFormat("MenuBold", [this] { flipBold(*fps1); });
     bindFormat("MenuItalic", [this] { flipItalic(*fps1); });
     bindFormat("MenuLeft", [this] { setHorizontalAlignment(*fps1, 0); });
@@ -123,7 +139,7 @@ frmEditor::frmEditor(QWidget* parent) : QDialog(parent)
     bindFormat("MenuForeColor", [this] { MenuForeColor_Click(); });
     bindFormat("MenuBackColor", [this] { MenuBackColor_Click(); });
     bindFormat("MenuLock", [this] { flipLock(*fps1); });
-    bindFormat("MenuSetTableInfo", [this] { MenuSetTableInfo_Click(); });
+    bindFormat("MenuSetTableInfo", [this] { MenuSetTableInfo_Click(); }, MovesCells::Yes);
     bindFormat("MenuDataType", [this] { MenuDataType_Click(); });
     bindFormat("MenuCellBorder", [this] { MenuCellBorder_Click(); });
     const char* const buttons[][2] = {
@@ -135,12 +151,11 @@ frmEditor::frmEditor(QWidget* parent) : QDialog(parent)
 
     fillFontLists();
     sheet::Workbook& book = fps1->workbook();
+    startReport(s, book);
     if (s.reportStored) {
         QString name;
         if (loadReport(s, book, name) != LoadOutcome::Failed)
             txtReportName->setText(name);
-    } else {
-        s.sheetUnreadable = false;
     }
     fps1->setActivePage(book.activePage());
     fps1->refresh();
@@ -374,35 +389,55 @@ void frmEditor::fps1_LeaveCell(int column, int row, int newColumn, int newRow)
 {
     if (newColumn == column && newRow == row)
         return;
-    sheet::Workbook& book = fps1->workbook();
-    const int page = fps1->activePage();
-    const sheet::CellAddress old{page, row, column};
-    const QString text = trimBlanks(txtFormula->text());
-    // Written only when it differs: the same formula again would only
-    // calculate it once more.
-    if (text != book.formula(old)) {
-        const QString refused = book.setFormula(old, text);
-        fps1->viewport()->update();
-        if (!refused.isEmpty()) {
-            ui::critical(this, reportState().session.title, refused);
-            return;
-        }
-    }
+    if (!writeBar(sheet::CellAddress{fps1->activePage(), row, column}))
+        return;
     if (newColumn < 0 || newRow < 0)
         return;
-    const sheet::CellAddress cell{page, newRow, newColumn};
-    txtFormula->setText(book.formula(cell));
-    Label1->setText(cellCaption(newColumn, newRow));
+    const sheet::CellAddress cell{fps1->activePage(), newRow, newColumn};
+    showFormula(cell);
     fps1->setActiveCell(newColumn, newRow);
     showFont(cell, true);
     showToolbarState(cell);
 }
 
+bool frmEditor::writeBar(const sheet::CellAddress& cell)
+{
+    // A bar nobody wrote into shows the cell's formula as it was when the
+    // cursor came: the cell keeps what it holds now.
+    if (!barPending_)
+        return true;
+    sheet::Workbook& book = fps1->workbook();
+    const QString text = trimBlanks(txtFormula->text());
+    // Written only when it differs: the same formula again would only
+    // calculate it once more.
+    if (text != book.formula(cell)) {
+        const QString refused = book.setFormula(cell, text);
+        fps1->viewport()->update();
+        if (!refused.isEmpty()) {
+            ui::critical(this, reportState().session.title, refused);
+            return false;
+        }
+    }
+    barPending_ = false;
+    return true;
+}
+
+void frmEditor::showFormula(const sheet::CellAddress& cell)
+{
+    txtFormula->setText(fps1->workbook().formula(cell));
+    barPending_ = false;
+    Label1->setText(cellCaption(cell.column, cell.row));
+}
+
+void frmEditor::showActiveFormula()
+{
+    showFormula(fps1->activeCell());
+}
+
 void frmEditor::fps1_PageChosen(int)
 {
     const sheet::CellAddress cell = fps1->activeCell();
-    txtFormula->setText(fps1->workbook().formula(cell));
-    Label1->setText(cellCaption(cell.column, cell.row));
+    showFormula(cell);
     showFont(cell, true);
     showToolbarState(cell);
 }
@@ -441,11 +476,17 @@ void frmEditor::list2_Click(int index)
     fps1->viewport()->update();
 }
 
-void frmEditor::bindFormat(const char* name, const std::function<void()>& command)
+void frmEditor::bindFormat(const char* name, const std::function<void()>& command, MovesCells moves)
 {
-    connect(actions_.value(QString::fromLatin1(name)), &QAction::triggered, this, [this, command] {
+    connect(actions_.value(QString::fromLatin1(name)), &QAction::triggered, this, [this, command, moves] {
+        // Cells that move (or go) take the bar's pending formula with them
+        // first, and the bar then shows what the active cell holds.
+        if (moves == MovesCells::Yes && !writeBar(fps1->activeCell()))
+            return;
         command();
         fps1->viewport()->update();
+        if (moves == MovesCells::Yes)
+            showActiveFormula();
         showToolbarState(fps1->activeCell());
     });
 }
@@ -539,6 +580,8 @@ void frmEditor::importFile(const QString& title, const QString& filter,
     if (!read(fps1->workbook(), path))
         return;
     afterSheetFile();
+    // The bar shows the imported sheet's cell, not the one it replaced.
+    showActiveFormula();
 }
 
 void frmEditor::MenuImpoertSpreadFile_Click()
@@ -587,7 +630,8 @@ void frmEditor::MenuPreview_Click()
 void frmEditor::MenuPrint_Click()
 {
     fps1->commitEdit();
-    report::printOnProgramPrinter(sheet::SheetPrintout(fps1->workbook()));
+    report::tellPrintResult(this, reportState().session.title,
+                            report::printOnProgramPrinter(sheet::SheetPrintout(fps1->workbook())));
 }
 
 void frmEditor::MenuShowFormula_Click()
@@ -613,8 +657,17 @@ void frmEditor::pasteCell()
 {
     const sheet::CellAddress at = fps1->activeCell();
     const QString text = QApplication::clipboard()->text();
-    fps1->workbook().setValue(at, text.isEmpty() ? sheet::CellValue() : sheet::CellValue::text(text));
+    // The text becomes the cell's value as if typed: a figure is a number.
+    sheet::Workbook& book = fps1->workbook();
+    const std::optional<sheet::CellValue> value = sheet::enteredValue(text, book.format(at));
+    if (!value) {
+        ui::warn(this, reportState().session.title,
+                 QStringLiteral("剪贴板中的内容“%1”不能放入这个单元格，没有粘贴。").arg(shortened(text.trimmed())));
+        return;
+    }
+    book.setValue(at, *value);
     fps1->refresh();
+    showActiveFormula();
 }
 
 void frmEditor::Toolbar1_ButtonClick(const QString& key)

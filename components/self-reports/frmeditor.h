@@ -7,9 +7,10 @@
 // Design mode: the sheet takes typing, nothing is calculated at opening,
 // the report can be saved. Run mode: the sheet is read-only, formula cells
 // get back the types kept in their tags and every formula is calculated
-// afresh; saving is refused. Either way the formula bar is written into the
-// cell the cursor leaves, and the font boxes, the recalculation and the
-// format commands work.
+// afresh; saving is refused. Either way what is put into the formula bar is
+// written into the cell the cursor leaves (the bar follows its cell when
+// typing, pasting or an insertion changes the cell), and the font boxes, the
+// recalculation and the format commands work.
 //
 // The module state it reads and keeps is reportState(): gRunMode,
 // gReportStored, gReportId, formulasShown and the target cell.
@@ -83,7 +84,9 @@ public:
     // Toolbar1_ButtonClick: the command of a key, compared exactly.
     void Toolbar1_ButtonClick(const QString& key);
     // The active cell's text on the clipboard, and the clipboard's text
-    // into the active cell (empty when the clipboard holds none).
+    // into the active cell as if typed there (a figure becomes a number; a
+    // text the cell's type cannot take is refused with a message; empty
+    // when the clipboard holds none).
     void copyCell();
     void pasteCell();
     // What the print windows act on: this sheet and the report's row.
@@ -125,7 +128,17 @@ private:
     void showFont(const sheet::CellAddress& cell, bool keepOnMiss);
     void showToolbarState(const sheet::CellAddress& cell);
     // Binds an edit-menu item to a format command; the toolbar state follows.
-    void bindFormat(const char* name, const std::function<void()>& command);
+    // A command that moves cells (or drops them) first writes a pending bar
+    // into the active cell and then shows the active cell's formula.
+    enum class MovesCells { No, Yes };
+    void bindFormat(const char* name, const std::function<void()>& command, MovesCells moves = MovesCells::No);
+    // The bar written into the cell, when something was put into it since
+    // it last showed a cell's formula; false (its message shown, the bar
+    // kept) when the text is no formula.
+    bool writeBar(const sheet::CellAddress& cell);
+    // The bar and its label on the cell's formula, nothing pending.
+    void showFormula(const sheet::CellAddress& cell);
+    void showActiveFormula();
     // The colour the user chose, or nothing when cancelled.
     std::optional<qint32> chooseColor();
 
@@ -139,6 +152,7 @@ private:
     QHash<QString, QAction*> tools_;
     ReportPrintStore printStore_;
     QString lastFile_; // the name the file dialogs held last
+    bool barPending_ = false; // the bar holds text not yet written into its cell
     bool unloaded_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "components/self-reports/frmpreview.h"
 #include "components/self-reports/headerfooter.h"
+#include "platform/report/pagesetup.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/messagebox.h"
 
@@ -107,9 +108,20 @@ bool pagesetup::cmdXPOK_Click()
         pagemargin[size_t(i)]->setText(shown);
         inches[i] = Decimal::parse(shown).value_or(Decimal());
     }
+    auto twips = [&](const Decimal& d) { return int((d * kTwipsPerInch).rounded(0).units() / 1000000); };
+    // The sheet prints on A4: margins that leave nothing of it are refused
+    // before anything is applied or stored.
+    report::PageSetup paper;
+    paper.orientation = porientation[0]->isChecked() ? 0 : 1;
+    const QSizeF room = paper.paperTwips();
+    const bool across = report::marginsLeaveRoom(room, twips(inches[0]), twips(inches[1]), 0, 0);
+    if (!across || !report::marginsLeaveRoom(room, 0, 0, twips(inches[2]), twips(inches[3]))) {
+        ui::warn(this, target_.store.title(), report::marginsTooLargeText());
+        pagemargin[across ? 2 : 0]->setFocus();
+        return false;
+    }
     getZoom(short(Combo1->currentIndex()));
     sheet::PrintSettings& p = target_.book.printSettings();
-    auto twips = [&](const Decimal& d) { return int((d * kTwipsPerInch).rounded(0).units() / 1000000); };
     p.marginTop = twips(inches[2]);
     p.marginBottom = twips(inches[3]);
     p.marginLeft = twips(inches[0]);

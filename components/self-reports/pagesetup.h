@@ -3,7 +3,9 @@
 // "_.__"), the orientation and the preview's zoom of the report, and the
 // way to the header and footer editor. OK wants every margin ("请输入数定类
 // 型!" for the first missing one, in the order left, right, top, bottom),
-// fills the blanks of each with "0", applies the zoom to the open preview,
+// fills the blanks of each with "0", refuses margins that leave no room on
+// the A4 paper the sheet prints on (the window stays open, nothing applied
+// or stored), applies the zoom to the open preview,
 // the margins (twips) and orientation to the sheet, keeps the zoom entry
 // and stores margins and orientation; 取消 applies nothing. The store says
 // which page setup and zoom entry the window opens with and where the
@@ -25,7 +27,8 @@ class pagesetup : public QDialog {
 public:
     explicit pagesetup(PrintTarget target, QWidget* parent = nullptr);
 
-    // OK; false when a margin was missing (the window stays open).
+    // OK; false when a margin was missing or the margins leave no room on
+    // the paper (the window stays open).
     bool cmdXPOK_Click();
     void cmdXPClose_Click();
     void Command1_Click();

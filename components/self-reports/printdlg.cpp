@@ -157,9 +157,10 @@ bool PrintDlg::PrintSpread()
         p.rangeType = sheet::PrintRangeType::All;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool printed = report::printOnProgramPrinter(sheet::SheetPrintout(target_.book, QPageSize(QPageSize::A4), current));
+    const report::PrintResult r =
+        report::printOnProgramPrinter(sheet::SheetPrintout(target_.book, QPageSize(QPageSize::A4), current));
     QApplication::restoreOverrideCursor();
-    return printed;
+    return report::tellPrintResult(this, target_.store.title(), r);
 }
 
 void PrintDlg::Command1_Click()
@@ -171,7 +172,10 @@ void PrintDlg::Command1_Click()
 
 void PrintDlg::Command2_Click()
 {
-    PrintSpread();
+    // A print that failed has been told; the dialog stays for another try
+    // (打印机设置 chooses another printer).
+    if (!PrintSpread())
+        return;
     frmPreview* preview = frmPreview::shown();
     accept();
     if (preview)

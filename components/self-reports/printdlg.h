@@ -3,7 +3,8 @@
 // 页数 from-to) and seven print options, every opening from its defaults
 // (全部, the page boxes "1" and disabled, every option ticked). 打印 hands
 // the options and the range to the sheet, prints on this program's printer
-// and closes the dialog and the preview; the settings stay in the sheet.
+// and closes the dialog and the preview; the settings stay in the sheet. A
+// print that fails says why and leaves both open.
 // 取消 closes it; 打印机设置 chooses this program's printer; 设置 opens the
 // page setup.
 #include "components/self-reports/printstore.h"
@@ -24,7 +25,8 @@ public:
     explicit PrintDlg(PrintTarget target, QWidget* parent = nullptr);
 
     // Hands the options and the range to the sheet and prints; false when
-    // nothing printed.
+    // nothing printed (why is told: no printer, the printer failed, nothing
+    // in the range).
     bool PrintSpread();
     void Option1_Click(int index);
     // A key released in a page box: a text that is no number becomes "1".

@@ -60,6 +60,29 @@ QString trimBlanks(const QString& s)
     return s.mid(first, last - first);
 }
 
+sheet::PlaceholderValues userPlaceholders()
+{
+    const QString app = QStringLiteral("QzCW");
+    const QString section = QStringLiteral("ParamValue");
+    sheet::PlaceholderValues v;
+    v.endDate = common::userValue(app, section, QStringLiteral("Value1"));
+    v.company = common::userValue(app, section, QStringLiteral("Value2"));
+    v.operatorName = common::userValue(app, section, QStringLiteral("Value3"));
+    v.printDate = common::userValue(app, section, QStringLiteral("Value4"));
+    return v;
+}
+
+void startReport(ReportState& state, sheet::Workbook& book)
+{
+    state.sheetUnreadable = false;
+    state.headerText.clear();
+    state.footerText.clear();
+    sheet::PrintSettings& p = book.printSettings();
+    p.header.clear();
+    p.footer.clear();
+    p.placeholders = userPlaceholders();
+}
+
 LoadOutcome loadReport(ReportState& state, sheet::Workbook& book, QString& name)
 {
     common::ScopedSession s(state.session);
@@ -94,12 +117,7 @@ LoadOutcome loadReport(ReportState& state, sheet::Workbook& book, QString& name)
             state.footerText = rs.text(0, QStringLiteral("fFooter"));
             p.header = state.headerText;
             p.footer = state.footerText;
-            const QString app = QStringLiteral("QzCW");
-            const QString section = QStringLiteral("ParamValue");
-            p.placeholders.endDate = common::userValue(app, section, QStringLiteral("Value1"));
-            p.placeholders.company = common::userValue(app, section, QStringLiteral("Value2"));
-            p.placeholders.operatorName = common::userValue(app, section, QStringLiteral("Value3"));
-            p.placeholders.printDate = common::userValue(app, section, QStringLiteral("Value4"));
+            p.placeholders = userPlaceholders();
             outcome = LoadOutcome::Loaded;
         },
         ui::Icon::Warning);

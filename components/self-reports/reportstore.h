@@ -30,6 +30,16 @@ QString reportRightCode(qint64 id);
 // one): report names and the formula bar.
 QString trimBlanks(const QString& s);
 
+// The values of the header and footer placeholders as the finance program
+// last set them for this user (QzCW, ParamValue: Value1 the end date, Value2
+// the company, Value3 the operator, Value4 the print date).
+sheet::PlaceholderValues userPlaceholders();
+
+// What the editor holds before a report is loaded, and all that a new
+// report holds: no header or footer (none kept from the report held before,
+// none in the sheet) and the user's placeholder values.
+void startReport(ReportState& state, sheet::Workbook& book);
+
 // Fills name and the workbook (sheet, margins in twips, orientation, the
 // header and footer as stored with the per-user placeholder values) from
 // the row of state.reportId, and the state's header and footer texts.

@@ -35,7 +35,12 @@ void addSelfFunction(ReportState& state, sheet::Workbook& book)
     book.addCustomFunction(QStringLiteral("REF_F"), 3, [&state](sheet::FunctionCall& call) {
         if (state.formulasShown || !argumentsOk(call, 3))
             return;
-        call.setText(changeREF_FInfo(state, call.text(0), call.text(1), call.text(2)));
+        // A figure stays a number, so that totals over REF_F cells count it.
+        const sheet::CellValue v = changeREF_FInfo(state, call.text(0), call.text(1), call.text(2));
+        if (v.isNumber())
+            call.setNumber(v.number());
+        else
+            call.setText(v.displayText());
     });
 }
 
@@ -73,7 +78,8 @@ std::optional<sheet::CellAddress> refFCell(const QString& cellName)
     return sheet::CellAddress{0, row, column};
 }
 
-QString changeREF_FInfo(ReportState& state, const QString& reportName, const QString& cellName, const QString& tab)
+sheet::CellValue changeREF_FInfo(ReportState& state, const QString& reportName, const QString& cellName,
+                                 const QString& tab)
 {
     std::optional<sheet::CellAddress> cell = refFCell(cellName);
     common::ScopedSession s(state.session);
@@ -106,7 +112,10 @@ QString changeREF_FInfo(ReportState& state, const QString& reportName, const QSt
         cell->page = page - 1;
     }
     hidden.recalculate();
-    return hidden.displayText(*cell);
+    const sheet::CellValue v = hidden.value(*cell);
+    if (v.isNumber() || v.isEmpty())
+        return v;
+    return sheet::CellValue::text(hidden.displayText(*cell));
 }
 
 void recalculateReport(ReportState& state, sheet::Workbook& book)

@@ -1,6 +1,6 @@
 #pragma once
 // The formula functions of the report workbooks: Acct (an account figure,
-// through the shared Acct routine) and REF_F (the text of a cell of another
+// through the shared Acct routine) and REF_F (the value of a cell of another
 // stored report), registered on the editor's workbook and on the hidden
 // workbook that REF_F loads a stored report into.
 #include "components/self-reports/reportstate.h"
@@ -28,12 +28,14 @@ void addHiddenSelfFunction(ReportState& state, sheet::Workbook& hidden);
 // beyond the sheet's bounds.
 std::optional<sheet::CellAddress> refFCell(const QString& cellName);
 
-// The text that the cell of the stored report named reportName (letter case
-// ignored; the lowest noid of several) shows on tab page tab (counted from
-// 1; "" for the report's active page), after the stored workbook has been
-// recalculated with Acct. "" for no such report, cell or tab, an unreadable
-// sheet, or a failed read. Reads the report as last saved.
-QString changeREF_FInfo(ReportState& state, const QString& reportName, const QString& cellName, const QString& tab);
+// The value of the cell of the stored report named reportName (letter case
+// ignored; the lowest noid of several) on tab page tab (counted from 1; ""
+// for the report's active page), after the stored workbook has been
+// recalculated with Acct: a number as the cell holds it, any other value as
+// the text the cell shows. Nothing for no such report, cell or tab, an
+// unreadable sheet, or a failed read. Reads the report as last saved.
+sheet::CellValue changeREF_FInfo(ReportState& state, const QString& reportName, const QString& cellName,
+                                 const QString& tab);
 
 // Recalculates every formula of the workbook on one open connection (a
 // connection that is open already is used as it is).

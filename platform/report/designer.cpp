@@ -81,13 +81,14 @@ void ReportDesigner::preview()
     PrintPreviewDialog dlg(this);
     const QString title = state_->tpl().title;
     dlg.setWindowTitle(title.isEmpty() ? QStringLiteral("打印预览") : title);
+    dlg.setMessageTitle(window()->windowTitle());
     dlg.preview()->setDocument(previewDocument());
     dlg.exec();
 }
 
 bool ReportDesigner::pageSetup()
 {
-    if (!editPageSetup(this, state_->edit().page))
+    if (!editPageSetup(this, state_->edit().page, window()->windowTitle()))
         return false;
     state_->touch();
     return true;

@@ -36,6 +36,21 @@ QSizeF PageSetup::paperTwips() const
     return s;
 }
 
+bool PageSetup::leavesRoom() const
+{
+    return marginsLeaveRoom(paperTwips(), left, right, top, bottom);
+}
+
+bool marginsLeaveRoom(const QSizeF& paper, double left, double right, double top, double bottom)
+{
+    return left + right < paper.width() && top + bottom < paper.height();
+}
+
+QString marginsTooLargeText()
+{
+    return QStringLiteral("页边距太大，纸上没有可打印的地方，请减小页边距！");
+}
+
 int paperCode(const QPageSize& size)
 {
     for (const Paper& p : kPapers)

@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QSizeF>
+#include <QString>
 
 namespace qz::report {
 
@@ -23,10 +24,19 @@ struct PageSetup {
     }
     // The paper as it lies (orientation applied), in twips.
     QSizeF paperTwips() const;
+    // Whether the margins leave room to print on the paper.
+    bool leavesRoom() const;
     bool operator==(const PageSetup&) const = default;
 };
 
 // Paper code of a Qt page size; 9 (A4) for sizes without a code.
 int paperCode(const QPageSize& size);
+
+// Whether margins (twips) leave room to print on a paper as it lies
+// (twips): the side margins together narrower than the paper, the top and
+// bottom ones together lower than it.
+bool marginsLeaveRoom(const QSizeF& paperTwips, double left, double right, double top, double bottom);
+// The refusal of margins that leave no room: "页边距太大，纸上没有可打印的地方，请减小页边距！"
+QString marginsTooLargeText();
 
 } // namespace qz::report

@@ -1,5 +1,7 @@
 #include "platform/report/printdocument.h"
 
+#include "platform/ui/messagebox.h"
+
 #include <QFile>
 #include <QPainter>
 #include <QPageSetupDialog>
@@ -8,6 +10,28 @@
 #include <QPrinterInfo>
 
 namespace qz::report {
+
+QString nothingToPrintText()
+{
+    return QStringLiteral("没有可打印的内容。");
+}
+
+QString noPrinterText()
+{
+    return QStringLiteral("没有可用的打印机，不能打印。请先安装打印机。");
+}
+
+QString printerFailedText(const QString& name)
+{
+    return QStringLiteral("打印机“%1”无法打印，打印没有完成。").arg(name);
+}
+
+bool tellPrintResult(QWidget* parent, const QString& title, const PrintResult& result)
+{
+    if (result.failed())
+        ui::warn(parent, title, result.reason);
+    return result.printed();
+}
 
 void preparePrinter(QPrinter& printer, const PrintDocument& doc)
 {
@@ -20,26 +44,44 @@ void preparePrinter(QPrinter& printer, const PrintDocument& doc)
         printer.setDocName(doc.documentName());
 }
 
-bool printPages(QPrinter& printer, const PrintDocument& doc, int from, int to)
+namespace {
+
+// The name a failure gives the printer: its own, or the file it writes.
+QString printerLabel(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return printer.outputFileName();
+    return printer.printerName();
+}
+
+} // namespace
+
+PrintResult printPages(QPrinter& printer, const PrintDocument& doc, int from, int to)
 {
     const int n = doc.pageCount();
     if (n == 0)
-        return false;
+        return PrintResult::failure(nothingToPrintText());
     int first = from > 0 ? from - 1 : 0;
     int last = to > 0 ? std::min(to, n) - 1 : n - 1;
+    if (first > last)
+        return PrintResult::failure(nothingToPrintText());
     QPainter p;
-    if (!p.begin(&printer))
-        return false;
+    if (!printer.isValid() || !p.begin(&printer))
+        return PrintResult::failure(printerFailedText(printerLabel(printer)));
     const double scale = printer.resolution() / 1440.0;
     for (int i = first; i <= last; ++i) {
-        if (i > first)
-            printer.newPage();
+        if (i > first && !printer.newPage()) {
+            p.end();
+            return PrintResult::failure(printerFailedText(printerLabel(printer)));
+        }
         p.save();
         p.scale(scale, scale);
         doc.paintPage(p, i);
         p.restore();
     }
-    return p.end();
+    if (!p.end() || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
+        return PrintResult::failure(printerFailedText(printerLabel(printer)));
+    return {};
 }
 
 bool writePdf(const PrintDocument& doc, const QString& path, QString* error)
@@ -48,7 +90,7 @@ bool writePdf(const PrintDocument& doc, const QString& path, QString* error)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     preparePrinter(printer, doc);
-    if (!printPages(printer, doc) || !QFile::exists(path)) {
+    if (!printPages(printer, doc).printed() || !QFile::exists(path)) {
         if (error)
             *error = QStringLiteral("文件无法写入：%1").arg(path);
         return false;
@@ -70,52 +112,40 @@ PageSetupHook::~PageSetupHook()
     currentHook = previous_;
 }
 
-bool editPageSetup(QWidget* parent, PageSetup& setup)
+bool editPageSetup(QWidget* parent, PageSetup& setup, const QString& messageTitle)
 {
+    PageSetup chosen = setup;
     if (currentHook) {
         ++currentHook->calls_;
-        PageSetup chosen = setup;
         if (!currentHook->answer_ || !currentHook->answer_(chosen))
             return false;
-        setup = chosen;
-        return true;
+    } else {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageSize(setup.pageSize());
+        printer.setPageOrientation(setup.qtOrientation());
+        const double mm = 25.4 / 1440.0;
+        printer.setPageMargins(QMarginsF(setup.left * mm, setup.top * mm, setup.right * mm, setup.bottom * mm),
+                               QPageLayout::Millimeter);
+        QPageSetupDialog dlg(&printer, parent);
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+        const QPageLayout layout = printer.pageLayout();
+        const QMarginsF m = layout.margins(QPageLayout::Millimeter);
+        chosen.left = qRound(m.left() / mm);
+        chosen.top = qRound(m.top() / mm);
+        chosen.right = qRound(m.right() / mm);
+        chosen.bottom = qRound(m.bottom() / mm);
+        chosen.orientation = layout.orientation() == QPageLayout::Landscape ? 1 : 0;
+        chosen.paperSize = paperCode(layout.pageSize());
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(setup.pageSize());
-    printer.setPageOrientation(setup.qtOrientation());
-    const double mm = 25.4 / 1440.0;
-    printer.setPageMargins(QMarginsF(setup.left * mm, setup.top * mm, setup.right * mm, setup.bottom * mm),
-                           QPageLayout::Millimeter);
-    QPageSetupDialog dlg(&printer, parent);
-    if (dlg.exec() != QDialog::Accepted)
+    if (!chosen.leavesRoom()) {
+        const QString title =
+            !messageTitle.isEmpty() || !parent ? messageTitle : parent->window()->windowTitle();
+        ui::warn(parent, title, marginsTooLargeText());
         return false;
-    const QPageLayout layout = printer.pageLayout();
-    const QMarginsF m = layout.margins(QPageLayout::Millimeter);
-    setup.left = qRound(m.left() / mm);
-    setup.top = qRound(m.top() / mm);
-    setup.right = qRound(m.right() / mm);
-    setup.bottom = qRound(m.bottom() / mm);
-    setup.orientation = layout.orientation() == QPageLayout::Landscape ? 1 : 0;
-    setup.paperSize = paperCode(layout.pageSize());
+    }
+    setup = chosen;
     return true;
-}
-
-bool printWithDialog(QWidget* parent, const PrintDocument& doc)
-{
-    if (doc.pageCount() == 0)
-        return false;
-    QPrinter printer(QPrinter::HighResolution);
-    preparePrinter(printer, doc);
-    QPrintDialog dlg(&printer, parent);
-    dlg.setMinMax(1, doc.pageCount());
-    if (dlg.exec() != QDialog::Accepted)
-        return false;
-    int from = 0, to = 0;
-    if (printer.printRange() == QPrinter::PageRange) {
-        from = printer.fromPage();
-        to = printer.toPage();
-    }
-    return printPages(printer, doc, from, to);
 }
 
 namespace {
@@ -133,9 +163,42 @@ PrintHook::~PrintHook()
     currentPrintHook = previous_;
 }
 
+PrintResult PrintHook::take(const PrintDocument& doc)
+{
+    printed_.append(doc.pageCount());
+    if (doc.pageCount() == 0)
+        return PrintResult::failure(nothingToPrintText());
+    return answer_;
+}
+
+PrintResult printWithDialog(QWidget* parent, const PrintDocument& doc)
+{
+    if (currentPrintHook)
+        return currentPrintHook->take(doc);
+    if (doc.pageCount() == 0)
+        return PrintResult::failure(nothingToPrintText());
+    QPrinter printer(QPrinter::HighResolution);
+    preparePrinter(printer, doc);
+    QPrintDialog dlg(&printer, parent);
+    dlg.setMinMax(1, doc.pageCount());
+    if (dlg.exec() != QDialog::Accepted)
+        return PrintResult::cancelled();
+    int from = 0, to = 0;
+    if (printer.printRange() == QPrinter::PageRange) {
+        from = printer.fromPage();
+        to = printer.toPage();
+    }
+    return printPages(printer, doc, from, to);
+}
+
 QString programPrinter()
 {
     return chosenPrinter.isEmpty() ? QPrinterInfo::defaultPrinterName() : chosenPrinter;
+}
+
+void setProgramPrinter(const QString& name)
+{
+    chosenPrinter = name;
 }
 
 bool choosePrinter(QWidget* parent)
@@ -156,18 +219,19 @@ bool choosePrinter(QWidget* parent)
     return true;
 }
 
-bool printOnProgramPrinter(const PrintDocument& doc)
+PrintResult printOnProgramPrinter(const PrintDocument& doc)
 {
-    if (currentPrintHook) {
-        currentPrintHook->printed_.append(doc.pageCount());
-        return doc.pageCount() > 0;
-    }
+    if (currentPrintHook)
+        return currentPrintHook->take(doc);
     if (doc.pageCount() == 0)
-        return false;
-    QPrinter printer(QPrinter::HighResolution);
+        return PrintResult::failure(nothingToPrintText());
     const QString name = programPrinter();
     if (name.isEmpty())
-        return false;
+        return PrintResult::failure(noPrinterText());
+    // A printer that is gone would silently become a PDF without a file.
+    if (!QPrinterInfo::availablePrinterNames().contains(name))
+        return PrintResult::failure(printerFailedText(name));
+    QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(name);
     preparePrinter(printer, doc);
     return printPages(printer, doc);

@@ -24,15 +24,44 @@ public:
     virtual QString documentName() const { return {}; }
 };
 
+// How a print ended: printed, cancelled by the user in the printer dialog
+// (nothing to tell), or failed, with the reason the user is told.
+struct [[nodiscard]] PrintResult {
+    enum class Status { Printed, Cancelled, Failed };
+    Status status = Status::Printed;
+    QString reason;
+
+    bool printed() const { return status == Status::Printed; }
+    bool failed() const { return status == Status::Failed; }
+    static PrintResult cancelled() { return {Status::Cancelled, {}}; }
+    static PrintResult failure(const QString& reason) { return {Status::Failed, reason}; }
+};
+
+// The reasons of the failures the printing routines answer.
+// "没有可打印的内容。"
+QString nothingToPrintText();
+// "没有可用的打印机，不能打印。请先安装打印机。"
+QString noPrinterText();
+// "打印机“name”无法打印，打印没有完成。"
+QString printerFailedText(const QString& name);
+
+// Tells the user why a print failed (warning icon, the title given);
+// nothing for a print that went through or was cancelled. Answers whether
+// the print went through.
+bool tellPrintResult(QWidget* parent, const QString& title, const PrintResult& result);
+
 // Sets the printer's paper and orientation from the document, full page.
 void preparePrinter(QPrinter& printer, const PrintDocument& doc);
 // Prints pages from..to (1-based, 0 for all) on a prepared printer.
-bool printPages(QPrinter& printer, const PrintDocument& doc, int from = 0, int to = 0);
+PrintResult printPages(QPrinter& printer, const PrintDocument& doc, int from = 0, int to = 0);
 // Writes the document as a PDF file; false with the reason when it cannot.
 bool writePdf(const PrintDocument& doc, const QString& path, QString* error = nullptr);
 // The page-setup dialog over a page setup (margins in twips, orientation,
-// paper); the values chosen are written back. False when cancelled.
-bool editPageSetup(QWidget* parent, PageSetup& setup);
+// paper); the values chosen are written back. False when cancelled, and
+// when the margins chosen leave no room on the paper: that is refused with
+// marginsTooLargeText() (warning icon, the title given; the parent window's
+// title when none) and the setup stays as it was.
+bool editPageSetup(QWidget* parent, PageSetup& setup, const QString& messageTitle = {});
 // Test hook: while one is alive, editPageSetup shows no dialog; the answer
 // function gets the page setup, may change it, and answers true for OK.
 class PageSetupHook {
@@ -44,13 +73,13 @@ public:
     int calls() const { return calls_; }
 
 private:
-    friend bool editPageSetup(QWidget*, PageSetup&);
+    friend bool editPageSetup(QWidget*, PageSetup&, const QString&);
     std::function<bool(PageSetup&)> answer_;
     PageSetupHook* previous_;
     int calls_ = 0;
 };
-// Offers the print dialog and prints; false when cancelled or empty.
-bool printWithDialog(QWidget* parent, const PrintDocument& doc);
+// Offers the print dialog and prints.
+PrintResult printWithDialog(QWidget* parent, const PrintDocument& doc);
 
 // The printer this program prints on without a dialog: the one chosen last
 // through choosePrinter, else the system's default printer.
@@ -59,27 +88,38 @@ QString programPrinter();
 // program's printer; the system's default stays as it is. False when
 // cancelled.
 bool choosePrinter(QWidget* parent);
-// Prints every page on the program's printer; false when the document is
-// empty or the printer cannot print.
-bool printOnProgramPrinter(const PrintDocument& doc);
+// Makes a printer this program's printer; empty: the system's default again.
+void setProgramPrinter(const QString& name);
+// Prints every page on the program's printer: a failure when the document
+// is empty, when there is no printer or the program's printer is not among
+// the system's, or when the printer does not print.
+PrintResult printOnProgramPrinter(const PrintDocument& doc);
 
-// Test hook: while one is alive, printOnProgramPrinter prints nothing and
-// notes each document's page count; choosePrinter shows no dialog and
-// answers whether `chosen` is not empty, taking it as the printer.
+// Test hook: while one is alive, nothing reaches a printer and no printer
+// dialog shows: printOnProgramPrinter and printWithDialog note each
+// document's page count and answer as the printer would (an empty document
+// fails as without the hook; any other prints, unless answerWith said
+// otherwise); choosePrinter answers whether `chosen` is not empty, taking
+// it as the printer.
 class PrintHook {
 public:
     explicit PrintHook(QString chosen = {});
     ~PrintHook();
     PrintHook(const PrintHook&) = delete;
     PrintHook& operator=(const PrintHook&) = delete;
-    // The page counts of the documents printed, in order.
+    // The page counts of the documents handed to a printer, in order.
     const QVector<int>& printed() const { return printed_; }
+    // What the prints answer from now on (a cancelled dialog, a failure).
+    void answerWith(const PrintResult& answer) { answer_ = answer; }
 
 private:
     friend bool choosePrinter(QWidget*);
-    friend bool printOnProgramPrinter(const PrintDocument&);
+    friend PrintResult printOnProgramPrinter(const PrintDocument&);
+    friend PrintResult printWithDialog(QWidget*, const PrintDocument&);
+    PrintResult take(const PrintDocument& doc);
     QString chosen_;
     QVector<int> printed_;
+    PrintResult answer_;
     PrintHook* previous_;
 };
 

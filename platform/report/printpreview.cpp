@@ -205,9 +205,11 @@ void PrintPreview::resizeEvent(QResizeEvent* e)
         refresh();
 }
 
-bool PrintPreview::print()
+PrintResult PrintPreview::print()
 {
-    return doc_ && printWithDialog(this, *doc_);
+    if (!doc_)
+        return PrintResult::failure(nothingToPrintText());
+    return printWithDialog(this, *doc_);
 }
 
 void PrintPreview::refresh()
@@ -234,9 +236,16 @@ PrintPreviewDialog::PrintPreviewDialog(QWidget* parent) : QDialog(parent)
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(preview_);
     lay->addLayout(buttons);
-    connect(print, &QPushButton::clicked, this, [this] { preview_->print(); });
+    connect(print, &QPushButton::clicked, this, [this] { (void)this->print(); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     resize(900, 700);
+}
+
+PrintResult PrintPreviewDialog::print()
+{
+    const PrintResult r = preview_->print();
+    tellPrintResult(this, messageTitle_.isEmpty() ? windowTitle() : messageTitle_, r);
+    return r;
 }
 
 } // namespace qz::report

@@ -55,8 +55,8 @@ public:
     void setBarVisible(bool on);
     // The scale of the view: display pixels per twip.
     double scale() const;
-    // Prints through the print dialog; false when cancelled or empty.
-    bool print();
+    // Prints through the print dialog.
+    PrintResult print();
 
 signals:
     void pageChanged(int page);
@@ -90,9 +90,14 @@ class PrintPreviewDialog : public QDialog {
 public:
     explicit PrintPreviewDialog(QWidget* parent = nullptr);
     PrintPreview* preview() const { return preview_; }
+    // "打印": prints through the print dialog; a print that fails is told
+    // under the message title (the window's title while it is empty).
+    PrintResult print();
+    void setMessageTitle(const QString& title) { messageTitle_ = title; }
 
 private:
     PrintPreview* preview_;
+    QString messageTitle_;
 };
 
 } // namespace qz::report

@@ -86,23 +86,22 @@ std::shared_ptr<ReportDocument> Report::generate(Output output)
     return std::make_shared<ReportDocument>(tpl_, records_, output);
 }
 
-void Report::printPreview(QWidget* parent)
+void Report::printPreview(QWidget* parent, const QString& messageTitle)
 {
     const std::shared_ptr<ReportDocument> doc = generate();
     PrintPreviewDialog dlg(parent);
     dlg.setWindowTitle(tpl_.title.isEmpty() ? QStringLiteral("打印预览") : tpl_.title);
+    dlg.setMessageTitle(messageTitle);
     dlg.preview()->setDocument(doc);
     dlg.exec();
 }
 
-bool Report::print(QWidget* parent, bool showDialog, Output output)
+PrintResult Report::print(QWidget* parent, bool showDialog, Output output)
 {
     const std::shared_ptr<ReportDocument> doc = generate(output);
     if (showDialog)
         return printWithDialog(parent, *doc);
-    QPrinter printer(QPrinter::HighResolution);
-    preparePrinter(printer, *doc);
-    return printPages(printer, *doc);
+    return printOnProgramPrinter(*doc);
 }
 
 bool Report::exportPdf(const QString& path, QString* error, Output output)
@@ -110,9 +109,9 @@ bool Report::exportPdf(const QString& path, QString* error, Output output)
     return writePdf(*generate(output), path, error);
 }
 
-bool Report::pageSetupDialog(QWidget* parent)
+bool Report::pageSetupDialog(QWidget* parent, const QString& messageTitle)
 {
-    return editPageSetup(parent, tpl_.page);
+    return editPageSetup(parent, tpl_.page, messageTitle);
 }
 
 void fitColumnWidths(Report& report, const QVector<double>& widths)

@@ -57,13 +57,16 @@ public:
 
     // Raises the events and lays out the pages.
     std::shared_ptr<ReportDocument> generate(Output output = Output::Normal);
-    // The modal print preview; its "打印" prints through the print dialog.
-    void printPreview(QWidget* parent);
-    // Prints, through the print dialog when asked; false when cancelled or nothing to print.
-    bool print(QWidget* parent, bool showDialog = true, Output output = Output::Normal);
+    // The modal print preview; its "打印" prints through the print dialog and
+    // tells a failure under messageTitle (the preview's title when empty).
+    void printPreview(QWidget* parent, const QString& messageTitle = {});
+    // Prints, through the print dialog when asked, else on the program's
+    // printer (printdocument.h).
+    PrintResult print(QWidget* parent, bool showDialog = true, Output output = Output::Normal);
     bool exportPdf(const QString& path, QString* error = nullptr, Output output = Output::Normal);
-    // The page-setup dialog; the paper, orientation and margins chosen go into the template.
-    bool pageSetupDialog(QWidget* parent);
+    // The page-setup dialog; the paper, orientation and margins chosen go
+    // into the template (margins that leave no room are refused, editPageSetup).
+    bool pageSetupDialog(QWidget* parent, const QString& messageTitle = {});
 
 private:
     Template tpl_;

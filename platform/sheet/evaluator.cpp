@@ -12,7 +12,7 @@ struct Operand {
     bool boolean = false;
     ErrorCode error = ErrorCode::Value;
     CellBlock block;
-    bool fromRef = false; // read from a cell (SUM passes over its texts)
+    bool fromRef = false; // read from a cell (SUM passes over its empty texts and truth values)
 
     static Operand ofNumber(const Number& n)
     {
@@ -153,8 +153,13 @@ private:
         case Operand::Kind::Empty: return Operand::ofNumber({});
         case Operand::Kind::Bool: return Operand::ofNumber(Number::fromWhole(o.boolean ? 1 : 0));
         case Operand::Kind::Text: {
-            const std::optional<Number> n = Number::parse(QStringView(o.text).trimmed());
-            return n ? Operand::ofNumber(*n) : Operand::ofError(ErrorCode::Value);
+            // A figure held as text, plain or grouped by thousands; one
+            // beyond the range is #NUM!, any other text #VALUE!.
+            bool tooLarge = false;
+            const std::optional<Number> n = Number::parseGrouped(QStringView(o.text).trimmed(), &tooLarge);
+            if (n)
+                return Operand::ofNumber(*n);
+            return Operand::ofError(tooLarge ? ErrorCode::Num : ErrorCode::Value);
         }
         case Operand::Kind::Error: return o;
         case Operand::Kind::Range: return Operand::ofError(ErrorCode::Value);
@@ -262,21 +267,38 @@ private:
         }
     }
 
-    // The numbers of SUM, MIN and MAX: numbers written or computed, texts
-    // written that read as numbers, and the numbers of referenced cells and
-    // ranges (their texts, truth values and empty cells pass). Answers the
-    // first error met.
+    // The numbers of SUM, AVERAGE, MIN and MAX: the arguments and the cells
+    // of referenced ranges read as arithmetic reads them, so that a total
+    // never drops a figure a cell holds as text: a text that reads as a
+    // number counts as that number, any other text gives #VALUE!. Empty
+    // cells, texts of blanks only and truth values in referenced cells pass.
+    // Answers the first error met.
     std::optional<ErrorCode> numbers(const FormulaNode& call, const std::function<void(const Number&)>& take)
     {
+        // One referenced cell's value: nothing, a number, or an error.
+        auto referenced = [&](const Operand& o) -> std::optional<ErrorCode> {
+            switch (o.kind) {
+            case Operand::Kind::Empty:
+            case Operand::Kind::Bool: return std::nullopt;
+            case Operand::Kind::Text:
+                if (o.text.trimmed().isEmpty())
+                    return std::nullopt;
+                break;
+            default: break;
+            }
+            const Operand x = asNumber(o);
+            if (x.isError())
+                return x.error;
+            take(x.num);
+            return std::nullopt;
+        };
         for (int i = 0; i < call.argCount; ++i) {
             const Operand o = eval(arg(call, i));
             if (o.kind == Operand::Kind::Range) {
                 std::optional<ErrorCode> err;
                 src_.forEachValue(cell_.page, o.block, [&](const CellValue& v) {
-                    if (v.isError() && !err)
-                        err = v.error();
-                    else if (v.isNumber() && !err)
-                        take(Number::fromDecimal(v.number()));
+                    if (!err)
+                        err = referenced(fromCell(v));
                 });
                 if (err)
                     return err;
@@ -285,8 +307,8 @@ private:
             if (o.isError())
                 return o.error;
             if (o.fromRef) {
-                if (o.kind == Operand::Kind::Number)
-                    take(o.num);
+                if (const std::optional<ErrorCode> err = referenced(o))
+                    return err;
                 continue;
             }
             const Operand x = asNumber(o);

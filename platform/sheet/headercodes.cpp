@@ -60,8 +60,15 @@ HeaderCodes readHeaderCodes(const QString& s, bool bounded)
             if (slash < 0)
                 slash = n;
             HeaderPart& part = cur.part();
-            part.text = s.mid(p, slash - p);
-            part.pageNumber = false;
+            const QString literal = s.mid(p, slash - p);
+            if (bounded) {
+                part.text = literal;
+                part.pageNumber = false;
+            } else if (part.afterPages.isEmpty()) {
+                part.text += literal;
+            } else {
+                part.afterPages.last() += literal;
+            }
             p = slash;
             continue;
         }
@@ -79,7 +86,10 @@ HeaderCodes readHeaderCodes(const QString& s, bool bounded)
         } else if (c == QLatin1Char('p')) {
             HeaderPart& part = cur.part();
             part.pageNumber = true;
-            part.text.clear();
+            if (bounded)
+                part.text.clear();
+            else
+                part.afterPages.append(QString());
             p += 2;
         } else if (c == QLatin1Char('f')) {
             const QChar d = at(s, p + 2);
@@ -125,13 +135,28 @@ QString headerErrorText(HeaderError e)
     return QString();
 }
 
+QString HeaderPart::printedText(int page) const
+{
+    if (!pageNumber)
+        return text;
+    const QString number = QString::number(page);
+    if (afterPages.isEmpty())
+        return text + number;
+    QString out = text;
+    for (const QString& after : afterPages)
+        out += number + after;
+    return out;
+}
+
 QVector<HeaderLine> printedHeaderLines(const QString& codes, const PlaceholderValues& values)
 {
     QVector<HeaderLine> lines = readHeaderCodes(codes, false).lines;
     for (HeaderLine& l : lines)
-        for (HeaderPart& part : l.parts)
-            if (!part.pageNumber)
-                part.text = replacePlaceholders(part.text, values);
+        for (HeaderPart& part : l.parts) {
+            part.text = replacePlaceholders(part.text, values);
+            for (QString& after : part.afterPages)
+                after = replacePlaceholders(after, values);
+        }
     while (!lines.isEmpty()) {
         const HeaderLine& last = lines.constLast();
         if (!last.parts[0].isEmpty() || !last.parts[1].isEmpty() || !last.parts[2].isEmpty())

@@ -10,10 +10,14 @@
 //
 // Reading follows one cursor cell: "/l", "/c" and "/r" make the left,
 // centre or right part of the current line current and give it the font
-// read so far (which carries over to later parts); a literal text or "/p"
-// fills the current part; "/n" goes down a line. Unknown codes are passed
-// over. A literal ends at the next "/".
+// read so far (which carries over to later parts); "/n" goes down a line.
+// Unknown codes are passed over. A literal ends at the next "/". As the
+// header editor reads (one text or the page number per cell), a literal or
+// "/p" replaces what the current part held; as the printout reads, the part
+// keeps every literal and page number in the order written, so "第/p页"
+// prints "第1页".
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <array>
 
@@ -32,10 +36,15 @@ struct HeaderFont {
 };
 
 struct HeaderPart {
-    QString text;            // the literal text, as written
+    QString text;            // the literal text, as written (before the first page number)
     bool pageNumber = false; // "/p": the number of the page printed
+    // As the printout reads: what follows each page number, one entry per
+    // "/p" (empty as the header editor reads, where the part is the number).
+    QStringList afterPages;
     HeaderFont font;
     bool isEmpty() const { return !pageNumber && text.isEmpty(); }
+    // The part as it prints on page `page`.
+    QString printedText(int page) const;
     bool operator==(const HeaderPart&) const = default;
 };
 

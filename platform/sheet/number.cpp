@@ -157,6 +157,42 @@ Number Number::fromWhole(qint64 v)
     return fromUnits(i128(v) * i128(kOne));
 }
 
+std::optional<Number> Number::parseGrouped(QStringView t, bool* tooLarge)
+{
+    if (!t.contains(u','))
+        return parse(t, tooLarge);
+    if (tooLarge)
+        *tooLarge = false;
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+        ++i;
+    const qsizetype end = t.indexOf(u'.') < 0 ? t.size() : t.indexOf(u'.');
+    // The whole part: 1..3 digits, then groups of "," and three digits.
+    qsizetype run = 0;
+    bool first = true;
+    for (qsizetype k = i; k < end; ++k) {
+        if (t[k] == u',') {
+            if (run == 0 || (first && run > 3) || (!first && run != 3))
+                return std::nullopt;
+            first = false;
+            run = 0;
+        } else if (t[k] >= u'0' && t[k] <= u'9') {
+            ++run;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (first || run != 3)
+        return std::nullopt;
+    QString plain = t.toString();
+    plain.remove(u',');
+    // Only digits may follow the point.
+    for (qsizetype k = end + 1; k < t.size(); ++k)
+        if (t[k] < u'0' || t[k] > u'9')
+            return std::nullopt;
+    return parse(plain, tooLarge);
+}
+
 std::optional<Number> Number::parse(QStringView t, bool* tooLarge)
 {
     if (tooLarge)

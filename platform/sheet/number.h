@@ -32,6 +32,10 @@ public:
     // places round half away from zero. Nothing for other text; tooLarge (when
     // given) tells a number outside the range apart.
     static std::optional<Number> parse(QStringView text, bool* tooLarge = nullptr);
+    // As parse, and also a number whose whole part is grouped by thousands
+    // with "," ("1,234.50", "-12,000"): groups of three digits after a first
+    // of one to three, no exponent.
+    static std::optional<Number> parseGrouped(QStringView text, bool* tooLarge = nullptr);
 
     // Rounded to six places; raises NumberOverflow outside Decimal's range.
     Decimal toDecimal() const;

@@ -100,9 +100,10 @@ bool GridPrintWindow::savePageSetup(const report::PageSetup& setup)
 void GridPrintWindow::pageSetup()
 {
     // The dialog starts from the page setup the printout holds; whatever the
-    // user chose there, also on Cancel, is what the page is stored as.
+    // user chose there, also on Cancel, is what the page is stored as
+    // (margins that leave no room are refused and leave it as it was).
     report::PageSetup setup = doc_ ? doc_->pageSetup() : report::PageSetup{};
-    report::editPageSetup(this, setup);
+    report::editPageSetup(this, setup, state().gTitle);
     savePageSetup(setup);
     rebuild();
 }
@@ -121,7 +122,7 @@ bool GridPrintWindow::print()
 {
     if (vp1->pageCount() < 1)
         return false;
-    return vp1->print();
+    return report::tellPrintResult(this, state().gTitle, vp1->print());
 }
 
 void GridPrintWindow::showPreview()

@@ -117,12 +117,12 @@ bool TemplatePrint::prepare()
 void TemplatePrint::preview()
 {
     if (prepare())
-        report_->printPreview(&window_);
+        report_->printPreview(&window_, state().gTitle);
 }
 
 bool TemplatePrint::print()
 {
-    return prepare() && report_->print(&window_, true);
+    return prepare() && report::tellPrintResult(&window_, state().gTitle, report_->print(&window_, true));
 }
 
 std::unique_ptr<report::TemplateDesignWindow> TemplatePrint::designWindow()

@@ -3,12 +3,17 @@
 // font boxes, the context menu, recalculation and the save command.
 #include "selfreportfixture.h"
 
+#include "common/usersettings.h"
 #include "components/self-reports/frmeditor.h"
+#include "components/self-reports/headerfooter.h"
 #include "components/self-reports/reportstore.h"
+#include "platform/sheet/headercodes.h"
+#include "platform/ui/entrygrid.h"
 #include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +69,22 @@ protected:
     static void leave(frmEditor& w, int column, int row, int newColumn, int newRow)
     {
         w.fps1_LeaveCell(column, row, newColumn, newRow);
+    }
+    // Types text into cell (column, row) of the sheet and presses Enter.
+    static void type(frmEditor& w, int column, int row, const QString& text)
+    {
+        w.fps1->setFocus();
+        leave(w, w.fps1->activeColumn(), w.fps1->activeRow(), column, row);
+        // Keys for what a keyboard types; other text as an input method gives it.
+        const bool keys = text.toLatin1() == text.toUtf8();
+        if (keys)
+            QTest::keyClicks(w.fps1, text.left(1));
+        else
+            w.fps1->beginEdit(text);
+        ASSERT_TRUE(w.fps1->isEditing()) << text.toStdString();
+        if (keys)
+            QTest::keyClicks(w.fps1->lineEditor(), text.mid(1));
+        QTest::keyClick(w.fps1->lineEditor(), Qt::Key_Return);
     }
 };
 
@@ -252,7 +273,8 @@ TEST_F(EditorTest, TheBarIsWrittenIntoTheCellLeft)
     EXPECT_EQ(w->txtFormula->text(), "1+(2");
     EXPECT_EQ(book.formula(at(4, 3)), "");
 
-    // A value typed over a formula cell is undone on leaving it.
+    // A value typed over a formula cell replaces the formula, also once
+    // the cursor has left the cell.
     ASSERT_EQ(book.setFormula(at(8, 1), QStringLiteral("10*10")), "");
     w->fps1->setActiveCell(1, 7);
     w->txtFormula->clear();
@@ -260,8 +282,137 @@ TEST_F(EditorTest, TheBarIsWrittenIntoTheCellLeft)
     EXPECT_EQ(w->txtFormula->text(), "10*10");
     QTest::keyClicks(w->fps1, "5");
     QTest::keyClick(w->fps1->lineEditor(), Qt::Key_Return);
-    EXPECT_EQ(book.formula(at(8, 1)), "10*10");
-    EXPECT_EQ(book.text(at(8, 1)), "100");
+    EXPECT_EQ(book.formula(at(8, 1)), "");
+    EXPECT_EQ(book.text(at(8, 1)), "5");
+    EXPECT_EQ(w->Label1->text(), "A9单元格公式为：");
+}
+
+// A row or column inserted before a formula cell is empty: the bar shows
+// the active cell as it now is, so the next move writes nothing into it,
+// and a formula waiting in the bar goes with the cell it was typed for.
+TEST_F(EditorTest, InsertedLinesAreEmptyAndTheBarFollowsTheCell)
+{
+    ui::MessageHook hook;
+    const struct {
+        const char* command;
+        sheet::CellAddress moved; // where B4 goes
+        sheet::CellAddress total; // where the SUM of B6 goes
+        const char* waiting;      // a formula typed into the bar for B4 before the command
+        const char* movedShows;
+    } cases[] = {
+        {"MenuInsertRow", at(5, 2), at(7, 2), "", "200"},
+        {"MenuInsertCol", at(4, 3), at(6, 3), "", "200"},
+        {"MenuInsertRow", at(5, 2), at(7, 2), "B3+1", "101"},
+        {"MenuInsertCol", at(4, 3), at(6, 3), "B3+1", "101"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.waiting);
+        auto w = open(0, false);
+        sheet::Workbook& book = w->fps1->workbook();
+        book.setValue(at(3, 2), CellValue::number(Decimal(100)));
+        ASSERT_EQ(book.setFormula(at(4, 2), QStringLiteral("B3*2")), "");
+        book.setValue(at(5, 2), CellValue::number(Decimal(7)));
+        ASSERT_EQ(book.setFormula(at(6, 2), QStringLiteral("SUM(B3:B5)")), "");
+        leave(*w, 1, 1, 2, 4);
+        ASSERT_EQ(w->txtFormula->text(), "B3*2");
+        if (*c.waiting)
+            w->txtFormula->setText(QString::fromLatin1(c.waiting));
+        w->action(c.command)->trigger();
+        EXPECT_EQ(w->txtFormula->text(), "");
+        EXPECT_EQ(w->Label1->text(), "B4单元格公式为：");
+        // The cursor moves on, as to the total: the new cell stays empty.
+        leave(*w, 2, 4, c.total.column, c.total.row);
+        EXPECT_EQ(book.formula(at(4, 2)), "");
+        EXPECT_TRUE(book.value(at(4, 2)).isEmpty());
+        EXPECT_EQ(book.text(c.moved), c.movedShows);
+        EXPECT_EQ(book.text(c.total), *c.waiting ? "208" : "307");
+        EXPECT_TRUE(hook.messages().isEmpty()) << hook.lastText().toStdString();
+    }
+}
+
+// What a total adds is what the cells add: a pasted figure, one typed with
+// thousands separators and one fetched by REF_F are numbers; a text that is
+// no figure makes the total an error value instead of leaving it out.
+TEST_F(EditorTest, FiguresPastedTypedOrFetchedAreSummedWhole)
+{
+    sheet::Workbook source;
+    source.setValue(at(2, 2), CellValue::number(*Decimal::parse("12345.67")));
+    source.setValue(at(2, 3), CellValue::number(*Decimal::parse("24691.34")));
+    store(QStringLiteral("来源表"), source);
+    ui::MessageHook hook;
+    auto w = open(0, false);
+    sheet::Workbook& book = w->fps1->workbook();
+
+    type(*w, 1, 1, "5");
+    leave(*w, 1, 2, 1, 1);
+    w->copyCell();
+    leave(*w, 1, 1, 1, 2);
+    w->pasteCell();
+    type(*w, 1, 3, "1,234.50");
+    ASSERT_EQ(book.setFormula(at(8, 2), QStringLiteral("REF_F(\"来源表\",\"B2\",\"1\")")), "");
+    ASSERT_EQ(book.setFormula(at(8, 3), QStringLiteral("REF_F(\"来源表\",\"C2\",\"1\")")), "");
+    const struct {
+        const char* formula;
+        const char* shown;
+    } cases[] = {
+        {"SUM(A1:A2)", "10"},          {"A1+A2", "10"},
+        {"SUM(A1:A3)", "1244.5"},      {"A1+A2+A3", "1244.5"},
+        {"SUM(B8:C8)", "37037.01"},    {"B8+C8", "37037.01"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(book.setFormula(at(10, 1), QString::fromLatin1(c.formula)), "") << c.formula;
+        EXPECT_EQ(book.displayText(at(10, 1)).toStdString(), c.shown) << c.formula;
+    }
+    type(*w, 1, 4, "合计");
+    ASSERT_EQ(book.setFormula(at(10, 1), QStringLiteral("SUM(A1:A4)")), "");
+    EXPECT_EQ(book.displayText(at(10, 1)), "#VALUE!");
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.lastText().toStdString();
+
+    // A text that no number cell can hold is not pasted into one.
+    sheet::CellFormat number;
+    number.type = sheet::celltype::Number;
+    book.setFormat(at(2, 1), number);
+    QApplication::clipboard()->setText(QStringLiteral("abc"));
+    leave(*w, 1, 4, 1, 2);
+    w->pasteCell();
+    EXPECT_EQ(book.value(at(2, 1)), CellValue::number(Decimal(5)));
+    ASSERT_EQ(hook.messages().size(), 1);
+    EXPECT_EQ(hook.lastText(), "剪贴板中的内容“abc”不能放入这个单元格，没有粘贴。");
+    EXPECT_EQ(hook.last()->icon, ui::Icon::Warning);
+}
+
+// 新增 after a stored report: neither its header nor its footer comes
+// along, and the placeholders print the user's values from the start.
+TEST_F(EditorTest, ANewReportStartsWithoutTheHeaderOfTheReportBefore)
+{
+    sheet::Workbook old;
+    const qint64 id = store(QStringLiteral("旧表"), old);
+    conn().execute("UPDATE tblCWSelfReport SET fHeader = '/l旧页眉/n', fFooter = '/r旧页脚/n' WHERE noid = ?", {id});
+    common::setUserValue("QzCW", "ParamValue", "Value3", QStringLiteral("张三"));
+    ui::MessageHook hook;
+    {
+        auto stored = open(id, false);
+        EXPECT_EQ(stored->fps1->workbook().printSettings().header, "/l旧页眉/n");
+    }
+    auto w = open(0, false);
+    const sheet::PrintSettings& p = w->fps1->workbook().printSettings();
+    EXPECT_EQ(p.header, "");
+    EXPECT_EQ(p.footer, "");
+    EXPECT_EQ(p.placeholders.operatorName, "张三");
+    {
+        headerfooter editor(w->printTarget());
+        EXPECT_EQ(editor.fpSpread1->text(1, 1), "");
+        editor.Option3_Click(1);
+        EXPECT_EQ(editor.fpSpread1->text(1, 5), "");
+        editor.Option3_Click(0);
+        editor.fpSpread1->setText(1, 1, QStringLiteral("制表：&operator"));
+        editor.cmdXPOK_Click();
+    }
+    const QVector<sheet::HeaderLine> printed = sheet::printedHeaderLines(p.header, p.placeholders);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].parts[0].printedText(1), "制表：张三");
+    EXPECT_TRUE(sheet::printedHeaderLines(p.footer, p.placeholders).isEmpty());
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.lastText().toStdString();
 }
 
 TEST_F(EditorTest, FontBoxesShowTheCellAndApplyAChoice)

@@ -189,6 +189,68 @@ TEST_F(PrintWindowsTest, PrintDialogStartsFromItsDefaultsAndPrintsTheRange)
     EXPECT_EQ(printer.printed().size(), 3);
 }
 
+// A print that does not happen says why; the print dialog and the preview
+// then stay open for another try, and only a print that went through
+// closes them.
+TEST_F(PrintWindowsTest, APrintThatFailsSaysWhyAndLeavesTheWindowsOpen)
+{
+    ui::MessageHook hook;
+    report::PrintHook printer;
+    reportState().reportStored = false;
+    reportState().runMode = false;
+    frmEditor editor;
+    editor.fps1->workbook().setValue(at(1, 1), CellValue::text(QStringLiteral("标题")));
+    const struct {
+        const char* name;
+        report::PrintResult answer;
+        bool pageRangeEmpty; // 页数 3 to 2 in the print dialog
+        QString told;        // "" printed
+    } cases[] = {
+        {"no printer", report::PrintResult::failure(report::noPrinterText()), false,
+         "没有可用的打印机，不能打印。请先安装打印机。"},
+        {"the printer fails", report::PrintResult::failure(report::printerFailedText("办公室")), false,
+         "打印机“办公室”无法打印，打印没有完成。"},
+        {"no page in the range", report::PrintResult{}, true, "没有可打印的内容。"},
+        {"printed", report::PrintResult{}, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        printer.answerWith(c.answer);
+        if (!c.pageRangeEmpty) {
+            // The editor's 打印 and the toolbar's.
+            for (QAction* print : {editor.action("MenuPrint"), editor.toolButton("Print")}) {
+                hook.clear();
+                print->trigger();
+                if (c.told.isEmpty()) {
+                    EXPECT_TRUE(hook.messages().isEmpty());
+                } else {
+                    ASSERT_EQ(hook.messages().size(), 1);
+                    EXPECT_EQ(hook.lastText(), c.told);
+                    EXPECT_EQ(hook.last()->title, kTitle);
+                    EXPECT_EQ(hook.last()->icon, ui::Icon::Warning);
+                }
+            }
+        }
+        // The preview's print dialog.
+        hook.clear();
+        pages(100);
+        frmPreview preview(target());
+        preview.show();
+        PrintDlg d(target(), &preview);
+        d.show();
+        if (c.pageRangeEmpty) {
+            d.Option1[3]->setChecked(true);
+            d.Option1_Click(3);
+            d.Text1[0]->setText("3");
+            d.Text1[1]->setText("2");
+        }
+        d.Command2_Click();
+        EXPECT_EQ(hook.lastText(), c.told);
+        EXPECT_EQ(d.isVisible(), !c.told.isEmpty());
+        EXPECT_EQ(preview.isVisible(), !c.told.isEmpty());
+    }
+}
+
 TEST_F(PrintWindowsTest, PageSetupReadsAppliesAndStoresTheMargins)
 {
     // Never stored: 0.60 everywhere, portrait.
@@ -240,6 +302,59 @@ TEST_F(PrintWindowsTest, PageSetupReadsAppliesAndStoresTheMargins)
     EXPECT_TRUE(w.cmdXPOK_Click());
     EXPECT_EQ(book.printSettings().marginBottom, 3 * 1440);
     EXPECT_EQ(row(id, "fLeft"), "1");
+}
+
+// Margins are refused when nothing of the A4 paper (11906 x 16838 twips) is
+// left to print on: nothing is applied or stored, the window stays open.
+TEST_F(PrintWindowsTest, PageSetupRefusesMarginsThatLeaveNoRoom)
+{
+    const qint64 id = store(QStringLiteral("页边距"), book);
+    reportState().reportId = id;
+    ui::MessageHook hook;
+    const struct {
+        const char* left;
+        const char* right;
+        const char* top;
+        const char* bottom;
+        bool landscape;
+        int focus; // the box that gets the focus; -1 taken
+    } cases[] = {
+        {"9.99", "9.99", "9.99", "9.99", false, 0},
+        {"4.14", "4.13", "0.60", "0.60", false, 0}, // wider than the paper's 11906 twips
+        {"0.60", "0.60", "6.00", "5.70", false, 2},
+        {"0.60", "0.60", "4.14", "4.13", true, 2},  // landscape: 8.27 high
+        {"5.00", "5.00", "0.60", "0.60", true, -1}, // landscape: 11.69 wide
+        {"4.13", "4.13", "5.84", "5.84", false, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.left) + " " + c.right + " " + c.top + " " + c.bottom);
+        hook.clear();
+        book.printSettings() = sheet::PrintSettings();
+        conn().execute("UPDATE tblCWSelfReport SET fLeft = 0.6, fRight = 0.6, fTop = 0.6, fBottom = 0.6 WHERE noid = ?",
+                       {id});
+        pagesetup w(target());
+        w.show();
+        const char* values[] = {c.left, c.right, c.top, c.bottom};
+        for (int i = 0; i < 4; ++i)
+            w.pagemargin[size_t(i)]->setText(QString::fromLatin1(values[i]));
+        w.porientation[c.landscape ? 1 : 0]->setChecked(true);
+        const bool taken = w.cmdXPOK_Click();
+        EXPECT_EQ(taken, c.focus < 0);
+        if (taken) {
+            EXPECT_TRUE(hook.messages().isEmpty());
+            EXPECT_EQ(row(id, "fLeft").toDouble(), QString::fromLatin1(c.left).toDouble());
+            continue;
+        }
+        ASSERT_EQ(hook.messages().size(), 1);
+        EXPECT_EQ(hook.lastText(), "页边距太大，纸上没有可打印的地方，请减小页边距！");
+        EXPECT_EQ(hook.last()->icon, ui::Icon::Warning);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.focusWidget(), w.pagemargin[size_t(c.focus)]);
+        EXPECT_EQ(book.printSettings().marginLeft, sheet::kDefaultMarginTwips);
+        EXPECT_EQ(book.printSettings().marginTop, sheet::kDefaultMarginTwips);
+        EXPECT_EQ(row(id, "fLeft").toDouble(), 0.6);
+        EXPECT_EQ(row(id, "fTop").toDouble(), 0.6);
+    }
 }
 
 TEST_F(PrintWindowsTest, HeaderFooterEditorRoundTrips)

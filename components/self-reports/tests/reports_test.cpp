@@ -383,7 +383,7 @@ TEST_F(ReportFunctionsTest, RefFReadsTheStoredReport)
         {"=REF_F(\"源表\",\"B3\",\"2\")", "第二页"},
         {"=REF_F(\"源表\",\"B3\",\"\")", "第二页"}, // the stored active page
         {"=REF_F(\"源表\",\"B3\",\"3\")", ""},      // no such tab
-        {"=REF_F(\"源表\",\"A5\",\"1\")", "100.00"}, // recalculated with Acct: a number cell
+        {"=REF_F(\"源表\",\"A5\",\"1\")", "100"}, // recalculated with Acct: the figure comes as a number
         {"=REF_F(\"源表\",\"A6\",\"1\")", "保存值"}, // no REF_F in the hidden workbook
         {"=REF_F(\"无此表\",\"B3\",\"1\")", ""},
         {"=REF_F(\"源表\",\"B3\",\"1\")+1", "4"},

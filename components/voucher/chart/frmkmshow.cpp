@@ -377,6 +377,7 @@ void FrmKMShow::preview()
 {
     report::PrintPreviewDialog window(this);
     window.setWindowTitle(QStringLiteral("会计科目"));
+    window.setMessageTitle(state().gTitle);
     window.preview()->setDocument(printHSXM());
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
     window.exec();
@@ -385,7 +386,7 @@ void FrmKMShow::preview()
 void FrmKMShow::print()
 {
     const auto doc = printHSXM();
-    report::printWithDialog(this, *doc);
+    report::tellPrintResult(this, state().gTitle, report::printWithDialog(this, *doc));
 }
 
 void FrmKMShow::importStandard(int chart)

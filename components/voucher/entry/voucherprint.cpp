@@ -149,14 +149,15 @@ bool outputBill(VoucherReport& report, qint64 interId, BillOutput output, QWidge
 {
     if (!initReport(report, {{interId}, VoucherPrintRows::ByLineOrder}, parent))
         return false;
+    const QString& title = state().gTitle;
     switch (output) {
     case BillOutput::Preview:
-        report->printPreview(parent);
+        report->printPreview(parent, title);
         return true;
     case BillOutput::Print:
-        return report->print(parent, true, report::Output::Normal);
+        return report::tellPrintResult(parent, title, report->print(parent, true, report::Output::Normal));
     case BillOutput::Overprint:
-        return report->print(parent, true, report::Output::Overprint);
+        return report::tellPrintResult(parent, title, report->print(parent, true, report::Output::Overprint));
     }
     return false;
 }
@@ -180,7 +181,7 @@ void printMarkedVouchers(const QVector<qint32>& ids, VoucherReport& report, QWid
     for (qint32 id : ids)
         rows.ids << id;
     if (initReport(report, rows, parent))
-        report->printPreview(parent);
+        report->printPreview(parent, state().gTitle);
 }
 
 } // namespace qz::voucher

@@ -203,6 +203,7 @@ void MasterListWindow::previewList()
 {
     basicinfo::frmPrint w(this);
     w.setWindowTitle(title_);
+    w.setMessageTitle(state().gTitle);
     w.setDocument(printHSXM());
     w.showModal();
 }
@@ -210,7 +211,7 @@ void MasterListWindow::previewList()
 bool MasterListWindow::printList()
 {
     const auto doc = printHSXM();
-    return report::printWithDialog(this, *doc);
+    return report::tellPrintResult(this, state().gTitle, report::printWithDialog(this, *doc));
 }
 
 void MasterListWindow::showMaximizedModal()

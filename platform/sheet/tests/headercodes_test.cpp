@@ -98,3 +98,36 @@ TEST(HeaderCodesTest, PlaceholdersAreFilledInsideTheLiteralTexts)
               readHeaderCodes(replacePlaceholders(codes, v), false).lines[0].parts[1].text);
     EXPECT_TRUE(printedHeaderLines(QStringLiteral("/n/n"), v).isEmpty());
 }
+
+// The printout keeps every literal and page number of a part where it was
+// written; the header editor's reading keeps one text or the page number
+// per cell.
+TEST(HeaderCodesTest, PageNumbersPrintWhereTheyStandInTheText)
+{
+    PlaceholderValues v;
+    v.operatorName = QStringLiteral("张三");
+    v.printDate = QStringLiteral("2026-12-18");
+    const struct {
+        const char* codes;
+        const char* page7;
+    } cases[] = {
+        {"/c第/p页", "第7页"},
+        {"/lop:&operator/pd:&PrintDate/n", "op:张三7d:2026-12-18"},
+        {"/r/p", "7"},
+        {"/l/p/p", "77"},
+        {"/l共/p页/fb1/fi1尾", "共7页尾"}, // a code inside the text hides none of it
+        {"/l报表", "报表"},
+    };
+    for (const auto& c : cases) {
+        const QVector<HeaderLine> lines = printedHeaderLines(QString::fromUtf8(c.codes), v);
+        ASSERT_EQ(lines.size(), 1) << c.codes;
+        QString printed;
+        for (const HeaderPart& p : lines[0].parts)
+            printed += p.printedText(7);
+        EXPECT_EQ(printed, QString::fromUtf8(c.page7)) << c.codes;
+    }
+    // Read back into the editor's grid, "/p" makes the cell the page number.
+    const HeaderCodes grid = readHeaderCodes(QStringLiteral("/c第/p/n"), true);
+    EXPECT_TRUE(grid.lines[0].parts[1].pageNumber);
+    EXPECT_EQ(grid.lines[0].parts[1].text, "");
+}

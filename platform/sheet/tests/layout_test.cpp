@@ -155,7 +155,8 @@ TEST(SheetLayout, EngineAverageAndNesting)
         const char* formula;
         const char* shown;
     } cases[] = {
-        {"=AVERAGE(A1:A3)", "1.5"}, // texts in ranges are passed over
+        {"=AVERAGE(A1:A3)", "#VALUE!"}, // a text that is no number is refused
+        {"=AVERAGE(A1:A2)", "1.5"},
         {"=average(A1:A2,6)", "3"},
         {"=AVERAGE(1,2,2)", "1.666667"},
         {"=AVERAGE(B1:B9)", "#DIV/0!"},

@@ -132,9 +132,9 @@ TEST_F(SheetTest, BuiltinFunctions)
         const char* formula;
         const char* shown;
     } cases[] = {
-        {"=SUM(A1:B3)", "7.75"},       // the text in A3 is passed over
+        {"=SUM(A1:B3)", "14.75"},      // the figure held as text in A3 counts
         {"=sum(A1,A2,\"7\")", "4.5"},  // a text written in the call counts
-        {"=SUM(A3)", "0"},
+        {"=SUM(A3)", "7"},
         {"=SUM(B2:A1)", "7.75"},       // corners in any order
         {"=SUM(A1:A2,,3)", "0.5"},
         {"=Min(A1:B2)", "-4"},
@@ -154,6 +154,48 @@ TEST_F(SheetTest, BuiltinFunctions)
         {"=SUM(1/0,1)", "#DIV/0!"},
         {"=ABS(\"x\")", "#VALUE!"},
         {"=NOSUCH(1)", "#NAME?"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(calc(QString::fromUtf8(c.formula)), c.shown) << c.formula;
+}
+
+// A total reads its cells as arithmetic does: a figure held as text (pasted,
+// typed before, fetched from another report) counts, a text that is no
+// figure is an error value rather than a line silently left out.
+TEST_F(SheetTest, TotalsCountFiguresHeldAsTextAndRefuseOtherTexts)
+{
+    set("A1", "5");
+    text("A2", QStringLiteral("5"));
+    text("A3", QStringLiteral(" 1,234.50 "));
+    text("A4", QStringLiteral("  "));
+    // A5 empty
+    book.setValue(at("A6"), CellValue::boolean(true));
+    text("B1", QStringLiteral("合计"));
+    text("B2", QStringLiteral("1,23"));
+    text("B3", QStringLiteral("123456789012345678901234"));
+    text("B4", QStringLiteral("12345678901234"));
+    book.setValue(at("B5"), CellValue::error(ErrorCode::DivZero));
+    const struct {
+        const char* formula;
+        const char* shown;
+    } cases[] = {
+        {"=SUM(A1:A2)", "10"},
+        {"=A1+A2", "10"},
+        {"=SUM(A1:A6)", "1244.5"}, // blanks, empty cells and truth values pass
+        {"=SUM(A2,A3)", "1239.5"},
+        {"=A3*2", "2469"},
+        {"=AVERAGE(A1:A6)", "414.833333"},
+        {"=MIN(A1:A3)", "5"},
+        {"=MAX(A2:A6)", "1234.5"},
+        {"=SUM(A1:B1)", "#VALUE!"},
+        {"=SUM(B1)", "#VALUE!"},
+        {"=MAX(A1:A3,B1)", "#VALUE!"},
+        {"=SUM(B2)", "#VALUE!"}, // no grouping by thousands
+        {"=B2+0", "#VALUE!"},
+        {"=SUM(B3)", "#NUM!"},   // a figure beyond the engine's range
+        {"=B3+0", "#NUM!"},
+        {"=SUM(B4)", "#NUM!"},   // within the engine, beyond a cell
+        {"=SUM(B5,A1)", "#DIV/0!"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(calc(QString::fromUtf8(c.formula)), c.shown) << c.formula;

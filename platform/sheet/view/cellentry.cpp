@@ -23,10 +23,10 @@ ui::CellType numberType(const CellFormat& f)
     return t;
 }
 
-std::optional<Decimal> exactNumber(QStringView text)
+std::optional<Decimal> exactNumber(QStringView text, bool grouped = false)
 {
     bool tooLarge = false;
-    const std::optional<Number> n = Number::parse(text, &tooLarge);
+    const std::optional<Number> n = grouped ? Number::parseGrouped(text, &tooLarge) : Number::parse(text, &tooLarge);
     if (!n)
         return std::nullopt;
     try {
@@ -112,8 +112,8 @@ std::optional<CellValue> enteredValue(const QString& text, const CellFormat& for
         }
         return std::nullopt;
     }
-    default: { // general: a number when the text is one
-        if (const std::optional<Decimal> d = exactNumber(s))
+    default: { // general: a number when the text is one, also grouped by thousands
+        if (const std::optional<Decimal> d = exactNumber(s, true))
             return CellValue::number(*d);
         return CellValue::text(text);
     }

@@ -30,7 +30,8 @@ QString editText(const CellValue& value, const CellFormat& format);
 // The value a finished text becomes in a cell of the format; nothing when
 // the text is no value of the type (a letter in a number, no date). An
 // empty text empties the cell. General cells take a number when the text
-// is one, else the text; text cells take the text as typed; number cells
+// is one (plain, or grouped by thousands: "1,234.50"), else the text (also a
+// number beyond what a cell holds, which formulas then refuse); text cells take the text as typed; number cells
 // round to their decimals (at most six places are kept); a percentage
 // typed "12.5" or "12.5%" is 0.125; dates are kept as "yyyy-MM-dd", times
 // as "HH:mm:ss".

@@ -77,7 +77,7 @@ void paintHeaderLines(QPainter& p, const QVector<HeaderLine>& lines, const QStri
                 continue;
             p.setFont(headerFont(part.font, family));
             p.setPen(Qt::black);
-            const QString text = part.pageNumber ? QString::number(pageNumber) : part.text;
+            const QString text = part.printedText(pageNumber);
             p.drawText(QRectF(left, y, right - left, h), int(kAlign[k] | Qt::AlignBottom) | Qt::TextSingleLine, text);
         }
         y += h;

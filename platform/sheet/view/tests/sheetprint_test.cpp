@@ -4,6 +4,8 @@
 #include "platform/sheet/view/sheetprint.h"
 
 #include <QFile>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -27,7 +29,73 @@ void fillSheet(Workbook& b, int rows, int columns, int height = -1)
     p.rowHeaders = false;
 }
 
+// A paint device that keeps the texts painted on it, in order.
+class TextRecorder : public QPaintDevice {
+public:
+    QStringList texts() const { return engine_.texts; }
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return 11906;
+        case PdmHeight: return 16838;
+        case PdmWidthMM: return 210;
+        case PdmHeightMM: return 297;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 1440;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        QStringList texts;
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        Type type() const override { return User; }
+    };
+    mutable Engine engine_;
+};
+
+QStringList printedTexts(const SheetPrintout& doc, int page)
+{
+    TextRecorder device;
+    QPainter p(&device);
+    doc.paintPage(p, page);
+    p.end();
+    return device.texts();
+}
+
 } // namespace
+
+TEST(SheetPrintTest, HeaderAndFooterPrintThePageNumberWhereItStands)
+{
+    Workbook b;
+    fillSheet(b, 60, 1, 300);
+    PrintSettings& p = b.printSettings();
+    p.header = QStringLiteral("/c第/p页/n");
+    p.footer = QStringLiteral("/lop:&operator/pd:&PrintDate/r共2页/n");
+    p.placeholders.operatorName = QStringLiteral("张三");
+    p.placeholders.printDate = QStringLiteral("2026-12-18");
+    const SheetPrintout doc(b);
+    ASSERT_EQ(doc.pageCount(), 2);
+    // The painted runs of page 2 in order (a run breaks where the script does).
+    const std::string second = printedTexts(doc, 1).join(QString()).toStdString();
+    EXPECT_NE(second.find("第2页op:张三2d:2026-12-18共2页"), std::string::npos) << second;
+    EXPECT_NE(second.find("6001"), std::string::npos) << second; // the cells of the page
+}
 
 TEST(SheetPrintTest, PagesFollowHeightsWidthsMarginsAndOrientation)
 {

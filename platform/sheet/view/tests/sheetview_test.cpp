@@ -232,6 +232,13 @@ TEST_F(SheetViewTest, TypingFollowsTheCellType)
     const Case cases[] = {
         {celltype::General, 2, "12.5", CellValue::number(*Decimal::parse("12.5")), false},
         {celltype::General, 2, "abc", CellValue::text("abc"), false},
+        // A figure grouped by thousands is a number; text that only looks
+        // grouped, and a figure beyond what a cell holds, stay as typed.
+        {celltype::General, 2, "1,234.50", CellValue::number(*Decimal::parse("1234.5")), false},
+        {celltype::General, 2, "-12,000", CellValue::number(Decimal(-12000)), false},
+        {celltype::General, 2, "1,23", CellValue::text("1,23"), false},
+        {celltype::General, 2, "12,3456", CellValue::text("12,3456"), false},
+        {celltype::General, 2, "123456789012345678", CellValue::text("123456789012345678"), false},
         {celltype::Text, 2, "0012", CellValue::text("0012"), false},
         {celltype::Number, 2, "3.14159", CellValue::number(*Decimal::parse("3.14")), false},
         {celltype::Number, 0, "2.5", CellValue::number(Decimal(3)), false},
