@@ -6,6 +6,7 @@
 #include "account-sets/enabling.h"
 #include "account-sets/manager.h"
 #include "common/serversettings.h"
+#include "components/voucher/opening/accountinit.h"
 #include "database/schema.h"
 #include "database/systeminfo.h"
 #include "platform/db/backend.h"
@@ -262,6 +263,8 @@ int runPost(const QString& server, QString dbName, const QString& cacheDir, QTex
             return true;
         });
         line.end();
+        if (!r.initEnded.isEmpty())
+            out << QStringLiteral("账套 %1 尚未结束初始化，已先结束初始化：%2\n").arg(dbName, r.initEnded);
         if (!r.error.isEmpty()) {
             err << QStringLiteral("凭证没有全部过账：%1（已过账 %2 张，结账 %3 期）\n").arg(r.error).arg(r.posted).arg(r.closed);
             return false;
@@ -276,7 +279,53 @@ int runPost(const QString& server, QString dbName, const QString& cacheDir, QTex
     return done ? 0 : 1;
 }
 
+// The chart's account of a code; throws when the chart has none.
+qint64 accountId(db::Connection& conn, const QString& code)
+{
+    const db::Recordset rs =
+        conn.query(QStringLiteral("SELECT fItemId FROM tblAccount WHERE fNumber = ?"), {code});
+    if (rs.isEmpty())
+        throw db::DbError(db::kCommandFailed, QStringLiteral("科目表中没有科目 %1。").arg(code));
+    return rs.toInt64(0, QStringLiteral("fItemId"));
+}
+
 } // namespace
+
+void prepareFirstMonth(db::Connection& conn)
+{
+    namespace si = database::sysinfo;
+    // The period-end accounts, as 系统设置 → 账套信息设置 stores them: the
+    // current-year profit account, and the detail account of profit
+    // distribution (the setting's picker offers detail accounts only).
+    database::writeSettings(
+        conn, {{si::kProfitAccount, QStringLiteral("本年利润科目"), QString::number(accountId(conn, kDemoProfitAccount))},
+               {si::kProfitDistributionAccount, QStringLiteral("利润分配科目"),
+                QString::number(accountId(conn, kDemoDistributionAccount))}});
+    // Openings of the base currency that balance, saved as the opening-balance
+    // window saves them; the initialisation stays open.
+    QVector<voucher::AccountFigures> rows;
+    for (const DemoOpening& o : demoOpenings()) {
+        voucher::AccountFigures f;
+        f.accountId = accountId(conn, o.code);
+        const Decimal amount = Decimal::parse(o.amount).value();
+        f.figures[database::kYBAmount] = amount;
+        f.figures[database::kAmount] = amount;
+        rows.append(f);
+    }
+    voucher::saveAccountInit(conn, 1, rows);
+}
+
+const QVector<DemoOpening>& demoOpenings()
+{
+    static const QVector<DemoOpening> rows{
+        {QStringLiteral("1001"), QStringLiteral("20000.00")},   // 库存现金, debit
+        {QStringLiteral("1002"), QStringLiteral("480000.00")},  // 银行存款, debit
+        {QStringLiteral("1601"), QStringLiteral("300000.00")},  // 固定资产, debit
+        {QStringLiteral("2001"), QStringLiteral("200000.00")},  // 短期借款, credit
+        {QStringLiteral("4001"), QStringLiteral("600000.00")},  // 实收资本, credit
+    };
+    return rows;
+}
 
 void useServer(const QString& connectionPrefix)
 {
@@ -325,6 +374,7 @@ Result makeAccountSet(int year)
                                                    db::Connection set;
                                                    set.open(accountsets::connectionStringFor(temporary));
                                                    accountsets::enableSet(set, in);
+                                                   prepareFirstMonth(set);
                                                });
     if (!made)
         return done(Outcome::Failed);

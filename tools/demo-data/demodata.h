@@ -5,7 +5,9 @@
 //   qz-demo-data [-S server] account-set
 //       makes the demo account set when the server holds no account set yet:
 //       created from the blank template and enabled with the 2006 standard
-//       chart ("新会计制度") and the natural months of the current year.
+//       chart ("新会计制度") and the natural months of the current year,
+//       ready for a first month: the period-end accounts set, a few opening
+//       balances that balance, the initialisation left open.
 //
 //   qz-demo-data [-S server] [-d database] [--cache DIR] vouchers N [--items]
 //       saves N four-line vouchers over 200 accounts into the demo set (or
@@ -15,6 +17,8 @@
 //       accounting items and one a quantity (DemoItems).
 //
 //   qz-demo-data [-S server] [-d database] [--cache DIR] post
+//       ends the initialisation when it is still open (as 系统设置's
+//       结束初始化 does, refused when the openings do not balance), then
 //       audits and posts the set's vouchers period by period from the
 //       current one, closing each period that later vouchers follow
 //       (demopost.h).
@@ -28,8 +32,11 @@
 // The server defaults to this computer, the embedded store; it is reached by
 // integrated security (the owner of the data folder, or on PostgreSQL the
 // user's own PGUSER and password file).
+#include "platform/db/connection.h"
+
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace qz::demodata {
 
@@ -37,6 +44,21 @@ namespace qz::demodata {
 inline const QString kDemoSetCode = QStringLiteral("001");
 inline const QString kDemoSetName = QStringLiteral("演示账套");
 inline const QString kDemoCompany = QStringLiteral("演示公司");
+// The demo set's period-end accounts (settings 61 and 62).
+inline const QString kDemoProfitAccount = QStringLiteral("4103");         // 本年利润
+inline const QString kDemoDistributionAccount = QStringLiteral("4104.06"); // 利润分配_未分配利润
+
+// One opening balance of the demo set: an account code and its balance in
+// the base currency, on the account's own side.
+struct DemoOpening {
+    QString code;
+    QString amount;
+};
+const QVector<DemoOpening>& demoOpenings();
+
+// What a newly enabled demo set gets before it is listed: the period-end
+// accounts and the openings. Throws DbError.
+void prepareFirstMonth(db::Connection& conn);
 
 enum class Outcome {
     Made,      // the demo set was created and enabled

@@ -82,11 +82,17 @@ PostResult postVouchers(db::Connection& conn, qint64 userId, const std::function
     PostResult result;
     batchSize = qMax(batchSize, 1);
     try {
-        // Tested before anything is audited: a set still in its
-        // initialisation takes no posting, and the run changes nothing.
+        // A set still in its initialisation ends it first, through the
+        // procedure 结束初始化 runs; when that refuses (openings that do not
+        // balance), the run changes nothing.
         if (database::readSettingNumber(conn, database::sysinfo::kInitFinished).value_or(0) == 0) {
-            result.error = QStringLiteral("当前账套尚未结束初始化,凭证不能过账!");
-            return result;
+            const db::ProcResult r = conn.call(QStringLiteral("sp_WQ_CWInit"));
+            const QString text = r.output(QStringLiteral("@strReturnValue")).toString();
+            if (r.returnValue.value_or(-1) != 1) {
+                result.error = text.isEmpty() ? QStringLiteral("过程返回失败。") : text;
+                return result;
+            }
+            result.initEnded = text;
         }
         for (;;) {
             const Period p = currentPeriod(conn);

@@ -4,8 +4,9 @@
 // routine the posting window runs (database/procedures/voucherpost.h), each
 // batch with its audits in one transaction; while a later period of the
 // year holds vouchers, the period is closed and the next one posted in turn.
-// So a set filled by fillVouchers can be brought to every voucher posted
-// from the command line.
+// A set still in its initialisation has it ended first, as 结束初始化 in
+// 系统设置 does. So a set filled by fillVouchers can be brought to every
+// voucher posted from the command line.
 #include "platform/db/connection.h"
 
 #include <QString>
@@ -17,13 +18,15 @@ struct PostResult {
     int posted = 0;
     int closed = 0; // periods closed
     QString error;  // empty when every voucher was posted
+    QString initEnded; // the run ended the initialisation first: what the procedure said
 };
 
 // The vouchers a run would post: neither posted nor cancelled, of the
 // current period or later.
 int vouchersToPost(db::Connection& conn);
 
-// Posts as user userId (who also audits), batchSize vouchers to a
+// Ends the initialisation when it is still open (its refusal in error, and
+// nothing else done), then posts as user userId (who also audits), batchSize vouchers to a
 // transaction; a batch with a refusal (its text in error) is rolled back
 // whole, its audits included, and ends the run. progress(done) is called
 // after every thousandth voucher posted and at the end; it answers false to

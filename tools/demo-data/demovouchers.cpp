@@ -1,6 +1,9 @@
 #include "tools/demo-data/demovouchers.h"
 
 #include "common/maxnum.h"
+#include "components/basic-info/itemcard.h"
+#include "components/basic-info/itemfields.h"
+#include "components/basic-info/itemsave.h"
 #include "components/voucher/entry/vouchersave.h"
 #include "database/systeminfo.h"
 
@@ -44,14 +47,58 @@ void addAccounts(db::Connection& conn, int count)
     t.commit();
 }
 
-qint64 addItem(db::Connection& conn, qint64 classId, const QString& code, const QString& name)
-{
-    const qint64 id = common::getMaxNum(conn, QStringLiteral("tblItem"), 1);
-    conn.execute(QStringLiteral("INSERT INTO tblItem (fItemId, fNumber, fName, fFullName, fShortNumber, fItemClassId, "
-                                "fParentId, fIsDetail, fDepth, fIsLock) VALUES (?, ?, ?, ?, ?, ?, 0, 1, 1, 0)"),
-                 {id, code, name, name, code, classId});
-    return id;
-}
+// Makes the items of one class through the item card's save, as the
+// administrator: the tblItem row and the row of the class's own table, so
+// every table an item belongs in holds it.
+class ItemMaker {
+public:
+    ItemMaker(db::Connection& conn, qint64 classId) : conn_(conn)
+    {
+        in_.classId = int(classId);
+        in_.table = conn.query(QStringLiteral("SELECT fItemTable FROM tblItemClass WHERE fItemClassId = ?"), {classId})
+                        .text(0, QStringLiteral("fItemTable"));
+        in_.mode = basicinfo::itemsave::Mode::NewItem;
+        in_.rightArea = QStringLiteral("Y%1").arg(classId);
+        in_.loginUserId = QStringLiteral("1");
+        for (const basicinfo::itemcard::CardField& f : basicinfo::itemcard::readFields(conn, int(classId))) {
+            basicinfo::itemsave::FieldValue v;
+            v.caption = f.caption;
+            v.fieldName = f.fieldName;
+            v.type = f.fieldType;
+            v.reference = f.isReference();
+            v.required = f.isNull.trimmed() == QLatin1String("1");
+            if (f.fieldType == basicinfo::kFieldCurrency || f.fieldType == basicinfo::kFieldNumber)
+                v.decimals = f.places();
+            in_.fields.append(v);
+        }
+    }
+
+    qint64 add(const QString& code, const QString& name)
+    {
+        basicinfo::itemsave::ItemInput in = in_;
+        for (basicinfo::itemsave::FieldValue& v : in.fields) {
+            if (v.fieldName.compare(QLatin1String("fNumber"), Qt::CaseInsensitive) == 0)
+                v.value = code;
+            else if (v.fieldName.compare(QLatin1String("fName"), Qt::CaseInsensitive) == 0)
+                v.value = name;
+        }
+        const basicinfo::itemsave::SaveOutcome o = basicinfo::itemsave::insertItem(conn_, in, {});
+        if (o.saved())
+            return o.newItemId;
+        // Another generator on the same set saved the code meanwhile.
+        const db::Recordset made = conn_.query(
+            QStringLiteral("SELECT fItemId FROM tblItem WHERE fItemClassId = ? AND lower(fNumber) = lower(?)"),
+            {in.classId, code});
+        if (!made.isEmpty())
+            return made.toInt64(0, QStringLiteral("fItemId"));
+        throw db::DbError(db::kCommandFailed, o.message.isEmpty() ? QStringLiteral("没有新增核算项目的权限。")
+                                                                      : o.message);
+    }
+
+private:
+    db::Connection& conn_;
+    basicinfo::itemsave::ItemInput in_;
+};
 
 qint64 addItemAccount(db::Connection& conn, const QString& code, const QString& name, qint64 unit,
                       const QVector<qint64>& classes)
@@ -88,20 +135,10 @@ enum : qint64 { kCustomerClass = 1, kWarehouseClass = 4, kDepartmentClass = 5 };
 
 DemoItems prepareDemoItems(db::Connection& conn)
 {
-    db::Transaction t(conn);
-    conn.lockTable(QStringLiteral("tblAccount"));
-    auto unit = [&](const QString& code, const QString& name, int factor) {
-        const db::Recordset rs = conn.query(QStringLiteral("SELECT fItemId FROM tblMeasureUnit WHERE fNumber = ?"), {code});
-        if (!rs.isEmpty())
-            return rs.toInt64(0, QStringLiteral("fItemId"));
-        const qint64 id = common::getMaxNum(conn, QStringLiteral("tblMeasureUnit"), 1);
-        conn.execute(QStringLiteral("INSERT INTO tblMeasureUnit (fItemId, fNumber, fName, fxs, fIsDefault) VALUES (?, ?, ?, ?, 0)"),
-                     {id, code, name, factor});
-        return id;
-    };
     DemoItems items;
-    items.piece = unit(QStringLiteral("DJ"), QStringLiteral("件"), 1);
-    items.box = unit(QStringLiteral("DX"), QStringLiteral("箱"), 12);
+    // The items first, each saved in a transaction of its own by the item
+    // card's save; then the units and accounts under the lock of the account
+    // table.
     const struct {
         qint64 classId;
         const char* prefix;
@@ -114,10 +151,27 @@ DemoItems prepareDemoItems(db::Connection& conn)
     for (const auto& k : kinds) {
         const QString prefix = QString::fromLatin1(k.prefix);
         *k.ids = idsByPrefix(conn, QStringLiteral("tblItem"), prefix);
+        if (k.ids->size() >= k.count)
+            continue;
+        ItemMaker maker(conn, k.classId);
         for (int n = int(k.ids->size()) + 1; n <= k.count; ++n)
-            *k.ids << addItem(conn, k.classId, prefix + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')),
-                              QString::fromUtf8(k.name) + QString::number(n));
+            *k.ids << maker.add(prefix + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')),
+                                QString::fromUtf8(k.name) + QString::number(n));
     }
+
+    db::Transaction t(conn);
+    conn.lockTable(QStringLiteral("tblAccount"));
+    auto unit = [&](const QString& code, const QString& name, int factor) {
+        const db::Recordset rs = conn.query(QStringLiteral("SELECT fItemId FROM tblMeasureUnit WHERE fNumber = ?"), {code});
+        if (!rs.isEmpty())
+            return rs.toInt64(0, QStringLiteral("fItemId"));
+        const qint64 id = common::getMaxNum(conn, QStringLiteral("tblMeasureUnit"), 1);
+        conn.execute(QStringLiteral("INSERT INTO tblMeasureUnit (fItemId, fNumber, fName, fxs, fIsDefault) VALUES (?, ?, ?, ?, 0)"),
+                     {id, code, name, factor});
+        return id;
+    };
+    items.piece = unit(QStringLiteral("DJ"), QStringLiteral("件"), 1);
+    items.box = unit(QStringLiteral("DX"), QStringLiteral("箱"), 12);
     items.customerAccounts = idsByPrefix(conn, QStringLiteral("tblAccount"), QStringLiteral("97"), &items.customerAccountCodes);
     if (items.customerAccounts.isEmpty()) {
         for (int n = 1; n <= 40; ++n) {

@@ -5,6 +5,8 @@
 #include "database/testing/fixture.h"
 #include "platform/db/connection.h"
 #include "tools/demo-data/demodata.h"
+#include "tools/demo-data/demopost.h"
+#include "tools/demo-data/demovouchers.h"
 
 #include "account-sets/accountsets.h"
 #include "platform/db/dbnames.h"
@@ -73,6 +75,63 @@ TEST(DemoData, MakesOneEnabledSetAndASecondRunMakesNone)
     const Result second = makeAccountSet(year);
     EXPECT_EQ(second.outcome, Outcome::SetsExist);
     EXPECT_EQ(registryCount(server), 1);
+}
+
+// Ready for a first month: the period-end accounts set, openings that
+// balance with the initialisation left open; `post` ends it and posts every
+// voucher, and the demo items stand in their class tables, so an Acct figure
+// of a demo item is the sum of its lines.
+TEST(DemoData, TheDemoSetCarriesAFirstMonth)
+{
+    fixture::TempServer server;
+    accountsets::startUp();
+    useServer(common::connectionPrefix(server.serverName(), 0, server.user(), server.password()));
+    const int year = QDate::currentDate().year();
+    const Result made = makeAccountSet(year);
+    ASSERT_EQ(made.outcome, Outcome::Made) << made.messages.join('\n').toStdString();
+    db::Connection set;
+    set.open(server.connectionString(made.dbName));
+    namespace si = database::sysinfo;
+    auto accountOf = [&](int code) {
+        const db::Recordset rs = set.query("SELECT fNumber FROM tblAccount WHERE fItemId = ?",
+                                           {systemValue(set, code).toLongLong()});
+        return rs.isEmpty() ? QString() : rs.text(0, "fNumber");
+    };
+    EXPECT_EQ(accountOf(si::kProfitAccount), "4103");
+    EXPECT_EQ(accountOf(si::kProfitDistributionAccount), "4104.06");
+    EXPECT_EQ(database::readSettingNumber(set, si::kInitFinished).value_or(0), 0);
+    const db::Recordset trial = set.call(QStringLiteral("sp_WQ_AccountInitPH")).resultSets.value(0);
+    ASSERT_EQ(trial.count(), 1);
+    EXPECT_EQ(trial.toDecimal(0, "fBegBal1").toString(), "800000");
+    EXPECT_EQ(trial.toDecimal(0, "fBegBal2").toString(), "800000");
+
+    ASSERT_EQ(demodata::fillVouchers(set, 120, 200, {}, 100, true).error, "");
+    const demodata::PostResult posted = demodata::postVouchers(set);
+    EXPECT_EQ(posted.error, "");
+    EXPECT_EQ(posted.initEnded, "财务系统结束初始化成功");
+    EXPECT_EQ(posted.posted, 120);
+    EXPECT_EQ(set.query("SELECT COUNT(*) AS n FROM tblVoucher WHERE COALESCE(fPosted, 0) = 0").toInt(0, "n"), 0);
+
+    // Every demo customer in its class table too.
+    EXPECT_EQ(set.query("SELECT COUNT(*) AS n FROM tblCustomer c JOIN tblItem i ON i.fItemId = c.fItemId "
+                        "AND i.fNumber = c.fNumber WHERE i.fItemClassId = 1")
+                  .toInt(0, "n"),
+              1000);
+    EXPECT_EQ(set.query("SELECT COUNT(*) AS n FROM tblDepartment").toInt(0, "n"), 10);
+    const db::Recordset busiest = set.query(
+        "SELECT i.fNumber, SUM(e.fJF) AS fSum FROM tblVoucherEntry e JOIN tblItemDetailV d ON d.fDetailId = e.fDetailId "
+        "JOIN tblItem i ON i.fItemId = d.fItemId WHERE d.fItemClassId = 1 GROUP BY i.fNumber ORDER BY COUNT(*) DESC, i.fNumber "
+        "LIMIT 1");
+    ASSERT_EQ(busiest.count(), 1);
+    const db::ProcResult acct = set.call(
+        QStringLiteral("sp_WQ_AcctProc"),
+        {QStringLiteral("97001:97040|客户|") + busiest.text(0, "fNumber"), "JF", "", QString::number(year), "1", "12"});
+    ASSERT_EQ(acct.returnValue.value_or(0), 1);
+    Decimal figure;
+    for (int r = 0; r < acct.resultSets.value(0).count(); ++r)
+        figure += acct.resultSets[0].toDecimal(r, "f");
+    EXPECT_EQ(figure.toString(), busiest.toDecimal(0, "fSum").toString());
+    EXPECT_NE(figure.toString(), "0");
 }
 
 TEST(DemoData, AServerWithAnySetGetsNoDemoSet)

@@ -20,23 +20,32 @@ TEST(DemoPost, PostsEveryPeriodThroughTheProcedures)
         return c.query(sql, params).toDecimal(0, "n").toString();
     };
 
-    // Not initialised: the posting's refusal, nothing audited or posted.
+    // Still in its initialisation with openings that do not balance: the
+    // refusal of 结束初始化, nothing audited, posted or ended.
     const QString audited = "SELECT COUNT(*) AS n FROM tblVoucher WHERE fStatus = 1";
     const QString logged = "SELECT COUNT(*) AS n FROM tblOperateLog";
     const QString logBefore = value(logged);
     database::writeSetting(c, database::sysinfo::kInitFinished, QStringLiteral("结束初始化"), "0");
+    const qint64 cash = c.query("SELECT MIN(fItemId) AS n FROM tblAccount WHERE fDetail = 1").toInt64(0, "n");
+    c.execute("INSERT INTO tblAccountInit (fAccountId, fDetailId, fCurrencyId, fYBAmount, fAmount) VALUES (?, 0, 1, 5, 5)",
+              {cash});
     demodata::PostResult r = demodata::postVouchers(c);
-    EXPECT_EQ(r.error, "当前账套尚未结束初始化,凭证不能过账!");
+    EXPECT_EQ(r.error, "综合本位币期初借贷余额不相等,不能结束初始化!");
+    EXPECT_EQ(r.initEnded, "");
     EXPECT_EQ(value("SELECT COUNT(*) AS n FROM tblVoucher WHERE fPosted = 1"), "0");
     EXPECT_EQ(value(audited), "0");
     EXPECT_EQ(value(logged), logBefore);
+    EXPECT_EQ(database::readSettingNumber(c, database::sysinfo::kInitFinished).value_or(0), 0);
+    c.execute("DELETE FROM tblAccountInit");
 
-    // A voucher whose posting is refused keeps no audit either.
-    database::writeSetting(c, database::sysinfo::kInitFinished, QStringLiteral("结束初始化"), "1");
+    // A voucher whose posting is refused keeps no audit either; the
+    // initialisation was ended first, as 结束初始化 ends it.
     const qint64 first = c.query("SELECT MIN(fInterId) AS n FROM tblVoucher WHERE fPeriod = 10").toInt64(0, "n");
     const QDate day = c.query("SELECT fDate FROM tblVoucher WHERE fInterId = ?", {first}).toDate(0, "fDate");
     c.execute("UPDATE tblVoucher SET fDate = ? WHERE fInterId = ?", {QDate(2000, 1, 3), first});
     r = demodata::postVouchers(c);
+    EXPECT_EQ(r.initEnded, "财务系统结束初始化成功");
+    EXPECT_EQ(database::readSettingNumber(c, database::sysinfo::kInitFinished).value_or(0), 1);
     EXPECT_EQ(r.error, "不能过账本期以外的凭证!");
     EXPECT_EQ(r.posted, 0);
     EXPECT_EQ(value(audited), "0");
