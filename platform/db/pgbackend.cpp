@@ -24,6 +24,10 @@ namespace qz::db {
 
 namespace {
 
+// The report role of a database (readonlyquery.h) is a login of the server
+// named from the database's id, which a rename keeps: this prefix and the id.
+constexpr const char* kReportRolePrefix = "qz_report_";
+
 constexpr int kConnectTimeoutSeconds = 10;
 // The password form uses no stored password: libpq is pointed at a password
 // file that cannot exist.
@@ -306,11 +310,11 @@ bool inUse(AdminDb& admin, const QString& physical)
     return true;
 }
 
-// The report role of a database (readonlyquery.h): a login of the server
-// named from the database's id, which a rename keeps.
+// The report role of a database.
 QString reportRoleOf(AdminDb& admin, const QString& physical)
 {
-    QSqlQuery q = admin.exec(QStringLiteral("SELECT 'qz_report_' || oid::text FROM pg_database WHERE datname = ?"), {physical});
+    QSqlQuery q = admin.exec(QStringLiteral("SELECT ? || oid::text FROM pg_database WHERE datname = ?"),
+                             {QString::fromLatin1(kReportRolePrefix), physical});
     return q.next() ? q.value(0).toString() : QString();
 }
 
@@ -318,9 +322,10 @@ QString reportRoleOf(AdminDb& admin, const QString& physical)
 // its role went, or by other means).
 void dropOrphanReportRoles(AdminDb& admin)
 {
-    QSqlQuery q = admin.exec(QStringLiteral("SELECT r.rolname FROM pg_roles r WHERE r.rolname ~ '^qz_report_[0-9]+$' "
-                                            "AND NOT EXISTS (SELECT 1 FROM pg_database d "
-                                            "WHERE 'qz_report_' || d.oid::text = r.rolname)"));
+    const QString prefix = QString::fromLatin1(kReportRolePrefix);
+    QSqlQuery q = admin.exec(QStringLiteral("SELECT r.rolname FROM pg_roles r WHERE r.rolname ~ ('^' || ? || '[0-9]+$') "
+                                            "AND NOT EXISTS (SELECT 1 FROM pg_database d WHERE ? || d.oid::text = r.rolname)"),
+                             {prefix, prefix});
     QStringList orphans;
     while (q.next())
         orphans << q.value(0).toString();
@@ -779,7 +784,7 @@ ReportRole readyReportRole(Session& s)
             maySetServerSettings = g->next() && g->value(0).toBool();
         }
     }
-    r.name = QStringLiteral("qz_report_%1").arg(r.databaseOid);
+    r.name = QString::fromLatin1(kReportRolePrefix) + QString::number(r.databaseOid);
     const QString role = quoteIdent(r.name);
 
     struct State {
@@ -858,14 +863,15 @@ ReportRole readyReportRole(Session& s)
         if (st.settings.contains(name + QLatin1Char('=') + value))
             continue;
         const QString sql = QStringLiteral("ALTER ROLE %1 SET %2 = '%3'").arg(role, name, value);
-        if (!setting.serverSetting)
+        if (!setting.serverSetting) {
             alterRole(s, r, sql);
-        else if (maySetServerSettings)
+        } else if (maySetServerSettings) {
             try {
                 s.execute(sql, {});
             } catch (const DbError&) {
                 // The server's own value stays.
             }
+        }
     }
 
     // Reading the set's tables and views: granted for every one it cannot
@@ -1042,11 +1048,11 @@ std::unique_ptr<ReadOnlyWatch> PgBackend::beginReadOnly(QSqlDatabase&, Session& 
     // The session is the report role's own login, and the role is still no
     // more than it was made.
     const auto c = s.select(QStringLiteral("SELECT 1 FROM pg_roles r WHERE r.rolname = session_user "
-                                           "AND r.rolname = current_user AND substr(r.rolname, 1, 10) = 'qz_report_' "
+                                           "AND r.rolname = current_user AND substr(r.rolname, 1, ?) = ? "
                                            "AND NOT r.rolsuper AND NOT r.rolbypassrls AND NOT r.rolinherit "
                                            "AND NOT r.rolcreaterole AND NOT r.rolcreatedb AND NOT r.rolreplication "
                                            "AND NOT EXISTS (SELECT 1 FROM pg_auth_members m WHERE m.member = r.oid)"),
-                            {}, false);
+                            {int(qstrlen(kReportRolePrefix)), QString::fromLatin1(kReportRolePrefix)}, false);
     if (!c->next())
         throw DbError(kCommandFailed, QStringLiteral("连接不是账套的只读报表角色，自定义报表没有运行。"));
     return watch;

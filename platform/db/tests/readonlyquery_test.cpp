@@ -267,8 +267,9 @@ TEST_P(ReadOnlyRun, AWideResultStopsAtItsMemoryBudget)
         EXPECT_EQ(e.reason(), db::QueryRefusal::TooLarge);
         EXPECT_EQ(e.text(), QStringLiteral("查询结果超过 16 MB。"));
     }
-    if (peakReset && rssBefore > 0)
+    if (peakReset && rssBefore > 0) {
         EXPECT_LT(status("VmHWM:") - rssBefore, budget + (qint64(64) << 20));
+    }
     // One value longer than the whole budget is refused the same way.
     const QString one = server->isPostgres() ? QStringLiteral("SELECT repeat('x', 20000000) AS a")
                                              : QStringLiteral("SELECT zeroblob(20000000) AS a");
