@@ -20,6 +20,7 @@
 #include "common/usersettings.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 #include <QSettings>
@@ -527,6 +528,47 @@ TEST_F(SqlReportTest, ARunPastItsMemoryBudgetStopsWithItsMessageAndTheClientGoes
         ASSERT_TRUE(run.run()) << hook.lastText().toStdString();
         EXPECT_EQ(kept(), before);
     }
+}
+
+// On a server, a login that may not make or change the set's report role:
+// the run shows what the server administrator must grant and runs nothing.
+TEST_F(SqlReportTest, ALoginThatMayNotMakeTheReportRoleIsToldWhatToAskFor)
+{
+    if (!server.isPostgres())
+        GTEST_SKIP() << "the embedded store has no logins of its own";
+    sqlReportValues().gReportMode = 0;
+    {
+        frmReportPro w;
+        ASSERT_EQ(saveReport(w, QStringLiteral("用户"), "select current_user as fNumber, '' as fName",
+                             templateFile({"fNumber", "fName"})),
+                  QStringList{QStringLiteral("报表保存成功!")});
+    }
+    const QString login = QStringLiteral("qzt_inv_%1").arg(QCoreApplication::applicationPid());
+    exec(QStringLiteral("CREATE ROLE \"%1\" LOGIN NOCREATEROLE PASSWORD 'p1'").arg(login));
+    exec(QStringLiteral("GRANT SELECT ON tblSelfReport, tblReportKey TO \"%1\"").arg(login));
+    const QString own = app().DBConnectionString;
+    const db::ConnectionInfo info = db::ConnectionInfo::parse(own);
+    app().DBConnectionString = QStringLiteral("server=%1;uid=%2;pwd=p1;database=%3")
+                                   .arg(db::quoteValue(info.server), db::quoteValue(login), db::quoteValue(info.database));
+    ui::MessageHook hook;
+    {
+        frmReportFind run;
+        EXPECT_FALSE(run.run());
+        ASSERT_EQ(hook.messages().size(), 1);
+        EXPECT_EQ(hook.messages().last().icon, ui::Icon::Warning);
+        EXPECT_TRUE(hook.lastText().startsWith(QStringLiteral("数据库登录 '%1' 不能建立或设置账套的报表角色").arg(login)))
+            << hook.lastText().toStdString();
+        EXPECT_TRUE(hook.lastText().contains(QStringLiteral("ALTER ROLE \"%1\" CREATEROLE").arg(login)));
+    }
+    app().DBConnectionString = own;
+    exec(QStringLiteral("REVOKE ALL ON tblSelfReport, tblReportKey FROM \"%1\"").arg(login));
+    exec(QStringLiteral("DROP ROLE \"%1\"").arg(login));
+    // The program's own login runs it, as the role.
+    hook.clear();
+    frmReportFind run;
+    closePreviewSoon();
+    ASSERT_TRUE(run.run()) << hook.lastText().toStdString();
+    EXPECT_TRUE(run.rows().text(0, "fNumber").startsWith(QLatin1String("qz_report_")));
 }
 
 TEST_F(SqlReportTest, TheSelfReportCommandOpensTheReportList)

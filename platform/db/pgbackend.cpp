@@ -789,25 +789,23 @@ ReportRole readyReportRole(Session& s)
 
     struct State {
         bool exists = false;
-        quint32 oid = 0;
         bool unsafe = false;   // superuser or bypassing row security: only a superuser mends it
         bool loose = false;    // logs in otherwise than made, inherits, may create
         QStringList settings;  // name=value
     };
     const auto read = [&] {
         State st;
-        const auto c = s.select(QStringLiteral("SELECT oid, rolsuper, rolbypassrls, rolinherit, rolcreaterole, rolcreatedb, "
+        const auto c = s.select(QStringLiteral("SELECT rolsuper, rolbypassrls, rolinherit, rolcreaterole, rolcreatedb, "
                                                "rolreplication, rolcanlogin, array_to_string(rolconfig, chr(10)) "
                                                "FROM pg_roles WHERE rolname = ?"),
                                 {r.name}, false);
         if (!c->next())
             return st;
         st.exists = true;
-        st.oid = c->value(0).toUInt();
-        st.unsafe = c->value(1).toBool() || c->value(2).toBool();
-        st.loose = c->value(3).toBool() || c->value(4).toBool() || c->value(5).toBool() || c->value(6).toBool()
-                   || !c->value(7).toBool();
-        st.settings = c->value(8).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        st.unsafe = c->value(0).toBool() || c->value(1).toBool();
+        st.loose = c->value(2).toBool() || c->value(3).toBool() || c->value(4).toBool() || c->value(5).toBool()
+                   || !c->value(6).toBool();
+        st.settings = c->value(7).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         return st;
     };
 
@@ -842,20 +840,27 @@ ReportRole readyReportRole(Session& s)
         alterRole(s, r, QStringLiteral("ALTER ROLE %1 LOGIN NOINHERIT NOCREATEDB NOCREATEROLE NOREPLICATION").arg(role));
 
     // It belongs to no other role: a member could take on that role's rights.
-    {
-        QStringList groups;
+    const auto groups = [&] {
+        QStringList names;
         const auto c = s.select(QStringLiteral("SELECT g.rolname FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid "
                                                "WHERE m.member = (SELECT oid FROM pg_roles WHERE rolname = ?)"),
                                 {r.name}, false);
         while (c->next())
-            groups << c->value(0).toString();
-        for (const QString& g : groups) {
+            names << c->value(0).toString();
+        return names;
+    };
+    const QStringList member = groups();
+    if (!member.isEmpty()) {
+        for (const QString& g : member) {
             try {
                 s.execute(QStringLiteral("REVOKE %1 FROM %2").arg(quoteIdent(g), role), {});
             } catch (const DbError& e) {
                 throw roleNotReadOnly(r.name, e.text());
             }
         }
+        // A membership another role gave stays where this login may not take it back.
+        if (!groups().isEmpty())
+            throw roleNotReadOnly(r.name);
     }
 
     for (const auto& setting : kReportRoleSettings) {
@@ -1033,7 +1038,7 @@ QSqlDatabase PgBackend::openReadOnly(const ConnectionInfo& info, const QString& 
         // Closing the login's connection below releases it as well.
     }
     if (!db)
-        throw DbError(kLoginRefused, QStringLiteral("账套的报表角色 %1 无法登录服务器，自定义报表没有运行。"
+        throw DbError(kCommandFailed, QStringLiteral("账套的报表角色 %1 无法登录服务器，自定义报表没有运行。"
                                                     "请服务器管理员允许该角色以密码登录（pg_hba.conf）。\n%2")
                                          .arg(role.name, error));
     passwords.keep(key, e.password);
