@@ -736,6 +736,16 @@ struct ReportRole {
     QString login;    // the login that made it ready
 };
 
+// The first column of a catalogue query about a role.
+QStringList namesOf(Session& s, const QString& sql, const QString& role)
+{
+    QStringList names;
+    const auto c = s.select(sql, {role}, false);
+    while (c->next())
+        names << c->value(0).toString();
+    return names;
+}
+
 // Runs a statement that changes the role; a failure tells what the login
 // may not do.
 void alterRole(Session& s, const ReportRole& r, const QString& sql)
@@ -841,13 +851,9 @@ ReportRole readyReportRole(Session& s)
 
     // It belongs to no other role: a member could take on that role's rights.
     const auto groups = [&] {
-        QStringList names;
-        const auto c = s.select(QStringLiteral("SELECT g.rolname FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid "
-                                               "WHERE m.member = (SELECT oid FROM pg_roles WHERE rolname = ?)"),
-                                {r.name}, false);
-        while (c->next())
-            names << c->value(0).toString();
-        return names;
+        return namesOf(s, QStringLiteral("SELECT g.rolname FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid "
+                                         "WHERE m.member = (SELECT oid FROM pg_roles WHERE rolname = ?)"),
+                       r.name);
     };
     const QStringList member = groups();
     if (!member.isEmpty()) {
@@ -890,17 +896,11 @@ ReportRole readyReportRole(Session& s)
             granted = true;
         }
     }
-    const auto unreadable = [&] {
-        QStringList names;
-        const auto c = s.select(QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                               "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'm', 'f') "
-                                               "AND NOT has_table_privilege(?, c.oid, 'SELECT') ORDER BY c.relname"),
-                                {r.name}, false);
-        while (c->next())
-            names << c->value(0).toString();
-        return names;
-    };
-    QStringList missing = unreadable();
+    const QStringList missing =
+        namesOf(s, QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                  "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'm', 'f') "
+                                  "AND NOT has_table_privilege(?, c.oid, 'SELECT') ORDER BY c.relname"),
+                r.name);
     if (!missing.isEmpty()) {
         granted = true;
         try {
