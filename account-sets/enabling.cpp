@@ -3,6 +3,7 @@
 #include "database/calendar.h"
 #include "database/systeminfo.h"
 #include "platform/db/connection.h"
+#include "platform/db/readonlyquery.h"
 #include "platform/ui/messagebox.h"
 
 namespace qz::accountsets {
@@ -170,6 +171,9 @@ void enableSet(db::Connection& c, const EnableInput& in)
 
     c.call(QStringLiteral("sp_WQ_importStandardAccount"), {qlonglong(in.standard == 1 ? 1 : in.standard == 2 ? 2 : 3)});
     t.commit();
+    // The set's report role, made or brought up to date for the tables the
+    // set has now.
+    db::ensureReportRole(c);
 }
 
 } // namespace qz::accountsets

@@ -3,7 +3,6 @@
 
 #include "platform/db/backup.h"
 #include "platform/db/dblog.h"
-#include "platform/db/dbnames.h"
 #include "platform/db/identifiers.h"
 #include "platform/db/readonlyquery.h"
 #include "platform/os/os.h"
@@ -332,9 +331,9 @@ void restoreInto(const db::ConnectionInfo& master, const QString& file, const QS
         t.commit();
         for (const QString& stmt : conn.backend().afterBulkLoad())
             conn.execute(stmt);
-        // A set restored under a passing name gets its role when it is first opened.
-        if (!db::isTemporaryDatabaseName(dbName))
-            db::ensureReportRole(conn);
+        // Its report role; it keeps to the database through the renames
+        // that follow a restore under a passing name.
+        db::ensureReportRole(conn);
     } catch (...) {
         try {
             backend->dropDatabase(master, dbName);

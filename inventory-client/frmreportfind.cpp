@@ -3,6 +3,7 @@
 #include "common/callerkeys.h"
 #include "common/itemfilter.h"
 #include "common/reportfeed.h"
+#include "common/reportpasswords.h"
 #include "inventory-client/app.h"
 #include "inventory-client/outsideclasses.h"
 #include "platform/report/report.h"
@@ -197,7 +198,9 @@ bool frmReportFind::run()
         return false;
     rows_ = db::Recordset();
     try {
-        rows_ = db::ReadOnlyQuery(db::ConnectionInfo::parse(app().DBConnectionString), limits).run(*sql);
+        rows_ = db::ReadOnlyQuery(db::ConnectionInfo::parse(app().DBConnectionString), limits,
+                                  &common::sealedReportPasswords())
+                    .run(*sql);
     } catch (const db::QueryRefused& e) {
         ui::warn(this, app().msgTitle, refusalText(e, limits));
         return false;

@@ -33,8 +33,9 @@ public:
     QPushButton* cmdXPOK = nullptr;    // "确定(&Q)"
     QPushButton* cmdXPClose = nullptr; // "取消(&E)"
 
-    // The run's limits (tests make them small).
-    db::QueryLimits limits;
+    // The run's limits (reportLimits() when the window opens; tests make
+    // them small).
+    db::QueryLimits limits = reportLimits();
 
     // Reads the statement and lists its keys.
     bool loadReportKeys();

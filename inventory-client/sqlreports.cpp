@@ -1,5 +1,6 @@
 #include "inventory-client/sqlreports.h"
 
+#include "common/inifile.h"
 #include "common/maxnum.h"
 #include "inventory-client/app.h"
 #include "platform/decimal/decimal.h"
@@ -423,6 +424,19 @@ std::optional<QString> replaceKeys(const QString& sql, const QVector<KeyValue>& 
     return text;
 }
 
+db::QueryLimits reportLimits()
+{
+    db::QueryLimits limits;
+    constexpr qint64 kDefaultMB = 64;
+    bool ok = false;
+    const qint64 mb = common::GetIniS(QString::fromLatin1(kSettings), QStringLiteral("SelfReportMaxMB"),
+                                      QString::number(kDefaultMB))
+                          .trimmed()
+                          .toLongLong(&ok);
+    limits.maxBytes = (ok && mb > 0 && mb <= (qint64(1) << 30) ? mb : kDefaultMB) << 20;
+    return limits;
+}
+
 QString refusalText(const db::QueryRefused& e, const db::QueryLimits& limits)
 {
     switch (e.reason()) {
@@ -430,6 +444,8 @@ QString refusalText(const db::QueryRefused& e, const db::QueryLimits& limits)
         return QStringLiteral("报表查询超过%1秒,已取消!").arg(limits.seconds);
     case db::QueryRefusal::TooManyRows:
         return QStringLiteral("报表数据超过%1行,请增加查询条件!").arg(limits.maxRows);
+    case db::QueryRefusal::TooLarge:
+        return QStringLiteral("报表数据超过%1MB,请增加查询条件!").arg(limits.maxBytes >> 20);
     case db::QueryRefusal::NotAQuery:
     default:
         return QString::fromUtf8(kOnlyQueries);

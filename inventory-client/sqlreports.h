@@ -153,6 +153,11 @@ struct KeyValue {
 // answers nothing, with the key's caption in badKey.
 std::optional<QString> replaceKeys(const QString& sql, const QVector<KeyValue>& values, QString* badKey = nullptr);
 
+// The limits of a run: the result may take at most the settings file's
+// "SelfReportMaxMB" of the program's section in megabytes (64 when the key
+// is missing or not a whole number above 0).
+db::QueryLimits reportLimits();
+
 // The messages of a refused run, for the limits given.
 QString refusalText(const db::QueryRefused& e, const db::QueryLimits& limits);
 inline constexpr char kOnlyQueries[] = "报表SQL语句只能是查询语句!";

@@ -121,20 +121,30 @@ void TempServer::dropDatabases()
         admin.setPassword(password());
         admin.setDatabaseName(QStringLiteral("postgres"));
         if (admin.open()) {
-            QStringList names;
+            QStringList names, roles;
             {
                 QSqlQuery q(admin);
-                q.prepare(QStringLiteral("SELECT datname FROM pg_database WHERE substr(datname, 1, ?) = ?"));
+                q.prepare(QStringLiteral("SELECT d.datname, r.rolname FROM pg_database d LEFT JOIN pg_roles r "
+                                         "ON r.rolname = 'qz_report_' || d.oid::text WHERE substr(d.datname, 1, ?) = ?"));
                 q.addBindValue(int(prefix_.size()));
                 q.addBindValue(QString::fromUtf8(prefix_));
                 if (q.exec())
-                    while (q.next())
+                    while (q.next()) {
                         names << q.value(0).toString();
+                        roles << q.value(1).toString();
+                    }
             }
             for (QString n : names) {
                 n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
                 QSqlQuery d(admin);
                 d.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(n));
+            }
+            // The databases' report logins go with them.
+            for (const QString& r : std::as_const(roles)) {
+                if (r.isEmpty())
+                    continue;
+                QSqlQuery d(admin);
+                d.exec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(r));
             }
             admin.close();
         }

@@ -16,8 +16,14 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/opendialog.h"
 
+#include "common/inifile.h"
+#include "common/usersettings.h"
+
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDate>
+#include <QFile>
+#include <QSettings>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -446,6 +452,123 @@ TEST_F(SqlReportTest, AReportRunsWithItsKeysReadOnlyAndShowsItsRows)
     frmReportFind empty;
     EXPECT_FALSE(empty.run());
     EXPECT_EQ(hook.messages().last().icon, ui::Icon::Warning);
+}
+
+// The result's memory budget is a setting; a run past it stops with its
+// message, the window and the program go on, and on a server the report
+// login's password is kept sealed.
+TEST_F(SqlReportTest, ARunPastItsMemoryBudgetStopsWithItsMessageAndTheClientGoesOn)
+{
+    const QString section = QString::fromLatin1(kSettings);
+    const struct {
+        const char* stored;
+        qint64 megabytes;
+    } settings[] = {{"1", 1}, {" 200 ", 200}, {"", 64}, {"0", 64}, {"-5", 64}, {"abc", 64}};
+    for (const auto& c : settings) {
+        common::SetIniS(section, QStringLiteral("SelfReportMaxMB"), QString::fromUtf8(c.stored));
+        EXPECT_EQ(reportLimits().maxBytes, c.megabytes << 20) << c.stored;
+    }
+    EXPECT_EQ(common::GetIniS(section, QStringLiteral("SelfReportMaxMB"), QString()), "abc");
+    common::SetIniS(section, QStringLiteral("SelfReportMaxMB"), QStringLiteral("1"));
+
+    // Fifty rows of 200,000 characters: 20 MB of text.
+    const QString wide = server.isPostgres()
+        ? QStringLiteral("select repeat('x', 200000) as fNumber, '' as fName from generate_series(1, 50)")
+        : QStringLiteral("with recursive r(n) as (select 1 union all select n + 1 from r where n < 50) "
+                         "select hex(zeroblob(100000)) as fNumber, '' as fName from r");
+    sqlReportValues().gReportMode = 0;
+    {
+        frmReportPro w;
+        ASSERT_EQ(saveReport(w, QStringLiteral("宽报表"), wide, templateFile({"fNumber", "fName"})),
+                  QStringList{QStringLiteral("报表保存成功!")});
+    }
+    ui::MessageHook hook;
+    {
+        frmReportFind run;
+        EXPECT_EQ(run.limits.maxBytes, qint64(1) << 20);
+        EXPECT_FALSE(run.run());
+        EXPECT_EQ(hook.texts(), QStringList{QStringLiteral("报表数据超过1MB,请增加查询条件!")});
+        EXPECT_EQ(hook.messages().last().icon, ui::Icon::Warning);
+        EXPECT_EQ(run.rows().count(), 0);
+    }
+    // The same report within a larger budget shows its rows.
+    common::SetIniS(section, QStringLiteral("SelfReportMaxMB"), QStringLiteral("64"));
+    hook.clear();
+    frmReportFind run;
+    closePreviewSoon();
+    ASSERT_TRUE(run.run()) << hook.lastText().toStdString();
+    EXPECT_EQ(run.rows().count(), 50);
+    EXPECT_EQ(run.report()->records().recordCount(), 50);
+    EXPECT_TRUE(hook.texts().isEmpty());
+
+    if (server.isPostgres()) {
+        // The run logged in as the set's report role with a password this
+        // desktop set and keeps sealed, never in the clear.
+        const auto kept = [] {
+            QSettings store(QStringLiteral("Qz"), QStringLiteral("QzCommERP"));
+            store.beginGroup(QStringLiteral("ReportLogins"));
+            QMap<QString, QString> values;
+            for (const QString& k : store.childKeys())
+                values.insert(k, store.value(k).toString());
+            return values;
+        };
+        const QMap<QString, QString> before = kept();
+        ASSERT_FALSE(before.isEmpty());
+        QFile file(QSettings(QStringLiteral("Qz"), QStringLiteral("QzCommERP")).fileName());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        for (const QString& sealed : before) {
+            EXPECT_TRUE(sealed.startsWith(QLatin1String("qzs1:"))) << sealed.toStdString();
+            const QString plain = common::unprotectText(sealed);
+            EXPECT_EQ(plain.size(), 48);
+            EXPECT_FALSE(stored.contains(plain.toLatin1()));
+        }
+        // The next run uses it again: the role keeps the same password.
+        closePreviewSoon();
+        ASSERT_TRUE(run.run()) << hook.lastText().toStdString();
+        EXPECT_EQ(kept(), before);
+    }
+}
+
+// On a server, a login that may not make or change the set's report role:
+// the run shows what the server administrator must grant and runs nothing.
+TEST_F(SqlReportTest, ALoginThatMayNotMakeTheReportRoleIsToldWhatToAskFor)
+{
+    if (!server.isPostgres())
+        GTEST_SKIP() << "the embedded store has no logins of its own";
+    sqlReportValues().gReportMode = 0;
+    {
+        frmReportPro w;
+        ASSERT_EQ(saveReport(w, QStringLiteral("用户"), "select current_user as fNumber, '' as fName",
+                             templateFile({"fNumber", "fName"})),
+                  QStringList{QStringLiteral("报表保存成功!")});
+    }
+    const QString login = QStringLiteral("qzt_inv_%1").arg(QCoreApplication::applicationPid());
+    exec(QStringLiteral("CREATE ROLE \"%1\" LOGIN NOCREATEROLE PASSWORD 'p1'").arg(login));
+    exec(QStringLiteral("GRANT SELECT ON tblSelfReport, tblReportKey TO \"%1\"").arg(login));
+    const QString own = app().DBConnectionString;
+    const db::ConnectionInfo info = db::ConnectionInfo::parse(own);
+    app().DBConnectionString = QStringLiteral("server=%1;uid=%2;pwd=p1;database=%3")
+                                   .arg(db::quoteValue(info.server), db::quoteValue(login), db::quoteValue(info.database));
+    ui::MessageHook hook;
+    {
+        frmReportFind run;
+        EXPECT_FALSE(run.run());
+        ASSERT_EQ(hook.messages().size(), 1);
+        EXPECT_EQ(hook.messages().last().icon, ui::Icon::Warning);
+        EXPECT_TRUE(hook.lastText().startsWith(QStringLiteral("数据库登录 '%1' 不能建立或设置账套的报表角色").arg(login)))
+            << hook.lastText().toStdString();
+        EXPECT_TRUE(hook.lastText().contains(QStringLiteral("ALTER ROLE \"%1\" CREATEROLE").arg(login)));
+    }
+    app().DBConnectionString = own;
+    exec(QStringLiteral("REVOKE ALL ON tblSelfReport, tblReportKey FROM \"%1\"").arg(login));
+    exec(QStringLiteral("DROP ROLE \"%1\"").arg(login));
+    // The program's own login runs it, as the role.
+    hook.clear();
+    frmReportFind run;
+    closePreviewSoon();
+    ASSERT_TRUE(run.run()) << hook.lastText().toStdString();
+    EXPECT_TRUE(run.rows().text(0, "fNumber").startsWith(QLatin1String("qz_report_")));
 }
 
 TEST_F(SqlReportTest, TheSelfReportCommandOpensTheReportList)

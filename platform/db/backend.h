@@ -15,6 +15,7 @@
 namespace qz::db {
 
 class DbError;
+class ReportPasswords;
 class Session;
 
 // A read-only run begun on a connection (readonlyquery.h): what the backend
@@ -27,6 +28,8 @@ public:
     virtual bool timedOut(const DbError& e) const = 0;
     // The engine refused something that is no read.
     virtual bool refused(const DbError& e) const = 0;
+    // The engine refused a value longer than the run admits.
+    virtual bool tooLarge(const DbError& e) const { Q_UNUSED(e); return false; }
 };
 
 struct ColumnDef {
@@ -104,18 +107,31 @@ public:
     virtual std::unique_ptr<Session> session(QSqlDatabase& db) const = 0;
 
     // ---- read-only runs (readonlyquery.h) ----
-    // Opens a connection meant for nothing but reads (the embedded store
-    // opens the file read-only); the login is checked as for open.
-    virtual QSqlDatabase openReadOnly(const ConnectionInfo& info, const QString& connName) { return open(info, connName); }
+    // Opens a connection meant for nothing but reads, checking info's login
+    // as open does. The embedded store opens the file read-only. A server
+    // logs the connection in as the database's report role (made or brought
+    // up to date here by info's login, ensureReadOnlyRole), with the
+    // password passwords keeps for it or, when that is missing or no longer
+    // the role's, a new one that the login sets and passwords keeps. Throws
+    // DbError when the role cannot be made or cannot log in: the run never
+    // falls back to info's login.
+    virtual QSqlDatabase openReadOnly(const ConnectionInfo& info, const QString& connName, ReportPasswords& passwords)
+    {
+        Q_UNUSED(passwords);
+        return open(info, connName);
+    }
     // Begins a read-only run on that connection: the engine refuses every
-    // write, each statement is cancelled after timeoutMs, and on a server the
-    // statements run under the database's report role (ensureReadOnlyRole).
-    // Throws DbError when the run cannot be made safe.
-    virtual std::unique_ptr<ReadOnlyWatch> beginReadOnly(QSqlDatabase& db, Session& s, int timeoutMs) = 0;
-    // Makes (or brings up to date) the database's report role: no login, no
-    // rights but reading the database's tables and views, granted to the
-    // connection's login. Nothing to do where the engine itself keeps the
-    // run from leaving the database.
+    // write, each statement is cancelled after timeoutMs, and no single
+    // value may be longer than maxValueBytes where the engine can refuse it
+    // before making it. Throws DbError when the run cannot be made safe.
+    virtual std::unique_ptr<ReadOnlyWatch> beginReadOnly(QSqlDatabase& db, Session& s, int timeoutMs,
+                                                         qint64 maxValueBytes) = 0;
+    // Makes (or brings up to date) the database's report role: a login of
+    // its own that inherits nothing, belongs to no other role and may read
+    // the database's tables and views and nothing else, with read-only
+    // transactions, a statement timeout and memory limits of its own.
+    // Nothing to do where the engine itself keeps the run from leaving the
+    // database.
     virtual void ensureReadOnlyRole(Session& s) { Q_UNUSED(s); }
 
     // ---- server catalogue (login checked as for open) ----

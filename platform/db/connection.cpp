@@ -27,20 +27,20 @@ void Connection::open(const QString& connectionString, int commandTimeoutSeconds
 
 void Connection::open(const ConnectionInfo& info, int commandTimeoutSeconds)
 {
-    openWith(info, commandTimeoutSeconds, false);
+    openWith(info, commandTimeoutSeconds, nullptr);
 }
 
-void Connection::openReadOnly(const ConnectionInfo& info)
+void Connection::openReadOnly(const ConnectionInfo& info, ReportPasswords& passwords)
 {
-    openWith(info, 0, true);
+    openWith(info, 0, &passwords);
 }
 
-std::unique_ptr<ReadOnlyWatch> Connection::beginReadOnly(int timeoutMs)
+std::unique_ptr<ReadOnlyWatch> Connection::beginReadOnly(int timeoutMs, qint64 maxValueBytes)
 {
     if (inTransaction_)
         throw DbError(kCommandFailed, QStringLiteral("事务已经开始"));
     Session& s = ready();
-    return backend_->beginReadOnly(db_, s, timeoutMs);
+    return backend_->beginReadOnly(db_, s, timeoutMs, maxValueBytes);
 }
 
 void Connection::ensureReadOnlyRole()
@@ -50,12 +50,15 @@ void Connection::ensureReadOnlyRole()
     backend_->ensureReadOnlyRole(ready());
 }
 
-void Connection::openWith(const ConnectionInfo& info, int commandTimeoutSeconds, bool readOnly)
+void Connection::openWith(const ConnectionInfo& info, int commandTimeoutSeconds, ReportPasswords* readOnly)
 {
     close();
     info_ = info;
     backend_ = backendFor(info.server);
-    if (backend_->keepsIdleSessions() && idlesessions::enabled()) {
+    // A read-only run's session is its own: it neither takes a kept session
+    // nor is kept for another open, so nothing a statement leaves in it
+    // (locks, settings) outlives the run.
+    if (!readOnly && backend_->keepsIdleSessions() && idlesessions::enabled()) {
         poolKey_ = idlesessions::keyOf(backend_->kind(), info_);
         if (auto idle = idlesessions::take(poolKey_)) {
             db_ = idle->db;
@@ -78,7 +81,7 @@ void Connection::openWith(const ConnectionInfo& info, int commandTimeoutSeconds,
     connName_ = QStringLiteral("qz-%1").arg(++g_connCounter);
     commandTimeout_ = commandTimeoutSeconds;
     try {
-        db_ = readOnly ? backend_->openReadOnly(info_, connName_) : backend_->open(info_, connName_);
+        db_ = readOnly ? backend_->openReadOnly(info_, connName_, *readOnly) : backend_->open(info_, connName_);
         backend_->setCommandTimeout(db_, commandTimeoutSeconds);
         session_ = backend_->session(db_);
     } catch (...) {
@@ -430,6 +433,20 @@ QVariant RowReader::value(int column) const
     if (!cursor_ || column < 0 || column >= columns_.size())
         throw DbError(kCommandFailed, QStringLiteral("读取器中没有第 %1 列的当前值").arg(column));
     return cursor_->value(column);
+}
+
+qint64 RowReader::valueBytes(int column) const
+{
+    if (!cursor_ || column < 0 || column >= columns_.size())
+        return 0;
+    return cursor_->valueBytes(column);
+}
+
+void RowReader::cancel()
+{
+    if (cursor_)
+        cursor_->cancel();
+    end();
 }
 
 QVariant RowReader::value(const QString& field) const

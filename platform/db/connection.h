@@ -27,8 +27,9 @@ public:
     // number of the failure (login refused, server unreachable, other).
     void open(const QString& connectionString, int commandTimeoutSeconds = 0);
     void open(const ConnectionInfo& info, int commandTimeoutSeconds = 0);
-    // Opens a connection for nothing but reads (readonlyquery.h).
-    void openReadOnly(const ConnectionInfo& info);
+    // Opens a connection for nothing but reads (readonlyquery.h,
+    // Backend::openReadOnly). Its session is never kept for another open.
+    void openReadOnly(const ConnectionInfo& info, ReportPasswords& passwords);
     void close();
     bool isOpen() const { return db_.isOpen(); }
     const ConnectionInfo& info() const { return info_; }
@@ -50,7 +51,7 @@ public:
 
     // Begins a read-only run on a connection from openReadOnly (see
     // Backend::beginReadOnly); it ends when the answer goes.
-    std::unique_ptr<ReadOnlyWatch> beginReadOnly(int timeoutMs);
+    std::unique_ptr<ReadOnlyWatch> beginReadOnly(int timeoutMs, qint64 maxValueBytes);
     // Makes or updates the database's report role (Backend::ensureReadOnlyRole);
     // outside a transaction.
     void ensureReadOnlyRole();
@@ -88,7 +89,7 @@ public:
 private:
     friend class RowReader;
     void beginWith(const QString& statement);
-    void openWith(const ConnectionInfo& info, int commandTimeoutSeconds, bool readOnly);
+    void openWith(const ConnectionInfo& info, int commandTimeoutSeconds, ReportPasswords* readOnly);
     Session& ready();
     QString spelling(const QString& name, const QString& sql) const;
     // The checked signature and the inputs padded with NULLs.

@@ -6,29 +6,27 @@
 #include "platform/db/session.h"
 #include "platform/db/dbnames.h"
 #include "platform/db/idlesessions.h"
+#include "platform/db/reportpasswords.h"
 #include "platform/decimal/decimal.h"
 
 #include <QAtomicInteger>
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <libpq-fe.h>
+#include <optional>
 
 namespace qz::db {
 
 namespace {
 
-// The report role of a database: one per database of the server (roles are
-// the server's), named from the database's physical name.
-QString reportRoleFor(const QString& physical)
-{
-    const QByteArray digest = QCryptographicHash::hash(physical.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
-    return QStringLiteral("qz_report_") + QString::fromLatin1(digest);
-}
+// The report role of a database (readonlyquery.h) is a login of the server
+// named from the database's id, which a rename keeps: this prefix and the id.
+constexpr const char* kReportRolePrefix = "qz_report_";
 
 constexpr int kConnectTimeoutSeconds = 10;
 // The password form uses no stored password: libpq is pointed at a password
@@ -312,6 +310,29 @@ bool inUse(AdminDb& admin, const QString& physical)
     return true;
 }
 
+// The report role of a database.
+QString reportRoleOf(AdminDb& admin, const QString& physical)
+{
+    QSqlQuery q = admin.exec(QStringLiteral("SELECT ? || oid::text FROM pg_database WHERE datname = ?"),
+                             {QString::fromLatin1(kReportRolePrefix), physical});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+// Report roles whose database is gone (dropped by a run that died before
+// its role went, or by other means).
+void dropOrphanReportRoles(AdminDb& admin)
+{
+    const QString prefix = QString::fromLatin1(kReportRolePrefix);
+    QSqlQuery q = admin.exec(QStringLiteral("SELECT r.rolname FROM pg_roles r WHERE r.rolname ~ ('^' || ? || '[0-9]+$') "
+                                            "AND NOT EXISTS (SELECT 1 FROM pg_database d WHERE ? || d.oid::text = r.rolname)"),
+                             {prefix, prefix});
+    QStringList orphans;
+    while (q.next())
+        orphans << q.value(0).toString();
+    for (const QString& role : orphans)
+        admin.tryExec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(quoteIdent(role)));
+}
+
 void checkNewName(const QString& name, const QString& physical)
 {
     bool bad = name.trimmed().isEmpty() || physical.toUtf8().size() > kMaxNameBytes;
@@ -511,6 +532,7 @@ QStringList PgBackend::sweepLeftovers(const ConnectionInfo& info)
         if (admin->tryExec(QStringLiteral("DROP DATABASE %1").arg(quoteIdent(physical))).isEmpty())
             removed << physical.mid(pre.size());
     }
+    dropOrphanReportRoles(*admin);
     return removed;
 }
 
@@ -528,6 +550,7 @@ void PgBackend::dropDatabase(const ConnectionInfo& info, const QString& name)
     const DbError busy(kCommandFailed, QStringLiteral("无法删除数据库 \"%1\"，因为该数据库当前正在使用。").arg(name));
     if (inUse(*admin, physical))
         throw busy;
+    const QString role = reportRoleOf(*admin, physical);
     QString text;
     const QString code = admin->tryExec(QStringLiteral("DROP DATABASE %1").arg(quoteIdent(physical)), &text);
     if (code == kObjectInUse)
@@ -535,7 +558,8 @@ void PgBackend::dropDatabase(const ConnectionInfo& info, const QString& name)
     if (!code.isEmpty())
         throw DbError(kCommandFailed, text);
     // Its report role goes with it (its rights were the database's alone).
-    admin->tryExec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(reportRoleFor(physical)), &text);
+    if (!role.isEmpty())
+        admin->tryExec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(quoteIdent(role)), &text);
 }
 
 bool PgBackend::databaseInUse(const ConnectionInfo& info, const QString& name)
@@ -663,10 +687,279 @@ namespace qz::db {
 
 namespace {
 
-QString reportRoleOf(Session& s)
+// The settings a report role's sessions start with. temp_file_limit is the
+// server's own to set: a login that may not set it leaves it out.
+const struct {
+    const char* name;
+    const char* value;
+    bool serverSetting;
+} kReportRoleSettings[] = {
+    {"default_transaction_read_only", "on", false},
+    {"statement_timeout", "60s", false},
+    {"work_mem", "16MB", false},
+    {"temp_file_limit", "1GB", true},
+};
+
+// The advisory lock (in the set's database) under which a desktop sets a
+// new password on a report role and logs in with it ("QzRP" and the role's
+// database).
+qint64 passwordLockKey(quint32 databaseOid)
 {
-    const auto c = s.select(QStringLiteral("SELECT current_database()"), {}, false);
-    return reportRoleFor(c->next() ? c->value(0).toString() : QString());
+    return (qint64(0x517A5250) << 32) | qint64(databaseOid);
+}
+constexpr int kPasswordLockWaitSeconds = 10;
+
+DbError cannotManageRole(const QString& login, const QString& role, const QString& detail = {})
+{
+    QString t = QStringLiteral("数据库登录 '%1' 不能建立或设置账套的报表角色 %2，自定义报表没有运行。"
+                               "请服务器管理员授予该登录建立角色的权限（ALTER ROLE \"%1\" CREATEROLE）。")
+                    .arg(login, role);
+    if (!detail.isEmpty())
+        t += QLatin1Char('\n') + detail;
+    return DbError(kCommandFailed, t);
+}
+
+DbError roleNotReadOnly(const QString& role, const QString& detail = {})
+{
+    QString t = QStringLiteral("账套的报表角色 %1 不是只能读取账套数据的登录（它是超级用户、可绕过行安全策略或属于其他角色），"
+                               "自定义报表没有运行。请服务器管理员删除该角色，程序会重新建立它。")
+                    .arg(role);
+    if (!detail.isEmpty())
+        t += QLatin1Char('\n') + detail;
+    return DbError(kCommandFailed, t);
+}
+
+struct ReportRole {
+    QString name;
+    quint32 databaseOid = 0;
+    QString database; // the server's name of the set's database
+    QString login;    // the login that made it ready
+};
+
+// The first column of a catalogue query about a role.
+QStringList namesOf(Session& s, const QString& sql, const QString& role)
+{
+    QStringList names;
+    const auto c = s.select(sql, {role}, false);
+    while (c->next())
+        names << c->value(0).toString();
+    return names;
+}
+
+// Runs a statement that changes the role; a failure tells what the login
+// may not do.
+void alterRole(Session& s, const ReportRole& r, const QString& sql)
+{
+    try {
+        s.execute(sql, {});
+    } catch (const DbError& e) {
+        throw cannotManageRole(r.login, r.name, e.text());
+    }
+}
+
+// Makes the set's report role, or brings it back to what it must be, on a
+// session of the database login outside a transaction (see
+// Backend::ensureReadOnlyRole). Throws DbError with what the server
+// administrator must grant when the login cannot.
+ReportRole readyReportRole(Session& s)
+{
+    ReportRole r;
+    QString schema;
+    bool mayManage = false;
+    bool maySetServerSettings = false;
+    {
+        const auto c = s.select(QStringLiteral("SELECT d.oid, d.datname, current_user, current_schema(), "
+                                               "(SELECT rolsuper OR rolcreaterole FROM pg_roles WHERE rolname = current_user) "
+                                               "FROM pg_database d WHERE d.datname = current_database()"),
+                                {}, false);
+        if (!c->next())
+            throw DbError(kCommandFailed, QStringLiteral("无法取得账套数据库的标识。"));
+        r.databaseOid = c->value(0).toUInt();
+        r.database = c->value(1).toString();
+        r.login = c->value(2).toString();
+        schema = c->value(3).toString();
+        mayManage = c->value(4).toBool();
+    }
+    {
+        // A superuser sets the server's own settings; from version 15 on, a
+        // login the administrator gave that right.
+        const auto c = s.select(QStringLiteral("SELECT rolsuper, current_setting('server_version_num')::int >= 150000 "
+                                               "FROM pg_roles WHERE rolname = current_user"),
+                                {}, false);
+        const bool superuser = c->next() && c->value(0).toBool();
+        const bool grantable = c->value(1).toBool();
+        maySetServerSettings = superuser;
+        if (!superuser && grantable) {
+            const auto g = s.select(QStringLiteral("SELECT has_parameter_privilege('temp_file_limit', 'SET')"), {}, false);
+            maySetServerSettings = g->next() && g->value(0).toBool();
+        }
+    }
+    r.name = QString::fromLatin1(kReportRolePrefix) + QString::number(r.databaseOid);
+    const QString role = quoteIdent(r.name);
+
+    struct State {
+        bool exists = false;
+        bool unsafe = false;   // superuser or bypassing row security: only a superuser mends it
+        bool loose = false;    // logs in otherwise than made, inherits, may create
+        QStringList settings;  // name=value
+    };
+    const auto read = [&] {
+        State st;
+        const auto c = s.select(QStringLiteral("SELECT rolsuper, rolbypassrls, rolinherit, rolcreaterole, rolcreatedb, "
+                                               "rolreplication, rolcanlogin, array_to_string(rolconfig, chr(10)) "
+                                               "FROM pg_roles WHERE rolname = ?"),
+                                {r.name}, false);
+        if (!c->next())
+            return st;
+        st.exists = true;
+        st.unsafe = c->value(0).toBool() || c->value(1).toBool();
+        st.loose = c->value(2).toBool() || c->value(3).toBool() || c->value(4).toBool() || c->value(5).toBool()
+                   || !c->value(6).toBool();
+        st.settings = c->value(7).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return st;
+    };
+
+    State st = read();
+    bool made = false;
+    if (!st.exists) {
+        if (!mayManage)
+            throw cannotManageRole(r.login, r.name);
+        try {
+            s.execute(QStringLiteral("CREATE ROLE %1 LOGIN NOINHERIT NOSUPERUSER NOCREATEDB NOCREATEROLE "
+                                     "NOREPLICATION NOBYPASSRLS")
+                          .arg(role),
+                      {});
+            made = true;
+        } catch (const DbError& e) {
+            // Another desktop may have made it a moment before.
+            st = read();
+            if (!st.exists)
+                throw cannotManageRole(r.login, r.name, e.text());
+        }
+        if (made)
+            st = read();
+    }
+    if (st.unsafe) {
+        try {
+            s.execute(QStringLiteral("ALTER ROLE %1 NOSUPERUSER NOBYPASSRLS").arg(role), {});
+        } catch (const DbError& e) {
+            throw roleNotReadOnly(r.name, e.text());
+        }
+    }
+    if (st.loose)
+        alterRole(s, r, QStringLiteral("ALTER ROLE %1 LOGIN NOINHERIT NOCREATEDB NOCREATEROLE NOREPLICATION").arg(role));
+
+    // It belongs to no other role: a member could take on that role's rights.
+    const auto groups = [&] {
+        return namesOf(s, QStringLiteral("SELECT g.rolname FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid "
+                                         "WHERE m.member = (SELECT oid FROM pg_roles WHERE rolname = ?)"),
+                       r.name);
+    };
+    const QStringList member = groups();
+    if (!member.isEmpty()) {
+        for (const QString& g : member) {
+            try {
+                s.execute(QStringLiteral("REVOKE %1 FROM %2").arg(quoteIdent(g), role), {});
+            } catch (const DbError& e) {
+                throw roleNotReadOnly(r.name, e.text());
+            }
+        }
+        // A membership another role gave stays where this login may not take it back.
+        if (!groups().isEmpty())
+            throw roleNotReadOnly(r.name);
+    }
+
+    for (const auto& setting : kReportRoleSettings) {
+        const QString name = QString::fromLatin1(setting.name), value = QString::fromLatin1(setting.value);
+        if (st.settings.contains(name + QLatin1Char('=') + value))
+            continue;
+        const QString sql = QStringLiteral("ALTER ROLE %1 SET %2 = '%3'").arg(role, name, value);
+        if (!setting.serverSetting) {
+            alterRole(s, r, sql);
+        } else if (maySetServerSettings) {
+            try {
+                s.execute(sql, {});
+            } catch (const DbError&) {
+                // The server's own value stays.
+            }
+        }
+    }
+
+    // Reading the set's tables and views: granted for every one it cannot
+    // read yet (a class table added since, a set restored), and for the
+    // tables the login makes later.
+    bool granted = false;
+    {
+        const auto c = s.select(QStringLiteral("SELECT has_schema_privilege(?, current_schema(), 'USAGE')"), {r.name}, false);
+        if (!c->next() || !c->value(0).toBool()) {
+            alterRole(s, r, QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(quoteIdent(schema), role));
+            granted = true;
+        }
+    }
+    const QStringList missing =
+        namesOf(s, QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                  "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'm', 'f') "
+                                  "AND NOT has_table_privilege(?, c.oid, 'SELECT') ORDER BY c.relname"),
+                r.name);
+    if (!missing.isEmpty()) {
+        granted = true;
+        try {
+            s.execute(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2").arg(quoteIdent(schema), role), {});
+        } catch (const DbError&) {
+            // A table the login may not pass on: the others one by one.
+            for (const QString& t : std::as_const(missing)) {
+                try {
+                    s.execute(QStringLiteral("GRANT SELECT ON %1.%2 TO %3").arg(quoteIdent(schema), quoteIdent(t), role), {});
+                } catch (const DbError& e) {
+                    qCWarning(lcDb).noquote() << "report role" << r.name << "cannot read" << t << ":" << e.text();
+                }
+            }
+        }
+    }
+    if (made || granted) {
+        try {
+            s.execute(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON TABLES TO %2")
+                          .arg(quoteIdent(schema), role),
+                      {});
+        } catch (const DbError& e) {
+            qCWarning(lcDb).noquote() << "report role" << r.name << ":" << e.text();
+        }
+    }
+    return r;
+}
+
+// Sets a new password on the role. The server receives its verifier only,
+// never the password, so that no statement log of the server holds it; the
+// statement is not logged here either.
+void setRolePassword(PGconn* h, const ReportRole& r, const QString& password)
+{
+    char* verifier = PQencryptPasswordConn(h, password.toUtf8().constData(), r.name.toUtf8().constData(), nullptr);
+    if (!verifier)
+        throw cannotManageRole(r.login, r.name, QString::fromUtf8(PQerrorMessage(h)).trimmed());
+    const QByteArray sql = "ALTER ROLE " + quoteIdent(r.name).toUtf8() + " PASSWORD '" + QByteArray(verifier) + "'";
+    PQfreemem(verifier);
+    PGresult* res = PQexec(h, sql.constData());
+    const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
+    const QString text = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(h)).trimmed();
+    PQclear(res);
+    if (!ok)
+        throw cannotManageRole(r.login, r.name, text);
+}
+
+// A connection of the role to its database; nothing when the login fails.
+std::optional<QSqlDatabase> roleLogin(const Endpoint& e, const QString& database, const QString& connName,
+                                      QString* error)
+{
+    QSqlDatabase db = addConnection(e, database, connName);
+    if (db.open()) {
+        prepareSession(db);
+        return db;
+    }
+    if (error)
+        *error = errorText(db.lastError());
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connName);
+    return std::nullopt;
 }
 
 // The run's transaction, rolled back when the watch goes. Cancelled
@@ -694,64 +987,85 @@ private:
 
 } // namespace
 
-std::unique_ptr<ReadOnlyWatch> PgBackend::beginReadOnly(QSqlDatabase&, Session& s, int timeoutMs)
+QSqlDatabase PgBackend::openReadOnly(const ConnectionInfo& info, const QString& connName, ReportPasswords& passwords)
 {
-    const QString role = reportRoleOf(s);
-    // A set first opened here (or renamed since) gets its role now.
-    if (!s.select(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ? AND pg_has_role(current_user, oid, 'MEMBER')"),
-                  {role}, false)
-             ->next()) {
-        try {
-            ensureReadOnlyRole(s);
-        } catch (const DbError& e) {
-            qCWarning(lcDb).noquote() << "report role:" << e.text();
-        }
+    // The login's own connection (names resolved and the login checked as
+    // for any open) makes the role ready; it is closed before the run.
+    const QString loginName = connName + QStringLiteral("-login");
+    QSqlDatabase loginDb = open(info, loginName);
+    const auto closeLogin = qScopeGuard([&] {
+        loginDb.close();
+        loginDb = QSqlDatabase();
+        QSqlDatabase::removeDatabase(loginName);
+    });
+    PGconn* h = handleOf(loginDb);
+    if (!h)
+        throw DbError(kCommandFailed, QStringLiteral("无法取得 PostgreSQL 服务器的连接"));
+    const auto s = makePgSession(h);
+    const auto releaseSession = qScopeGuard([&] { s->release(); });
+    const ReportRole role = readyReportRole(*s);
+
+    Endpoint e;
+    e.host = host_;
+    e.port = port_;
+    e.user = role.name;
+    const QString key = QStringLiteral("%1:%2/%3").arg(host_).arg(port_).arg(role.name);
+    e.password = passwords.password(key);
+    QString error;
+    if (!e.password.isEmpty())
+        if (auto db = roleLogin(e, role.database, connName, &error))
+            return *db;
+
+    // No password here, or one another desktop has replaced since: a new
+    // one, set and used while no other desktop sets one.
+    QDeadlineTimer deadline{std::chrono::seconds(kPasswordLockWaitSeconds)};
+    for (;;) {
+        const auto c = s->select(QStringLiteral("SELECT pg_try_advisory_lock(?)"), {passwordLockKey(role.databaseOid)}, false);
+        if (c->next() && c->value(0).toBool())
+            break;
+        if (deadline.hasExpired())
+            throw DbError(kCommandFailed, QStringLiteral("另一台电脑正在设置账套的报表角色，请稍后再运行报表。"));
+        QThread::msleep(20);
     }
+    e.password = newReportPassword();
+    if (e.password.isEmpty())
+        throw DbError(kCommandFailed, QStringLiteral("无法生成报表角色的密码。"));
+    setRolePassword(h, role, e.password);
+    auto db = roleLogin(e, role.database, connName, &error);
+    try {
+        s->execute(QStringLiteral("SELECT pg_advisory_unlock(?)"), {passwordLockKey(role.databaseOid)});
+    } catch (const DbError&) {
+        // Closing the login's connection below releases it as well.
+    }
+    if (!db)
+        throw DbError(kCommandFailed, QStringLiteral("账套的报表角色 %1 无法登录服务器，自定义报表没有运行。"
+                                                    "请服务器管理员允许该角色以密码登录（pg_hba.conf）。\n%2")
+                                         .arg(role.name, error));
+    passwords.keep(key, e.password);
+    return *db;
+}
+
+std::unique_ptr<ReadOnlyWatch> PgBackend::beginReadOnly(QSqlDatabase&, Session& s, int timeoutMs, qint64)
+{
     s.execute(QStringLiteral("BEGIN TRANSACTION READ ONLY"), {});
     auto watch = std::make_unique<PgReadOnlyWatch>(s);
     s.execute(QStringLiteral("SET LOCAL statement_timeout = %1").arg(qMax(1, timeoutMs)), {});
-    try {
-        s.execute(QStringLiteral("SET LOCAL ROLE %1").arg(role), {});
-    } catch (const DbError& e) {
-        throw DbError(kCommandFailed,
-                      QStringLiteral("账套数据库的只读查询角色不可用，查询没有运行。\n%1").arg(e.text()));
-    }
+    // The session is the report role's own login, and the role is still no
+    // more than it was made.
+    const auto c = s.select(QStringLiteral("SELECT 1 FROM pg_roles r WHERE r.rolname = session_user "
+                                           "AND r.rolname = current_user AND substr(r.rolname, 1, ?) = ? "
+                                           "AND NOT r.rolsuper AND NOT r.rolbypassrls AND NOT r.rolinherit "
+                                           "AND NOT r.rolcreaterole AND NOT r.rolcreatedb AND NOT r.rolreplication "
+                                           "AND NOT EXISTS (SELECT 1 FROM pg_auth_members m WHERE m.member = r.oid)"),
+                            {int(qstrlen(kReportRolePrefix)), QString::fromLatin1(kReportRolePrefix)}, false);
+    if (!c->next())
+        throw DbError(kCommandFailed, QStringLiteral("连接不是账套的只读报表角色，自定义报表没有运行。"));
     return watch;
 }
 
 void PgBackend::ensureReadOnlyRole(Session& s)
 {
-    const QString role = reportRoleOf(s);
-    const auto exists = [&] {
-        return s.select(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {role}, false)->next();
-    };
-    if (!exists()) {
-        try {
-            s.execute(QStringLiteral("CREATE ROLE %1 NOLOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT "
-                                     "NOREPLICATION NOBYPASSRLS")
-                          .arg(role),
-                      {});
-        } catch (const DbError&) {
-            // Another connection may have made it a moment before.
-            if (!exists())
-                throw;
-        }
-    }
-    // Each grant on its own, so that one the login may not give (a table
-    // another login owns) leaves the others in place.
-    const QStringList grants = {
-        QStringLiteral("GRANT %1 TO CURRENT_USER"),
-        QStringLiteral("GRANT USAGE ON SCHEMA public TO %1"),
-        QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1"),
-        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO %1"),
-    };
-    for (const QString& g : grants) {
-        try {
-            s.execute(g.arg(role), {});
-        } catch (const DbError& e) {
-            qCWarning(lcDb).noquote() << "report role:" << e.text();
-        }
-    }
+    readyReportRole(s);
 }
 
 } // namespace qz::db

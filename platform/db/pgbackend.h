@@ -55,7 +55,9 @@ public:
         return column + QStringLiteral(" = ANY(ARRAY(") + idListQuery() + QStringLiteral("))");
     }
 
-    std::unique_ptr<ReadOnlyWatch> beginReadOnly(QSqlDatabase& db, Session& s, int timeoutMs) override;
+    QSqlDatabase openReadOnly(const ConnectionInfo& info, const QString& connName, ReportPasswords& passwords) override;
+    std::unique_ptr<ReadOnlyWatch> beginReadOnly(QSqlDatabase& db, Session& s, int timeoutMs,
+                                                 qint64 maxValueBytes) override;
     void ensureReadOnlyRole(Session& s) override;
     QSqlDatabase open(const ConnectionInfo& info, const QString& connName) override;
     bool keepsIdleSessions() const override { return true; }

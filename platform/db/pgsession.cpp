@@ -372,6 +372,24 @@ public:
             return {};
         return readValue(PQgetvalue(current_, row_, c), PQgetlength(current_, row_, c), types_[c]);
     }
+    qint64 valueBytes(int c) const override
+    {
+        if (c < 0 || c >= columns_ || row_ < 0 || row_ >= PQntuples(current_))
+            return 0;
+        return PQgetlength(current_, row_, c);
+    }
+    void cancel() override
+    {
+        if (!stream_ || ended_)
+            return;
+        // The server ends the statement; what it sent before is thrown away
+        // when the cursor drains.
+        if (PGcancel* c = PQgetCancel(conn_)) {
+            char error[256];
+            PQcancel(c, error, sizeof error);
+            PQfreeCancel(c);
+        }
+    }
 
 private:
     PGconn* conn_;

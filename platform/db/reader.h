@@ -35,6 +35,12 @@ public:
     // column throws DbError.
     QVariant value(int column) const;
     QVariant value(const QString& field) const;
+    // The bytes the engine holds for a value of the current row, before
+    // value() reads it (0 where not known).
+    qint64 valueBytes(int column) const;
+    // Stops the statement: the reader ends, and the rows the engine has not
+    // sent yet are not waited for.
+    void cancel();
 
 private:
     friend class Connection;

@@ -1,7 +1,10 @@
 #include "platform/db/readonlyquery.h"
 #include "platform/db/connection.h"
 #include "platform/db/dblog.h"
+#include "platform/db/reportpasswords.h"
 #include "platform/db/session.h"
+
+#include <optional>
 
 namespace qz::db {
 
@@ -24,17 +27,35 @@ const QStringList& refusedFunctions()
         // PostgreSQL: the session, other sessions and the server
         "set_config", "pg_terminate_backend", "pg_cancel_backend", "pg_reload_conf", "pg_rotate_logfile",
         "pg_promote", "pg_switch_wal", "pg_create_restore_point", "pg_backup_start", "pg_backup_stop",
-        "pg_start_backup", "pg_stop_backup", "pg_advisory_lock", "pg_advisory_xact_lock",
-        "pg_advisory_lock_shared", "pg_advisory_xact_lock_shared", "pg_notify", "nextval", "setval",
+        "pg_start_backup", "pg_stop_backup", "pg_notify", "pg_logical_emit_message", "nextval", "setval",
         // PostgreSQL: functions that run statement text of their own
         "query_to_xml", "query_to_xmlschema", "query_to_xml_and_xmlschema", "cursor_to_xml",
         "cursor_to_xmlschema", "table_to_xml", "table_to_xmlschema", "table_to_xml_and_xmlschema",
         "schema_to_xml", "schema_to_xmlschema", "schema_to_xml_and_xmlschema", "database_to_xml",
-        "database_to_xmlschema", "database_to_xml_and_xmlschema",
+        "database_to_xmlschema", "database_to_xml_and_xmlschema", "ts_stat", "ts_rewrite",
         // SQLite: code from files
         "load_extension", "fts3_tokenizer",
     };
     return names;
+}
+
+// Families of such functions, by the beginning of their names: the
+// advisory locks, and the functions of the extension that reaches other
+// servers.
+const QStringList& refusedPrefixes()
+{
+    static const QStringList prefixes = {"pg_advisory_", "pg_try_advisory_", "dblink"};
+    return prefixes;
+}
+
+bool refusedName(const QString& word)
+{
+    if (refusedFunctions().contains(word))
+        return true;
+    for (const QString& p : refusedPrefixes())
+        if (word.startsWith(p))
+            return true;
+    return false;
 }
 
 bool isWordChar(QChar c)
@@ -54,6 +75,61 @@ struct Scan {
     QStringList words; // words and quoted names outside literals and comments, lower case
     bool ok = true;
 };
+
+// Blanks and comments from i on; answers where they end (n when a comment
+// does not).
+qsizetype skipBlanks(const QString& t, qsizetype i)
+{
+    const qsizetype n = t.size();
+    while (i < n) {
+        if (t[i].isSpace()) {
+            ++i;
+        } else if (t.mid(i, 2) == QLatin1String("--")) {
+            const qsizetype end = t.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? n : end;
+        } else if (t.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = t.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+// The name a U&"..." identifier stands for: \XXXX and \+XXXXXX are
+// characters by their code, the escape character twice is itself (the
+// escape character is '\', or the one a UESCAPE 'c' after the name gives).
+// Nothing when an escape is malformed.
+std::optional<QString> decodeUnicodeName(const QString& raw, QChar escape)
+{
+    QString out;
+    const qsizetype n = raw.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (raw[i] != escape) {
+            out += raw[i];
+            continue;
+        }
+        if (i + 1 < n && raw[i + 1] == escape) {
+            out += escape;
+            ++i;
+            continue;
+        }
+        const bool longForm = i + 1 < n && raw[i + 1] == QLatin1Char('+');
+        const qsizetype digits = longForm ? 6 : 4;
+        const qsizetype from = i + (longForm ? 2 : 1);
+        if (from + digits > n)
+            return std::nullopt;
+        bool ok = false;
+        const uint code = raw.mid(from, digits).toUInt(&ok, 16);
+        if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return std::nullopt;
+        const char32_t point = code;
+        out += QString::fromUcs4(&point, 1);
+        i = from + digits - 1;
+    }
+    return out;
+}
 
 Scan scan(const QString& t, Reading r)
 {
@@ -138,6 +214,30 @@ Scan scan(const QString& t, Reading r)
                 }
                 name += t[j];
             }
+            // U&"..." (the U not ending a longer word): a name written with
+            // escapes, and perhaps an escape character of its own after it.
+            const bool unicode = c == QLatin1Char('"') && i >= 2 && t[i - 1] == QLatin1Char('&')
+                                 && (t[i - 2] == QLatin1Char('u') || t[i - 2] == QLatin1Char('U'))
+                                 && (i < 3 || !isWordChar(t[i - 3]));
+            if (unicode) {
+                QChar escape = QLatin1Char('\\');
+                const qsizetype after = skipBlanks(t, j + 1);
+                if (t.mid(after, 7).compare(QLatin1String("uescape"), Qt::CaseInsensitive) == 0
+                    && (after + 7 >= t.size() || !isWordChar(t[after + 7]))) {
+                    const qsizetype q = skipBlanks(t, after + 7);
+                    if (q + 2 >= t.size() || t[q] != QLatin1Char('\'') || t[q + 2] != QLatin1Char('\'')) {
+                        out.ok = false;
+                        return out;
+                    }
+                    escape = t[q + 1];
+                }
+                const std::optional<QString> decoded = decodeUnicodeName(name, escape);
+                if (!decoded) {
+                    out.ok = false;
+                    return out;
+                }
+                name = *decoded;
+            }
             out.words << name.toLower();
             current += t.mid(i, j + 1 - i);
             content = true;
@@ -190,21 +290,8 @@ Scan scan(const QString& t, Reading r)
 // The first word of a statement after blanks and comments.
 QString firstWord(const QString& statement)
 {
-    qsizetype i = 0;
+    const qsizetype i = skipBlanks(statement, 0);
     const qsizetype n = statement.size();
-    while (i < n) {
-        if (statement[i].isSpace()) {
-            ++i;
-        } else if (statement.mid(i, 2) == QLatin1String("--")) {
-            const qsizetype end = statement.indexOf(QLatin1Char('\n'), i);
-            i = end < 0 ? n : end;
-        } else if (statement.mid(i, 2) == QLatin1String("/*")) {
-            const qsizetype end = statement.indexOf(QStringLiteral("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else {
-            break;
-        }
-    }
     qsizetype j = i;
     while (j < n && (statement[j].isLetter() || statement[j] == QLatin1Char('_')))
         ++j;
@@ -219,11 +306,27 @@ bool oneQueryIn(const QString& text, Reading r)
     const QString first = firstWord(s.statements.first());
     if (first != QLatin1String("select") && first != QLatin1String("with"))
         return false;
-    const QStringList& refused = refusedFunctions();
     for (const QString& w : s.words)
-        if (refused.contains(w))
+        if (refusedName(w))
             return false;
     return true;
+}
+
+// The room a value of the result takes.
+qint64 cellBytes(const QVariant& v)
+{
+    qint64 n = qint64(sizeof(QVariant));
+    if (v.typeId() == QMetaType::QString)
+        n += qint64(static_cast<const QString*>(v.constData())->size()) * qint64(sizeof(QChar));
+    else if (v.typeId() == QMetaType::QByteArray)
+        n += static_cast<const QByteArray*>(v.constData())->size();
+    return n;
+}
+
+QString megabytes(qint64 bytes)
+{
+    constexpr qint64 mb = qint64(1) << 20;
+    return bytes % mb == 0 ? QString::number(bytes / mb) : QString::number(double(bytes) / double(mb), 'f', 2);
 }
 
 QueryRefused notAQuery(const QString& sql)
@@ -246,15 +349,22 @@ bool isSingleQuery(const QString& text)
     return oneQueryIn(text, Reading{true}) && oneQueryIn(text, Reading{false});
 }
 
-ReadOnlyQuery::ReadOnlyQuery(ConnectionInfo info, QueryLimits limits) : info_(std::move(info)), limits_(limits) {}
+ReadOnlyQuery::ReadOnlyQuery(ConnectionInfo info, QueryLimits limits, ReportPasswords* passwords)
+    : info_(std::move(info)), limits_(limits), passwords_(passwords)
+{
+}
 
 Recordset ReadOnlyQuery::run(const QString& sql) const
 {
     if (!isSingleQuery(sql))
         throw notAQuery(sql);
+    const qint64 budget = qMax<qint64>(1, limits_.maxBytes);
     Connection conn;
-    conn.openReadOnly(info_);
-    const auto watch = conn.beginReadOnly(qMax(1, limits_.seconds) * 1000);
+    conn.openReadOnly(info_, passwords_ ? *passwords_ : memoryReportPasswords());
+    const auto watch = conn.beginReadOnly(qMax(1, limits_.seconds) * 1000, budget);
+    const auto tooLarge = [&] {
+        return QueryRefused(QueryRefusal::TooLarge, QStringLiteral("查询结果超过 %1 MB。").arg(megabytes(budget)), sql);
+    };
     try {
         RowReader reader = conn.read(sql);
         Recordset rs(reader.columns(), [&] {
@@ -264,13 +374,31 @@ Recordset ReadOnlyQuery::run(const QString& sql) const
             return kinds;
         }());
         const int columns = reader.columnCount();
+        qint64 held = 0;
         while (reader.next()) {
-            if (rs.count() >= limits_.maxRows)
+            if (rs.count() >= limits_.maxRows) {
+                reader.cancel();
                 throw QueryRefused(QueryRefusal::TooManyRows,
                                    QStringLiteral("查询结果超过 %1 行。").arg(limits_.maxRows), sql);
-            QVector<QVariant> row(columns);
+            }
+            // What the engine holds for the row is weighed before it is
+            // read, what it takes once read after.
+            qint64 incoming = 0;
             for (int c = 0; c < columns; ++c)
+                incoming += reader.valueBytes(c);
+            if (held + incoming > budget) {
+                reader.cancel();
+                throw tooLarge();
+            }
+            QVector<QVariant> row(columns);
+            for (int c = 0; c < columns; ++c) {
                 row[c] = reader.value(c);
+                held += cellBytes(row[c]);
+            }
+            if (held > budget) {
+                reader.cancel();
+                throw tooLarge();
+            }
             rs.appendRow(std::move(row));
         }
         return rs;
@@ -279,6 +407,8 @@ Recordset ReadOnlyQuery::run(const QString& sql) const
     } catch (const DbError& e) {
         if (watch->timedOut(e))
             throw QueryRefused(QueryRefusal::TimedOut, QStringLiteral("查询超过 %1 秒，已取消。").arg(limits_.seconds), sql);
+        if (watch->tooLarge(e))
+            throw tooLarge();
         if (watch->refused(e))
             throw QueryRefused(QueryRefusal::NotAQuery, e.text(), sql);
         throw;

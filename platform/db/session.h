@@ -33,6 +33,14 @@ public:
     // Moves to the next row; false after the last. Throws DbError.
     virtual bool next() = 0;
     virtual QVariant value(int column) const = 0;
+    // The bytes the engine holds for a value of the current row, before it
+    // is read (text in the engine's encoding, bytes as stored); 0 where
+    // not known.
+    virtual qint64 valueBytes(int column) const { Q_UNUSED(column); return 0; }
+    // Asks the engine to stop producing rows: the rows not yet read are
+    // thrown away when the cursor goes, without waiting for the statement to
+    // produce them all.
+    virtual void cancel() {}
 };
 
 class Session {

@@ -317,7 +317,7 @@ QSqlDatabase SqliteBackend::open(const ConnectionInfo& info, const QString& conn
     return openFile(info, connName, false);
 }
 
-QSqlDatabase SqliteBackend::openReadOnly(const ConnectionInfo& info, const QString& connName)
+QSqlDatabase SqliteBackend::openReadOnly(const ConnectionInfo& info, const QString& connName, ReportPasswords&)
 {
     return openFile(info, connName, true);
 }
@@ -630,13 +630,19 @@ namespace {
 // views, and calling functions other than the one that loads code. Anything
 // else (writes, ATTACH, PRAGMA, schema changes, transactions) is denied while
 // the statement is prepared. A progress handler ends a statement whose time
-// has run out.
+// has run out, and the engine makes no text or bytes longer than the run's
+// budget.
 class SqliteReadOnlyWatch : public ReadOnlyWatch {
 public:
-    SqliteReadOnlyWatch(sqlite3* h, int timeoutMs) : h_(h), deadline_(timeoutMs)
+    SqliteReadOnlyWatch(sqlite3* h, int timeoutMs, qint64 maxValueBytes) : h_(h), deadline_(timeoutMs)
     {
         sqlite3_set_authorizer(h_, &SqliteReadOnlyWatch::authorize, this);
         sqlite3_progress_handler(h_, 1000, &SqliteReadOnlyWatch::progress, this);
+        // No text or bytes longer than the run admits are made at all.
+        if (maxValueBytes > 0) {
+            const int now = sqlite3_limit(h_, SQLITE_LIMIT_LENGTH, -1);
+            sqlite3_limit(h_, SQLITE_LIMIT_LENGTH, int(qMin<qint64>(now, maxValueBytes)));
+        }
     }
     ~SqliteReadOnlyWatch() override
     {
@@ -645,6 +651,10 @@ public:
     }
     bool timedOut(const DbError&) const override { return timedOut_; }
     bool refused(const DbError&) const override { return refused_; }
+    bool tooLarge(const DbError& e) const override
+    {
+        return e.text() == QString::fromUtf8(sqlite3_errstr(SQLITE_TOOBIG));
+    }
 
 private:
     static int authorize(void* self, int action, const char*, const char* name, const char*, const char*)
@@ -682,12 +692,13 @@ private:
 
 } // namespace
 
-std::unique_ptr<ReadOnlyWatch> SqliteBackend::beginReadOnly(QSqlDatabase& db, Session&, int timeoutMs)
+std::unique_ptr<ReadOnlyWatch> SqliteBackend::beginReadOnly(QSqlDatabase& db, Session&, int timeoutMs,
+                                                            qint64 maxValueBytes)
 {
     sqlite3* h = handleOf(db);
     if (!h)
         throw DbError(kCommandFailed, QStringLiteral("无法以只读方式运行查询。"));
-    return std::make_unique<SqliteReadOnlyWatch>(h, timeoutMs);
+    return std::make_unique<SqliteReadOnlyWatch>(h, timeoutMs, maxValueBytes);
 }
 
 } // namespace qz::db

@@ -37,8 +37,9 @@ public:
         return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA cache_size=-2000"), QStringLiteral("PRAGMA threads=0")};
     }
 
-    QSqlDatabase openReadOnly(const ConnectionInfo& info, const QString& connName) override;
-    std::unique_ptr<ReadOnlyWatch> beginReadOnly(QSqlDatabase& db, Session& s, int timeoutMs) override;
+    QSqlDatabase openReadOnly(const ConnectionInfo& info, const QString& connName, ReportPasswords& passwords) override;
+    std::unique_ptr<ReadOnlyWatch> beginReadOnly(QSqlDatabase& db, Session& s, int timeoutMs,
+                                                 qint64 maxValueBytes) override;
     QSqlDatabase open(const ConnectionInfo& info, const QString& connName) override;
     void released(const QString& connName) override;
     void setCommandTimeout(QSqlDatabase& db, int seconds) override;

@@ -176,6 +176,13 @@ public:
         return step();
     }
     QVariant value(int c) const override { return readColumn(st_, c); }
+    qint64 valueBytes(int c) const override
+    {
+        // Asked of text and bytes only: asking the length of a number would
+        // turn it into text.
+        const int type = sqlite3_column_type(st_, c);
+        return type == SQLITE_TEXT || type == SQLITE_BLOB ? sqlite3_column_bytes(st_, c) : 0;
+    }
 
 private:
     bool step()
