@@ -44,8 +44,9 @@ TEST(ReportRole, FollowsTheSetThroughEnablingBackupRestoreAndDelete)
     env.create("a", "qzA");
     const bool server = env.server.isPostgres();
     const QString roleA = server ? roleOf(env, "qzA") : QString();
-    if (server)
+    if (server) {
         EXPECT_TRUE(roleExists(env, roleA));
+    }
     ASSERT_TRUE(env.enable("qzA", ManagerEnv::natural(2009, 7)));
     EXPECT_EQ(currencyByReport(env, "qzA"), "RMB");
 
@@ -65,9 +66,11 @@ TEST(ReportRole, FollowsTheSetThroughEnablingBackupRestoreAndDelete)
 
     QVector<RegistryRow> rows;
     ASSERT_TRUE(loadRegistry(nullptr, &rows));
-    for (const RegistryRow& row : rows)
-        if (row.dbName == QLatin1String("qzA"))
+    for (const RegistryRow& row : rows) {
+        if (row.dbName == QLatin1String("qzA")) {
             ASSERT_EQ(deleteStock(nullptr, row), DeleteResult::Deleted);
+        }
+    }
     EXPECT_FALSE(env.databaseExists("qzA"));
     if (server) {
         EXPECT_FALSE(roleExists(env, roleA));
