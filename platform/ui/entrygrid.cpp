@@ -702,6 +702,9 @@ bool EntryGrid::moveActiveCell(int col, int row)
 {
     if (inEvent_ > 0 || rowCount() == 0 || columnCount() == 0)
         return false;
+    // A word typed into a number cell keeps the cursor there, in view.
+    if (refuseNonNumber())
+        return false;
     col = std::clamp(col, 1, columnCount());
     row = std::clamp(row, 1, rowCount());
     if (!finishEdit(true))
@@ -745,26 +748,48 @@ bool EntryGrid::isStop(int col, int row) const
     return !model_->lockedAt(col, row) && model_->typeOf(col, row).kind != CellKind::Static;
 }
 
-bool EntryGrid::moveNext(bool backwards)
+QPoint EntryGrid::nextStop(int col, int row, bool backwards) const
 {
     const int n = columnCount();
-    int c = activeCol(), r = activeRow();
-    if (c < 1)
-        return false;
+    if (col < 1)
+        return {};
     for (;;) {
-        c += backwards ? -1 : 1;
-        if (c > n) {
-            c = 1;
-            ++r;
-        } else if (c < 1) {
-            c = n;
-            --r;
+        col += backwards ? -1 : 1;
+        if (col > n) {
+            col = 1;
+            ++row;
+        } else if (col < 1) {
+            col = n;
+            --row;
         }
-        if (r < 1 || r > rowCount())
-            return finishEdit(true);
-        if (isStop(c, r))
-            return moveActiveCell(c, r);
+        if (row < 1 || row > rowCount())
+            return {};
+        if (isStop(col, row))
+            return {col, row};
     }
+}
+
+bool EntryGrid::moveNext(bool backwards)
+{
+    const int fromCol = activeCol(), fromRow = activeRow();
+    QPoint to = nextStop(fromCol, fromRow, backwards);
+    if (to.isNull())
+        return fromCol >= 1 && endEditByKey();
+    if (!moveActiveCell(to.x(), to.y()))
+        return false;
+    // Leaving the cell may have locked, hidden or shown cells on the way (an
+    // account that takes no currency, or one that shows the currency
+    // columns): the cursor goes on to the cell that now follows the one it
+    // left, leaving the cell it rests on as any move does. Each round moves
+    // the cursor for good; a few rounds settle every grid of the suite.
+    for (int round = 0; round < 4; ++round) {
+        to = nextStop(fromCol, fromRow, backwards);
+        if (to.isNull() || (to.x() == activeCol() && to.y() == activeRow()))
+            return true;
+        if (!moveActiveCell(to.x(), to.y()))
+            return false;
+    }
+    return true;
 }
 
 bool EntryGrid::moveEnter()
@@ -775,9 +800,9 @@ bool EntryGrid::moveEnter()
     case EnterAction::NextRow:
         if (activeRow() < rowCount())
             return moveActiveCell(activeCol(), activeRow() + 1);
-        return finishEdit(true);
+        return endEditByKey();
     case EnterAction::None:
-        return finishEdit(true);
+        return endEditByKey();
     }
     return false;
 }

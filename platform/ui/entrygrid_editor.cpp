@@ -5,6 +5,7 @@
 #include "platform/ui/entrygrid.h"
 
 #include "platform/ui/entrygrid_p.h"
+#include "platform/ui/messagebox.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -58,7 +59,7 @@ bool EntryGrid::openEditor(const QString& initial, bool selectAll)
         lineEditor_->setValidator(nullptr);
         delete old;
     }
-    if (std::unique_ptr<QValidator> v = cellValidator(t)) {
+    if (std::unique_ptr<QValidator> v = gridEditorValidator(t)) {
         v->setParent(lineEditor_);
         lineEditor_->setValidator(v.release());
     }
@@ -121,6 +122,37 @@ bool EntryGrid::finishEdit(bool keep)
     if (result != editOldText_)
         emit changed(col, row);
     return true;
+}
+
+QString EntryGrid::messageTitle() const
+{
+    if (!messageTitle_.isEmpty())
+        return messageTitle_;
+    const QString title = window()->windowTitle();
+    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
+}
+
+bool EntryGrid::refuseNonNumber()
+{
+    if (editCol_ == 0 || !model_->typeOf(editCol_, editRow_).isNumeric()
+        || !holdsNonNumberText(lineEditor_->text()))
+        return false;
+    const QString caption = headerText(editCol_, 0).trimmed();
+    {
+        EventScope scope(inEvent_);
+        warn(this, messageTitle(),
+             (caption.isEmpty() ? QStringLiteral("录入的内容") : caption) + QStringLiteral("必须是数字!"));
+    }
+    if (editCol_ != 0) {
+        lineEditor_->setFocus(Qt::OtherFocusReason);
+        lineEditor_->selectAll();
+    }
+    return true;
+}
+
+bool EntryGrid::endEditByKey()
+{
+    return !refuseNonNumber() && finishEdit(true);
 }
 
 void EntryGrid::placeEditor()

@@ -93,8 +93,9 @@ void EntryGrid::viewKeyPress(QKeyEvent* e)
     }
     if (!isEditable(col, row) || !t.isTyped())
         return;
-    // A character the cell cannot take starts no edit (the cell keeps its text).
-    if (checkTyped(t, ch) == QValidator::Invalid)
+    // A character the cell cannot take starts no edit (the cell keeps its
+    // text); a word in a number cell is taken, to be refused whole.
+    if (checkTyped(t, ch) == QValidator::Invalid && !(t.isNumeric() && holdsNonNumberText(ch)))
         return;
     openEditor(ch, false);
 }
