@@ -15,7 +15,6 @@
 #include "components/voucher/templates/msvoucherform.h"
 
 #include <QObject>
-#include <exception>
 
 namespace qz::voucher {
 
@@ -111,9 +110,7 @@ private:
     void fillAccount(const AccountLookup& account, int row, int newCol);
     void swapAmounts(int col, int row);
     void flipSign(int col, int row, int& ch);
-    bool otherSideBlocks(int col, int row) const;
     bool refuse(const QString& text, int col, int row);
-    void showError(const std::exception& e);
 
     MSVoucherForm& form_;
     ui::EntryGrid& grid_;

@@ -194,30 +194,16 @@ void TransferGrid::getCurrencyInfo(int col)
 
 void TransferGrid::keyDown(int& key, Qt::KeyboardModifiers)
 {
-    if (key != Qt::Key_F7)
-        return;
-    const int col = grid_.activeCol();
-    try {
-        switch (col) {
-        case kColExp: getExpInfo(col); break;
-        case kColAccount: getAccountInfo(col); break;
-        case kColCurrency: getCurrencyInfo(col); break;
-        default: break;
-        }
-    } catch (const std::exception& e) {
-        ui::critical(&grid_, state().gTitle, QString::fromUtf8(e.what()));
-    }
+    // The grid has no unit column (its column 6 is the ratio) and no amounts.
+    if (key == Qt::Key_F7 && grid_.activeCol() <= kColCurrency)
+        openColumnPicker(grid_, *this);
 }
 
 void TransferGrid::comboDropDown(int col, int)
 {
-    if (col != kColAccount)
-        return;
-    try {
-        getAccountInfo(col);
-    } catch (const std::exception& e) {
-        ui::critical(&grid_, state().gTitle, QString::fromUtf8(e.what()));
-    }
+    // Columns 4 and 5 only show their lists.
+    if (col == kColAccount)
+        openDropDownPicker(grid_, *this, col);
 }
 
 void TransferGrid::gotFocus()

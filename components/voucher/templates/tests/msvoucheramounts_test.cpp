@@ -1,14 +1,33 @@
 // The template line's arithmetic as one table: quantity or not × foreign or
-// base currency × the column changed.
+// base currency × the column changed; and where it parts from the voucher
+// form's, which is the same routine.
 #include "components/voucher/entry/vouchercolumns.h"
-#include "components/voucher/templates/msvoucheramounts.h"
+#include "components/voucher/entry/voucheramounts.h"
 
+#include <array>
 #include <gtest/gtest.h>
 
 using namespace qz;
 using namespace qz::voucher;
 
 namespace {
+
+// A line of the tables: quantity or not (unit group 50), foreign or base
+// currency (3 or 1), the account's side and the texts of rate, amount, price,
+// quantity, debit and credit, read as the template editor reads its cells
+// (or the voucher form).
+LineAmounts line(int row, bool debitSide, const std::array<const char*, 6>& texts, bool typed)
+{
+    const auto cell = typed ? &AmountCell::typed : &AmountCell::of;
+    LineAmounts l;
+    l.unitGroup = row == 0 || row == 1 ? QStringLiteral("50") : QString();
+    l.currencyId = row == 0 || row == 2 ? QStringLiteral("3") : QStringLiteral("1");
+    l.side = debitSide ? QStringLiteral("1") : QStringLiteral("-1");
+    AmountCell* cells[] = {&l.rate, &l.amountFor, &l.price, &l.qty, &l.debit, &l.credit};
+    for (int k = 0; k < 6; ++k)
+        *cells[k] = cell(QString::fromUtf8(texts[k]));
+    return l;
+}
 
 // "col=text col=text" of the writes.
 QString writes(const QVector<AmountWrite>& w)
@@ -73,16 +92,39 @@ TEST(TemplateAmounts, FollowTheChangedCell)
         {"product beyond Decimal", QF, true, "3", "", "99999999", "99999999", "", "", kColPrice, ""},
     };
     for (const auto& c : cases) {
-        TemplateLine l;
-        l.quantity = c.row == QF || c.row == QB;
-        l.foreign = c.row == QF || c.row == NF;
-        l.debitSide = c.debitSide;
-        l.rate = TemplateCell::of(c.rate);
-        l.amountFor = TemplateCell::of(c.amount);
-        l.price = TemplateCell::of(c.price);
-        l.qty = TemplateCell::of(c.qty);
-        l.debit = TemplateCell::of(c.debit);
-        l.credit = TemplateCell::of(c.credit);
-        EXPECT_EQ(writes(deriveTemplateAmounts(c.col, l)).toStdString(), c.expected) << c.what;
+        const LineAmounts l = line(c.row, c.debitSide, {c.rate, c.amount, c.price, c.qty, c.debit, c.credit}, true);
+        EXPECT_EQ(writes(deriveAmounts(c.col, l, LineRules::Template)).toStdString(), c.expected) << c.what;
+    }
+}
+
+// Where the voucher form's rules and the template editor's part: the same
+// line and change, each window's answer.
+TEST(TemplateAmounts, DifferFromTheVoucherFormsOnlyWhereTheirRulesDo)
+{
+    enum Row { QF, QB, NF, NB };
+    const struct {
+        const char* what;
+        Row row;
+        bool debitSide;
+        const char *rate, *amount, *price, *qty, *debit, *credit;
+        int col;
+        const char* voucher;
+        const char* templ;
+    } cases[] = {
+        {"base quantity line, debit typed: the price, or the quantity", QB, true, "1", "", "30", "5", "300", "",
+         kColDebit, "5=300 7=60", "5=300 8=10"},
+        {"base quantity line, debit 0: the credit, or the debit", QB, true, "1", "", "30", "10", "0", "", kColPrice,
+         "10=300 5=300", "9=300 5=300"},
+        {"foreign line without quantity, amount with a price", NF, false, "2", "10", "4", "", "", "", kColAmountFor,
+         "10=20 8=2", "10=20"},
+        {"alike: foreign quantity line, amount", QF, false, "3", "5", "2", "", "", "", kColAmountFor, "10=15 8=2",
+         "10=15 8=2"},
+        {"alike: foreign line, debit at a rate", NF, true, "4", "", "", "", "100", "", kColDebit, "5=25", "5=25"},
+    };
+    for (const auto& c : cases) {
+        const LineAmounts l = line(c.row, c.debitSide, {c.rate, c.amount, c.price, c.qty, c.debit, c.credit}, false);
+        EXPECT_EQ(writes(deriveAmounts(c.col, l, LineRules::Voucher)).toStdString(), c.voucher) << c.what;
+        const LineAmounts t = line(c.row, c.debitSide, {c.rate, c.amount, c.price, c.qty, c.debit, c.credit}, true);
+        EXPECT_EQ(writes(deriveAmounts(c.col, t, LineRules::Template)).toStdString(), c.templ) << c.what;
     }
 }
