@@ -141,6 +141,7 @@ void designEntryGrid(ui::EntryGrid& grid)
     grid.setHeaderRowHeight(kVoucherHeaderHeight);
     grid.setDefaultRowHeight(kVoucherRowHeight);
     grid.setLockColor(kLockedBack);
+    grid.setMessageTitle(state().gTitle);
 
     struct Design {
         int col;

@@ -54,8 +54,9 @@ void markAmountSign(ui::EntryGrid& grid, int col, int row, bool negative);
 // The design every entry grid of voucher lines shares (the voucher form's,
 // the template editor's): 22 columns after the row header and 10 rows with
 // the heights above, the captions and widths of columns 1 to 10, the lookup
-// kinds of the code columns (8 account, 10 currency, 7 unit) and the colour
-// of locked cells. Cell kinds and hidden columns are each grid's own.
+// kinds of the code columns (8 account, 10 currency, 7 unit), the colour
+// of locked cells and the library's title on the grid's own messages. Cell
+// kinds and hidden columns are each grid's own.
 void designEntryGrid(ui::EntryGrid& grid);
 
 // ---- what every entry grid of voucher lines does alike (the voucher form's,

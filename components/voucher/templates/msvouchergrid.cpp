@@ -39,6 +39,10 @@ MSVoucherGrid::MSVoucherGrid(MSVoucherForm& form, QObject* parent)
     setUp();
     sub_ = new ItemSubGrid(grid_, form_.fps3, &form_.settleMethod, &form_.settleNo, kSubGridRows, this);
     sub_->shareRejectedText(&form_.rejected);
+    // Ctrl+I goes into the items of the line, as in the voucher form.
+    sub_->takeEnterKey([this](int col, int row, int newCol, int newRow, bool& cancel) {
+        leaveCell(col, row, newCol, newRow, cancel);
+    });
     connect(&grid_, &ui::EntryGrid::keyDown, this, &MSVoucherGrid::keyDown);
     connect(&grid_, &ui::EntryGrid::comboDropDown, this, &MSVoucherGrid::comboDropDown);
     connect(&grid_, &ui::EntryGrid::keyPress, this, &MSVoucherGrid::keyPress);

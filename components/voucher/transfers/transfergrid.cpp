@@ -58,6 +58,10 @@ TransferGrid::TransferGrid(ui::EntryGrid& lines, ui::TotalsStrip& strip, ui::Ent
     // A definition line keeps no settlement: the sub-grid has no boxes for it.
     sub_ = new ItemSubGrid(grid_, items, nullptr, nullptr, kTransferItemRows, this);
     sub_->shareRejectedText(&rejected_);
+    // Ctrl+I goes into the items of the line, as in the voucher form.
+    sub_->takeEnterKey([this](int col, int row, int newCol, int newRow, bool& cancel) {
+        leaveCell(col, row, newCol, newRow, cancel);
+    });
     items.setColumnWidthChars(kSubColClass, 11.83);
     items.setColumnWidthChars(kSubColClassId, 25.75);
     items.setColumnWidthChars(kSubColItem, 11.08);
@@ -79,6 +83,7 @@ void TransferGrid::setUp()
     grid_.setDefaultRowHeight(kRowHeight);
     grid_.setHeaderColor(kHeaderBack);
     grid_.setLockColor(kLockedBack);
+    grid_.setMessageTitle(state().gTitle);
 
     struct Design {
         int col;

@@ -216,6 +216,65 @@ TEST_F(VoucherKeysTest, TheItemGridResolvesAndLeavesWithEnterTabAndUp)
     EXPECT_EQ(w->fps3->text(kSubColItem, 1), "");
 }
 
+// What the account leaves open decides where Enter rests, also when its line
+// shows the currency and quantity columns for the first time.
+TEST_F(VoucherKeysTest, AnAccountTypedAndEnterRestOnTheNextCellThatTakesTyping)
+{
+    c.execute("DELETE FROM tblAccountHSDetail");
+    addLookupFixtureRows(c);
+    open();
+    const struct {
+        const char* code;
+        int lands;
+        const char* shows; // the beginning of the text of the cell it rests on
+    } cases[] = {
+        {"1001", kColDebit, ""},       // base currency: columns 3 to 8 stay hidden
+        {"1403", kColUnit, "KG"},      // quantity: the columns shown, the unit's code
+        {"1135", kColRate, "6.8"},     // USD at a free rate
+        {"1133", kColAmountFor, ""},   // HKD at a fixed rate
+        {"1131", kColCurrency, "USD"}, // every foreign currency: the code to edit
+    };
+    int row = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.code);
+        ++row;
+        w->fps1->setActiveCell(kColAccount, row);
+        type(QString::fromLatin1(k.code));
+        press(Qt::Key_Return);
+        EXPECT_TRUE(hook.messages().isEmpty()) << hook.texts().join("|").toStdString();
+        EXPECT_EQ(w->fps1->activeRow(), row);
+        EXPECT_EQ(w->fps1->activeCol(), k.lands);
+        const QString shown = w->fps1->text(w->fps1->activeCol(), row);
+        EXPECT_TRUE(*k.shows ? shown.startsWith(QString::fromLatin1(k.shows)) : shown.isEmpty()) << shown.toStdString();
+        hook.clear();
+    }
+}
+
+// An item code typed where the cursor happened to be: never the amount of
+// its digits.
+TEST_F(VoucherKeysTest, AWordTypedIntoAnAmountIsRefusedWhole)
+{
+    open();
+    type("sk");
+    press(Qt::Key_Tab);
+    type("1001");
+    press(Qt::Key_Tab);
+    ASSERT_EQ(w->fps1->activeCol(), kColDebit);
+    type("DK0003");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(hook.texts(), QStringList({"借方必须是数字!"}));
+    EXPECT_EQ(hook.last()->title, QStringLiteral("凭证"));
+    EXPECT_EQ(w->fps1->activeCol(), kColDebit);
+    EXPECT_EQ(w->fps1->text(kColDebit, 1), "DK0003");
+    EXPECT_EQ(w->fps2->text(kColDebit, 1), "0.00");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(w->fps1->text(kColDebit, 1), "");
+    type("3");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(w->fps1->text(kColDebit, 1), "3.00");
+    EXPECT_EQ(w->fps2->text(kColDebit, 1), "3.00");
+}
+
 TEST_F(VoucherKeysTest, TheColumnsFillTheGridAndTheCreditStaysOnScreenAt1024x768)
 {
     open(1024, 768);
