@@ -6,7 +6,10 @@
 #include "components/basic-info/frmunitparent.h"
 #include "components/basic-info/mdlmain.h"
 #include "components/basic-info/units.h"
+#include "common/callerkeys.h"
+#include "components/basic-info/entryclasses.h"
 #include "database/testing/fixture.h"
+#include "platform/testkit/modalkeys.h"
 #include "platform/office/gridexport.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
@@ -16,6 +19,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTest>
@@ -174,6 +178,39 @@ TEST_F(UnitTest, PickHandsBackTheLastSelectedRowAndExitHandsBackNothing)
     EXPECT_EQ(w.result(), QDialog::Rejected);
     EXPECT_TRUE(state().frmItem.txtReturnNumber.isEmpty());
     EXPECT_TRUE(state().frmItem.txtReturnItemId.isEmpty());
+}
+
+// The unit picker as the voucher form opens it, by keyboard alone: the
+// focus in the unit grid on its first row, the arrows, Enter, Esc.
+TEST_F(UnitTest, ThePickerChoosesWithArrowsAndEnter)
+{
+    const qint32 g = group("重量");
+    unit(g, "g");
+    unit(g, "kg");
+    const struct {
+        std::vector<int> keys;
+        const char* chosen;
+    } cases[] = {
+        {{Qt::Key_Return}, "g"},
+        {{Qt::Key_Down, Qt::Key_Return}, "kg"},
+        {{Qt::Key_Down, Qt::Key_Up, Qt::Key_Enter}, "g"},
+        {{Qt::Key_Down, Qt::Key_Escape}, ""},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.chosen);
+        basicinfo::clsUnit c;
+        c.init("资料标题", "1", "/opt/qz");
+        c.setDBConnection(cs);
+        const qz::testing::ModalKeys m = qz::testing::typeIntoModal(
+            [&] { c.mainInterface(1, g, callerkeys::kBasicInfoUnits); }, k.keys, [](QDialog& d) -> QWidget* {
+                auto* w = qobject_cast<frmUnitList*>(&d);
+                return w ? w->vsf1->view() : nullptr;
+            });
+        EXPECT_TRUE(m.focusInList);
+        EXPECT_TRUE(m.closedByKeys);
+        EXPECT_EQ(c.fNumber(), k.chosen);
+    }
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.texts().join('|').toStdString();
 }
 
 TEST_F(UnitTest, AUnitInUseIsNotDeleted)
