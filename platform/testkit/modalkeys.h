@@ -3,11 +3,12 @@
 // pickers and dialogs that a routine shows with exec(): once the window is
 // up, the keys go one after the other to its focused control; a window the
 // keys left open is then closed (rejected), so the routine returns.
+#include "platform/ui/listgrid.h"
+
+#include <QDialog>
+#include <QTableView>
 #include <functional>
 #include <vector>
-
-class QDialog;
-class QWidget;
 
 namespace qz::testing {
 
@@ -21,5 +22,13 @@ struct ModalKeys {
 // window that should hold the focus when it comes up (nullptr: none).
 ModalKeys typeIntoModal(const std::function<void()>& open, const std::vector<int>& keys,
                         const std::function<QWidget*(QDialog&)>& list);
+
+// The `list` of a window of type W whose list is its list grid vsf1.
+template <class W>
+QWidget* listGridOf(QDialog& window)
+{
+    auto* w = qobject_cast<W*>(&window);
+    return w ? w->vsf1->view() : nullptr;
+}
 
 } // namespace qz::testing

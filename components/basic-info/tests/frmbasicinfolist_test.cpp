@@ -367,10 +367,7 @@ TEST_F(ItemListTest, ThePickerChoosesWithArrowsAndEnter)
         c.init("资料标题", "1", "/opt/qz");
         const qz::testing::ModalKeys m = qz::testing::typeIntoModal(
             [&] { c.mainInterface(kClass, "fNumber", "", cs, 1, callerkeys::kBasicInfoItems, {}, {}); }, k.keys,
-            [](QDialog& d) -> QWidget* {
-                auto* w = qobject_cast<frmBasicInfoList*>(&d);
-                return w ? w->vsf1->view() : nullptr;
-            });
+            qz::testing::listGridOf<frmBasicInfoList>);
         EXPECT_TRUE(m.focusInList);
         EXPECT_TRUE(m.closedByKeys);
         EXPECT_EQ(c.fNumber(), k.chosen);

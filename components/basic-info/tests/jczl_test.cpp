@@ -10,8 +10,8 @@
 #include "components/basic-info/mdlmain.h"
 #include "common/callerkeys.h"
 #include "database/testing/fixture.h"
-#include "platform/testkit/modalkeys.h"
 #include "platform/db/dberror.h"
+#include "platform/testkit/modalkeys.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/numberbox.h"
@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -595,10 +594,7 @@ TEST_F(JCZLTest, ThePickerChoosesWithArrowsAndEnter)
         c.init("资料标题", "1", "/opt/qz");
         const qz::testing::ModalKeys m = qz::testing::typeIntoModal(
             [&] { c.mainSingleInterface(1, 101, cs, callerkeys::kBasicInfoDataPick); }, k.keys,
-            [](QDialog& d) -> QWidget* {
-                auto* w = qobject_cast<frmJCZLList*>(&d);
-                return w ? w->vsf1->view() : nullptr;
-            });
+            qz::testing::listGridOf<frmJCZLList>);
         EXPECT_TRUE(m.focusInList);
         EXPECT_TRUE(m.closedByKeys);
         EXPECT_EQ(c.fNumber(), k.chosen);

@@ -1,16 +1,16 @@
 // Units of measure: the unit list with its group and unit commands, the
 // group dialog and the unit card, on a fresh account set, answering their
 // message boxes and dialogs through the test hooks.
+#include "common/callerkeys.h"
+#include "components/basic-info/entryclasses.h"
 #include "components/basic-info/frmunit.h"
 #include "components/basic-info/frmunitlist.h"
 #include "components/basic-info/frmunitparent.h"
 #include "components/basic-info/mdlmain.h"
 #include "components/basic-info/units.h"
-#include "common/callerkeys.h"
-#include "components/basic-info/entryclasses.h"
 #include "database/testing/fixture.h"
-#include "platform/testkit/modalkeys.h"
 #include "platform/office/gridexport.h"
+#include "platform/testkit/modalkeys.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/numberbox.h"
@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTest>
@@ -202,10 +201,7 @@ TEST_F(UnitTest, ThePickerChoosesWithArrowsAndEnter)
         c.init("资料标题", "1", "/opt/qz");
         c.setDBConnection(cs);
         const qz::testing::ModalKeys m = qz::testing::typeIntoModal(
-            [&] { c.mainInterface(1, g, callerkeys::kBasicInfoUnits); }, k.keys, [](QDialog& d) -> QWidget* {
-                auto* w = qobject_cast<frmUnitList*>(&d);
-                return w ? w->vsf1->view() : nullptr;
-            });
+            [&] { c.mainInterface(1, g, callerkeys::kBasicInfoUnits); }, k.keys, qz::testing::listGridOf<frmUnitList>);
         EXPECT_TRUE(m.focusInList);
         EXPECT_TRUE(m.closedByKeys);
         EXPECT_EQ(c.fNumber(), k.chosen);

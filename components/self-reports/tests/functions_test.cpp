@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 
@@ -371,10 +370,7 @@ TEST_F(FunctionsTest, ChoosersPickWithArrowsAndEnter)
                     chosen = c->code();
             },
             k.keys,
-            [](QDialog& d) -> QWidget* {
-                auto* c = qobject_cast<frmChooser*>(&d);
-                return c ? c->vsf1->view() : nullptr;
-            });
+            qz::testing::listGridOf<frmChooser>);
         EXPECT_TRUE(m.focusInList);
         EXPECT_TRUE(m.closedByKeys);
         EXPECT_EQ(chosen, k.chosen);

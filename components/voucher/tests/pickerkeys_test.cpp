@@ -13,7 +13,6 @@
 #include "platform/ui/messagebox.h"
 
 #include <QDialog>
-#include <QTableView>
 #include <QTreeWidget>
 #include <functional>
 
@@ -90,18 +89,12 @@ TEST_F(PickerKeysTest, EveryPickerOpensInItsListAndChoosesWithArrowsAndEnter)
         auto* km = qobject_cast<FrmKM*>(&d);
         return km ? km->tv1[km->currentTree()] : nullptr;
     };
-    const List currencyGrid = [](QDialog& d) -> QWidget* {
-        auto* f = qobject_cast<FrmCurrency*>(&d);
-        return f ? f->vsf1->view() : nullptr;
-    };
+    const List currencyGrid = listGridOf<FrmCurrency>;
     const List explanationTree = [](QDialog& d) -> QWidget* {
         auto* f = qobject_cast<FrmExp*>(&d);
         return f ? f->tv : nullptr;
     };
-    const List templateGrid = [](QDialog& d) -> QWidget* {
-        auto* f = qobject_cast<FrmMSVoucherList*>(&d);
-        return f ? f->vsf1->view() : nullptr;
-    };
+    const List templateGrid = listGridOf<FrmMSVoucherList>;
     const QString onlyTemplate = QString::number(templateId);
     const struct {
         const char* what;

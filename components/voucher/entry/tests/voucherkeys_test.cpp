@@ -11,6 +11,7 @@
 #include "components/voucher/entry/voucherlines.h"
 #include "components/voucher/management/frmvoucherresult.h"
 #include "components/voucher/mdlmain.h"
+#include "components/voucher/tests/keyboard.h"
 #include "components/voucher/tests/voucherfixture.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/messagebox.h"
@@ -25,6 +26,7 @@
 
 using namespace qz;
 using namespace qz::testing;
+using namespace qz::testing::keyboard;
 using namespace qz::voucher;
 
 namespace {
@@ -55,24 +57,7 @@ protected:
     {
         w = std::make_unique<FrmVoucher>();
         w->resize(width, height);
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-        QApplication::processEvents();
-    }
-    static QWidget* focus() { return QApplication::focusWidget(); }
-    static void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(focus(), key, mods); }
-    static void type(const QString& text)
-    {
-        for (QChar ch : text)
-            QTest::keyClick(focus(), ch.toLatin1());
-    }
-    bool inside(const QWidget* grid) const
-    {
-        for (const QWidget* f = focus(); f; f = f->parentWidget())
-            if (f == grid)
-                return true;
-        return false;
+        ASSERT_TRUE(activate(*w));
     }
 };
 

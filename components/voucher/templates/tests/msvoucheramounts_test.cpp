@@ -12,17 +12,33 @@ using namespace qz::voucher;
 
 namespace {
 
-// A line of the tables: quantity or not (unit group 50), foreign or base
-// currency (3 or 1), the account's side and the texts of rate, amount, price,
-// quantity, debit and credit, read as the template editor reads its cells
-// (or the voucher form).
-LineAmounts line(int row, bool debitSide, const std::array<const char*, 6>& texts, bool typed)
+// The lines of the tables: quantity or not × foreign or base currency.
+enum Row { QF, QB, NF, NB };
+
+// A case: the line (its kind, the account's side, the texts of rate, amount,
+// price, quantity, debit and credit), the column changed, the writes by the
+// template editor's rules and, where given, by the voucher form's.
+struct AmountCase {
+    const char* what;
+    Row row;
+    bool debitSide;
+    const char *rate, *amount, *price, *qty, *debit, *credit;
+    int col;
+    const char* expected;
+    const char* voucher = nullptr;
+};
+
+// The line of a case as the template editor reads its cells (typed) or as
+// the voucher form does: unit group 50 on a quantity line, currency 3 on a
+// foreign one.
+LineAmounts line(const AmountCase& c, bool typed)
 {
     const auto cell = typed ? &AmountCell::typed : &AmountCell::of;
     LineAmounts l;
-    l.unitGroup = row == 0 || row == 1 ? QStringLiteral("50") : QString();
-    l.currencyId = row == 0 || row == 2 ? QStringLiteral("3") : QStringLiteral("1");
-    l.side = debitSide ? QStringLiteral("1") : QStringLiteral("-1");
+    l.unitGroup = c.row == QF || c.row == QB ? QStringLiteral("50") : QString();
+    l.currencyId = c.row == QF || c.row == NF ? QStringLiteral("3") : QStringLiteral("1");
+    l.side = c.debitSide ? QStringLiteral("1") : QStringLiteral("-1");
+    const std::array<const char*, 6> texts = {c.rate, c.amount, c.price, c.qty, c.debit, c.credit};
     AmountCell* cells[] = {&l.rate, &l.amountFor, &l.price, &l.qty, &l.debit, &l.credit};
     for (int k = 0; k < 6; ++k)
         *cells[k] = cell(QString::fromUtf8(texts[k]));
@@ -42,15 +58,7 @@ QString writes(const QVector<AmountWrite>& w)
 
 TEST(TemplateAmounts, FollowTheChangedCell)
 {
-    enum Row { QF, QB, NF, NB };
-    const struct {
-        const char* what;
-        Row row;
-        bool debitSide;
-        const char *rate, *amount, *price, *qty, *debit, *credit;
-        int col;
-        const char* expected;
-    } cases[] = {
+    const AmountCase cases[] = {
         // quantity, foreign currency
         {"amount 5 at rate 3, price 2: quantity 2 (half to even)", QF, false, "3", "5", "2", "", "", "", kColAmountFor,
          "10=15 8=2"},
@@ -92,8 +100,7 @@ TEST(TemplateAmounts, FollowTheChangedCell)
         {"product beyond Decimal", QF, true, "3", "", "99999999", "99999999", "", "", kColPrice, ""},
     };
     for (const auto& c : cases) {
-        const LineAmounts l = line(c.row, c.debitSide, {c.rate, c.amount, c.price, c.qty, c.debit, c.credit}, true);
-        EXPECT_EQ(writes(deriveAmounts(c.col, l, LineRules::Template)).toStdString(), c.expected) << c.what;
+        EXPECT_EQ(writes(deriveAmounts(c.col, line(c, true), LineRules::Template)).toStdString(), c.expected) << c.what;
     }
 }
 
@@ -101,30 +108,19 @@ TEST(TemplateAmounts, FollowTheChangedCell)
 // line and change, each window's answer.
 TEST(TemplateAmounts, DifferFromTheVoucherFormsOnlyWhereTheirRulesDo)
 {
-    enum Row { QF, QB, NF, NB };
-    const struct {
-        const char* what;
-        Row row;
-        bool debitSide;
-        const char *rate, *amount, *price, *qty, *debit, *credit;
-        int col;
-        const char* voucher;
-        const char* templ;
-    } cases[] = {
-        {"base quantity line, debit typed: the price, or the quantity", QB, true, "1", "", "30", "5", "300", "",
-         kColDebit, "5=300 7=60", "5=300 8=10"},
-        {"base quantity line, debit 0: the credit, or the debit", QB, true, "1", "", "30", "10", "0", "", kColPrice,
-         "10=300 5=300", "9=300 5=300"},
+    const AmountCase cases[] = {
+        {"base quantity line, debit typed: the quantity, or the price", QB, true, "1", "", "30", "5", "300", "",
+         kColDebit, "5=300 8=10", "5=300 7=60"},
+        {"base quantity line, debit 0: the debit, or the credit", QB, true, "1", "", "30", "10", "0", "", kColPrice,
+         "9=300 5=300", "10=300 5=300"},
         {"foreign line without quantity, amount with a price", NF, false, "2", "10", "4", "", "", "", kColAmountFor,
-         "10=20 8=2", "10=20"},
+         "10=20", "10=20 8=2"},
         {"alike: foreign quantity line, amount", QF, false, "3", "5", "2", "", "", "", kColAmountFor, "10=15 8=2",
          "10=15 8=2"},
         {"alike: foreign line, debit at a rate", NF, true, "4", "", "", "", "100", "", kColDebit, "5=25", "5=25"},
     };
     for (const auto& c : cases) {
-        const LineAmounts l = line(c.row, c.debitSide, {c.rate, c.amount, c.price, c.qty, c.debit, c.credit}, false);
-        EXPECT_EQ(writes(deriveAmounts(c.col, l, LineRules::Voucher)).toStdString(), c.voucher) << c.what;
-        const LineAmounts t = line(c.row, c.debitSide, {c.rate, c.amount, c.price, c.qty, c.debit, c.credit}, true);
-        EXPECT_EQ(writes(deriveAmounts(c.col, t, LineRules::Template)).toStdString(), c.templ) << c.what;
+        EXPECT_EQ(writes(deriveAmounts(c.col, line(c, true), LineRules::Template)).toStdString(), c.expected) << c.what;
+        EXPECT_EQ(writes(deriveAmounts(c.col, line(c, false), LineRules::Voucher)).toStdString(), c.voucher) << c.what;
     }
 }

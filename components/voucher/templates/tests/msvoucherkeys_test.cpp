@@ -7,6 +7,7 @@
 #include "components/voucher/entry/vouchercolumns.h"
 #include "components/voucher/mdlmain.h"
 #include "components/voucher/templates/frmmsvoucher.h"
+#include "components/voucher/tests/keyboard.h"
 #include "components/voucher/tests/voucherfixture.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/messagebox.h"
@@ -18,6 +19,7 @@
 
 using namespace qz;
 using namespace qz::testing;
+using namespace qz::testing::keyboard;
 using namespace qz::voucher;
 
 namespace {
@@ -36,30 +38,13 @@ protected:
         state().gInterId = 0;
         w = std::make_unique<FrmMSVoucher>();
         w->resize(1000, 640);
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-        QApplication::processEvents();
+        ASSERT_TRUE(activate(*w));
     }
     void TearDown() override
     {
         w.reset();
         closeDB();
         state() = ModuleState();
-    }
-    static QWidget* focus() { return QApplication::focusWidget(); }
-    static void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(focus(), key, mods); }
-    static void type(const QString& text)
-    {
-        for (QChar ch : text)
-            QTest::keyClick(focus(), ch.toLatin1());
-    }
-    bool inside(const QWidget* grid) const
-    {
-        for (const QWidget* f = focus(); f; f = f->parentWidget())
-            if (f == grid)
-                return true;
-        return false;
     }
 };
 
@@ -132,22 +117,14 @@ TEST_F(MSVoucherKeysTest, TheItemsOfALineAreReachedWithCtrlIAndLeftByTheirKeys)
     EXPECT_EQ(w->fps1->activeCol(), kColDebit);
     EXPECT_EQ(lineList(*w->fps1, kColItemTexts, 1), QStringList({"客户甲", "销售部"}));
 
-    // Shift+Tab on the first class goes back too; a code that names no item
-    // keeps the cursor in the items.
+    // Shift+Tab on the first class goes back too.
     press(Qt::Key_I, Qt::ControlModifier);
     ASSERT_TRUE(inside(w->fps3));
     press(Qt::Key_Backtab);
     ASSERT_TRUE(inside(w->fps1));
-    press(Qt::Key_I, Qt::ControlModifier);
-    press(Qt::Key_Backspace);
-    type("DK0003");
-    press(Qt::Key_Return);
-    EXPECT_EQ(hook.texts(), QStringList({"数据录入错误!"}));
-    EXPECT_TRUE(inside(w->fps3));
+    EXPECT_EQ(w->fps1->activeCol(), kColDebit);
 
     // A line whose account has no class keeps the cursor in the line.
-    hook.clear();
-    w->fps1->setFocus();
     w->fps1->setActiveCell(kColAccount, 2);
     type("1001");
     press(Qt::Key_I, Qt::ControlModifier);

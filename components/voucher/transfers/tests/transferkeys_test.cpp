@@ -4,6 +4,7 @@
 #include "components/voucher/entry/itemsubgrid.h"
 #include "components/voucher/entry/lineitems.h"
 #include "components/voucher/entry/vouchercolumns.h"
+#include "components/voucher/tests/keyboard.h"
 #include "components/voucher/transfers/transfergrid.h"
 #include "components/voucher/transfers/tests/transfereditor.h"
 #include "platform/ui/messagebox.h"
@@ -15,6 +16,7 @@
 
 using namespace qz;
 using namespace qz::testing;
+using namespace qz::testing::keyboard;
 using namespace qz::voucher;
 
 namespace {
@@ -27,25 +29,10 @@ protected:
     {
         TransferEditorTest::SetUp();
         w = open();
-        QApplication::setActiveWindow(w.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_TRUE(activate(*w));
         w->fps1->setFocus();
         w->fps1->setActiveCell(kColExp, 1);
         QApplication::processEvents();
-    }
-    static QWidget* focus() { return QApplication::focusWidget(); }
-    static void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(focus(), key, mods); }
-    static void type(const QString& text)
-    {
-        for (QChar ch : text)
-            QTest::keyClick(focus(), ch.toLatin1());
-    }
-    bool inside(const QWidget* grid) const
-    {
-        for (const QWidget* f = focus(); f; f = f->parentWidget())
-            if (f == grid)
-                return true;
-        return false;
     }
 };
 
