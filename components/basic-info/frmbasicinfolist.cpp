@@ -7,6 +7,7 @@
 #include "platform/db/dberror.h"
 #include "platform/office/gridexport.h"
 #include "platform/report/gridprint.h"
+#include "platform/ui/listfocus.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/twips.h"
@@ -155,6 +156,7 @@ frmBasicInfoList::frmBasicInfoList(QWidget* parent) : QDialog(parent)
             [this](const QPoint& p) { MenuParentEdit->exec(tv1->viewport()->mapToGlobal(p)); });
     connect(vsf1, &ui::ListGrid::doubleClicked, this, [this](int) { gridActivated(); });
     connect(vsf1, &ui::ListGrid::enterPressed, this, [this](int) { gridActivated(); });
+    ui::onFirstShow(*this, [this] { ui::focusList(*vsf1); });
     connect(vsf1, &ui::ListGrid::contextMenuRequested, this, [this](const QPoint& p, int) { MenuEdit->exec(p); });
 
     // The cards that are not part of this build leave their commands off.

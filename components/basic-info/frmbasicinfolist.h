@@ -5,7 +5,8 @@
 // the group and item commands with their rights; export and printing of the
 // grid. In the picker (frmItem.txtIsReturn "1") locked items are not listed
 // and a double click or Enter hands the chosen row back through frmItem and
-// closes the window.
+// closes the window. The window opens with the focus in the item grid, on
+// its first row.
 //
 // The SQL lives in itemlist.cpp; the window fills and reads its widgets. The
 // item card and the group card open through the openers below; while one is

@@ -5,6 +5,7 @@
 #include "components/basic-info/mdlmain.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/listfocus.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/twips.h"
@@ -47,6 +48,8 @@ frmJCZLList::frmJCZLList(QWidget* parent) : QDialog(parent)
     connect(cmd[2], &QPushButton::clicked, this, &frmJCZLList::updateInfo);
     connect(cmd[3], &QPushButton::clicked, this, &frmJCZLList::deleteInfo);
     connect(vsf1, &ui::ListGrid::doubleClicked, this, [this](int) { gridDoubleClicked(); });
+    connect(vsf1, &ui::ListGrid::enterPressed, this, [this](int) { gridDoubleClicked(); });
+    ui::onFirstShow(*this, [this] { ui::focusList(*vsf1); });
 
     getDetail(state().frmJCZLItem.txtFItemClassId.toInt(), 0);
     setWindowTitle(state().frmJCZLItem.txtName);

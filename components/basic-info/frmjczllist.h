@@ -1,9 +1,10 @@
 #pragma once
 // frmJCZLList: the entries of one basic-data type (frmJCZLItem.txtFItemClassId)
 // with new, change and delete, opened by clsJCZL.mainSingleInterface. In pick
-// mode (txtIsReturn "1") a double click hands the entry back through
+// mode (txtIsReturn "1") a double click or Enter hands the entry back through
 // frmJCZLItem (txtFnumber, txtFName, txtFItemId) and closes the window;
-// closed any other way it hands nothing back. The SQL lives in jczl.cpp.
+// closed any other way it hands nothing back. It opens with the focus in the
+// grid, on its first entry. The SQL lives in jczl.cpp.
 #include "components/basic-info/jczlwindows.h"
 
 #include <QDialog>

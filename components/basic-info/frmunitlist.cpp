@@ -6,6 +6,7 @@
 #include "components/basic-info/units.h"
 #include "platform/db/dberror.h"
 #include "platform/office/gridexport.h"
+#include "platform/ui/listfocus.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/twips.h"
@@ -113,6 +114,7 @@ frmUnitList::frmUnitList(QWidget* parent) : QDialog(parent)
             [this](const QPoint& p) { menuGroup->exec(tv1->viewport()->mapToGlobal(p)); });
     connect(vsf1, &ui::ListGrid::doubleClicked, this, [this](int) { gridActivated(); });
     connect(vsf1, &ui::ListGrid::enterPressed, this, [this](int) { gridActivated(); });
+    ui::onFirstShow(*this, [this] { ui::focusList(*vsf1); });
     connect(vsf1, &ui::ListGrid::contextMenuRequested, this,
             [this](const QPoint& p, int) { menuUnit->exec(p); });
 

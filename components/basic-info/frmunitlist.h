@@ -3,6 +3,7 @@
 // chosen group, with the group and unit commands, the default-unit command
 // and the Excel export. In pick mode (frmItem.txtIsReturn "1") a double
 // click or Enter hands the unit back through frmItem and closes the window.
+// The window opens with the focus in the unit grid, on its first row.
 // The SQL lives in units.cpp; the window only fills and reads its widgets.
 #include <QDialog>
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include "components/self-reports/fetchlists.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/listfocus.h"
 #include "platform/ui/listgrid.h"
 
 #include <QPushButton>
@@ -37,6 +38,8 @@ frmChooser::frmChooser(const QString& title, const QString& idHeader, QWidget* p
     connect(cmdXPOK, &QPushButton::clicked, this, &frmChooser::cmdXPOK_Click);
     connect(cmdXPClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(vsf1, &ui::ListGrid::doubleClicked, this, [this](int) { cmdXPOK_Click(); });
+    connect(vsf1, &ui::ListGrid::enterPressed, this, [this](int) { cmdXPOK_Click(); });
+    ui::onFirstShow(*this, [this] { ui::focusList(*vsf1); });
 }
 
 void frmChooser::fill(const QVector<ChooserRow>& rows)

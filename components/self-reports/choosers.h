@@ -1,8 +1,9 @@
 #pragma once
 // The fetch-type chooser (frmFilelList, "取数类型") and the currency chooser
 // (frmCurrency, "币别") of the Acct dialog: a list read afresh at each
-// opening; "确定(&O)" or a double-click hands back the "代码" column of the
-// current row and closes, nothing happening without a current data row.
+// opening; "确定(&O)", a double-click or Enter hands back the "代码" column
+// of the current row and closes, nothing happening without a current data
+// row. Each opens with the focus in its list, on the first row.
 #include <QDialog>
 
 class QPushButton;

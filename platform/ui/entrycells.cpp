@@ -155,11 +155,17 @@ QValidator::State checkDate(const QString& s)
 
 class CellValidator : public QValidator {
 public:
-    explicit CellValidator(const CellType& t) : t_(t) {}
-    State validate(QString& s, int&) const override { return checkTyped(t_, s); }
+    CellValidator(const CellType& t, bool takeWords) : t_(t), takeWords_(takeWords) {}
+    State validate(QString& s, int&) const override
+    {
+        if (takeWords_ && t_.isNumeric() && holdsNonNumberText(s))
+            return Intermediate;
+        return checkTyped(t_, s);
+    }
 
 private:
     CellType t_;
+    bool takeWords_;
 };
 
 } // namespace
@@ -176,7 +182,25 @@ QValidator::State checkTyped(const CellType& t, const QString& typed)
 std::unique_ptr<QValidator> cellValidator(const CellType& t)
 {
     if (t.isNumeric() || t.kind == CellKind::Date)
-        return std::make_unique<CellValidator>(t);
+        return std::make_unique<CellValidator>(t, false);
+    return nullptr;
+}
+
+bool holdsNonNumberText(const QString& typed)
+{
+    for (const QChar ch : typed) {
+        const bool numberChar = (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || ch == QLatin1Char('.')
+            || ch == QLatin1Char('-') || ch == QLatin1Char('+') || ch == QLatin1Char(',') || ch.isSpace();
+        if (!numberChar)
+            return true;
+    }
+    return false;
+}
+
+std::unique_ptr<QValidator> gridEditorValidator(const CellType& t)
+{
+    if (t.isNumeric() || t.kind == CellKind::Date)
+        return std::make_unique<CellValidator>(t, true);
     return nullptr;
 }
 

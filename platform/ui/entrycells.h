@@ -72,6 +72,17 @@ QValidator::State checkTyped(const CellType& t, const QString& typed);
 // The check above as a validator for an editor; nullptr for kinds without one.
 std::unique_ptr<QValidator> cellValidator(const CellType& t);
 
+// Whether a text holds a character that no number is written with: anything
+// but the digits 0 to 9, a point, a sign, a grouping comma and blanks (a
+// letter, another symbol, a full-width digit). Typed into a number cell of
+// the entry grid, such a text stays in view as it was typed and is refused
+// whole when the cell is left: its digits never become a number of their own
+// ("DK0003" is not 3).
+bool holdsNonNumberText(const QString& typed);
+// The validator of the entry grid's editor: cellValidator, except that a
+// number cell also takes a text that holdsNonNumberText, to be refused whole.
+std::unique_ptr<QValidator> gridEditorValidator(const CellType& t);
+
 // A date as typed: "2024-02-05", "2024-2-5", "2024/2/5", "2024.2.5" or
 // "20240205"; an invalid date when it is none of them.
 QDate parseCellDate(const QString& s);

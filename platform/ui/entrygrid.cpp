@@ -1,17 +1,16 @@
-// The entry grid's engine: the cursor, its moves and their leave events, the
-// keys, the editor over a cell and the drop-downs. What a cell may hold is
-// decided by the cell rules (entrycells.h).
+// The entry grid's engine: its shape, the cells and their hidden values,
+// kinds, locks and layout, the cursor with its moves and their leave events,
+// and the focus. The keys and the mouse are entrygrid_keys.cpp, the editor
+// over a cell and the drop-downs entrygrid_editor.cpp; what a cell may hold
+// is decided by the cell rules (entrycells.h).
 #include "platform/ui/entrygrid.h"
 
 #include "platform/ui/entrygrid_p.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <memory>
 
 namespace qz::ui {
 
@@ -22,12 +21,6 @@ int rowPixels(int twips, int dpi)
 {
     return std::max(1, twipsToPixels(twips, dpi));
 }
-
-struct EventScope {
-    explicit EventScope(int& n) : n_(n) { ++n_; }
-    ~EventScope() { --n_; }
-    int& n_;
-};
 
 } // namespace
 
@@ -709,6 +702,9 @@ bool EntryGrid::moveActiveCell(int col, int row)
 {
     if (inEvent_ > 0 || rowCount() == 0 || columnCount() == 0)
         return false;
+    // A word typed into a number cell keeps the cursor there, in view.
+    if (refuseNonNumber())
+        return false;
     col = std::clamp(col, 1, columnCount());
     row = std::clamp(row, 1, rowCount());
     if (!finishEdit(true))
@@ -752,26 +748,48 @@ bool EntryGrid::isStop(int col, int row) const
     return !model_->lockedAt(col, row) && model_->typeOf(col, row).kind != CellKind::Static;
 }
 
-bool EntryGrid::moveNext(bool backwards)
+QPoint EntryGrid::nextStop(int col, int row, bool backwards) const
 {
     const int n = columnCount();
-    int c = activeCol(), r = activeRow();
-    if (c < 1)
-        return false;
+    if (col < 1)
+        return {};
     for (;;) {
-        c += backwards ? -1 : 1;
-        if (c > n) {
-            c = 1;
-            ++r;
-        } else if (c < 1) {
-            c = n;
-            --r;
+        col += backwards ? -1 : 1;
+        if (col > n) {
+            col = 1;
+            ++row;
+        } else if (col < 1) {
+            col = n;
+            --row;
         }
-        if (r < 1 || r > rowCount())
-            return finishEdit(true);
-        if (isStop(c, r))
-            return moveActiveCell(c, r);
+        if (row < 1 || row > rowCount())
+            return {};
+        if (isStop(col, row))
+            return {col, row};
     }
+}
+
+bool EntryGrid::moveNext(bool backwards)
+{
+    const int fromCol = activeCol(), fromRow = activeRow();
+    QPoint to = nextStop(fromCol, fromRow, backwards);
+    if (to.isNull())
+        return fromCol >= 1 && endEditByKey();
+    if (!moveActiveCell(to.x(), to.y()))
+        return false;
+    // Leaving the cell may have locked, hidden or shown cells on the way (an
+    // account that takes no currency, or one that shows the currency
+    // columns): the cursor goes on to the cell that now follows the one it
+    // left, leaving the cell it rests on as any move does. Each round moves
+    // the cursor for good; a few rounds settle every grid of the suite.
+    for (int round = 0; round < 4; ++round) {
+        to = nextStop(fromCol, fromRow, backwards);
+        if (to.isNull() || (to.x() == activeCol() && to.y() == activeRow()))
+            return true;
+        if (!moveActiveCell(to.x(), to.y()))
+            return false;
+    }
+    return true;
 }
 
 bool EntryGrid::moveEnter()
@@ -782,9 +800,9 @@ bool EntryGrid::moveEnter()
     case EnterAction::NextRow:
         if (activeRow() < rowCount())
             return moveActiveCell(activeCol(), activeRow() + 1);
-        return finishEdit(true);
+        return endEditByKey();
     case EnterAction::None:
-        return finishEdit(true);
+        return endEditByKey();
     }
     return false;
 }
@@ -824,123 +842,7 @@ void EntryGrid::navigate(int key, Qt::KeyboardModifiers mods)
     moveActiveCell(c, r);
 }
 
-// ---------------------------------------------------------------- editing
-
-bool EntryGrid::isEditing() const
-{
-    return editCol_ != 0;
-}
-
-QWidget* EntryGrid::editor() const
-{
-    if (editCol_ != 0)
-        return lineEditor_;
-    if (comboCol_ != 0)
-        return comboEditor_;
-    return nullptr;
-}
-
-bool EntryGrid::startEdit()
-{
-    return openEditor(text(activeCol(), activeRow()), false);
-}
-
-void EntryGrid::commitEdit()
-{
-    finishEdit(true);
-}
-
-void EntryGrid::cancelEdit()
-{
-    finishEdit(false);
-}
-
-bool EntryGrid::openEditor(const QString& initial, bool selectAll)
-{
-    if (editCol_ != 0)
-        return true;
-    const int col = activeCol(), row = activeRow();
-    if (!isEditable(col, row))
-        return false;
-    const CellType t = model_->typeOf(col, row);
-    if (!t.isTyped())
-        return false;
-    if (QValidator* old = const_cast<QValidator*>(lineEditor_->validator())) {
-        lineEditor_->setValidator(nullptr);
-        delete old;
-    }
-    if (std::unique_ptr<QValidator> v = cellValidator(t)) {
-        v->setParent(lineEditor_);
-        lineEditor_->setValidator(v.release());
-    }
-    lineEditor_->setMaxLength(t.maxLength > 0 && !t.isNumeric() ? t.maxLength : 32767);
-    lineEditor_->setAlignment(cellAlignment(t));
-    const GridCell* c = model_->cell(col, row);
-    editOldText_ = c ? c->text : QString();
-    editCol_ = col;
-    editRow_ = row;
-    updatingEditor_ = true;
-    lineEditor_->setText(initial);
-    updatingEditor_ = false;
-    placeEditor();
-    lineEditor_->show();
-    lineEditor_->setFocus(Qt::OtherFocusReason);
-    if (selectAll)
-        lineEditor_->selectAll();
-    else
-        lineEditor_->end(false);
-    EventScope scope(inEvent_);
-    emit editModeChanged(col, row, true);
-    if (initial != editOldText_)
-        emit editChange(col, row);
-    return true;
-}
-
-bool EntryGrid::finishEdit(bool keep)
-{
-    if (editCol_ == 0)
-        return true;
-    const int col = editCol_, row = editRow_;
-    const QString typed = lineEditor_->text();
-    GridCell* c = model_->cell(col, row);
-    const CellType t = model_->typeOf(col, row);
-    QString result = editOldText_;
-    if (keep && c) {
-        const CellText n = normaliseCellText(t, typed);
-        result = n.text;
-        if (!n.ok) {
-            // Not a value of this cell (below its minimum, a lone sign, no date):
-            // the cell keeps what it held before the edit.
-            QApplication::beep();
-            result = editOldText_;
-        }
-    }
-    editCol_ = editRow_ = 0;
-    if (lineEditor_->hasFocus())
-        view_->setFocus(Qt::OtherFocusReason);
-    lineEditor_->hide();
-    if (c) {
-        c->text = result;
-        if (t.kind == CellKind::Combo)
-            c->comboIndex = int(t.items.indexOf(result));
-        model_->touch(col, row);
-    }
-    EventScope scope(inEvent_);
-    emit editModeChanged(col, row, false);
-    if (result != typed)
-        emit editChange(col, row); // what the window saw while typing is gone
-    if (result != editOldText_)
-        emit changed(col, row);
-    return true;
-}
-
-void EntryGrid::placeEditor()
-{
-    if (editCol_ != 0)
-        lineEditor_->setGeometry(cellRect(editCol_, editRow_).adjusted(1, 1, -1, -1));
-    if (comboCol_ != 0)
-        comboEditor_->setGeometry(cellRect(comboCol_, comboRow_));
-}
+// ---------------------------------------------------------------- cell geometry
 
 QRect EntryGrid::cellRect(int col, int row) const
 {
@@ -952,333 +854,6 @@ QRect EntryGrid::buttonRect(int col, int row) const
     const QRect r = cellRect(col, row);
     const int w = EntryGridDelegate::buttonWidth();
     return QRect(r.right() - w + 1, r.top(), w, r.height());
-}
-
-void EntryGrid::undoCell()
-{
-    const int col = activeCol(), row = activeRow();
-    GridCell* c = model_->cell(col, row);
-    if (!c || !isEditable(col, row) || c->text == enterText_)
-        return;
-    setText(col, row, enterText_);
-    EventScope scope(inEvent_);
-    emit editChange(col, row);
-    emit changed(col, row);
-}
-
-void EntryGrid::clearActiveCell()
-{
-    const int col = activeCol(), row = activeRow();
-    GridCell* c = model_->cell(col, row);
-    const CellType& t = model_->typeOf(col, row);
-    if (!c || !isEditable(col, row) || c->text.isEmpty() || !(t.isTyped() || t.kind == CellKind::Combo))
-        return;
-    c->text.clear();
-    c->comboIndex = -1;
-    model_->touch(col, row);
-    EventScope scope(inEvent_);
-    emit editChange(col, row);
-    emit changed(col, row);
-}
-
-// ---------------------------------------------------------------- drop-downs and buttons
-
-void EntryGrid::dropDown()
-{
-    const int col = activeCol(), row = activeRow();
-    if (!isEditable(col, row))
-        return;
-    const CellKind kind = model_->typeOf(col, row).kind;
-    if (kind != CellKind::Combo && kind != CellKind::DropDown)
-        return;
-    {
-        EventScope scope(inEvent_);
-        emit comboDropDown(col, row);
-    }
-    const CellType t = model_->typeOf(col, row);
-    if (t.kind != CellKind::Combo || t.items.isEmpty() || activeCol() != col || activeRow() != row)
-        return;
-    finishEdit(true);
-    comboCol_ = col;
-    comboRow_ = row;
-    comboChosen_ = false;
-    comboEditor_->clear();
-    comboEditor_->addItems(t.items);
-    comboEditor_->setCurrentIndex(comboIndex(col, row));
-    comboEditor_->setMaxVisibleItems(std::min<int>(int(t.items.size()), 8));
-    placeEditor();
-    comboEditor_->show();
-    comboEditor_->setFocus(Qt::OtherFocusReason);
-    comboEditor_->showPopup();
-}
-
-void EntryGrid::onComboActivated(int index)
-{
-    if (comboCol_ == 0)
-        return;
-    comboChosen_ = true;
-    const int col = comboCol_, row = comboRow_;
-    comboCol_ = comboRow_ = 0;
-    if (comboEditor_->hasFocus())
-        view_->setFocus(Qt::OtherFocusReason);
-    comboEditor_->hide();
-    GridCell* c = model_->cell(col, row);
-    const int before = c ? c->comboIndex : -1;
-    if (c && index >= 0) {
-        const CellType& t = model_->typeOf(col, row);
-        c->comboIndex = index < t.items.size() ? index : -1;
-        c->text = t.items.value(index);
-        model_->touch(col, row);
-    }
-    EventScope scope(inEvent_);
-    emit comboCloseUp(col, row, index);
-    if (c && index >= 0 && index != before)
-        emit changed(col, row);
-}
-
-void EntryGrid::onComboHidden()
-{
-    // The list closes before the choice is reported; a list closed without a
-    // choice reports index -1.
-    QTimer::singleShot(0, this, [this] {
-        if (comboCol_ == 0 || comboChosen_)
-            return;
-        onComboActivated(-1);
-    });
-}
-
-void EntryGrid::pressButton(int col, int row)
-{
-    const CellKind kind = model_->typeOf(col, row).kind;
-    if (kind == CellKind::Button) {
-        if (model_->lockedAt(col, row))
-            return;
-        EventScope scope(inEvent_);
-        emit buttonClicked(col, row);
-    } else if (kind == CellKind::CheckBox) {
-        if (!isEditable(col, row))
-            return;
-        GridCell* c = model_->cell(col, row);
-        c->text = isTickedText(c->text) ? QStringLiteral("0") : QStringLiteral("1");
-        model_->touch(col, row);
-        EventScope scope(inEvent_);
-        emit buttonClicked(col, row);
-        emit changed(col, row);
-    }
-}
-
-// ---------------------------------------------------------------- keys
-
-bool EntryGrid::raiseKeyEvents(QKeyEvent* e, QString& ch)
-{
-    const int col = activeCol(), row = activeRow();
-    const bool wasEditing = isEditing();
-    int key = e->key();
-    {
-        EventScope scope(inEvent_);
-        emit keyDown(key, e->modifiers());
-    }
-    if (key == 0 || activeCol() != col || activeRow() != row || isEditing() != wasEditing)
-        return false;
-    ch = e->text();
-    if (ch.isEmpty() || !ch.at(0).isPrint()) {
-        ch.clear();
-        return true;
-    }
-    int code = ch.at(0).unicode();
-    {
-        EventScope scope(inEvent_);
-        emit keyPress(code);
-    }
-    if (code == 0 || activeCol() != col || activeRow() != row || isEditing() != wasEditing)
-        return false;
-    ch = QString(QChar(char16_t(code)));
-    return true;
-}
-
-void EntryGrid::viewKeyPress(QKeyEvent* e)
-{
-    e->accept();
-    // Keys the open editor did not use come here too: they were handled there.
-    if (isEditing() || comboCol_ != 0)
-        return;
-    QString ch;
-    if (!raiseKeyEvents(e, ch))
-        return;
-    const int col = activeCol(), row = activeRow();
-    const Qt::KeyboardModifiers mods = e->modifiers();
-    switch (e->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (e->key() == Qt::Key_Down && (mods & Qt::AltModifier)) {
-            dropDown();
-            return;
-        }
-        navigate(e->key(), mods);
-        return;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        navigate(e->key(), mods);
-        return;
-    case Qt::Key_Tab: moveNext(false); return;
-    case Qt::Key_Backtab: moveNext(true); return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: moveEnter(); return;
-    case Qt::Key_F2: startEdit(); return;
-    case Qt::Key_F4: dropDown(); return;
-    case Qt::Key_Escape: undoCell(); return;
-    case Qt::Key_Delete: clearActiveCell(); return;
-    case Qt::Key_Backspace: openEditor(QString(), false); return;
-    default: break;
-    }
-    if (ch.isEmpty() || (mods & (Qt::ControlModifier | Qt::AltModifier)))
-        return;
-    const CellType t = model_->typeOf(col, row);
-    if (t.kind == CellKind::CheckBox || t.kind == CellKind::Button) {
-        if (ch == QLatin1String(" "))
-            pressButton(col, row);
-        return;
-    }
-    if (t.kind == CellKind::Combo && !t.editable) {
-        dropDown();
-        return;
-    }
-    if (!isEditable(col, row) || !t.isTyped())
-        return;
-    // A character the cell cannot take starts no edit (the cell keeps its text).
-    if (checkTyped(t, ch) == QValidator::Invalid)
-        return;
-    openEditor(ch, false);
-}
-
-bool EntryGrid::editorKeyPress(QKeyEvent* e)
-{
-    QString ch;
-    if (!raiseKeyEvents(e, ch))
-        return true;
-    if (!isEditing())
-        return true;
-    const Qt::KeyboardModifiers mods = e->modifiers();
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: moveEnter(); return true;
-    case Qt::Key_Tab: moveNext(false); return true;
-    case Qt::Key_Backtab: moveNext(true); return true;
-    case Qt::Key_Escape: finishEdit(false); return true;
-    case Qt::Key_F4: dropDown(); return true;
-    case Qt::Key_Down:
-        if (mods & Qt::AltModifier) {
-            dropDown();
-            return true;
-        }
-        navigate(e->key(), mods);
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        navigate(e->key(), mods);
-        return true;
-    default: break;
-    }
-    if (!ch.isEmpty() && ch != e->text()) {
-        lineEditor_->insert(ch); // the window replaced the character
-        return true;
-    }
-    return false;
-}
-
-bool EntryGrid::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::ShortcutOverride && (watched == lineEditor_ || watched == view_)) {
-        // Keys the grid answers itself are not taken by the window's shortcuts.
-        auto* ke = static_cast<QKeyEvent*>(event);
-        switch (ke->key()) {
-        case Qt::Key_F7:
-            // The grid's F7 is the plain key: with Ctrl, Alt or Shift it is
-            // the window's (Ctrl+F7 "自动添加差额" in the voucher window).
-            if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier))
-                break;
-            ke->accept();
-            return true;
-        case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Escape: case Qt::Key_Tab:
-        case Qt::Key_Backtab: case Qt::Key_Delete: case Qt::Key_Backspace: case Qt::Key_F2:
-        case Qt::Key_F4: case Qt::Key_Space: case Qt::Key_Up: case Qt::Key_Down:
-        case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Home: case Qt::Key_End:
-            ke->accept();
-            return true;
-        default: break;
-        }
-    }
-    if (watched == lineEditor_ && event->type() == QEvent::KeyPress)
-        return editorKeyPress(static_cast<QKeyEvent*>(event));
-    return QWidget::eventFilter(watched, event);
-}
-
-// ---------------------------------------------------------------- mouse
-
-void EntryGrid::viewMousePress(QMouseEvent* e)
-{
-    const QPoint pos = e->position().toPoint();
-    const QModelIndex idx = view_->indexAt(pos);
-    if (!idx.isValid() || e->button() != Qt::LeftButton)
-        return;
-    const int col = idx.column() + 1, row = idx.row() + 1;
-    if ((e->modifiers() & Qt::ShiftModifier) && !isEditing()) {
-        setSelection(anchorCol_, anchorRow_, col, row);
-        return;
-    }
-    if ((col != activeCol() || row != activeRow()) && !moveActiveCell(col, row))
-        return;
-    anchorCol_ = col;
-    anchorRow_ = row;
-    dragging_ = true;
-    {
-        EventScope scope(inEvent_);
-        emit cellClicked(col, row);
-    }
-    if (activeCol() != col || activeRow() != row)
-        return;
-    const CellKind kind = model_->typeOf(col, row).kind;
-    if (kind == CellKind::Button || kind == CellKind::CheckBox)
-        pressButton(col, row);
-    else if ((kind == CellKind::Combo || kind == CellKind::DropDown) && buttonRect(col, row).contains(pos))
-        dropDown();
-}
-
-void EntryGrid::viewMouseMove(QMouseEvent* e)
-{
-    if (!dragging_ || !(e->buttons() & Qt::LeftButton) || isEditing())
-        return;
-    const QModelIndex idx = view_->indexAt(e->position().toPoint());
-    if (idx.isValid())
-        setSelection(anchorCol_, anchorRow_, idx.column() + 1, idx.row() + 1);
-}
-
-void EntryGrid::viewMouseDoubleClick(QMouseEvent* e)
-{
-    const QModelIndex idx = view_->indexAt(e->position().toPoint());
-    if (!idx.isValid() || e->button() != Qt::LeftButton)
-        return;
-    const int col = idx.column() + 1, row = idx.row() + 1;
-    if (col != activeCol() || row != activeRow())
-        return;
-    const CellKind kind = model_->typeOf(col, row).kind;
-    if (kind == CellKind::Button || kind == CellKind::CheckBox)
-        pressButton(col, row);
-    else if (!(kind == CellKind::Combo || kind == CellKind::DropDown) || !buttonRect(col, row).contains(e->position().toPoint()))
-        startEdit();
-}
-
-QString EntryGrid::tipFor(const QPoint& viewportPos) const
-{
-    if (!tipProvider_)
-        return {};
-    const QModelIndex idx = view_->indexAt(viewportPos);
-    return idx.isValid() ? tipProvider_(idx.column() + 1, idx.row() + 1) : QString();
 }
 
 // ---------------------------------------------------------------- focus

@@ -178,8 +178,27 @@ public:
     // Moves the cursor as a key or click does, raising leaveCell; false when
     // the move was cancelled. Refused while one of the grid's own handlers
     // runs (a handler moves the cursor with setActiveCell).
+    //
+    // Enter (NextColumn) and Tab go to the next cell that takes typing (shown,
+    // unlocked, not static; any shown cell of a read-only grid), Shift+Tab to
+    // the one before; the arrows go to any shown cell. When the handler of the
+    // cell left locks, hides or shows cells on the way, the cursor goes on to
+    // the cell that takes typing after the one it left, through the leave
+    // handling of the cell it rests on.
+    //
+    // A number cell takes digits, one point and a sign as its limits allow;
+    // a character no number has (holdsNonNumberText: a letter, a symbol) is
+    // kept as typed, and a key or click that would leave the cell refuses the
+    // text whole: the message "<caption>必须是数字!" (warning, messageTitle()),
+    // the cursor and the typed text stay; Esc gives the cell its old value
+    // back. The text never becomes the number its digits make. Ended any
+    // other way (the focus goes elsewhere, a command) the cell keeps its old
+    // value.
     bool moveActiveCell(int col, int row);
     void setEnterAction(EnterAction a) { enterAction_ = a; }
+    // The caption of the grid's own messages; empty: the window's title.
+    void setMessageTitle(const QString& title) { messageTitle_ = title; }
+    QString messageTitle() const;
 
     // Editing.
     bool isEditing() const;
@@ -240,6 +259,15 @@ private:
     void navigate(int key, Qt::KeyboardModifiers mods);
     bool moveNext(bool backwards);
     bool moveEnter();
+    // The next cell that takes typing after (col, row) in the order of Tab
+    // (backwards: Shift+Tab); null past the grid's first or last cell.
+    QPoint nextStop(int col, int row, bool backwards) const;
+    // A key ending the edit where the cursor cannot go on: a word in a
+    // number cell is refused, anything else kept.
+    bool endEditByKey();
+    // The word in the number cell being typed in is refused (see
+    // moveActiveCell); false when the cell holds no such text.
+    bool refuseNonNumber();
     void dropDown();
     void pressButton(int col, int row);
     void undoCell();
@@ -277,6 +305,7 @@ private:
     int dpiY() const;
     int widthPixels(int col) const;
     EnterAction enterAction_ = EnterAction::NextColumn;
+    QString messageTitle_;
     std::function<QString(int, int)> tipProvider_;
 };
 

@@ -14,6 +14,15 @@
 
 namespace qz::ui {
 
+// Counts the grid's own handlers while one runs (EntryGrid::inEvent_).
+struct EventScope {
+    explicit EventScope(int& n) : n_(n) { ++n_; }
+    ~EventScope() { --n_; }
+    EventScope(const EventScope&) = delete;
+    EventScope& operator=(const EventScope&) = delete;
+    int& n_;
+};
+
 struct GridCell {
     QString text;
     QString storedId;

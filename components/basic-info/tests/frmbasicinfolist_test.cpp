@@ -13,6 +13,7 @@
 #include "platform/office/gridexport.h"
 #include "platform/office/tests/xlsxread.h"
 #include "platform/report/gridprint.h"
+#include "platform/testkit/modalkeys.h"
 #include "platform/ui/listgrid.h"
 
 #include <QAction>
@@ -346,6 +347,31 @@ TEST_F(ItemListTest, TheEntryMethodOpensThePickerInSearchModeAndHandsTheRowBack)
     EXPECT_TRUE(checked);
     EXPECT_EQ(c.fNumber(), "");
     EXPECT_EQ(c.fName(), "");
+}
+
+// The item picker as the voucher form's item grid opens it, by keyboard
+// alone: the focus in the item grid on its first row, the arrows, Enter, Esc.
+TEST_F(ItemListTest, ThePickerChoosesWithArrowsAndEnter)
+{
+    const struct {
+        std::vector<int> keys;
+        const char* chosen;
+    } cases[] = {
+        {{Qt::Key_Return}, "0007"},
+        {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, "02"},
+        {{Qt::Key_Down, Qt::Key_Escape}, ""},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.chosen);
+        basicinfo::clsBasicInfo c;
+        c.init("资料标题", "1", "/opt/qz");
+        const qz::testing::ModalKeys m = qz::testing::typeIntoModal(
+            [&] { c.mainInterface(kClass, "fNumber", "", cs, 1, callerkeys::kBasicInfoItems, {}, {}); }, k.keys,
+            qz::testing::listGridOf<frmBasicInfoList>);
+        EXPECT_TRUE(m.focusInList);
+        EXPECT_TRUE(m.closedByKeys);
+        EXPECT_EQ(c.fNumber(), k.chosen);
+    }
 }
 
 TEST_F(ItemListTest, ItemCommandsActOnTheLowestSelectedRow)

@@ -11,6 +11,7 @@
 #include "common/callerkeys.h"
 #include "database/testing/fixture.h"
 #include "platform/db/dberror.h"
+#include "platform/testkit/modalkeys.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/numberbox.h"
@@ -569,6 +570,35 @@ TEST_F(JCZLTest, TheEntryClassOpensTheRealWindows)
     EXPECT_EQ(c.mainInterface(cs, callerkeys::kBasicInfoData), 0);
     EXPECT_TRUE(maximised);
     EXPECT_EQ(tree, QStringList({"基础资料|D0", "颜色(101)|D101"}));
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.texts().join('|').toStdString();
+}
+
+// The basic-data picker by keyboard alone: the focus in the grid on its
+// first entry, the arrows, Enter, Esc.
+TEST_F(JCZLTest, ThePickerChoosesWithArrowsAndEnter)
+{
+    addType(101, "颜色");
+    addEntry(101, "A", "红");
+    addEntry(101, "B", "蓝");
+    const struct {
+        std::vector<int> keys;
+        const char* chosen;
+    } cases[] = {
+        {{Qt::Key_Return}, "A"},
+        {{Qt::Key_Down, Qt::Key_Return}, "B"},
+        {{Qt::Key_Escape}, ""},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.chosen);
+        basicinfo::clsJCZL c;
+        c.init("资料标题", "1", "/opt/qz");
+        const qz::testing::ModalKeys m = qz::testing::typeIntoModal(
+            [&] { c.mainSingleInterface(1, 101, cs, callerkeys::kBasicInfoDataPick); }, k.keys,
+            qz::testing::listGridOf<frmJCZLList>);
+        EXPECT_TRUE(m.focusInList);
+        EXPECT_TRUE(m.closedByKeys);
+        EXPECT_EQ(c.fNumber(), k.chosen);
+    }
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.texts().join('|').toStdString();
 }
 

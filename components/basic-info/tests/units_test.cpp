@@ -1,6 +1,8 @@
 // Units of measure: the unit list with its group and unit commands, the
 // group dialog and the unit card, on a fresh account set, answering their
 // message boxes and dialogs through the test hooks.
+#include "common/callerkeys.h"
+#include "components/basic-info/entryclasses.h"
 #include "components/basic-info/frmunit.h"
 #include "components/basic-info/frmunitlist.h"
 #include "components/basic-info/frmunitparent.h"
@@ -8,6 +10,7 @@
 #include "components/basic-info/units.h"
 #include "database/testing/fixture.h"
 #include "platform/office/gridexport.h"
+#include "platform/testkit/modalkeys.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/numberbox.h"
@@ -174,6 +177,36 @@ TEST_F(UnitTest, PickHandsBackTheLastSelectedRowAndExitHandsBackNothing)
     EXPECT_EQ(w.result(), QDialog::Rejected);
     EXPECT_TRUE(state().frmItem.txtReturnNumber.isEmpty());
     EXPECT_TRUE(state().frmItem.txtReturnItemId.isEmpty());
+}
+
+// The unit picker as the voucher form opens it, by keyboard alone: the
+// focus in the unit grid on its first row, the arrows, Enter, Esc.
+TEST_F(UnitTest, ThePickerChoosesWithArrowsAndEnter)
+{
+    const qint32 g = group("重量");
+    unit(g, "g");
+    unit(g, "kg");
+    const struct {
+        std::vector<int> keys;
+        const char* chosen;
+    } cases[] = {
+        {{Qt::Key_Return}, "g"},
+        {{Qt::Key_Down, Qt::Key_Return}, "kg"},
+        {{Qt::Key_Down, Qt::Key_Up, Qt::Key_Enter}, "g"},
+        {{Qt::Key_Down, Qt::Key_Escape}, ""},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.chosen);
+        basicinfo::clsUnit c;
+        c.init("资料标题", "1", "/opt/qz");
+        c.setDBConnection(cs);
+        const qz::testing::ModalKeys m = qz::testing::typeIntoModal(
+            [&] { c.mainInterface(1, g, callerkeys::kBasicInfoUnits); }, k.keys, qz::testing::listGridOf<frmUnitList>);
+        EXPECT_TRUE(m.focusInList);
+        EXPECT_TRUE(m.closedByKeys);
+        EXPECT_EQ(c.fNumber(), k.chosen);
+    }
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.texts().join('|').toStdString();
 }
 
 TEST_F(UnitTest, AUnitInUseIsNotDeleted)

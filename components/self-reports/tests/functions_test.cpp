@@ -14,6 +14,7 @@
 #include "components/self-reports/frmeditor.h"
 #include "components/self-reports/frmfunction.h"
 #include "components/self-reports/functiontexts.h"
+#include "platform/testkit/modalkeys.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
@@ -334,6 +335,46 @@ TEST_F(FunctionsTest, PickersFillTheAcctFields)
     EXPECT_EQ(d.txt[0]->text(), "1122");
     EXPECT_EQ(log.calls, QStringList({"account.init cs|" + QString::fromUtf8(selfreports::testing::kTitle) + "|1",
                                       QStringLiteral("kmFun %1|%2||1").arg(callerkeys::kVoucher1, callerkeys::kVoucher2)}));
+}
+
+// The two choosers by keyboard alone: the focus in the list on its first
+// row, the arrows, Enter, Esc.
+TEST_F(FunctionsTest, ChoosersPickWithArrowsAndEnter)
+{
+    const QString second = one("SELECT fKey FROM tblSelfReportFieldKey ORDER BY noid LIMIT 1 OFFSET 1");
+    const QString first = one("SELECT fKey FROM tblSelfReportFieldKey ORDER BY noid LIMIT 1");
+    const QString firstCurrency = frmCurrency().vsf1->text(1, 1);
+    ASSERT_FALSE(firstCurrency.isEmpty());
+    const struct {
+        bool currencies;
+        std::vector<int> keys;
+        QString chosen;
+    } cases[] = {
+        {false, {Qt::Key_Down, Qt::Key_Return}, second},
+        {false, {Qt::Key_Enter}, first},
+        {false, {Qt::Key_Escape}, ""},
+        {true, {Qt::Key_Return}, firstCurrency},
+        {true, {Qt::Key_Down, Qt::Key_Escape}, ""},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.chosen.toStdString());
+        QString chosen;
+        const qz::testing::ModalKeys m = qz::testing::typeIntoModal(
+            [&] {
+                std::unique_ptr<frmChooser> c;
+                if (k.currencies)
+                    c = std::make_unique<frmCurrency>();
+                else
+                    c = std::make_unique<frmFilelList>();
+                if (c->exec() == QDialog::Accepted)
+                    chosen = c->code();
+            },
+            k.keys,
+            qz::testing::listGridOf<frmChooser>);
+        EXPECT_TRUE(m.focusInList);
+        EXPECT_TRUE(m.closedByKeys);
+        EXPECT_EQ(chosen, k.chosen);
+    }
 }
 
 TEST_F(FunctionsTest, WizardPicksAccountsClassesAndItems)

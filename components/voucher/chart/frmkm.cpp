@@ -4,6 +4,7 @@
 #include "components/voucher/chart/frmkmnew.h"
 #include "components/voucher/mdlmain.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/listfocus.h"
 #include "platform/ui/messagebox.h"
 
 #include <QApplication>
@@ -87,6 +88,7 @@ FrmKM::FrmKM(QWidget* parent) : QDialog(parent)
 
     state().refreshKMDialog = [this] { getListInfo(); };
     getListInfo();
+    ui::onFirstShow(*this, [this] { ui::focusList(*tv1[SSTab1->currentIndex()]); });
 }
 
 FrmKM::~FrmKM()
@@ -105,14 +107,21 @@ void FrmKM::done(int r)
 
 bool FrmKM::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            for (int k = 0; k < kTrees; ++k)
-                if (o == tv1[k]) {
-                    pick(k);
-                    return true;
-                }
+    for (int k = 0; k < kTrees; ++k) {
+        if (o != tv1[k])
+            continue;
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                pick(k);
+                return true;
+            }
+        } else if (e->type() == QEvent::FocusIn) {
+            setCurrentTree(k);
+            if (!tv1[k]->currentItem() && tv1[k]->topLevelItemCount() > 0)
+                tv1[k]->setCurrentItem(tv1[k]->topLevelItem(0));
+        }
+        break;
     }
     return QDialog::eventFilter(o, e);
 }

@@ -5,6 +5,9 @@
 // closes the dialog; in the maintenance role (any other gParamCall) a pick
 // opens the account card on the account. In both roles it offers new,
 // modify, delete, find and copy. Closing it turns gKMFormType 3 back to 1.
+// It opens ready for keys: the focus in the front tab's tree, on its
+// selected account (the search text's, or the first of class 1) or else its
+// first; Enter picks, Esc closes.
 //
 // The picker protocol of an opener: empty the results, set gParamCall,
 // gParamValue and gKMFormType 2, show the dialog modally, read the results
@@ -65,6 +68,8 @@ public:
 
 protected:
     void done(int r) override;
+    // Enter in a tree picks; a tree that takes the focus (Tab, a tab switched
+    // by Ctrl+Tab) becomes the current tree, as a click in it does.
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:

@@ -222,9 +222,7 @@ void FrmVoucher::buildWindow()
     stb1 = new QStatusBar(this);
     statusPanel_ = new QLabel(stb1);
     stb1->addWidget(statusPanel_, 1);
-    // The key into the items of a line, for work by keyboard alone.
-    itemsHint_ = new QLabel(kEnterItemsHint, stb1);
-    stb1->addPermanentWidget(itemsHint_);
+    showEnterItemsHint(*stb1);
     top->addWidget(stb1);
 
     buildMenus();

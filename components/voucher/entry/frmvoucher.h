@@ -167,7 +167,6 @@ private:
     QMap<QString, QAction*> buttons_;
     QVector<QAction*> toolbar_; // the 27 positions
     QLabel* statusPanel_ = nullptr;
-    QLabel* itemsHint_ = nullptr; // names the key into a line's items
     VoucherListLink* list_ = nullptr;
     int standardWord_ = -1; // row of the default word in pc0
     bool unloaded_ = false;

@@ -9,7 +9,9 @@
 #include "platform/ui/messagebox.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <algorithm>
 
 namespace qz::voucher {
@@ -24,6 +26,11 @@ constexpr int kSubHeaderHeight = 336; // 16.8
 const QString kShownMark = QStringLiteral("items");
 
 } // namespace
+
+void showEnterItemsHint(QStatusBar& bar)
+{
+    bar.addPermanentWidget(new QLabel(kEnterItemsHint, &bar));
+}
 
 ItemSubGrid::ItemSubGrid(ui::EntryGrid& lines, ui::EntryGrid& items, QComboBox* settleMethod, QLineEdit* settleNo,
                          int rows, QObject* parent)
@@ -308,6 +315,32 @@ bool ItemSubGrid::enter()
     items_.setFocus();
     gotFocus(); // the code of the item cell, also when the focus was there already
     return true;
+}
+
+bool ItemSubGrid::enterFromLine(const LineLeave& leave)
+{
+    const int col = lines_.activeCol(), row = lines_.activeRow();
+    if (col < 0 || row < 1)
+        return false;
+    lines_.commitEdit();
+    if (!lines_.isReadOnly()) {
+        bool cancel = false;
+        leave(col, row, kColExp, row, cancel);
+        if (cancel)
+            return false;
+    }
+    return enter();
+}
+
+void ItemSubGrid::takeEnterKey(LineLeave leave)
+{
+    connect(&lines_, &ui::EntryGrid::keyDown, this,
+            [this, leave = std::move(leave)](int& key, Qt::KeyboardModifiers mods) {
+                if (key == kEnterItemsKey && (mods & ~Qt::KeypadModifier) == kEnterItemsModifier) {
+                    enterFromLine(leave);
+                    key = 0;
+                }
+            });
 }
 
 bool ItemSubGrid::returnToLine()

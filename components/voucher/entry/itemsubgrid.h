@@ -14,9 +14,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
+class QStatusBar;
 
 namespace qz::ui {
 class EntryGrid;
@@ -36,6 +38,10 @@ inline constexpr Qt::KeyboardModifier kEnterItemsModifier = Qt::ControlModifier;
 inline const QString kEnterItemsHint = QStringLiteral("Ctrl+I：录入本行核算项目");
 inline const QString kItemKeysTip =
     QStringLiteral("Ctrl+I 从分录转入核算项目；Enter 或 Tab 确认代码并转到下一项目，最后一项后回到分录；F7 选择项目");
+
+// Names the key into a line's items at the right of a window's status bar,
+// for work by keyboard alone.
+void showEnterItemsHint(QStatusBar& bar);
 
 class ItemSubGrid : public QObject {
     Q_OBJECT
@@ -97,6 +103,16 @@ public:
     // where it was; false when the code was refused (the cursor stays).
     bool enter();
     bool returnToLine();
+
+    // The leave handling of the entry grid of lines (its leaveCell event).
+    using LineLeave = std::function<void(int col, int row, int newCol, int newRow, bool& cancel)>;
+    // Ctrl+I in the entry grid: the cell being typed in is finished as when
+    // the cursor moves along the line (`leave` towards column 1 of the same
+    // row: a typed code is resolved; nothing on a read-only grid), then
+    // enter(). False when the cell was refused or the line has no class.
+    bool enterFromLine(const LineLeave& leave);
+    // From now on Ctrl+I in the entry grid runs enterFromLine with `leave`.
+    void takeEnterKey(LineLeave leave);
     // The rows naming a class, from row 1.
     int classRowCount() const;
 

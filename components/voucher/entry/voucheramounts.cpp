@@ -1,6 +1,7 @@
 #include "components/voucher/entry/voucheramounts.h"
 
 #include "components/voucher/entry/vouchercolumns.h"
+#include "platform/ui/entrycells.h"
 
 #include <cstdint>
 #include <limits>
@@ -64,11 +65,11 @@ bool isSet(const QString& flag, const char* none)
 
 class Derivation {
 public:
-    explicit Derivation(const LineAmounts& line) : l_(line) {}
+    Derivation(const LineAmounts& line, LineRules rules) : l_(line), template_(rules == LineRules::Template) {}
 
     QVector<AmountWrite> run(int col)
     {
-        const bool quantityLine = isSet(l_.unitGroup, "0");
+        quantityLine = isSet(l_.unitGroup, "0");
         const bool foreign = isSet(l_.currencyId, "1");
         if (quantityLine && foreign)
             foreignQuantity(col);
@@ -117,7 +118,7 @@ private:
         if (!(r.filled && a.filled && !r.value.isZero()))
             return;
         put(target(false), times(a.value, r.value));
-        if (l_.price.filled)
+        if (l_.price.filled && (quantityLine || !template_))
             put(kColQty, overToEven(a.value, l_.price.value));
     }
 
@@ -157,14 +158,20 @@ private:
         case kColQty:
             if (l_.price.filled && l_.qty.filled) {
                 const Result amount = times(l_.qty.value, l_.price.value);
-                put(target(true), amount);
+                put(target(!template_), amount);
                 put(kColAmountFor, amount);
             }
             break;
         case kColDebit:
         case kColCredit: {
             const AmountCell& base = col == kColDebit ? l_.debit : l_.credit;
-            if (base.filled && !base.value.isZero()) {
+            if (template_) {
+                if (base.filled) {
+                    put(kColAmountFor, base.value);
+                    if (l_.price.filled)
+                        put(kColQty, over(base.value, l_.price.value));
+                }
+            } else if (base.filled && !base.value.isZero()) {
                 out_.push_back({kColAmountFor, base.text});
                 if (l_.qty.filled && l_.qty.text.trimmed() != QLatin1String("0"))
                     put(kColPrice, over(base.value, l_.qty.value));
@@ -201,6 +208,8 @@ private:
     }
 
     const LineAmounts& l_;
+    const bool template_;
+    bool quantityLine = false;
     QVector<AmountWrite> out_;
 };
 
@@ -217,9 +226,19 @@ AmountCell AmountCell::of(const QString& text)
     return c;
 }
 
-QVector<AmountWrite> deriveAmounts(int col, const LineAmounts& line)
+AmountCell AmountCell::typed(const QString& text)
 {
-    return Derivation(line).run(col);
+    AmountCell c;
+    c.text = text;
+    c.filled = !text.isEmpty() && !ui::holdsNonNumberText(text);
+    if (const auto v = Decimal::parse(text.trimmed()); v && c.filled)
+        c.value = *v;
+    return c;
+}
+
+QVector<AmountWrite> deriveAmounts(int col, const LineAmounts& line, LineRules rules)
+{
+    return Derivation(line, rules).run(col);
 }
 
 } // namespace qz::voucher

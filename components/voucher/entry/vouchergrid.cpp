@@ -13,6 +13,7 @@
 #include <QResizeEvent>
 #include <QTableView>
 #include <algorithm>
+#include <exception>
 
 namespace qz::voucher {
 
@@ -29,18 +30,91 @@ const Decimal kMaxAmount = Decimal::fromUnits(99999999990000LL);
 // The totals hold sums of many lines.
 const Decimal kMaxTotal = Decimal::fromUnits(9000000000000000000LL);
 
-bool isAmountColumn(int col)
-{
-    return col == kColDebit || col == kColCredit;
-}
-
 bool isZeroText(const QString& text)
 {
     const auto v = Decimal::parse(text.trimmed());
     return !v || v->isZero();
 }
 
+void showError(ui::EntryGrid& grid, const std::exception& e)
+{
+    ui::critical(&grid, state().gTitle, QString::fromUtf8(e.what()));
+}
+
 } // namespace
+
+bool isAmountColumn(int col)
+{
+    return col == kColDebit || col == kColCredit;
+}
+
+bool otherAmountBlocks(const ui::EntryGrid& grid, int col, int row)
+{
+    return isAmountColumn(col) && !isZeroText(grid.text(col == kColDebit ? kColCredit : kColDebit, row));
+}
+
+void openColumnPicker(ui::EntryGrid& grid, VoucherLineResolver& lines)
+{
+    const int col = grid.activeCol();
+    try {
+        switch (col) {
+        case kColExp: lines.getExpInfo(col); break;
+        case kColAccount: lines.getAccountInfo(col); break;
+        case kColCurrency: lines.getCurrencyInfo(col); break;
+        case kColUnit: lines.getMeasureUnitInfo(grid.activeRow()); break;
+        default: break;
+        }
+    } catch (const std::exception& e) {
+        showError(grid, e);
+    }
+}
+
+void lineKeyDown(ui::EntryGrid& grid, VoucherLineResolver& lines, int& key)
+{
+    if (key == Qt::Key_Backspace) {
+        if (otherAmountBlocks(grid, grid.activeCol(), grid.activeRow()))
+            key = 0;
+    } else if (key == Qt::Key_F7) {
+        openColumnPicker(grid, lines);
+    }
+}
+
+void openDropDownPicker(ui::EntryGrid& grid, VoucherLineResolver& lines, int col)
+{
+    try {
+        if (col == kColExp)
+            lines.getExpInfo(col);
+        else if (col == kColAccount)
+            lines.getAccountInfo(col);
+    } catch (const std::exception& e) {
+        showError(grid, e);
+    }
+}
+
+void swapLineAmounts(ui::EntryGrid& grid, int col, int row)
+{
+    const QString debit = grid.text(kColDebit, row);
+    grid.setText(kColDebit, row, grid.text(kColCredit, row));
+    grid.setText(kColCredit, row, debit);
+    grid.setActiveCell(col == kColDebit ? kColCredit : kColDebit, row);
+}
+
+void setLineAmounts(ui::EntryGrid& grid, int col, int row, LineRules rules)
+{
+    const auto cell = rules == LineRules::Template ? &AmountCell::typed : &AmountCell::of;
+    LineAmounts line;
+    line.unitGroup = grid.text(kColUnitGroup, row);
+    line.currencyId = grid.storedId(kColCurrency, row);
+    line.side = grid.text(kColDC, row);
+    line.rate = cell(grid.text(kColRate, row));
+    line.amountFor = cell(grid.text(kColAmountFor, row));
+    line.price = cell(grid.text(kColPrice, row));
+    line.qty = cell(grid.text(kColQty, row));
+    line.debit = cell(grid.text(kColDebit, row));
+    line.credit = cell(grid.text(kColCredit, row));
+    for (const AmountWrite& w : deriveAmounts(col, line, rules))
+        grid.setText(w.col, row, w.text);
+}
 
 void markAmountSign(ui::EntryGrid& grid, int col, int row, bool negative)
 {
@@ -67,6 +141,7 @@ void designEntryGrid(ui::EntryGrid& grid)
     grid.setHeaderRowHeight(kVoucherHeaderHeight);
     grid.setDefaultRowHeight(kVoucherRowHeight);
     grid.setLockColor(kLockedBack);
+    grid.setMessageTitle(state().gTitle);
 
     struct Design {
         int col;
@@ -192,11 +267,6 @@ Decimal VoucherGrid::signedAmount(int col, int row) const
     return grid_.storedCode(col, row) == kNegative ? -v : v;
 }
 
-void VoucherGrid::showError(const std::exception& e)
-{
-    ui::critical(&grid_, state().gTitle, QString::fromUtf8(e.what()));
-}
-
 // ---------------------------------------------------------------- typing
 
 void VoucherGrid::editChange(int col, int row)
@@ -229,18 +299,7 @@ void VoucherGrid::refreshTotals()
 
 void VoucherGrid::setDataRelation(int col, int row)
 {
-    LineAmounts line;
-    line.unitGroup = grid_.text(kColUnitGroup, row);
-    line.currencyId = grid_.storedId(kColCurrency, row);
-    line.side = grid_.text(kColDC, row);
-    line.rate = AmountCell::of(grid_.text(kColRate, row));
-    line.amountFor = AmountCell::of(grid_.text(kColAmountFor, row));
-    line.price = AmountCell::of(grid_.text(kColPrice, row));
-    line.qty = AmountCell::of(grid_.text(kColQty, row));
-    line.debit = AmountCell::of(grid_.text(kColDebit, row));
-    line.credit = AmountCell::of(grid_.text(kColCredit, row));
-    for (const AmountWrite& w : deriveAmounts(col, line))
-        grid_.setText(w.col, row, w.text);
+    setLineAmounts(grid_, col, row, LineRules::Voucher);
 }
 
 void VoucherGrid::setSumCell(int col)
@@ -279,32 +338,12 @@ void VoucherGrid::setSumCell(int col)
 
 void VoucherGrid::comboDropDown(int col, int)
 {
-    try {
-        if (col == kColExp)
-            lines_.getExpInfo(col);
-        else if (col == kColAccount)
-            lines_.getAccountInfo(col);
-    } catch (const std::exception& e) {
-        showError(e);
-    }
+    openDropDownPicker(grid_, lines_, col);
 }
 
 void VoucherGrid::keyDown(int& key, Qt::KeyboardModifiers)
 {
-    if (key != Qt::Key_F7)
-        return;
-    const int col = grid_.activeCol();
-    try {
-        switch (col) {
-        case kColExp: lines_.getExpInfo(col); break;
-        case kColAccount: lines_.getAccountInfo(col); break;
-        case kColCurrency: lines_.getCurrencyInfo(col); break;
-        case kColUnit: lines_.getMeasureUnitInfo(grid_.activeRow()); break;
-        default: break;
-        }
-    } catch (const std::exception& e) {
-        showError(e);
-    }
+    lineKeyDown(grid_, lines_, key);
 }
 
 void VoucherGrid::keyPress(int& ch)
@@ -321,8 +360,7 @@ void VoucherGrid::keyPress(int& ch)
         return;
     }
     // One amount per line: nothing is typed beside the other amount.
-    const int other = col == kColDebit ? kColCredit : kColDebit;
-    if (!isZeroText(grid_.text(other, row)))
+    if (otherAmountBlocks(grid_, col, row))
         ch = 0;
 }
 
@@ -330,10 +368,7 @@ void VoucherGrid::keyPress(int& ch)
 // cells), the cursor goes to the other amount and both totals follow.
 void VoucherGrid::swapAmounts(int col, int row)
 {
-    const QString debit = grid_.text(kColDebit, row);
-    grid_.setText(kColDebit, row, grid_.text(kColCredit, row));
-    grid_.setText(kColCredit, row, debit);
-    grid_.setActiveCell(col == kColDebit ? kColCredit : kColDebit, row);
+    swapLineAmounts(grid_, col, row);
     setSumCell(kColDebit);
     setSumCell(kColCredit);
 }

@@ -19,13 +19,13 @@
 // Row heights: the form's design gives them in the spreadsheet's row units,
 // which are points here (1 unit = 20 twips): rows 33 (660 twips), the header
 // row 35 (700 twips), a row added while typing 32.9 (658 twips).
+#include "components/voucher/entry/voucheramounts.h"
 #include "components/voucher/entry/vouchercolumns.h"
 #include "components/voucher/entry/vouchergridlinks.h"
 #include "platform/decimal/decimal.h"
 
 #include <QObject>
 #include <QString>
-#include <exception>
 
 namespace qz::ui {
 class EntryGrid;
@@ -54,9 +54,37 @@ void markAmountSign(ui::EntryGrid& grid, int col, int row, bool negative);
 // The design every entry grid of voucher lines shares (the voucher form's,
 // the template editor's): 22 columns after the row header and 10 rows with
 // the heights above, the captions and widths of columns 1 to 10, the lookup
-// kinds of the code columns (8 account, 10 currency, 7 unit) and the colour
-// of locked cells. Cell kinds and hidden columns are each grid's own.
+// kinds of the code columns (8 account, 10 currency, 7 unit), the colour
+// of locked cells and the library's title on the grid's own messages. Cell
+// kinds and hidden columns are each grid's own.
 void designEntryGrid(ui::EntryGrid& grid);
+
+// ---- what every entry grid of voucher lines does alike (the voucher form's,
+// the template editor's and, where it has the columns, the transfer
+// editor's) ----
+
+// The debit (9) or credit (10) column.
+bool isAmountColumn(int col);
+// One amount per line: typing into the debit or credit of `row` is blocked
+// while the other one holds a non-zero amount.
+bool otherAmountBlocks(const ui::EntryGrid& grid, int col, int row);
+// The keys of the grid before the grid takes them: F7 opens the picker of
+// the active column (1 explanation, 2 account, 3 currency, 6 unit) through
+// the resolver, on a locked cell too; Backspace in the debit or credit is
+// dropped (key = 0) while the other amount blocks it. An error of a picker
+// shows its description (critical).
+void lineKeyDown(ui::EntryGrid& grid, VoucherLineResolver& lines, int& key);
+// F7 alone: the picker of the active column, as above.
+void openColumnPicker(ui::EntryGrid& grid, VoucherLineResolver& lines);
+// The drop-down button of the explanation (1) or account (2) cell opens its
+// picker; other columns nothing.
+void openDropDownPicker(ui::EntryGrid& grid, VoucherLineResolver& lines, int col);
+// Space in the debit or credit of `row`: the two texts change places and
+// the cursor goes to the other amount.
+void swapLineAmounts(ui::EntryGrid& grid, int col, int row);
+// Derives the other amounts of line `row` from the cell (col, row) just
+// changed (deriveAmounts by `rules`) and writes them into the line.
+void setLineAmounts(ui::EntryGrid& grid, int col, int row, LineRules rules);
 
 // Fills the voucher list again from its filter window's settings and puts
 // back the current and top rows it noted, where the refilled list still has
@@ -136,7 +164,8 @@ public:
     void editChange(int col, int row);
     // The drop-down button of the explanation or account cell.
     void comboDropDown(int col, int row);
-    // F7 opens the picker of the active column.
+    // F7 opens the picker of the active column; Backspace beside the other
+    // amount is dropped (lineKeyDown).
     void keyDown(int& key, Qt::KeyboardModifiers shift);
     // The amount columns' keys: one amount per line, space swaps the two
     // amounts, "-" flips the sign. ch = 0 drops the key.
@@ -175,7 +204,6 @@ private:
     void setUp();
     void swapAmounts(int col, int row);
     void flipSign(int col, int row, int& ch);
-    void showError(const std::exception& e);
 
     ui::EntryGrid& grid_;
     ui::TotalsStrip& totals_;

@@ -83,28 +83,19 @@ VoucherLines::VoucherLines(ui::EntryGrid& lines, ui::TotalsStrip& totals, ui::En
     // follows price times quantity until a value is written into it.
     connect(&lines_, &ui::EntryGrid::editChange, this,
             [this](int col, int row) { followPriceTimesQuantity(lines_, col, row); });
-    connect(&lines_, &ui::EntryGrid::keyDown, this, [this](int& key, Qt::KeyboardModifiers mods) {
-        if (key == kEnterItemsKey && (mods & ~Qt::KeypadModifier) == kEnterItemsModifier) {
-            enterItems();
-            key = 0;
-        }
-    });
+    sub_->takeEnterKey(leaveHandler());
+}
+
+ItemSubGrid::LineLeave VoucherLines::leaveHandler()
+{
+    return [this](int col, int row, int newCol, int newRow, bool& cancel) {
+        grid_->leaveCell(col, row, newCol, newRow, cancel);
+    };
 }
 
 bool VoucherLines::enterItems()
 {
-    ui::EntryGrid& g = lines_;
-    const int col = g.activeCol(), row = g.activeRow();
-    if (col < 0 || row < 1)
-        return false;
-    g.commitEdit();
-    if (!g.isReadOnly()) {
-        bool cancel = false;
-        grid_->leaveCell(col, row, kColExp, row, cancel);
-        if (cancel)
-            return false;
-    }
-    return sub_->enter();
+    return sub_->enterFromLine(leaveHandler());
 }
 
 VoucherLines::~VoucherLines() = default;

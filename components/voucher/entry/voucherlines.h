@@ -81,8 +81,8 @@ public:
 
     // Ctrl+I in the entry grid: the cell being typed in is finished as when
     // the cursor moves along the line (a typed code resolved), then the
-    // cursor goes into the items of the line (ItemSubGrid::enter). False
-    // when the cell was refused or the line has no item class.
+    // cursor goes into the items of the line (ItemSubGrid::enterFromLine).
+    // False when the cell was refused or the line has no item class.
     bool enterItems();
 
     // Moves the sub-grid and the settlement boxes from line rowLeft to line
@@ -99,6 +99,7 @@ public:
 
 private:
     void fillAccount(const AccountLookup& a, int row, int newCol);
+    ItemSubGrid::LineLeave leaveHandler();
     void showQuantityColumns();
     bool refuse(const QString& text, int col, int row);
     bool runSave(VoucherDraft& draft, QWidget* parent, SaveAnswer* answer, bool newVoucher);

@@ -5,6 +5,7 @@
 #include "components/voucher/masters/frmexpnew.h"
 #include "components/voucher/mdlmain.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/listfocus.h"
 #include "platform/ui/messagebox.h"
 
 #include <QHBoxLayout>
@@ -64,6 +65,8 @@ FrmExp::FrmExp(QWidget* parent) : QDialog(parent)
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(tv, &QTreeWidget::itemDoubleClicked, this, [this] { onDoubleClick(); });
+    ui::onEnterKey(*tv, [this] { onDoubleClick(); });
+    ui::onFirstShow(*this, [this] { ui::focusList(*tv); });
     getListInfo();
 }
 

@@ -3,7 +3,9 @@
 // the groups (keys "D" + id) with their explanations below them (keys "A" +
 // id, text code + "--" + text). New group, new (G01), change (G02) and
 // delete (G03). While gParamCall is not 0 a double-click on an explanation
-// picks it: its text goes to gReturnNumber and the window closes.
+// picks it: its text goes to gReturnNumber and the window closes. Enter in
+// the tree does what a double-click does; the window opens with the focus
+// in the tree, on its first node.
 #include "components/voucher/masters/masterdata.h"
 
 #include <QDialog>

@@ -3,6 +3,7 @@
 #include "components/basic-info/frmprint.h"
 #include "components/voucher/mdlmain.h"
 #include "platform/office/gridexport.h"
+#include "platform/ui/listfocus.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 
@@ -87,6 +88,7 @@ MasterListWindow::MasterListWindow(const QString& caption, const QString& title,
     connect(vsf1, &ui::ListGrid::doubleClicked, this, activate);
     connect(vsf1, &ui::ListGrid::enterPressed, this, activate);
     connect(vsf1, &ui::ListGrid::contextMenuRequested, this, [this](const QPoint& at, int) { MenuEdit->popup(at); });
+    ui::onFirstShow(*this, [this] { ui::focusList(*vsf1); });
     resize(1000, 640);
 }
 

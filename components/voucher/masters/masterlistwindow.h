@@ -5,7 +5,10 @@
 // the hidden id, the menu "文件(&F)" with "退出" and the list's own menu, which
 // also opens at the pointer on a right click in the grid. The window runs the
 // guards its commands share, exports the grid and lays it out for the
-// preview and the printer with the page line "第 n 页  共 m 页".
+// preview and the printer with the page line "第 n 页  共 m 页". It opens
+// with the focus in the grid, on its current row (the first data row after
+// the load), where the arrows move, Enter acts as a double-click and Esc
+// closes the window.
 #include "components/voucher/masters/masterdata.h"
 #include "components/voucher/masters/masterrows.h"
 #include "platform/report/gridprint.h"

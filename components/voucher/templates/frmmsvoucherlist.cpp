@@ -5,6 +5,7 @@
 #include "components/voucher/templates/frmmodulevouchertype.h"
 #include "components/voucher/templates/frmmsvoucher.h"
 #include "components/voucher/templates/msvoucherlist.h"
+#include "platform/ui/listfocus.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 
@@ -36,6 +37,11 @@ FrmMSVoucherList::FrmMSVoucherList(QWidget* parent) : QDialog(parent)
     connect(cmdXPOK, &QPushButton::clicked, this, &FrmMSVoucherList::cmdXPOK_Click);
     connect(cmdXPClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdType, &QPushButton::clicked, this, &FrmMSVoucherList::cmdType_Click);
+    connect(vsf1, &ui::ListGrid::enterPressed, this, [this](int) {
+        if (picker_)
+            cmdXPOK_Click();
+    });
+    ui::onFirstShow(*this, [this] { ui::focusList(*vsf1); });
 
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {cmdXPOK, cmdXPClose, cmd[0], cmd[1], cmd[2], cmdType})

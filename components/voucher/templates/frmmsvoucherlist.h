@@ -5,7 +5,9 @@
 // alike: the finance client's maintenance (gParamCall 0), where new and
 // modify open the template editor, and voucher entry's template import
 // (gParamCall 1), where "确定(&Q)" hands the selected template back in
-// gInterId and closes the list. The grid itself starts no command.
+// gInterId and closes the list. The grid itself starts no command, except
+// that in picking Enter in it is "确定(&Q)"; the list opens with the focus
+// in the grid, on its first template.
 //
 // New, modify and delete ask their right (F01, F02, F03) at the click; a
 // refusal does nothing and says nothing. The editor reloads the list when it

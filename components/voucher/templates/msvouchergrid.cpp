@@ -8,7 +8,6 @@
 #include "components/voucher/entry/voucherpickers.h"
 #include "components/voucher/masters/masterdata.h"
 #include "components/voucher/mdlmain.h"
-#include "components/voucher/templates/msvoucheramounts.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/messagebox.h"
 
@@ -25,11 +24,6 @@ const QColor kHeaderBack(174, 198, 230);
 // Typing limits of the number cells: 99,999,999.99.
 const Decimal kMaxAmount = Decimal::fromUnits(99999999990000LL);
 
-bool isAmountColumn(int col)
-{
-    return col == kColDebit || col == kColCredit;
-}
-
 // A flag column that holds something other than empty or `none`.
 bool isSet(const QString& text, const char* none)
 {
@@ -45,6 +39,10 @@ MSVoucherGrid::MSVoucherGrid(MSVoucherForm& form, QObject* parent)
     setUp();
     sub_ = new ItemSubGrid(grid_, form_.fps3, &form_.settleMethod, &form_.settleNo, kSubGridRows, this);
     sub_->shareRejectedText(&form_.rejected);
+    // Ctrl+I goes into the items of the line, as in the voucher form.
+    sub_->takeEnterKey([this](int col, int row, int newCol, int newRow, bool& cancel) {
+        leaveCell(col, row, newCol, newRow, cancel);
+    });
     connect(&grid_, &ui::EntryGrid::keyDown, this, &MSVoucherGrid::keyDown);
     connect(&grid_, &ui::EntryGrid::comboDropDown, this, &MSVoucherGrid::comboDropDown);
     connect(&grid_, &ui::EntryGrid::keyPress, this, &MSVoucherGrid::keyPress);
@@ -78,11 +76,6 @@ void MSVoucherGrid::setUp()
         grid_.setColumnHidden(c, c > kColCredit);
 }
 
-void MSVoucherGrid::showError(const std::exception& e)
-{
-    ui::critical(&grid_, state().gTitle, QString::fromUtf8(e.what()));
-}
-
 // ---------------------------------------------------------------- pickers
 
 void MSVoucherGrid::getExpInfo(int col)
@@ -109,44 +102,16 @@ void MSVoucherGrid::getMeasureUnitInfo(int row)
 
 void MSVoucherGrid::comboDropDown(int col, int)
 {
-    if (col != kColAccount)
-        return;
-    try {
-        getAccountInfo(col);
-    } catch (const std::exception& e) {
-        showError(e);
-    }
+    // The explanation is a plain text cell here: only the account drops down.
+    if (col == kColAccount)
+        openDropDownPicker(grid_, *this, col);
 }
 
 // ---------------------------------------------------------------- keys
 
-bool MSVoucherGrid::otherSideBlocks(int col, int row) const
-{
-    const TemplateCell other = TemplateCell::of(grid_.text(col == kColDebit ? kColCredit : kColDebit, row));
-    return other.present && !other.value.isZero();
-}
-
 void MSVoucherGrid::keyDown(int& key, Qt::KeyboardModifiers)
 {
-    const int col = grid_.activeCol();
-    if (key == Qt::Key_Backspace) {
-        if (isAmountColumn(col) && otherSideBlocks(col, grid_.activeRow()))
-            key = 0;
-        return;
-    }
-    if (key != Qt::Key_F7)
-        return;
-    try {
-        switch (col) {
-        case kColExp: getExpInfo(col); break;
-        case kColAccount: getAccountInfo(col); break;
-        case kColCurrency: getCurrencyInfo(col); break;
-        case kColUnit: getMeasureUnitInfo(grid_.activeRow()); break;
-        default: break;
-        }
-    } catch (const std::exception& e) {
-        showError(e);
-    }
+    lineKeyDown(grid_, *this, key);
 }
 
 void MSVoucherGrid::keyPress(int& ch)
@@ -163,7 +128,7 @@ void MSVoucherGrid::keyPress(int& ch)
         return;
     }
     // One amount per line: nothing is typed beside the other amount.
-    if (otherSideBlocks(col, row))
+    if (otherAmountBlocks(grid_, col, row))
         ch = 0;
 }
 
@@ -171,12 +136,9 @@ void MSVoucherGrid::keyPress(int& ch)
 // cursor goes to the other amount.
 void MSVoucherGrid::swapAmounts(int col, int row)
 {
-    const QString debit = grid_.text(kColDebit, row);
-    grid_.setText(kColDebit, row, grid_.text(kColCredit, row));
-    grid_.setText(kColCredit, row, debit);
+    swapLineAmounts(grid_, col, row);
     for (int c : {kColDebit, kColCredit})
-        grid_.setTextColor(c, row, TemplateCell::of(grid_.text(c, row)).value.isNegative() ? kRed : kBlack);
-    grid_.setActiveCell(col == kColDebit ? kColCredit : kColDebit, row);
+        grid_.setTextColor(c, row, AmountCell::typed(grid_.text(c, row)).value.isNegative() ? kRed : kBlack);
 }
 
 // "-" on a non-zero amount: its negative, red; a negative one turns positive,
@@ -185,8 +147,8 @@ void MSVoucherGrid::swapAmounts(int col, int row)
 // number typed from its sign).
 void MSVoucherGrid::flipSign(int col, int row, int& ch)
 {
-    const TemplateCell cell = TemplateCell::of(grid_.text(col, row));
-    if (!cell.present || cell.value.isZero())
+    const AmountCell cell = AmountCell::typed(grid_.text(col, row));
+    if (!cell.filled || cell.value.isZero())
         return;
     const Decimal flipped = -cell.value;
     grid_.setText(col, row, flipped.toString());
@@ -207,18 +169,7 @@ void MSVoucherGrid::editChange(int col, int row)
 
 void MSVoucherGrid::setDataRelation(int col, int row)
 {
-    TemplateLine line;
-    line.quantity = isSet(grid_.text(kColUnitGroup, row), "0");
-    line.foreign = isSet(grid_.storedId(kColCurrency, row), "1");
-    line.debitSide = grid_.text(kColDC, row).trimmed() == QLatin1String("1");
-    line.rate = TemplateCell::of(grid_.text(kColRate, row));
-    line.amountFor = TemplateCell::of(grid_.text(kColAmountFor, row));
-    line.price = TemplateCell::of(grid_.text(kColPrice, row));
-    line.qty = TemplateCell::of(grid_.text(kColQty, row));
-    line.debit = TemplateCell::of(grid_.text(kColDebit, row));
-    line.credit = TemplateCell::of(grid_.text(kColCredit, row));
-    for (const AmountWrite& w : deriveTemplateAmounts(col, line))
-        grid_.setText(w.col, row, w.text);
+    setLineAmounts(grid_, col, row, LineRules::Template);
 }
 
 void MSVoucherGrid::setSumCell(int)

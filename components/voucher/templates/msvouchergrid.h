@@ -7,7 +7,9 @@
 // and the account drop-down, the keys of the debit and credit columns, the
 // arithmetic while an amount is typed (setDataRelation), leaving a cell
 // (codes resolved into their line, rows guarded), the focus, the row check,
-// and the editor's closing.
+// Ctrl+I into the items of the line, and the editor's closing. Where the
+// voucher form does the same it is the voucher form's routine that runs
+// (vouchergrid.h, voucheramounts.h with the template editor's rules).
 //
 // Amounts keep their sign in the number: "-" turns a debit of 250 into -250
 // (red) and back. The editor keeps no totals.
@@ -15,7 +17,6 @@
 #include "components/voucher/templates/msvoucherform.h"
 
 #include <QObject>
-#include <exception>
 
 namespace qz::voucher {
 
@@ -111,9 +112,7 @@ private:
     void fillAccount(const AccountLookup& account, int row, int newCol);
     void swapAmounts(int col, int row);
     void flipSign(int col, int row, int& ch);
-    bool otherSideBlocks(int col, int row) const;
     bool refuse(const QString& text, int col, int row);
-    void showError(const std::exception& e);
 
     MSVoucherForm& form_;
     ui::EntryGrid& grid_;

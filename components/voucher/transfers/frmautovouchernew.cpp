@@ -148,6 +148,7 @@ void FrmAutoVoucherNew::buildWindow()
     stb1 = new QStatusBar(this);
     statusPanel_ = new QLabel(stb1);
     stb1->addWidget(statusPanel_, 1);
+    showEnterItemsHint(*stb1);
     top->addWidget(stb1);
 
     buildMenus();

@@ -58,6 +58,10 @@ TransferGrid::TransferGrid(ui::EntryGrid& lines, ui::TotalsStrip& strip, ui::Ent
     // A definition line keeps no settlement: the sub-grid has no boxes for it.
     sub_ = new ItemSubGrid(grid_, items, nullptr, nullptr, kTransferItemRows, this);
     sub_->shareRejectedText(&rejected_);
+    // Ctrl+I goes into the items of the line, as in the voucher form.
+    sub_->takeEnterKey([this](int col, int row, int newCol, int newRow, bool& cancel) {
+        leaveCell(col, row, newCol, newRow, cancel);
+    });
     items.setColumnWidthChars(kSubColClass, 11.83);
     items.setColumnWidthChars(kSubColClassId, 25.75);
     items.setColumnWidthChars(kSubColItem, 11.08);
@@ -79,6 +83,7 @@ void TransferGrid::setUp()
     grid_.setDefaultRowHeight(kRowHeight);
     grid_.setHeaderColor(kHeaderBack);
     grid_.setLockColor(kLockedBack);
+    grid_.setMessageTitle(state().gTitle);
 
     struct Design {
         int col;
@@ -194,30 +199,16 @@ void TransferGrid::getCurrencyInfo(int col)
 
 void TransferGrid::keyDown(int& key, Qt::KeyboardModifiers)
 {
-    if (key != Qt::Key_F7)
-        return;
-    const int col = grid_.activeCol();
-    try {
-        switch (col) {
-        case kColExp: getExpInfo(col); break;
-        case kColAccount: getAccountInfo(col); break;
-        case kColCurrency: getCurrencyInfo(col); break;
-        default: break;
-        }
-    } catch (const std::exception& e) {
-        ui::critical(&grid_, state().gTitle, QString::fromUtf8(e.what()));
-    }
+    // The grid has no unit column (its column 6 is the ratio) and no amounts.
+    if (key == Qt::Key_F7 && grid_.activeCol() <= kColCurrency)
+        openColumnPicker(grid_, *this);
 }
 
 void TransferGrid::comboDropDown(int col, int)
 {
-    if (col != kColAccount)
-        return;
-    try {
-        getAccountInfo(col);
-    } catch (const std::exception& e) {
-        ui::critical(&grid_, state().gTitle, QString::fromUtf8(e.what()));
-    }
+    // Columns 4 and 5 only show their lists.
+    if (col == kColAccount)
+        openDropDownPicker(grid_, *this, col);
 }
 
 void TransferGrid::gotFocus()

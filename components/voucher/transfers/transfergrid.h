@@ -12,7 +12,7 @@
 // line without account are not entered, codes resolved, the rejected text),
 // with this grid's own look-ups: an account by its code alone (an unlocked
 // detail account) and a currency. A change of line hands the line over to
-// the item sub-grid.
+// the item sub-grid; Ctrl+I goes into it, as in the voucher form.
 #include "components/voucher/entry/vouchergridlinks.h"
 
 #include <QObject>

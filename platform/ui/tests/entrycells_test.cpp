@@ -66,6 +66,34 @@ TEST(EntryCells, TypingGoesOnOnlyWhereItCanStillBecomeAValue)
     EXPECT_EQ(qz::ui::cellValidator(CellType::checkBox()), nullptr);
 }
 
+// The grid's editor takes a word into a number cell, to be refused whole;
+// what a number may not become is still refused key by key.
+TEST(EntryCells, TheGridsEditorTakesAWordIntoANumberCellToBeRefusedWhole)
+{
+    const CellType amount = CellType::number(2, 0, kBig);
+    const std::vector<TypedCase> cases = {
+        {"an item code", amount, "DK0003", State::Intermediate},
+        {"a letter after digits", amount, "1a", State::Intermediate},
+        {"an exponent", amount, "1e5", State::Intermediate},
+        {"a full-width digit", amount, "１２", State::Intermediate},
+        {"a third decimal", amount, "12.345", State::Invalid},
+        {"minus where negatives are not allowed", amount, "-5", State::Invalid},
+        {"a grouping comma", amount, "1,000", State::Invalid},
+        {"a number", amount, "12.5", State::Acceptable},
+        {"a date keeps its own rule", CellType::date(), "x", State::Invalid},
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto v = qz::ui::gridEditorValidator(c.type);
+        ASSERT_TRUE(v);
+        QString s = QString::fromUtf8(c.typed);
+        int pos = int(s.size());
+        EXPECT_EQ(v->validate(s, pos), c.expected);
+    }
+    EXPECT_FALSE(qz::ui::holdsNonNumberText(QStringLiteral(" -1,234.5+ ")));
+    EXPECT_TRUE(qz::ui::holdsNonNumberText(QStringLiteral("3元")));
+}
+
 struct HeldCase {
     const char* name;
     CellType type;

@@ -103,7 +103,6 @@ TEST_F(GridTest, EachCellKindTakesOnlyWhatItMayHold)
         {"number: negative allowed", CellType::number(2, Decimal(-99), big), "-5", "-5.00"},
         {"number: digits beyond the maximum refused", CellType::number(2, 0, Decimal::fromUnits(999990000LL)), "1000", "100.00"},
         {"number: below the minimum keeps the old text", CellType::number(2, 10, 100), "5", ""},
-        {"number: letters start no edit", CellType::number(2, 0, big), "a1", "1.00"},
         {"number: lone minus keeps the old text", CellType::number(2, Decimal(-9), big), "-", ""},
         {"currency: two decimals", CellType::currency(), "1234.5", "1234.50"},
         {"integer: no point, maximum", CellType::integer(0, 50), "7.5", "7"},
@@ -124,6 +123,72 @@ TEST_F(GridTest, EachCellKindTakesOnlyWhatItMayHold)
         EXPECT_EQ(grid->text(1, 1).toStdString(), c.expected.toStdString());
         EXPECT_EQ(grid->activeCol(), 2);
     }
+}
+
+// A word typed into a number cell ("DK0003", an item code meant for another
+// grid) stays in view and is refused whole by every key or click that would
+// leave the cell; it never becomes the number of its digits.
+TEST_F(GridTest, AWordInANumberCellIsRefusedWholeNeverKeptAsItsDigits)
+{
+    qz::ui::MessageHook hook;
+    grid->setHeaderText(1, QStringLiteral("借方"));
+    grid->setMessageTitle(QStringLiteral("凭证"));
+    grid->setColumnType(1, CellType::number(2, 0, Decimal::fromUnits(99999999990000LL)));
+    const struct {
+        const char* name;
+        const char* typed;
+        std::function<void()> leave;
+    } cases[] = {
+        {"an item code, Enter", "DK0003", [&] { press(*grid, Qt::Key_Return); }},
+        {"a letter first, Tab", "a1", [&] { press(*grid, Qt::Key_Tab); }},
+        {"an exponent, Down", "1e5", [&] { press(*grid, Qt::Key_Down); }},
+        {"digits then a letter, a click elsewhere",
+         "12x", [&] { QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, grid->cellRect(3, 2).center()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hook.clear();
+        grid->setText(1, 1, QStringLiteral("7"));
+        grid->setActiveCell(1, 1);
+        type(*grid, QString::fromLatin1(c.typed));
+        ASSERT_TRUE(grid->isEditing());
+        c.leave();
+        ASSERT_EQ(hook.messages().size(), 1);
+        EXPECT_EQ(hook.messages()[0].title, QStringLiteral("凭证"));
+        EXPECT_EQ(hook.messages()[0].icon, qz::ui::Icon::Warning);
+        EXPECT_EQ(hook.lastText(), QStringLiteral("借方必须是数字!"));
+        // The cursor and the text stay; Esc gives the cell its value back.
+        EXPECT_TRUE(grid->isEditing());
+        EXPECT_EQ(grid->activeCol(), 1);
+        EXPECT_EQ(grid->activeRow(), 1);
+        EXPECT_EQ(grid->text(1, 1), QString::fromLatin1(c.typed));
+        press(*grid, Qt::Key_Escape);
+        EXPECT_EQ(grid->text(1, 1), QStringLiteral("7.00"));
+    }
+
+    // Typed over and left: the number is taken, nothing more is said.
+    hook.clear();
+    type(*grid, "x3");
+    press(*grid, Qt::Key_Return);
+    ASSERT_EQ(hook.messages().size(), 1);
+    press(*grid, Qt::Key_Backspace);
+    press(*grid, Qt::Key_Backspace);
+    type(*grid, "3");
+    press(*grid, Qt::Key_Return);
+    EXPECT_EQ(hook.messages().size(), 1);
+    EXPECT_EQ(grid->text(1, 1), QStringLiteral("3.00"));
+    EXPECT_EQ(grid->activeCol(), 2);
+
+    // The focus going to another control cannot be refused: the cell keeps
+    // its old value, never the digits.
+    if (QApplication::activeWindow() != &window)
+        return;
+    grid->setActiveCell(1, 1);
+    type(*grid, "DK0003");
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(grid->text(1, 1), QStringLiteral("3.00"));
 }
 
 TEST_F(GridTest, CurrencyIsShownGroupedAndNumbersReadAsDecimals)
@@ -258,6 +323,67 @@ TEST_F(GridTest, LockedCellsAndReadOnlyGridTakeNoTyping)
     EXPECT_EQ(grid->text(1, 2), QString());
     press(*grid, Qt::Key_Down); // the cursor still moves
     EXPECT_EQ(grid->activeRow(), 3);
+}
+
+// What the cell left does to the cells on the way (an account that takes no
+// currency locks it; one that keeps currencies shows their columns): Enter,
+// Tab and Shift+Tab rest on the cell that takes typing after the one left,
+// through the leave handling of the cell passed on.
+TEST_F(GridTest, EnterAndTabGoOnToTheCellThatTakesTypingAfterWhatTheLeaveChanged)
+{
+    const struct {
+        const char* name;
+        bool secondHidden; // column 2 hidden at the start
+        int from;
+        Qt::Key key;
+        std::function<void()> onLeave; // what leaving `from` does
+        int lands;
+        std::vector<Leave> leaves;
+    } cases[] = {
+        {"the cell entered is locked", false, 1, Qt::Key_Return, [&] { grid->setLocked(2, 1, true); }, 3,
+         {{1, 1, 2, 1}, {2, 1, 3, 1}}},
+        {"two cells locked", false, 1, Qt::Key_Tab, [&] { grid->setLocked(2, 1, true); grid->setLocked(3, 1, true); }, 4,
+         {{1, 1, 2, 1}, {2, 1, 4, 1}}},
+        {"a hidden cell shown", true, 1, Qt::Key_Return, [&] { grid->setColumnHidden(2, false); }, 2,
+         {{1, 1, 3, 1}, {3, 1, 2, 1}}},
+        {"backwards past a locked cell", false, 4, Qt::Key_Backtab, [&] { grid->setLocked(3, 1, true); }, 2,
+         {{4, 1, 3, 1}, {3, 1, 2, 1}}},
+        {"nothing changed", false, 1, Qt::Key_Return, [] {}, 2, {{1, 1, 2, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int col = 1; col <= 5; ++col)
+            grid->setLocked(col, 1, false);
+        grid->setColumnHidden(2, c.secondHidden);
+        grid->setActiveCell(c.from, 1);
+        leaves.clear();
+        bool done = false;
+        refuse = [&](int col, int, int, int) {
+            if (col == c.from && !done) {
+                done = true;
+                c.onLeave();
+            }
+            return false;
+        };
+        press(*grid, c.key);
+        EXPECT_EQ(grid->activeCol(), c.lands);
+        EXPECT_EQ(grid->activeRow(), 1);
+        EXPECT_EQ(leaves, c.leaves);
+    }
+    refuse = nullptr;
+    grid->setColumnHidden(2, false);
+
+    // A refusal on the way keeps the cursor on the cell passed on.
+    grid->setActiveCell(1, 1);
+    leaves.clear();
+    refuse = [&](int col, int, int, int) {
+        if (col == 1)
+            grid->setLocked(2, 1, true);
+        return col == 2;
+    };
+    press(*grid, Qt::Key_Return);
+    EXPECT_EQ(grid->activeCol(), 2);
+    EXPECT_EQ(leaves.size(), 2u);
 }
 
 // ------------------------------------------------------------ editing like a spreadsheet

@@ -11,6 +11,7 @@
 #include "components/voucher/entry/voucherlines.h"
 #include "components/voucher/management/frmvoucherresult.h"
 #include "components/voucher/mdlmain.h"
+#include "components/voucher/tests/keyboard.h"
 #include "components/voucher/tests/voucherfixture.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/messagebox.h"
@@ -25,6 +26,7 @@
 
 using namespace qz;
 using namespace qz::testing;
+using namespace qz::testing::keyboard;
 using namespace qz::voucher;
 
 namespace {
@@ -55,24 +57,7 @@ protected:
     {
         w = std::make_unique<FrmVoucher>();
         w->resize(width, height);
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-        QApplication::processEvents();
-    }
-    static QWidget* focus() { return QApplication::focusWidget(); }
-    static void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(focus(), key, mods); }
-    static void type(const QString& text)
-    {
-        for (QChar ch : text)
-            QTest::keyClick(focus(), ch.toLatin1());
-    }
-    bool inside(const QWidget* grid) const
-    {
-        for (const QWidget* f = focus(); f; f = f->parentWidget())
-            if (f == grid)
-                return true;
-        return false;
+        ASSERT_TRUE(activate(*w));
     }
 };
 
@@ -214,6 +199,65 @@ TEST_F(VoucherKeysTest, TheItemGridResolvesAndLeavesWithEnterTabAndUp)
     EXPECT_EQ(hook.texts(), QStringList({"数据录入错误!"}));
     EXPECT_TRUE(inside(w->fps3));
     EXPECT_EQ(w->fps3->text(kSubColItem, 1), "");
+}
+
+// What the account leaves open decides where Enter rests, also when its line
+// shows the currency and quantity columns for the first time.
+TEST_F(VoucherKeysTest, AnAccountTypedAndEnterRestOnTheNextCellThatTakesTyping)
+{
+    c.execute("DELETE FROM tblAccountHSDetail");
+    addLookupFixtureRows(c);
+    open();
+    const struct {
+        const char* code;
+        int lands;
+        const char* shows; // the beginning of the text of the cell it rests on
+    } cases[] = {
+        {"1001", kColDebit, ""},       // base currency: columns 3 to 8 stay hidden
+        {"1403", kColUnit, "KG"},      // quantity: the columns shown, the unit's code
+        {"1135", kColRate, "6.8"},     // USD at a free rate
+        {"1133", kColAmountFor, ""},   // HKD at a fixed rate
+        {"1131", kColCurrency, "USD"}, // every foreign currency: the code to edit
+    };
+    int row = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.code);
+        ++row;
+        w->fps1->setActiveCell(kColAccount, row);
+        type(QString::fromLatin1(k.code));
+        press(Qt::Key_Return);
+        EXPECT_TRUE(hook.messages().isEmpty()) << hook.texts().join("|").toStdString();
+        EXPECT_EQ(w->fps1->activeRow(), row);
+        EXPECT_EQ(w->fps1->activeCol(), k.lands);
+        const QString shown = w->fps1->text(w->fps1->activeCol(), row);
+        EXPECT_TRUE(*k.shows ? shown.startsWith(QString::fromLatin1(k.shows)) : shown.isEmpty()) << shown.toStdString();
+        hook.clear();
+    }
+}
+
+// An item code typed where the cursor happened to be: never the amount of
+// its digits.
+TEST_F(VoucherKeysTest, AWordTypedIntoAnAmountIsRefusedWhole)
+{
+    open();
+    type("sk");
+    press(Qt::Key_Tab);
+    type("1001");
+    press(Qt::Key_Tab);
+    ASSERT_EQ(w->fps1->activeCol(), kColDebit);
+    type("DK0003");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(hook.texts(), QStringList({"借方必须是数字!"}));
+    EXPECT_EQ(hook.last()->title, QStringLiteral("凭证"));
+    EXPECT_EQ(w->fps1->activeCol(), kColDebit);
+    EXPECT_EQ(w->fps1->text(kColDebit, 1), "DK0003");
+    EXPECT_EQ(w->fps2->text(kColDebit, 1), "0.00");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(w->fps1->text(kColDebit, 1), "");
+    type("3");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(w->fps1->text(kColDebit, 1), "3.00");
+    EXPECT_EQ(w->fps2->text(kColDebit, 1), "3.00");
 }
 
 TEST_F(VoucherKeysTest, TheColumnsFillTheGridAndTheCreditStaysOnScreenAt1024x768)

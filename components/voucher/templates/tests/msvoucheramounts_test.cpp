@@ -1,14 +1,49 @@
 // The template line's arithmetic as one table: quantity or not × foreign or
-// base currency × the column changed.
+// base currency × the column changed; and where it parts from the voucher
+// form's, which is the same routine.
 #include "components/voucher/entry/vouchercolumns.h"
-#include "components/voucher/templates/msvoucheramounts.h"
+#include "components/voucher/entry/voucheramounts.h"
 
+#include <array>
 #include <gtest/gtest.h>
 
 using namespace qz;
 using namespace qz::voucher;
 
 namespace {
+
+// The lines of the tables: quantity or not × foreign or base currency.
+enum Row { QF, QB, NF, NB };
+
+// A case: the line (its kind, the account's side, the texts of rate, amount,
+// price, quantity, debit and credit), the column changed, the writes by the
+// template editor's rules and, where given, by the voucher form's.
+struct AmountCase {
+    const char* what;
+    Row row;
+    bool debitSide;
+    const char *rate, *amount, *price, *qty, *debit, *credit;
+    int col;
+    const char* expected;
+    const char* voucher = nullptr;
+};
+
+// The line of a case as the template editor reads its cells (typed) or as
+// the voucher form does: unit group 50 on a quantity line, currency 3 on a
+// foreign one.
+LineAmounts line(const AmountCase& c, bool typed)
+{
+    const auto cell = typed ? &AmountCell::typed : &AmountCell::of;
+    LineAmounts l;
+    l.unitGroup = c.row == QF || c.row == QB ? QStringLiteral("50") : QString();
+    l.currencyId = c.row == QF || c.row == NF ? QStringLiteral("3") : QStringLiteral("1");
+    l.side = c.debitSide ? QStringLiteral("1") : QStringLiteral("-1");
+    const std::array<const char*, 6> texts = {c.rate, c.amount, c.price, c.qty, c.debit, c.credit};
+    AmountCell* cells[] = {&l.rate, &l.amountFor, &l.price, &l.qty, &l.debit, &l.credit};
+    for (int k = 0; k < 6; ++k)
+        *cells[k] = cell(QString::fromUtf8(texts[k]));
+    return l;
+}
 
 // "col=text col=text" of the writes.
 QString writes(const QVector<AmountWrite>& w)
@@ -23,15 +58,7 @@ QString writes(const QVector<AmountWrite>& w)
 
 TEST(TemplateAmounts, FollowTheChangedCell)
 {
-    enum Row { QF, QB, NF, NB };
-    const struct {
-        const char* what;
-        Row row;
-        bool debitSide;
-        const char *rate, *amount, *price, *qty, *debit, *credit;
-        int col;
-        const char* expected;
-    } cases[] = {
+    const AmountCase cases[] = {
         // quantity, foreign currency
         {"amount 5 at rate 3, price 2: quantity 2 (half to even)", QF, false, "3", "5", "2", "", "", "", kColAmountFor,
          "10=15 8=2"},
@@ -73,16 +100,27 @@ TEST(TemplateAmounts, FollowTheChangedCell)
         {"product beyond Decimal", QF, true, "3", "", "99999999", "99999999", "", "", kColPrice, ""},
     };
     for (const auto& c : cases) {
-        TemplateLine l;
-        l.quantity = c.row == QF || c.row == QB;
-        l.foreign = c.row == QF || c.row == NF;
-        l.debitSide = c.debitSide;
-        l.rate = TemplateCell::of(c.rate);
-        l.amountFor = TemplateCell::of(c.amount);
-        l.price = TemplateCell::of(c.price);
-        l.qty = TemplateCell::of(c.qty);
-        l.debit = TemplateCell::of(c.debit);
-        l.credit = TemplateCell::of(c.credit);
-        EXPECT_EQ(writes(deriveTemplateAmounts(c.col, l)).toStdString(), c.expected) << c.what;
+        EXPECT_EQ(writes(deriveAmounts(c.col, line(c, true), LineRules::Template)).toStdString(), c.expected) << c.what;
+    }
+}
+
+// Where the voucher form's rules and the template editor's part: the same
+// line and change, each window's answer.
+TEST(TemplateAmounts, DifferFromTheVoucherFormsOnlyWhereTheirRulesDo)
+{
+    const AmountCase cases[] = {
+        {"base quantity line, debit typed: the quantity, or the price", QB, true, "1", "", "30", "5", "300", "",
+         kColDebit, "5=300 8=10", "5=300 7=60"},
+        {"base quantity line, debit 0: the debit, or the credit", QB, true, "1", "", "30", "10", "0", "", kColPrice,
+         "9=300 5=300", "10=300 5=300"},
+        {"foreign line without quantity, amount with a price", NF, false, "2", "10", "4", "", "", "", kColAmountFor,
+         "10=20", "10=20 8=2"},
+        {"alike: foreign quantity line, amount", QF, false, "3", "5", "2", "", "", "", kColAmountFor, "10=15 8=2",
+         "10=15 8=2"},
+        {"alike: foreign line, debit at a rate", NF, true, "4", "", "", "", "100", "", kColDebit, "5=25", "5=25"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(writes(deriveAmounts(c.col, line(c, true), LineRules::Template)).toStdString(), c.expected) << c.what;
+        EXPECT_EQ(writes(deriveAmounts(c.col, line(c, false), LineRules::Voucher)).toStdString(), c.voucher) << c.what;
     }
 }
