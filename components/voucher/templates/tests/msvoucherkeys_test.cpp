@@ -82,8 +82,9 @@ TEST_F(MSVoucherKeysTest, AnAccountTypedAndEnterRestOnTheNextCellThatTakesTyping
         const QString shown = w->fps1->text(w->fps1->activeCol(), row);
         EXPECT_TRUE(*c.shows ? shown.startsWith(QString::fromLatin1(c.shows)) : shown.isEmpty()) << shown.toStdString();
         // The currency passed on shows its name again.
-        if (c.lands > kColCurrency)
+        if (c.lands > kColCurrency) {
             EXPECT_NE(w->fps1->text(kColCurrency, row), w->fps1->storedCode(kColCurrency, row));
+        }
         hook.clear();
     }
 }
