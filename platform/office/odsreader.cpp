@@ -215,9 +215,11 @@ bool OdsBook::readTable(XmlPart& x, SheetBuilder& sheet, const QHash<QString, do
         } else if (inTable && x.name() == u"table-row") {
             const qint64 repeat = repeatOf(a, "number-rows-repeated");
             QVector<OdsCell> cells;
-            if (!readRow(x, cells, row < m_limits.maxRows && !sheet.full()))
+            const bool kept = row < m_limits.maxRows && !sheet.full();
+            bool holds = false;
+            if (!readRow(x, cells, kept, &holds))
                 return false;
-            if (m_rowCut)
+            if (m_rowCut || (!kept && holds))
                 sheet.markTruncated();
             for (qint64 r = row; r < row + repeat; ++r) {
                 if (cells.isEmpty())
@@ -250,10 +252,28 @@ bool OdsBook::readTable(XmlPart& x, SheetBuilder& sheet, const QHash<QString, do
     return !x.hasError();
 }
 
-// The cells of a row that hold something, each with its column. Rows the
-// sheet does not keep (!kept) are read through and give no cells.
-bool OdsBook::readRow(XmlPart& x, QVector<OdsCell>& cells, bool kept)
+// The cells of a row that hold something, each with its column. A row the
+// sheet does not keep (!kept) is read through and gives no cells; holds
+// tells whether it had any.
+bool OdsBook::readRow(XmlPart& x, QVector<OdsCell>& cells, bool kept, bool* holds)
 {
+    if (!kept) {
+        int depth = 1;
+        while (depth > 0 && !x.atEnd()) {
+            const auto token = x.readNext();
+            if (token == QXmlStreamReader::EndElement) {
+                --depth;
+            } else if (token == QXmlStreamReader::StartElement) {
+                ++depth;
+                const auto a = x.attributes();
+                if ((x.namespaceUri() == kTextNs && (x.name() == u"p" || x.name() == u"h"))
+                    || a.hasAttribute(kOfficeNs, QLatin1String("value-type"))
+                    || a.hasAttribute(kTableNs, QLatin1String("formula")))
+                    *holds = true;
+            }
+        }
+        return !x.hasError();
+    }
     const int cellMax = m_budget.cellMax();
     qint64 col = 0;
     while (!x.atEnd()) {
@@ -308,7 +328,7 @@ bool OdsBook::readRow(XmlPart& x, QVector<OdsCell>& cells, bool kept)
             text = a.value(kOfficeNs, QLatin1String("string-value")).toString();
         else
             text = paragraphs.join(QLatin1Char('\n'));
-        if (kept && (!text.isEmpty() || !formula.isEmpty() || rowSpan > 1 || colSpan > 1)) {
+        if (!text.isEmpty() || !formula.isEmpty() || rowSpan > 1 || colSpan > 1) {
             if (col < m_limits.maxCols) {
                 // counted once, however often the cell repeats
                 m_budget.take(text);

@@ -32,7 +32,7 @@ private:
         qint64 colSpan;
     };
     bool readTable(XmlPart& x, SheetBuilder& sheet, const QHash<QString, double>& columnStyles);
-    bool readRow(XmlPart& x, QVector<OdsCell>& cells, bool kept);
+    bool readRow(XmlPart& x, QVector<OdsCell>& cells, bool kept, bool* holds);
     void readText(XmlPart& x, QString& text);
 
     ReadLimits m_limits;

@@ -126,26 +126,22 @@ void SheetBuilder::add(qint64 row, qint64 col, const QString& text, const QStrin
         return;
     }
     const int r = int(row), c = int(col);
-    if (m_texts.size() <= r)
-        m_texts.resize(r + 1);
-    QVector<QString>& texts = m_texts[r];
+    QVector<QString>& texts = m_texts.row(r);
     if (texts.size() <= c)
         texts.resize(c + 1);
     ++m_count;
     texts[c] = text;
-    if (!formula.isEmpty() || (m_formulas.size() > r && m_formulas[r].size() > c)) {
-        if (m_formulas.size() <= r)
-            m_formulas.resize(r + 1);
-        if (m_formulas[r].size() <= c)
-            m_formulas[r].resize(c + 1);
-        m_formulas[r][c] = formula;
+    if (!formula.isEmpty() || m_formulas.covers(r, c)) {
+        QVector<QString>& formulas = m_formulas.row(r);
+        if (formulas.size() <= c)
+            formulas.resize(c + 1);
+        formulas[c] = formula;
     }
-    if (style > 0 || (m_styles.size() > r && m_styles[r].size() > c)) {
-        if (m_styles.size() <= r)
-            m_styles.resize(r + 1);
-        if (m_styles[r].size() <= c)
-            m_styles[r].resize(c + 1);
-        m_styles[r][c] = style;
+    if (style > 0 || m_styles.covers(r, c)) {
+        QVector<int>& styles = m_styles.row(r);
+        if (styles.size() <= c)
+            styles.resize(c + 1);
+        styles[c] = style;
     }
     m_lastRow = std::max(m_lastRow, r);
     m_lastCol = std::max(m_lastCol, c);
@@ -177,19 +173,18 @@ namespace {
 // Moves the gathered rows into a rectangle of rows × cols; rows that hold
 // nothing share one blank row.
 template <typename T>
-QVector<QVector<T>> rectangle(QVector<QVector<T>>& gathered, int rows, int cols, const T& blank)
+QVector<QVector<T>> rectangle(GatheredRows<T>& gathered, int rows, int cols, const T& blank)
 {
     const QVector<T> blankRow(cols, blank);
     QVector<QVector<T>> out(rows, blankRow);
-    for (int r = 0; r < rows && r < gathered.size(); ++r) {
-        QVector<T> row = std::move(gathered[r]);
-        gathered[r] = {};
+    for (int r = 0; r < rows; ++r) {
+        QVector<T> row = gathered.take(r);
         if (row.isEmpty())
             continue;
         row.resize(cols, blank);
         out[r] = std::move(row);
     }
-    gathered = {};
+    gathered.clear();
     return out;
 }
 

@@ -56,6 +56,44 @@ private:
     qint64 m_total = 0;
 };
 
+// Rows of a sheet being gathered, in blocks of rows so that a growing sheet
+// never copies its whole list of rows; a row is handed out once at the end.
+template <typename T>
+class GatheredRows {
+public:
+    QVector<T>& row(int r)
+    {
+        const int block = r / kBlock;
+        if (m_blocks.size() <= block)
+            m_blocks.resize(block + 1);
+        if (m_blocks[block].isEmpty())
+            m_blocks[block].resize(kBlock);
+        return m_blocks[block][r % kBlock];
+    }
+    // The row holds column c already.
+    bool covers(int r, int c) const
+    {
+        const int block = r / kBlock;
+        return block < m_blocks.size() && !m_blocks[block].isEmpty() && m_blocks[block][r % kBlock].size() > c;
+    }
+    bool isEmpty() const { return m_blocks.isEmpty(); }
+    // Hands out row r, rows in order; the blocks handed out are freed.
+    QVector<T> take(int r)
+    {
+        const int block = r / kBlock;
+        if (block > 0 && block - 1 < m_blocks.size())
+            m_blocks[block - 1] = {};
+        if (block >= m_blocks.size() || m_blocks[block].isEmpty())
+            return {};
+        return std::move(m_blocks[block][r % kBlock]);
+    }
+    void clear() { m_blocks = {}; }
+
+private:
+    static constexpr int kBlock = 4096;
+    QVector<QVector<QVector<T>>> m_blocks;
+};
+
 // Gathers the cells of one sheet as they are read, straight into rows, and
 // lays them out as a rectangle within the limits. Texts are counted by the
 // readers as they make them (TextBudget), not here.
@@ -81,9 +119,9 @@ public:
 
 private:
     ReadLimits m_limits;
-    QVector<QVector<QString>> m_texts;
-    QVector<QVector<QString>> m_formulas;
-    QVector<QVector<int>> m_styles;
+    GatheredRows<QString> m_texts;
+    GatheredRows<QString> m_formulas;
+    GatheredRows<int> m_styles;
     QVector<CellRange> m_merges;
     QVector<double> m_widths;
     qint64 m_count = 0;

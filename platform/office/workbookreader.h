@@ -34,7 +34,7 @@ struct ReadLimits {
     int maxCols = 256;
     // rows × columns of the result, and the cells read that hold something;
     // rows past it are left out.
-    qint64 maxCells = 1'000'000;
+    qint64 maxCells = 500'000;
     // Characters of one cell's text or formula, as spreadsheet programs keep them.
     int maxCellChars = 32767;
     // Characters of all texts one read keeps: cells, formulas, shared texts.

@@ -67,7 +67,10 @@ QString readRichText(XmlPart& x, int maxChars)
                 if (!phonetic) {
                     if (text.size() + t.size() > maxChars)
                         refuseCellText(maxChars);
-                    text += t;
+                    if (text.isEmpty())
+                        text = t;
+                    else
+                        text += t;
                 }
             } else {
                 ++depth;
@@ -79,6 +82,26 @@ QString readRichText(XmlPart& x, int maxChars)
         }
     }
     return decodeEscapes(text);
+}
+
+// Reads through the element just started (a row, a cell) and tells whether
+// it holds a cell's value or formula, or with looks a cell's look.
+bool holdsCells(XmlPart& x, bool looks)
+{
+    bool holds = false;
+    int depth = 1;
+    while (depth > 0 && !x.atEnd()) {
+        const auto token = x.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        } else if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            const QStringView n = x.name();
+            if (n == u"v" || n == u"is" || n == u"f" || (looks && n == u"c" && x.attributes().value(QLatin1String("s")).toInt() > 0))
+                holds = true;
+        }
+    }
+    return holds;
 }
 
 bool isBuiltinDateFormat(int id)
@@ -232,6 +255,9 @@ std::optional<SheetData> XlsxBook::read(int index)
             const qint64 r = a.value(QLatin1String("r")).toLongLong(&ok);
             row = ok ? r - 1 : row + 1;
             col = -1;
+            // a row the sheet cannot keep is only read through
+            if (!sheet.keeps(row, 0) && holdsCells(x, m_limits.withStyles))
+                sheet.markTruncated();
         } else if (x.name() == u"c") {
             qint64 r = row, c = col + 1;
             const auto ref = a.value(QLatin1String("r"));
@@ -239,6 +265,12 @@ std::optional<SheetData> XlsxBook::read(int index)
                 return std::nullopt;
             row = r;
             col = c;
+            if (!sheet.keeps(r, c)) {
+                const bool styled = m_limits.withStyles && a.value(QLatin1String("s")).toInt() > 0;
+                if (holdsCells(x, m_limits.withStyles) || styled)
+                    sheet.markTruncated();
+                continue;
+            }
             const QString type = a.value(QLatin1String("t")).toString();
             const int style = a.value(QLatin1String("s")).toInt();
             QString value, formula, inlineText;
@@ -261,8 +293,9 @@ std::optional<SheetData> XlsxBook::read(int index)
                     formula = decodeEscapes(x.elementText(cellMax));
                     if (fType == u"shared" && !si.isEmpty()) {
                         if (!formula.isEmpty()) {
-                            if (sheet.keeps(r, c))
-                                shared.insert(si, Master{formula, r, c});
+                            if (shared.size() >= kMaxListed && !shared.contains(si))
+                                refuseCount(QStringLiteral("共享公式"), kMaxListed);
+                            shared.insert(si, Master{formula, r, c});
                         } else if (shared.contains(si)) {
                             const Master& m = shared[si];
                             formula = shiftFormula(m.text, r - m.row, c - m.col);
@@ -274,11 +307,9 @@ std::optional<SheetData> XlsxBook::read(int index)
             }
             const QString text = cellText(type, style, value, hasValue, inlineText);
             const bool looks = m_limits.withStyles && style > 0 && style < m_cellStyles.size();
-            if (sheet.keeps(r, c)) {
-                if (type != u"s")
-                    m_budget.take(text); // a shared text is counted once, with the list
-                m_budget.take(formula);
-            }
+            if (type != u"s")
+                m_budget.take(text); // a shared text is counted once, with the list
+            m_budget.take(formula);
             sheet.add(r, c, text, formula, looks ? style : 0);
         } else if (x.name() == u"mergeCell") {
             qint64 r1, c1, r2, c2;

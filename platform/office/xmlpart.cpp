@@ -218,7 +218,11 @@ QString XmlPart::elementText(int maxChars)
         if (t == QXmlStreamReader::Characters) {
             if (out.size() + m_xml.text().size() > maxChars)
                 refuseCellText(maxChars);
-            out += m_xml.text();
+            // most elements hold one piece of text: kept at its size
+            if (out.isEmpty())
+                out = m_xml.text().toString();
+            else
+                out += m_xml.text();
         } else if (t == QXmlStreamReader::EndElement && m_depth < depth) {
             break;
         }
