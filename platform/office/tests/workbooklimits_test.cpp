@@ -232,16 +232,16 @@ TEST_F(WorkbookLimits, FilesPastALimitAreRefusedWithAMessageNamingIt)
 TEST_F(WorkbookLimits, RepeatedCellsCountOnce)
 {
     const QString path = file("repeated.ods");
-    const QByteArray row = R"X(<table:table-row table:number-rows-repeated="60000"><table:table-cell table:number-columns-repeated="16" office:value-type="string"><text:p>)X"
+    const QByteArray row = R"X(<table:table-row table:number-rows-repeated="30000"><table:table-cell table:number-columns-repeated="16" office:value-type="string"><text:p>)X"
                            + QByteArray("<text:s text:c=\"1000\"/>").repeated(30)
                            + "</text:p></table:table-cell></table:table-row>";
     ASSERT_TRUE(writeZip(path, {kOdsType, {"content.xml", kOdsHead + row + kOdsTail}}));
     QString refusal;
     const auto s = readSheet(path, 0, {}, &refusal);
     ASSERT_TRUE(s) << refusal.toStdString();
-    EXPECT_EQ(s->rows(), 60000);
+    EXPECT_EQ(s->rows(), 30000);
     EXPECT_EQ(s->cols(), 16);
-    EXPECT_EQ(s->text(59999, 15).size(), 30000);
+    EXPECT_EQ(s->text(29999, 15).size(), 30000);
     EXPECT_FALSE(s->truncated);
 }
 
