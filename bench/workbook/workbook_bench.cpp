@@ -28,35 +28,11 @@ namespace {
 
 constexpr double kBudgetMiB = 256;
 
-QByteArray xml(const QByteArray& body)
-{
-    return QByteArray(R"X(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)X") + body;
-}
-
-const QByteArray kSheetHead =
-    xml(R"X(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)X");
-const QByteArray kSheetTail = "</sheetData></worksheet>";
-const Part kOdsType{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"};
-const QByteArray kOdsHead = xml(R"X(<office:document-content
-    xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
-    xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
-    xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"><office:body><office:spreadsheet>
-    <table:table table:name="S">)X");
-const QByteArray kOdsTail = "</table:table></office:spreadsheet></office:body></office:document-content>";
-
-QList<Part> xlsxFrame(bool withSharedTexts)
-{
-    QByteArray rels = R"X(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
-        <Relationship Id="r1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)X";
-    if (withSharedTexts)
-        rels += R"X(<Relationship Id="r2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)X";
-    rels += "</Relationships>";
-    return {
-        {"xl/workbook.xml", xml(R"X(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
-            <sheets><sheet name="S" sheetId="1" r:id="r1"/></sheets></workbook>)X")},
-        {"xl/_rels/workbook.xml.rels", xml(rels)},
-    };
-}
+const QByteArray kSheetHead = worksheetHead();
+const QByteArray kSheetTail = worksheetTail();
+const Part kOdsType = odsType();
+const QByteArray kOdsHead = odsContentHead();
+const QByteArray kOdsTail = odsContentTail();
 
 // A text of 15 characters, its own for each n.
 QByteArray uniqueText(qint64 n)
@@ -98,7 +74,7 @@ const Case kCases[] = {
     // the most cells the limits let through, each its own shared text
     {"xlsx_500K_shared_texts", 65536,
      [](const QString& f) {
-         QByteArray sst = xml("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">");
+         QByteArray sst = xmlPart("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">");
          QByteArray sheet;
          qint64 n = 0;
          for (int r = 0; r < 65536 && n < 500'000; ++r) {

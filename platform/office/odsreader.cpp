@@ -258,20 +258,12 @@ bool OdsBook::readTable(XmlPart& x, SheetBuilder& sheet, const QHash<QString, do
 bool OdsBook::readRow(XmlPart& x, QVector<OdsCell>& cells, bool kept, bool* holds)
 {
     if (!kept) {
-        int depth = 1;
-        while (depth > 0 && !x.atEnd()) {
-            const auto token = x.readNext();
-            if (token == QXmlStreamReader::EndElement) {
-                --depth;
-            } else if (token == QXmlStreamReader::StartElement) {
-                ++depth;
-                const auto a = x.attributes();
-                if ((x.namespaceUri() == kTextNs && (x.name() == u"p" || x.name() == u"h"))
-                    || a.hasAttribute(kOfficeNs, QLatin1String("value-type"))
-                    || a.hasAttribute(kTableNs, QLatin1String("formula")))
-                    *holds = true;
-            }
-        }
+        *holds = x.skipElementFinding([](const XmlPart& e) {
+            const auto a = e.attributes();
+            return (e.namespaceUri() == kTextNs && (e.name() == u"p" || e.name() == u"h"))
+                   || a.hasAttribute(kOfficeNs, QLatin1String("value-type"))
+                   || a.hasAttribute(kTableNs, QLatin1String("formula"));
+        });
         return !x.hasError();
     }
     const int cellMax = m_budget.cellMax();

@@ -88,20 +88,11 @@ QString readRichText(XmlPart& x, int maxChars)
 // it holds a cell's value or formula, or with looks a cell's look.
 bool holdsCells(XmlPart& x, bool looks)
 {
-    bool holds = false;
-    int depth = 1;
-    while (depth > 0 && !x.atEnd()) {
-        const auto token = x.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-        } else if (token == QXmlStreamReader::StartElement) {
-            ++depth;
-            const QStringView n = x.name();
-            if (n == u"v" || n == u"is" || n == u"f" || (looks && n == u"c" && x.attributes().value(QLatin1String("s")).toInt() > 0))
-                holds = true;
-        }
-    }
-    return holds;
+    return x.skipElementFinding([looks](const XmlPart& e) {
+        const QStringView n = e.name();
+        return n == u"v" || n == u"is" || n == u"f"
+               || (looks && n == u"c" && e.attributes().value(QLatin1String("s")).toInt() > 0);
+    });
 }
 
 bool isBuiltinDateFormat(int id)

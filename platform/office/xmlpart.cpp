@@ -209,6 +209,16 @@ void XmlPart::skipElement()
         readNext();
 }
 
+bool XmlPart::skipElementFinding(const std::function<bool(const XmlPart&)>& test)
+{
+    const int depth = m_depth;
+    bool found = false;
+    while (!atEnd() && m_depth >= depth)
+        if (readNext() == QXmlStreamReader::StartElement && !found)
+            found = test(*this);
+    return found;
+}
+
 QString XmlPart::elementText(int maxChars)
 {
     const int depth = m_depth;

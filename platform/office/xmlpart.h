@@ -8,6 +8,8 @@
 
 #include <QXmlStreamReader>
 
+#include <functional>
+
 #include <memory>
 
 namespace qz::office::detail {
@@ -38,6 +40,9 @@ public:
 
     // Reads on to the end of the element just started.
     void skipElement();
+    // The same, telling whether any element inside passed the test (called
+    // on each start of an element).
+    bool skipElementFinding(const std::function<bool(const XmlPart&)>& test);
     // The text of the element just started, its child elements' included;
     // leaves the reader on its end. Throws LimitExceeded (refuseCellText)
     // past maxChars.

@@ -152,6 +152,54 @@ bool writeDeflated(QFile& f, const LongPart& p, Written& w)
 
 } // namespace
 
+QByteArray xmlPart(const QByteArray& body)
+{
+    return QByteArray(R"X(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)X") + body;
+}
+
+QList<Part> xlsxFrame(bool withSharedTexts)
+{
+    QByteArray rels = R"X(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+        <Relationship Id="r1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)X";
+    if (withSharedTexts)
+        rels += R"X(<Relationship Id="r2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)X";
+    rels += "</Relationships>";
+    return {
+        {"xl/workbook.xml", xmlPart(R"X(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+            <sheets><sheet name="S" sheetId="1" r:id="r1"/></sheets></workbook>)X")},
+        {"xl/_rels/workbook.xml.rels", xmlPart(rels)},
+    };
+}
+
+QByteArray worksheetHead()
+{
+    return xmlPart(R"X(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)X");
+}
+
+QByteArray worksheetTail()
+{
+    return "</sheetData></worksheet>";
+}
+
+Part odsType()
+{
+    return {"mimetype", "application/vnd.oasis.opendocument.spreadsheet"};
+}
+
+QByteArray odsContentHead()
+{
+    return xmlPart(R"X(<office:document-content
+        xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+        xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+        xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"><office:body><office:spreadsheet>
+        <table:table table:name="S">)X");
+}
+
+QByteArray odsContentTail()
+{
+    return "</table:table></office:spreadsheet></office:body></office:document-content>";
+}
+
 bool writeZip(const QString& path, const QList<Part>& parts, const QList<LongPart>& deflated)
 {
     QFile f(path);

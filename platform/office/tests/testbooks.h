@@ -22,6 +22,22 @@ struct LongPart {
     QByteArray tail;
 };
 
+// Pieces of the smallest workbooks, to put rows of one's own in:
+// an XML part's declaration before its body;
+QByteArray xmlPart(const QByteArray& body);
+// the parts of a one-sheet .xlsx workbook (sheet "S", its part
+// xl/worksheets/sheet1.xml) but the sheet itself, linking the shared texts
+// part xl/sharedStrings.xml when asked;
+QList<Part> xlsxFrame(bool withSharedTexts = false);
+// a worksheet part around its rows;
+QByteArray worksheetHead();
+QByteArray worksheetTail();
+// an .ods workbook: its type part, and its content part (sheet "S") around
+// the sheet's rows.
+Part odsType();
+QByteArray odsContentHead();
+QByteArray odsContentTail();
+
 // Writes the parts, in this order (the long ones after the others), as a zip
 // package. Answers false when the file cannot be written.
 bool writeZip(const QString& path, const QList<Part>& parts, const QList<LongPart>& deflated = {});

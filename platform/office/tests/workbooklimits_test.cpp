@@ -20,36 +20,11 @@ using namespace qz::office::testing;
 
 namespace {
 
-QByteArray xml(const QByteArray& body)
-{
-    return QByteArray(R"X(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)X") + body;
-}
-
-const QByteArray kSheetHead = xml(R"X(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)X");
-const QByteArray kSheetTail = "</sheetData></worksheet>";
-
-// The parts of a one-sheet .xlsx workbook but its sheet (and shared texts).
-QList<Part> xlsxFrame(bool withSharedTexts = false)
-{
-    QByteArray rels = R"X(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
-        <Relationship Id="r1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)X";
-    if (withSharedTexts)
-        rels += R"X(<Relationship Id="r2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)X";
-    rels += "</Relationships>";
-    return {
-        {"xl/workbook.xml", xml(R"X(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
-            <sheets><sheet name="S" sheetId="1" r:id="r1"/></sheets></workbook>)X")},
-        {"xl/_rels/workbook.xml.rels", xml(rels)},
-    };
-}
-
-const QByteArray kOdsHead = xml(R"X(<office:document-content
-    xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
-    xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
-    xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"><office:body><office:spreadsheet>
-    <table:table table:name="S">)X");
-const QByteArray kOdsTail = "</table:table></office:spreadsheet></office:body></office:document-content>";
-const Part kOdsType{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"};
+const QByteArray kSheetHead = worksheetHead();
+const QByteArray kSheetTail = worksheetTail();
+const Part kOdsType = odsType();
+const QByteArray kOdsHead = odsContentHead();
+const QByteArray kOdsTail = odsContentTail();
 
 // Peak resident memory, in MiB, of a child that reads sheet 0 of the file
 // (the test executable itself, running WorkbookChild.Read); -1 when the
@@ -151,7 +126,7 @@ TEST_F(WorkbookLimits, FilesPastALimitAreRefusedWithAMessageNamingIt)
              QList<Part> parts = xlsxFrame(true);
              parts << Part{"xl/worksheets/sheet1.xml", kSheetHead + "<row><c t=\"s\"><v>0</v></c></row>" + kSheetTail};
              return writeZip(f, parts,
-                             {{"xl/sharedStrings.xml", xml("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"),
+                             {{"xl/sharedStrings.xml", xmlPart("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"),
                                "<si><t>x</t></si>", 1001, "</sst>"}});
          },
          fewCells, "共享文字超过1000个"},
@@ -166,7 +141,7 @@ TEST_F(WorkbookLimits, FilesPastALimitAreRefusedWithAMessageNamingIt)
         {"parts.xlsx",
          [&](const QString& f) {
              return writeZip(f, xlsxFrame(true),
-                             {{"xl/sharedStrings.xml", xml("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"),
+                             {{"xl/sharedStrings.xml", xmlPart("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"),
                                "<!-- padding -->", 40'000, "</sst>"},
                               {"xl/worksheets/sheet1.xml", kSheetHead, "<row><c><v>1</v></c></row>", 20'000, kSheetTail}});
          },
@@ -200,7 +175,7 @@ TEST_F(WorkbookLimits, FilesPastALimitAreRefusedWithAMessageNamingIt)
          [&](const QString& f) {
              QList<Part> parts = xlsxFrame();
              parts << Part{"xl/worksheets/sheet1.xml",
-                           xml("<!DOCTYPE w [<!ENTITY a \"aaaaaaaaaa\">]><worksheet "
+                           xmlPart("<!DOCTYPE w [<!ENTITY a \"aaaaaaaaaa\">]><worksheet "
                                "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
                                "<row><c t=\"inlineStr\"><is><t>&a;&a;</t></is></c></row></sheetData></worksheet>")};
              return writeZip(f, parts);
