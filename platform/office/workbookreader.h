@@ -82,8 +82,8 @@ struct CellStyle {
 
 struct SheetData {
     QString name;
-    // rows × columns up to the last row and column holding a text, a formula or
-    // part of a merged block.
+    // rows × columns up to the last row and column holding a text, a formula,
+    // part of a merged block or (read with looks) a look of its own.
     QVector<QVector<QString>> cells;
     // The same shape: each cell's formula without the leading '=' (A1 references,
     // ',' between arguments), empty where the cell has none. Legacy .xls files
