@@ -14,7 +14,7 @@ cd "$(dirname "$0")"
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libpq-dev qt6-translations-l10n
-  libgtest-dev libbenchmark-dev libsodium-dev libsqlite3-dev libxlsxwriter-dev zlib1g-dev liborcus-dev libfreexl-dev
+  libgtest-dev libbenchmark-dev libsodium-dev libsqlite3-dev libxlsxwriter-dev zlib1g-dev liborcus-dev
   fonts-noto-cjk postgresql xvfb xauth
 )
 

@@ -264,6 +264,7 @@ Outcome dropAndUnregister(db::Connection& c, const RegistryRow& row)
     auto& backend = c.backend();
     const db::ConnectionInfo server = serverInfo(c);
     const auto hold = backend.lockStore(server);
+    sweepQuietly(c); // what an earlier run that died left behind
     // The row the list showed: its number and its database both.
     const QString where = QStringLiteral(" FROM tblTarnokInfo WHERE noid = ? AND fDBName = ?");
     if (c.query(QStringLiteral("SELECT noid") + where, {row.noid, row.dbName}).isEmpty())

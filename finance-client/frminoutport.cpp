@@ -280,7 +280,10 @@ bool frmInOutport::loadFieldList()
 
 void frmInOutport::loadSheetList()
 {
-    const QStringList names = office::sheetNames(txtInFileName->text().trimmed());
+    QString refusal;
+    const QStringList names = office::sheetNames(txtInFileName->text().trimmed(), {}, &refusal);
+    if (!refusal.isEmpty())
+        ui::warn(this, app().msgTitle, refusal); // a file past a limit of the reader; a damaged one says nothing
     const QSignalBlocker block(PC[2]);
     PC[2]->clear();
     PC[2]->addItems(names);
@@ -297,10 +300,13 @@ void frmInOutport::loadSheet(int index)
     if (PC[2]->currentIndex() >= 0) {
         office::ReadLimits limits;
         limits.maxRows = kMaxSheetRows;
+        QString refusal;
         if (std::optional<office::SheetData> s =
-                office::readSheet(txtInFileName->text().trimmed(), PC[2]->currentIndex(), limits))
+                office::readSheet(txtInFileName->text().trimmed(), PC[2]->currentIndex(), limits, &refusal))
             sheet_ = std::move(*s);
-        if (sheet_.truncated)
+        if (!refusal.isEmpty())
+            ui::warn(this, app().msgTitle, refusal);
+        else if (sheet_.truncated)
             ui::warn(this, app().msgTitle,
                      QStringLiteral("工作表超出了可以引入的范围，只读入了前%1行、%2列!").arg(sheet_.rows()).arg(sheet_.cols()));
     }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
@@ -570,4 +571,142 @@ TEST(StoreRaces, AKilledDeleteLeavesTheSetWholeOrGone)
             EXPECT_FALSE(listed);
         }
     }
+}
+
+namespace {
+
+// The server as a real install sees it: no database-name prefix, so the
+// catalogue is qz_master itself. Only on the suite's own private server,
+// where nothing else uses that catalogue. Whatever it made there goes when
+// it ends, the catalogue too when it was not there before.
+class WithoutPrefix {
+public:
+    explicit WithoutPrefix(const ManagerEnv& env) : env_(env)
+    {
+        hadPrefix_ = qEnvironmentVariableIsSet("QZ_PG_DB_PREFIX");
+        oldPrefix_ = qgetenv("QZ_PG_DB_PREFIX");
+        qunsetenv("QZ_PG_DB_PREFIX");
+        catalogueWasThere_ = serverHas(QStringLiteral("qz_master"));
+    }
+    ~WithoutPrefix()
+    {
+        db::Connection c;
+        try {
+            c.open(env_.connectionString(QStringLiteral("postgres")));
+            QStringList doomed = made_;
+            if (!catalogueWasThere_)
+                doomed << QStringLiteral("qz_master");
+            for (const QString& name : std::as_const(doomed))
+                c.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << e.text().toStdString();
+        }
+        if (hadPrefix_)
+            qputenv("QZ_PG_DB_PREFIX", oldPrefix_);
+    }
+
+    // A name for a set of this test, dropped at its end.
+    QString name(const QString& stem)
+    {
+        made_ << QStringLiteral("qzt%1%2").arg(run_).arg(stem);
+        return made_.last();
+    }
+
+    // The server's own list, every database whatever its prefix.
+    QStringList serverDatabases() const
+    {
+        db::Connection c;
+        c.open(env_.connectionString(QStringLiteral("postgres")));
+        const db::Recordset rs = c.query(QStringLiteral("SELECT datname FROM pg_database ORDER BY datname"));
+        QStringList out;
+        for (int r = 0; r < rs.count(); ++r)
+            out << rs.text(r, QStringLiteral("datname"));
+        return out;
+    }
+    bool serverHas(const QString& name) const { return serverDatabases().contains(name); }
+
+private:
+    const ManagerEnv& env_;
+    QByteArray oldPrefix_;
+    bool hadPrefix_ = false;
+    bool catalogueWasThere_ = true;
+    QString run_ = QString::number(QRandomGenerator::global()->bounded(1u << 30), 36);
+    QStringList made_;
+};
+
+} // namespace
+
+// Creates, restores and deletes killed half way on a server without a name
+// prefix leave nothing behind once the next start or operation has swept:
+// no temporary database, and a deleted set's data under no name at all. The
+// sweep leaves the temporary databases of another prefix alone.
+TEST(StoreRaces, WithoutAPrefixWhatKilledRunsLeaveIsSweptAsOnARealInstall)
+{
+    if (fixture::defaultBackend() != fixture::BackendKind::PostgreSql)
+        GTEST_SKIP() << "database-name prefixes are PostgreSQL's";
+    if (qEnvironmentVariableIsEmpty("QZ_PG_CLUSTER_DIR"))
+        GTEST_SKIP() << "works in the unprefixed catalogue: only on the suite's own private server";
+    ManagerEnv env;
+    // A temporary database of another prefix, as side-by-side installs or
+    // test runs make them.
+    auto b = db::backendFor(env.server.serverName());
+    const QString otherPrefix = qEnvironmentVariable("QZ_PG_DB_PREFIX");
+    const QString foreign = db::temporaryDatabaseName();
+    b->createDatabase(env.server.masterInfo(), foreign);
+
+    WithoutPrefix server(env);
+    const auto temporaries = [&] {
+        QStringList out;
+        for (const QString& n : server.serverDatabases())
+            if (db::isTemporaryDatabaseName(n))
+                out << n;
+        return out;
+    };
+    sweepLeftovers(); // what an earlier run on this server may have left
+    ASSERT_TRUE(temporaries().isEmpty()) << temporaries().join(' ').toStdString();
+    const QString source = server.name(QStringLiteral("src"));
+    env.create(QStringLiteral("np0"), source);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("set.qz"));
+    ASSERT_TRUE(backupStock(nullptr, source, file)) << env.hook.lastText().toStdString();
+
+    const auto killed = [&](const ChildRun& run) {
+        const ChildResult r = finish(*startChild(env, run));
+        EXPECT_TRUE(r.crashed) << run.action.toStdString() << " at " << run.killAt.toStdString() << ": "
+                               << r.message.toStdString();
+        EXPECT_EQ(temporaries().size(), 1) << run.action.toStdString() << ": one temporary database left";
+    };
+
+    // A create killed once its database is filled; the next start sweeps.
+    const QString made = server.name(QStringLiteral("made"));
+    killed({QStringLiteral("create"), QStringLiteral("np1"), made, QStringLiteral("filled")});
+    sweepLeftovers(); // as the manager does when it starts
+    EXPECT_TRUE(temporaries().isEmpty());
+    EXPECT_FALSE(server.serverHas(made));
+    EXPECT_EQ(env.registryCount("fNumber = 'np1'"), 0);
+
+    // A restore killed inside its registration; the next create sweeps.
+    killed({QStringLiteral("restore"), QStringLiteral("np2"), file, QStringLiteral("renaming")});
+    const QString next = server.name(QStringLiteral("next"));
+    env.create(QStringLiteral("np3"), next);
+    EXPECT_TRUE(temporaries().isEmpty());
+    EXPECT_EQ(env.registryCount("fNumber = 'np2'"), 0);
+
+    // A delete killed once the set is off the list: its data waits under a
+    // temporary name, and the next delete sweeps it away.
+    killed({QStringLiteral("delete"), QStringLiteral("np0"), source, QStringLiteral("unregistered")});
+    EXPECT_EQ(env.registryCount("fNumber = 'np0'"), 0);
+    EXPECT_FALSE(server.serverHas(source));
+    QVector<RegistryRow> rows;
+    ASSERT_TRUE(loadRegistry(nullptr, &rows));
+    for (const RegistryRow& row : std::as_const(rows)) {
+        if (row.dbName == next) {
+            EXPECT_EQ(deleteStock(nullptr, row), DeleteResult::Deleted) << env.hook.lastText().toStdString();
+        }
+    }
+    EXPECT_TRUE(temporaries().isEmpty());
+    EXPECT_FALSE(server.serverHas(next));
+
+    // The other prefix's temporary database is still there.
+    EXPECT_TRUE(server.serverHas(otherPrefix + foreign));
 }

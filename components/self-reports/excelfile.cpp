@@ -250,6 +250,89 @@ sheet::CellValue valueOf(const QString& text)
     return sheet::CellValue::text(text);
 }
 
+// 0xRRGGBB as the sheet's 0x00BBGGRR (the same swap both ways).
+qint32 bgrOf(quint32 rgb)
+{
+    return qint32(rgbOf(rgb));
+}
+
+// A line of the file as the sheet's style: the writer's own eleven kinds
+// (borderStyleOf) back, the others as the nearest one.
+int borderStyleOf(const QString& name)
+{
+    static const QHash<QString, int> styles = {
+        {QStringLiteral("medium"), 1},        {QStringLiteral("thick"), 1},
+        {QStringLiteral("double"), 1},        {QStringLiteral("mediumDashed"), 2},
+        {QStringLiteral("dotted"), 3},        {QStringLiteral("mediumDashDot"), 4},
+        {QStringLiteral("slantDashDot"), 4},  {QStringLiteral("mediumDashDotDot"), 5},
+        {QStringLiteral("thin"), 7},          {QStringLiteral("dashed"), 8},
+        {QStringLiteral("hair"), 9},          {QStringLiteral("dashDot"), 10},
+        {QStringLiteral("dashDotDot"), 11},
+    };
+    return styles.value(name, 0);
+}
+
+// The number formats numberFormatOf writes, back as the cell's type and
+// decimals; any other format leaves the type general.
+void numberTypeOf(const QString& code, sheet::CellFormat& f)
+{
+    static const QRegularExpression number(QStringLiteral("^(#,##)?0(\\.(0+))?(%|E\\+00)?$"));
+    const QString first = code.section(QLatin1Char(';'), 0, 0);
+    if (first == u"@") {
+        f.type = sheet::celltype::Text;
+        return;
+    }
+    const QRegularExpressionMatch m = number.match(first);
+    if (!m.hasMatch() || (m.hasCaptured(1) && m.hasCaptured(4)))
+        return;
+    f.decimals = qMin(int(m.capturedLength(3)), sheet::kMaxDecimals);
+    if (m.captured(4) == u"%")
+        f.type = sheet::celltype::Percent;
+    else if (m.hasCaptured(4))
+        f.type = sheet::celltype::Scientific;
+    else if (m.hasCaptured(1))
+        f.type = sheet::celltype::Currency;
+    else
+        f.type = sheet::celltype::Number;
+}
+
+// A cell's look in the file as the sheet's format: what the export writes
+// (number format, font, colours, alignment, lines) comes back. A cell that a
+// span covers takes its lines alone, as it was written.
+sheet::CellFormat formatOf(const office::CellStyle& s, bool covered)
+{
+    sheet::CellFormat f;
+    using sheet::Side;
+    const std::pair<Side, const office::CellStyle::Line*> lines[] = {
+        {Side::Left, &s.left}, {Side::Right, &s.right}, {Side::Top, &s.top}, {Side::Bottom, &s.bottom}};
+    for (const auto& [side, line] : lines) {
+        const int style = borderStyleOf(line->style);
+        if (style != 0)
+            f.border(side) = {style, line->color ? quint32(bgrOf(*line->color)) : 0u};
+    }
+    if (covered)
+        return f;
+    numberTypeOf(s.numberFormat, f);
+    f.fontName = s.fontName;
+    f.fontSize = qBound(0.0, s.fontSize, sheet::kMaxFontSize);
+    f.bold = s.bold;
+    f.italic = s.italic;
+    f.underline = s.underline;
+    f.strike = s.strike;
+    if (s.fontColor)
+        f.foreColor = bgrOf(*s.fontColor);
+    if (s.fillColor)
+        f.backColor = bgrOf(*s.fillColor);
+    static const QHash<QString, int> horizontal = {
+        {QStringLiteral("left"), 0}, {QStringLiteral("right"), 1}, {QStringLiteral("center"), 2},
+        {QStringLiteral("centerContinuous"), 2}};
+    static const QHash<QString, int> vertical = {
+        {QStringLiteral("top"), 0}, {QStringLiteral("bottom"), 1}, {QStringLiteral("center"), 2}};
+    f.hAlign = horizontal.value(s.horizontal, sheet::kAlignDefault);
+    f.vAlign = vertical.value(s.vertical, sheet::kAlignDefault);
+    return f;
+}
+
 // Excel keeps a width in characters of seven pixels (padding included);
 // the sheet in twips, fifteen to a pixel.
 int twipsOfWidth(double chars)
@@ -265,6 +348,7 @@ bool importExcelFile(sheet::Workbook& book, const QString& path)
     limits.maxFileBytes = kMaxSheetFile;
     limits.maxRows = sheet::kMaxRows;
     limits.maxCols = sheet::kMaxColumns;
+    limits.withStyles = true;
     const QStringList names = office::sheetNames(path, limits);
     if (names.isEmpty() || names.size() > sheet::kMaxPages)
         return false;
@@ -289,6 +373,13 @@ bool importExcelFile(sheet::Workbook& book, const QString& path)
         for (const office::CellRange& m : data->merges)
             fresh.addSpan(page, sheet::Span{m.firstRow + 1, m.firstCol + 1, m.lastRow - m.firstRow + 1,
                                             m.lastCol - m.firstCol + 1});
+        for (int r = 0; r < data->rows(); ++r)
+            for (int c = 0; c < data->cols(); ++c)
+                if (const office::CellStyle* look = data->style(r, c)) {
+                    const sheet::CellAddress at{page, r + 1, c + 1};
+                    const std::optional<sheet::Span> span = fresh.spanAt(at);
+                    fresh.setFormat(at, formatOf(*look, span && !(span->row == at.row && span->column == at.column)));
+                }
         for (int c = 0; c < data->columnWidths.size() && c < sheet::kMaxColumns; ++c)
             if (data->columnWidths[c] > 0)
                 fresh.setColumnWidth(page, c + 1, twipsOfWidth(data->columnWidths[c]));

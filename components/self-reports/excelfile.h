@@ -20,7 +20,9 @@ bool exportExcelFile(const sheet::Workbook& book, const QString& path);
 // value the file keeps; any other formula cell takes that value alone. A
 // value in plain decimal ("12", "-0.5") becomes a number, every other value
 // text ("007", dates as yyyy-MM-dd). Merged blocks become spans, column
-// widths are kept. Nothing calculates; the sheet's print settings and
+// widths are kept, and so are the looks the export writes (number formats as
+// the cell types and decimals, fonts, colours, alignments, lines; a cell a
+// span covers keeps its lines alone). Nothing calculates; the sheet's print settings and
 // functions stay. False, the sheet as it was, when the file cannot be read
 // whole (missing, damaged, of another kind, larger than the sheet).
 bool importExcelFile(sheet::Workbook& book, const QString& path);

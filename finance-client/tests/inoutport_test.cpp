@@ -8,6 +8,7 @@
 #include "finance-client/frminoutport.h"
 #include "finance-client/frmmain.h"
 #include "platform/office/gridexport.h"
+#include "platform/office/tests/testbooks.h"
 #include "platform/office/workbookreader.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/messagebox.h"
@@ -490,6 +491,45 @@ TEST_F(InOutportTest, ColumnListMovesAndSheetChoice)
     EXPECT_EQ(w.fps2->rowCount(), 0);
     EXPECT_EQ(w.fps3->rowCount(), 3);
     EXPECT_EQ(int(hook.messages().size()), before);
+
+    // a workbook past a limit of the reader says which, and loads nothing:
+    // too large a file (its sheet box stays empty), too long a text in a
+    // cell of the sheet (its column list stays empty)
+    const QString large = dir.filePath("large.xlsx");
+    {
+        QFile f(large);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("PK\x03\x04");
+        ASSERT_TRUE(f.resize(64LL * 1024 * 1024 + 1)); // sparse: no disk taken
+    }
+    const QString longText = dir.filePath("long.ods");
+    ASSERT_TRUE(office::testing::writeZip(
+        longText, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}},
+        {{"content.xml",
+          R"X(<?xml version="1.0" encoding="UTF-8"?><office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"><office:body><office:spreadsheet><table:table table:name="客户"><table:table-row><table:table-cell office:value-type="string"><text:p>)X",
+          "<text:s text:c=\"1000\"/>", 40,
+          "</text:p></table:table-cell></table:table-row></table:table></office:spreadsheet></office:body></office:document-content>"}}));
+    const struct {
+        QString file;
+        const char* says;
+        int sheets;
+    } refused[] = {{large, "文件大于64 MB", 0}, {longText, "超过32767个字符", 1}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.says);
+        w.GWizNav->back();
+        {
+            ui::OpenDialogHook open([&] { return r.file; });
+            w.cmdInButton->click();
+        }
+        const int shown = int(hook.messages().size());
+        w.GWizNav->next();
+        EXPECT_EQ(w.GWizNav->currentPage(), frmInOutport::WP5);
+        ASSERT_EQ(int(hook.messages().size()), shown + 1);
+        EXPECT_TRUE(hook.lastText().contains(QString::fromUtf8(r.says))) << hook.lastText().toStdString();
+        EXPECT_EQ(w.PC[2]->count(), r.sheets);
+        EXPECT_EQ(w.fps2->rowCount(), 0);
+        EXPECT_EQ(w.loadedSheet().rows(), 0);
+    }
 }
 
 TEST_F(InOutportTest, AdministratorsOnly)

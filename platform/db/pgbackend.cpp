@@ -515,19 +515,22 @@ QStringList PgBackend::sweepLeftovers(const ConnectionInfo& info)
     const auto hold = lockStore(info);
     const Endpoint e = endpointOf(host_, port_, info);
     auto admin = openCatalogue(e, info.server);
+    // The names are matched here rather than by the server: the prefix is
+    // empty on most installs, and a pattern would need escapes of its own.
     const QString pre = prefix();
-    QSqlQuery q = admin->exec(QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate "
-                                             "AND substr(datname, 1, ?) = ?"),
-                              {int(pre.size()), pre});
+    QSqlQuery q = admin->exec(QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate"));
     QStringList leftovers;
     while (q.next()) {
-        const QString logical = q.value(0).toString().mid(pre.size());
-        if (isTemporaryDatabaseName(logical))
-            leftovers << q.value(0).toString();
+        const QString physical = q.value(0).toString();
+        if (physical.startsWith(pre) && isTemporaryDatabaseName(physical.mid(pre.size())))
+            leftovers << physical;
     }
     QStringList removed;
     for (const QString& physical : leftovers) {
-        if (otherSessions(*admin, physical) > 0)
+        // Every run that works under a temporary name holds the store lock,
+        // as this sweep does: a session still there belongs to a program
+        // that died a moment ago, unless it stays.
+        if (inUse(*admin, physical))
             continue;
         if (admin->tryExec(QStringLiteral("DROP DATABASE %1").arg(quoteIdent(physical))).isEmpty())
             removed << physical.mid(pre.size());

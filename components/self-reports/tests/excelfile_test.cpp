@@ -311,3 +311,106 @@ TEST_F(ExcelFileTest, EditorCommandsExportAndImport)
     }
     EXPECT_EQ(book.save(), before);
 }
+
+// The looks the export writes come back with the import: number formats by
+// the cell types and their decimals, fonts, colours, alignments and every
+// kind of line, on cells with values and on empty ones; a covered cell of a
+// span keeps its lines.
+TEST_F(ExcelFileTest, ExportThenImportKeepsTheLooks)
+{
+    using sheet::CellFormat;
+    using sheet::Side;
+    const auto lines = [](int style, quint32 color) {
+        return [=](CellFormat& f) {
+            for (Side s : {Side::Left, Side::Right, Side::Top, Side::Bottom})
+                f.border(s) = {style, color};
+        };
+    };
+    const auto type = [](int t, int decimals) {
+        return [=](CellFormat& f) {
+            f.type = t;
+            f.decimals = decimals;
+        };
+    };
+    const std::function<void(CellFormat&)> looks[] = {
+        [](CellFormat& f) { f.bold = true; },
+        [](CellFormat& f) { f.italic = f.underline = f.strike = true; },
+        [](CellFormat& f) {
+            f.fontName = QStringLiteral("楷体");
+            f.fontSize = 14;
+        },
+        [](CellFormat& f) { f.fontSize = 10.5; },
+        [](CellFormat& f) {
+            f.foreColor = 0x0000FF;
+            f.backColor = 0xFF8000;
+        },
+        [](CellFormat& f) { f.hAlign = 0; },
+        [](CellFormat& f) { f.hAlign = 1; },
+        [](CellFormat& f) { f.hAlign = 2; },
+        [](CellFormat& f) { f.vAlign = 0; },
+        [](CellFormat& f) { f.vAlign = 1; },
+        [](CellFormat& f) { f.vAlign = 2; },
+        lines(1, 0x000080), lines(2, 0x008000), lines(3, 0x800000), lines(4, 0), lines(5, 0x123456),
+        lines(7, 0), lines(8, 0x00FF00), lines(9, 0), lines(10, 0xFF0000), lines(11, 0x654321),
+        [](CellFormat& f) { f.border(Side::Bottom) = {7, 0}; }, // one side alone
+        type(sheet::celltype::Number, 0), type(sheet::celltype::Number, 3), type(sheet::celltype::Currency, 2),
+        type(sheet::celltype::Currency, 0), type(sheet::celltype::Percent, 1), type(sheet::celltype::Scientific, 2),
+        type(sheet::celltype::Text, 2),
+        [](CellFormat& f) {
+            f.bold = true;
+            f.hAlign = 2;
+            f.type = sheet::celltype::Currency;
+            f.border(Side::Top) = {1, 0};
+        },
+    };
+    sheet::Workbook a;
+    int row = 0;
+    for (const auto& look : looks) {
+        ++row;
+        CellFormat f;
+        look(f);
+        // column A holds a value, column B is empty with the same look
+        a.setValue({0, row, 1}, f.type == sheet::celltype::Text ? CellValue::text(QStringLiteral("007"))
+                                                                : CellValue::number(*Decimal::parse("1234.5")));
+        a.setFormat({0, row, 1}, f);
+        a.setFormat({0, row, 2}, f);
+    }
+    // A span whose anchor is bold and framed, and whose covered cells each
+    // keep their own lines.
+    ++row;
+    a.setValue({0, row, 1}, CellValue::text(QStringLiteral("合并")));
+    CellFormat anchor;
+    anchor.bold = true;
+    lines(7, 0)(anchor);
+    a.setFormat({0, row, 1}, anchor);
+    CellFormat covered;
+    covered.border(Side::Bottom) = {2, 0x0000FF};
+    a.setFormat({0, row, 2}, covered);
+    a.setFormat({0, row, 3}, covered);
+    a.addSpan(0, sheet::Span{row, 1, 1, 3});
+
+    const QString path = file("looks.xlsx");
+    ASSERT_TRUE(exportExcelFile(a, path));
+    sheet::Workbook b;
+    ASSERT_TRUE(importExcelFile(b, path));
+    for (int r = 1; r <= row; ++r)
+        for (int c = 1; c <= 3; ++c) {
+            CellFormat want = a.format({0, r, c});
+            // Bottom is the workbook's default, written as no alignment: it
+            // comes back as the sheet's default, which is bottom as well.
+            if (want.vAlign == 1)
+                want.vAlign = sheet::kAlignDefault;
+            const CellFormat got = b.format({0, r, c});
+            EXPECT_TRUE(got == want) << "row " << r << " column " << c << ": type " << got.type << "/" << want.type
+                                     << " decimals " << got.decimals << "/" << want.decimals << " bold " << got.bold
+                                     << " align " << got.hAlign << "," << got.vAlign << "/" << want.hAlign << ","
+                                     << want.vAlign << " font '" << got.fontName.toStdString() << "' "
+                                     << got.fontSize << " colours " << got.foreColor << "," << got.backColor
+                                     << " lines " << got.border(Side::Left).style << "," << got.border(Side::Left).color
+                                     << "/" << want.border(Side::Left).style << ","
+                                     << want.border(Side::Left).color;
+        }
+    EXPECT_EQ(b.spans(0), a.spans(0));
+    EXPECT_EQ(b.text({0, 1, 1}), a.text({0, 1, 1}));
+    EXPECT_EQ(b.text({0, row - 2, 1}), "007");
+}

@@ -8,6 +8,7 @@
 #include <xlsxwriter.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace qz;
 using namespace qz::office;
@@ -358,4 +359,248 @@ TEST(WorkbookReader, KeepsWithinRowAndColumnLimits)
     EXPECT_TRUE(t->truncated);
     EXPECT_EQ(t->rows(), 20);
     EXPECT_EQ(t->text(19, 0), "18");
+}
+
+namespace {
+
+void put16(QByteArray& b, quint16 v)
+{
+    b.append(char(v & 0xFF));
+    b.append(char(v >> 8));
+}
+
+void put32(QByteArray& b, quint32 v)
+{
+    put16(b, quint16(v & 0xFFFF));
+    put16(b, quint16(v >> 16));
+}
+
+void putDouble(QByteArray& b, double v)
+{
+    char raw[8];
+    std::memcpy(raw, &v, 8);
+    b.append(raw, 8);
+}
+
+QByteArray cellHead(int row, int col, int xf)
+{
+    QByteArray b;
+    put16(b, quint16(row));
+    put16(b, quint16(col));
+    put16(b, quint16(xf));
+    return b;
+}
+
+// A formula cell's record: its last result (8 bytes) and a formula that
+// stands for any (the reader takes the result only).
+qz::office::testing::XlsRecord formula(int row, int col, int xf, const QByteArray& result)
+{
+    QByteArray b = cellHead(row, col, xf) + result;
+    put16(b, 0);
+    put32(b, 0);
+    put16(b, 3);
+    b.append("\x1e\x01\x00", 3); // the constant 1
+    return {0x0006, b};
+}
+
+QByteArray special(quint8 kind, quint8 value)
+{
+    QByteArray r(8, '\0');
+    r[0] = char(kind);
+    r[2] = char(value);
+    r[6] = r[7] = char(0xFF);
+    return r;
+}
+
+QByteArray number(double v)
+{
+    QByteArray r;
+    putDouble(r, v);
+    return r;
+}
+
+qz::office::testing::XlsRecord xf(int format)
+{
+    QByteArray x(20, '\0');
+    x[2] = char(format & 0xFF);
+    x[3] = char(format >> 8);
+    x[4] = 1;
+    return {0x00E0, x};
+}
+
+qz::office::testing::XlsRecord formatRecord(int id, const QString& code)
+{
+    QByteArray f;
+    put16(f, quint16(id));
+    put16(f, quint16(code.size()));
+    f.append('\x01');
+    for (QChar ch : code)
+        put16(f, ch.unicode());
+    return {0x041E, f};
+}
+
+} // namespace
+
+// What a legacy workbook keeps besides plain numbers and shared texts:
+// formula results, truth values and errors, compact numbers, texts of the
+// cell itself, time and date formats; then the layouts of its compound file
+// (a small stream in the mini stream, a large one whose table of sectors
+// goes on past the header, a shared text cut by a CONTINUE record) and the
+// format of the years before, in its code page.
+TEST(WorkbookReader, ReadsLegacyRecordsFormatsAndLayouts)
+{
+    using qz::office::testing::XlsOptions;
+    using qz::office::testing::XlsRecord;
+    using qz::office::testing::XlsSheet;
+    QTemporaryDir dir;
+    // cell formats 17.. after the writer's own 17: time, date and time, a
+    // date of the workbook's own format, an elapsed time
+    XlsOptions options;
+    options.globals = {formatRecord(164, QStringLiteral("yyyy\"年\"m\"月\"d\"日\"")),
+                       formatRecord(165, QStringLiteral("[h]:mm:ss")), xf(20), xf(22), xf(164), xf(165)};
+    QList<XlsRecord> records = {
+        formula(0, 0, 15, number(42.5)),
+        formula(0, 1, 15, special(0, 0)),
+        {0x0207, [] { QByteArray s; put16(s, 3); s.append('\0'); s.append("abc"); return s; }()},
+        formula(0, 2, 15, special(1, 1)),
+        formula(0, 3, 15, special(2, 0x07)),
+        {0x0205, cellHead(1, 0, 15) + QByteArray("\x01\x00", 2)},
+        {0x0205, cellHead(1, 1, 15) + QByteArray("\x2a\x01", 2)},
+        {0x027E, [] { QByteArray b = cellHead(2, 0, 15); put32(b, (7u << 2) | 2u); return b; }()},
+        {0x027E, [] { QByteArray b = cellHead(2, 1, 15); put32(b, (123u << 2) | 3u); return b; }()},
+        {0x00BD, [] { QByteArray b; put16(b, 2); put16(b, 2); put16(b, 15); put32(b, (1u << 2) | 2u);
+                      put16(b, 15); put32(b, (2u << 2) | 2u); put16(b, 3); return b; }()},
+        {0x0204, [] { QByteArray b = cellHead(3, 0, 15); put16(b, 2); b.append('\x01'); put16(b, 0x4E2D);
+                      put16(b, 0x6587); return b; }()},
+        {0x0203, cellHead(4, 0, 17) + number(0.75)},
+        {0x0203, cellHead(4, 1, 18) + number(45296.5)},
+        {0x0203, cellHead(4, 2, 19) + number(45296)},
+        {0x0203, cellHead(4, 3, 20) + number(45296.25)},
+    };
+    const QString file = dir.filePath("records.xls");
+    ASSERT_TRUE(writeXls(file, {{QStringLiteral("甲"), {{6, 0, 1.0}}, records}}, options));
+    const auto s = readSheet(file, 0);
+    ASSERT_TRUE(s);
+    const struct {
+        int row, col;
+        const char* text;
+    } expected[] = {
+        {0, 0, "42.5"}, {0, 1, "abc"}, {0, 2, "TRUE"}, {0, 3, "#DIV/0!"},   // formula results
+        {1, 0, "TRUE"}, {1, 1, "#N/A"},                                       // a truth value, an error
+        {2, 0, "7"}, {2, 1, "1.23"}, {2, 2, "1"}, {2, 3, "2"},                // compact numbers
+        {3, 0, "中文"},                                                       // the cell's own text
+        {4, 0, "18:00:00"}, {4, 1, "2024-01-05"}, {4, 2, "2024-01-05"}, {4, 3, "06:00:00"},
+        {6, 0, "1"},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(s->text(e.row, e.col), QString::fromUtf8(e.text)) << e.row << "," << e.col;
+    EXPECT_TRUE(s->formula(0, 0).isEmpty()); // legacy files give no formulas
+
+    // The 1904 calendar; a small workbook kept in the mini stream.
+    XlsOptions small;
+    small.miniStream = true;
+    small.globals = {{0x0022, QByteArray("\x01\x00", 2)}};
+    const QString mini = dir.filePath("mini.xls");
+    ASSERT_TRUE(writeXls(mini, {{QStringLiteral("小"), {{0, 0, 0.0, true}, {0, 1, QStringLiteral("文字")}}}}, small));
+    ASSERT_LT(QFile(mini).size(), 4096);
+    EXPECT_EQ(sheetNames(mini), QStringList{"小"});
+    EXPECT_EQ(cellsOf(*readSheet(mini, 0)), "1904-01-01|文字");
+
+    // A stream of 9 MB: the table of its sectors goes on past the header's
+    // list; a shared text longer than a record goes on in the next one.
+    const QString longText = QString(6000, QChar(0x8D26)) + QStringLiteral("尾");
+    QList<XlsRecord> filler(1100, XlsRecord{0x0000, QByteArray(8200, 'f')});
+    const QString large = dir.filePath("large.xls");
+    ASSERT_TRUE(writeXls(large, {{QStringLiteral("一"), {{0, 0, QStringLiteral("前")}}},
+                                 {QStringLiteral("二"), {{0, 0, longText}, {1, 0, QStringLiteral("后")}}, filler}}));
+    ASSERT_GT(QFile(large).size(), 9'000'000);
+    EXPECT_EQ(sheetNames(large), (QStringList{"一", "二"}));
+    const auto two = readSheet(large, 1);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->text(0, 0), longText);
+    EXPECT_EQ(two->text(1, 0), "后");
+    EXPECT_EQ(readSheet(large, 0)->text(0, 0), "前");
+
+    // The years before: names and texts in the workbook's code page.
+    XlsOptions old;
+    old.biff5 = true;
+    old.globals = {{0x0042, QByteArray("\xa8\x03", 2)}}; // 936, GBK
+    QByteArray label = cellHead(0, 0, 15);
+    put16(label, 4);
+    label += QByteArray("\xd6\xd0\xce\xc4"); // 中文
+    const QString biff5 = dir.filePath("biff5.xls");
+    ASSERT_TRUE(writeXls(biff5, {{QStringLiteral("Sheet1"), {{0, 1, 2.5}}, {{0x0204, label}}}}, old));
+    EXPECT_EQ(sheetNames(biff5), QStringList{"Sheet1"});
+    EXPECT_EQ(cellsOf(*readSheet(biff5, 0)), "中文|2.5");
+}
+
+// Cell looks, read only when asked: fonts as they differ from the default
+// font, colours as 0xRRGGBB, lines and alignments as the file names them,
+// number formats by code (built-in ones by their number too); cells with a
+// look and nothing else widen the sheet only then.
+TEST(WorkbookReader, ReadsCellLooksWhenAsked)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("looks.xlsx");
+    lxw_workbook* wb = workbook_new(file.toUtf8().constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    lxw_format* bold = workbook_add_format(wb);
+    format_set_bold(bold);
+    format_set_num_format(bold, "0.00"); // a built-in format, written by its number
+    lxw_format* rich = workbook_add_format(wb);
+    format_set_font_name(rich, "楷体");
+    format_set_font_size(rich, 14);
+    format_set_italic(rich);
+    format_set_font_color(rich, 0xFF0000);
+    format_set_pattern(rich, LXW_PATTERN_SOLID);
+    format_set_bg_color(rich, 0x0000FF);
+    format_set_align(rich, LXW_ALIGN_CENTER);
+    format_set_align(rich, LXW_ALIGN_VERTICAL_TOP);
+    format_set_num_format(rich, "#,##0.000");
+    lxw_format* framed = workbook_add_format(wb);
+    format_set_left(framed, LXW_BORDER_MEDIUM_DASHED);
+    format_set_left_color(framed, 0x008000);
+    format_set_bottom(framed, LXW_BORDER_HAIR);
+    worksheet_write_number(ws, 0, 0, 1.5, bold);
+    worksheet_write_string(ws, 0, 1, "甲", rich);
+    worksheet_write_blank(ws, 2, 3, framed); // a look and nothing else
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+
+    const auto plain = readSheet(file, 0);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->rows(), 1);
+    EXPECT_EQ(plain->cols(), 2);
+    EXPECT_TRUE(plain->styleIds.isEmpty());
+    EXPECT_EQ(plain->style(0, 0), nullptr);
+
+    ReadLimits limits;
+    limits.withStyles = true;
+    const auto s = readSheet(file, 0, limits);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->rows(), 3);
+    EXPECT_EQ(s->cols(), 4);
+    EXPECT_EQ(s->text(0, 0), "1.5");
+    EXPECT_EQ(s->style(1, 0), nullptr);
+    ASSERT_TRUE(s->style(0, 0) && s->style(0, 1) && s->style(2, 3));
+    CellStyle b;
+    b.bold = true;
+    b.numberFormat = QStringLiteral("0.00");
+    EXPECT_EQ(*s->style(0, 0), b);
+    CellStyle r;
+    r.fontName = QStringLiteral("楷体");
+    r.fontSize = 14;
+    r.italic = true;
+    r.fontColor = 0xFF0000;
+    r.fillColor = 0x0000FF;
+    r.horizontal = QStringLiteral("center");
+    r.vertical = QStringLiteral("top");
+    r.numberFormat = QStringLiteral("#,##0.000");
+    EXPECT_EQ(*s->style(0, 1), r);
+    const CellStyle& f = *s->style(2, 3);
+    EXPECT_EQ(f.left.style, "mediumDashed");
+    EXPECT_EQ(f.left.color, 0x008000u);
+    EXPECT_EQ(f.bottom.style, "hair");
+    EXPECT_TRUE(f.right.style.isEmpty());
+    EXPECT_TRUE(f.top.style.isEmpty());
+    EXPECT_FALSE(f.bold);
 }
