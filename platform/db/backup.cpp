@@ -100,8 +100,12 @@ bool isNumberText(QByteArrayView v)
 // largest NUMERIC(18,6) values keep their last digits.
 long double numberValue(QByteArrayView v)
 {
-    const std::string s(v.data(), size_t(v.size()));
-    return std::strtold(s.c_str(), nullptr);
+    const char* p = v.data();
+    if (!v.isEmpty() && *p == '+')
+        ++p;
+    long double d = 0;
+    std::from_chars(p, v.data() + v.size(), d);
+    return d;
 }
 
 bool fitsInteger(qint64 i, int bytes)
@@ -217,6 +221,11 @@ public:
                                   .arg(table_)
                                   .arg(rows_)
                                   .arg(names_[int(k)], picked_[int(k)].declared));
+            if (const QString why = loader_->refusal(cells_[k]); !why.isEmpty())
+                throw DbError(kCommandFailed, QStringLiteral("备份文件中表 %1 第 %2 行的字段 %3 无法恢复：%4")
+                                                  .arg(table_)
+                                                  .arg(rows_)
+                                                  .arg(names_[int(k)], why));
         }
         loader_->row(cells_.data());
     }
@@ -236,6 +245,105 @@ private:
     std::unique_ptr<RowLoader> loader_;
     std::vector<Cell> cells_;
     qint64 rows_ = 0;
+};
+
+// The values a backup is written with, each checked against its column's
+// declared type as the restore will check it: what the restore would refuse
+// is listed (table, row, field) and nothing more is written, so that the
+// backup can be refused whole once every table has been read.
+class CheckedRows : public RowSink {
+public:
+    explicit CheckedRows(BackupFileWriter& out) : out_(out) {}
+
+    void beginTable(const BackupTableHeader& t)
+    {
+        table_ = t.name;
+        columns_ = t.columns;
+        types_.clear();
+        for (const ColumnDef& c : t.columns)
+            types_.push_back(columnTypeOf(c.declared));
+        rows_ = 0;
+    }
+
+    void row(const Cell* cells, int count) override
+    {
+        ++rows_;
+        bool fits = true;
+        for (int c = 0; c < count; ++c) {
+            Cell v = cells[c];
+            if (!admit(v, types_[size_t(c)])) {
+                fits = false;
+                note(cells, c);
+            }
+        }
+        if (fits && misfits_ == 0)
+            out_.row(cells, count);
+    }
+
+    // Refuses the backup when a value did not fit.
+    void check() const
+    {
+        if (misfits_ == 0)
+            return;
+        QString text = QStringLiteral("账套无法备份：下列数据不符合其字段的类型，这样的备份文件将无法恢复。"
+                                      "请先修改这些数据，再进行备份：\n%1")
+                           .arg(listed_.join(QStringLiteral("；\n")));
+        if (misfits_ > listed_.size())
+            text += QStringLiteral("；\n……共 %1 处").arg(misfits_);
+        throw DbError(kCommandFailed, text + QStringLiteral("。"));
+    }
+
+private:
+    static constexpr int kListed = 20;
+
+    // The row as a user finds it again: its number in the table and the
+    // value of its first column (the id of most tables).
+    QString rowName(const Cell* cells, int misfit) const
+    {
+        QString name = QStringLiteral("表 %1 第 %2 行").arg(table_).arg(rows_);
+        const Cell& first = cells[0];
+        QString key;
+        if (misfit != 0 && first.tag == CellTag::Int)
+            key = QString::number(first.i);
+        else if (misfit != 0 && first.tag == CellTag::Text && utf8Characters(first.bytes) >= 0
+                 && utf8Characters(first.bytes) <= 40)
+            key = QString::fromUtf8(first.bytes.data(), first.bytes.size());
+        if (!key.isNull())
+            name += QStringLiteral("（%1 为 %2）").arg(columns_[0].name, key);
+        return name;
+    }
+
+    void note(const Cell* cells, int c)
+    {
+        if (++misfits_ > kListed)
+            return;
+        const Cell& v = cells[c];
+        const ColumnType& t = types_[size_t(c)];
+        const ColumnDef& column = columns_[c];
+        const qint64 chars = v.tag == CellTag::Text ? utf8Characters(v.bytes) : -1;
+        if (t.kind == ColumnKind::Text && chars > t.maxChars && t.maxChars >= 0)
+            listed_ << QStringLiteral("%1的字段 %2 有 %3 个字符，超过了 %4 的长度")
+                           .arg(rowName(cells, c), column.name)
+                           .arg(chars)
+                           .arg(column.declared);
+        else if (v.tag == CellTag::Num || v.tag == CellTag::Int || (v.tag == CellTag::Text && chars >= 0 && chars <= 40))
+            listed_ << QStringLiteral("%1的字段 %2 的值 %3 不符合该字段的类型（%4）")
+                           .arg(rowName(cells, c), column.name,
+                                v.tag == CellTag::Int ? QString::number(v.i)
+                                                      : QString::fromUtf8(v.bytes.data(), v.bytes.size()),
+                                column.declared);
+        else
+            listed_ << QStringLiteral("%1的字段 %2 的值不符合该字段的类型（%3）").arg(rowName(cells, c), column.name,
+                                                                                  column.declared);
+    }
+
+    BackupFileWriter& out_;
+    QString table_;
+    QVector<ColumnDef> columns_;
+    std::vector<ColumnType> types_;
+    qint64 rows_ = 0;
+    int misfits_ = 0;
+    QStringList listed_;
 };
 
 // Tables in backup order: the schema version's table first, so a restore
@@ -357,26 +465,30 @@ private:
 
 } // namespace
 
-void backupDatabase(Connection& conn, const QString& path, int schemaVersion, const std::function<void()>& check)
+void backupDatabase(Connection& conn, const QString& path, int schemaVersion, const std::function<void()>& check,
+                    const BackupSpelling& spelling)
 {
     std::unique_ptr<BackupFileWriter> out;
-    struct Forward : RowSink {
-        BackupFileWriter* out = nullptr;
-        void row(const Cell* cells, int count) override { out->row(cells, count); }
-    } forward;
+    std::unique_ptr<CheckedRows> rows;
     inSnapshot(conn, [&] {
         if (check)
             check();
         out = std::make_unique<BackupFileWriter>(path, conn.info().databaseOrMaster(), QDateTime::currentDateTime(),
                                                  schemaVersion);
-        forward.out = out.get();
+        rows = std::make_unique<CheckedRows>(*out);
         for (const QString& name : backupOrder(conn.tables())) {
-            const BackupTableHeader t{name, conn.columns(name)};
+            const QVector<ColumnDef> columns = conn.columns(name);
+            BackupTableHeader t{spelling ? spelling(name, QString()) : name, columns};
+            if (spelling)
+                for (ColumnDef& c : t.columns)
+                    c.name = spelling(name, c.name);
             out->beginTable(t);
-            conn.session().exportRows(name, t.columns, forward);
+            rows->beginTable(t);
+            conn.session().exportRows(name, columns, *rows);
             out->endTable();
         }
     });
+    rows->check();
     out->commit();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/db/pgsession.h"
 #include "platform/db/dberror.h"
 #include "platform/db/statementcache.h"
+#include "platform/db/textlimits.h"
 #include "platform/decimal/decimal.h"
 
 #include <QDateTime>
@@ -608,7 +609,7 @@ public:
             const QByteArray state = sqlState(first);
             PQclear(first);
             drain(conn_);
-            throw statementError(t, sql).withState(state);
+            throw failure(t, state, sql, params);
         }
         return std::make_unique<PgCursor>(conn_, first, true, sql);
     }
@@ -779,7 +780,8 @@ private:
         const Params p(params);
         if (params.isEmpty() || !isPreparable(sql)) {
             const QByteArray text = params.isEmpty() ? sql.toUtf8() : numberedPlaceholders(sql);
-            return check(PQexecParams(conn_, text.constData(), p.count(), nullptr, p.data(), nullptr, nullptr, 0), sql);
+            return check(PQexecParams(conn_, text.constData(), p.count(), nullptr, p.data(), nullptr, nullptr, 0), sql,
+                         params);
         }
         for (int attempt = 0;; ++attempt) {
             const QByteArray name = prepared(sql);
@@ -792,7 +794,7 @@ private:
                 cache_.remove(sql);
                 continue;
             }
-            return check(r, sql);
+            return check(r, sql, params);
         }
     }
 
@@ -859,6 +861,8 @@ private:
 
         std::vector<OwnedResult> out(steps.size());
         QString error, errorSql;
+        QByteArray errorState;
+        int errorStep = -1;
         bool failed = false;
         for (const Sent& s : sent) {
             OwnedResult r(PQgetResult(conn_));
@@ -876,6 +880,8 @@ private:
             if (!ok && !failed) {
                 failed = true;
                 error = errorOf(conn_, r.get());
+                errorState = sqlState(r.get());
+                errorStep = s.step;
                 errorSql = s.sql;
             }
             if (ok && s.step >= 0 && !s.prepare)
@@ -890,7 +896,7 @@ private:
         }
         PQexitPipelineMode(conn_);
         if (failed)
-            throw statementError(error, errorSql);
+            throw failure(error, errorState, errorSql, errorStep >= 0 ? steps[errorStep].params : QVariantList());
         return out;
     }
 
@@ -902,13 +908,23 @@ private:
         forgetting_ = false;
     }
 
-    PGresult* check(PGresult* r, const QString& sql)
+    // The error of a failed statement; a text too long for its column names
+    // the column (textlimits.h).
+    static DbError failure(const QString& text, const QByteArray& state, const QString& sql, const QVariantList& params)
+    {
+        if (state == kTextTooLongState)
+            return textTooLongError(text, sql, params);
+        return statementError(text, sql).withState(state);
+    }
+
+    PGresult* check(PGresult* r, const QString& sql, const QVariantList& params)
     {
         if (succeeded(r))
             return r;
         const QString text = errorOf(conn_, r);
+        const QByteArray state = sqlState(r);
         PQclear(r);
-        throw statementError(text, sql);
+        throw failure(text, state, sql, params);
     }
 
     QByteArray prepared(const QString& sql)

@@ -134,9 +134,11 @@ TEST_P(BackupTest, ValuesThatDoNotFitTheirColumnsAreRefused)
         }
         c.rollback();
     }
-    // The edges that do fit.
+    // The edges that do fit (the embedded store keeps figures of up to 15
+    // significant digits exactly).
+    const char* widest = server.isPostgres() ? "-999999999999.999999" : "-999999999999.999";
     BackupTable t = base;
-    t.rows = {{qlonglong(INT32_MIN), -32768, QVariant::fromValue(*qz::Decimal::parse("-999999999999.999999")),
+    t.rows = {{qlonglong(INT32_MIN), -32768, QVariant::fromValue(*qz::Decimal::parse(widest)),
                QStringLiteral("五个字符的"), QStringLiteral("2024-02-29 23:59:59"), QStringLiteral("文字")},
               {qlonglong(INT32_MAX), 32767, QVariant::fromValue(*qz::Decimal::parse("3.0")), QString(""),
                QStringLiteral("2009-07-01"), QByteArray("\0\xff", 2)}};
