@@ -6,6 +6,7 @@
 #include "components/voucher/mdlmain.h"
 #include "components/voucher/transfers/frmautovouchernew.h"
 #include "components/voucher/transfers/transfergrid.h"
+#include "platform/db/textlimits.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/messagebox.h"
 
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 namespace qz::voucher {
 
@@ -78,6 +80,15 @@ bool checkLines(FrmAutoVoucherNew& w)
         } else if (g.text(kTColRatio, row).trimmed().isEmpty() || g.value(kTColRatio, row).isZero()) {
             col = kTColRatio;
             what = "行转账比例不能或空!";
+        } else if (db::characterCount(g.text(kColExp, row).trimmed()) > kTransferExpLength) {
+            col = kColExp;
+            what = "行摘要不能超过255个字符!";
+        } else {
+            for (const int formula : {int(kTColFcFormula), int(kTColQtyFormula), int(kTColAmountFormula)})
+                if (!what && db::characterCount(g.text(formula, row)) > kFormulaLength) {
+                    col = formula;
+                    what = "行公式不能超过60个字符!";
+                }
         }
         if (what) {
             refuse(&w, lineText(row, what));
@@ -175,6 +186,15 @@ bool saveTransferCommand(FrmAutoVoucherNew& w, FormFocus focus)
         refuse(&w, QStringLiteral("转账期间不能为空!"));
         w.txtPeriod->setFocus();
         return false;
+    }
+    // What the definition's columns cannot hold is refused before anything is written.
+    for (const auto& [box, length, text] : {std::tuple{w.txtName, kTransferNameLength, "自动转账凭证名称不能超过100个字符!"},
+                                            std::tuple{w.txtPeriod, kTransferPeriodLength, "转账期间不能超过100个字符!"}}) {
+        if (db::characterCount(box->text().trimmed()) > length) {
+            refuse(&w, QString::fromUtf8(text));
+            box->setFocus();
+            return false;
+        }
     }
 
     const std::function<void(const QString&)> setStatus = [&w](const QString& text) { w.setStatusText(text); };
