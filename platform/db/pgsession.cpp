@@ -910,11 +910,55 @@ private:
 
     // The error of a failed statement; a text too long for its column names
     // the column (textlimits.h).
-    static DbError failure(const QString& text, const QByteArray& state, const QString& sql, const QVariantList& params)
+    DbError failure(const QString& text, const QByteArray& state, const QString& sql, const QVariantList& params)
     {
         if (state == kTextTooLongState)
-            return textTooLongError(text, sql, params);
+            return textTooLongError(text, sql, params, [this](const QString& table) { return textLengths(table); });
         return statementError(text, sql).withState(state);
+    }
+
+    // The declared lengths of a table's VARCHAR(n) and CHAR(n) columns, by
+    // lower-case name: read on this connection when it is idle, else on one
+    // of its own with the same login (the failure that asks has aborted this
+    // one's transaction). Empty when they cannot be read.
+    QHash<QString, int> textLengths(const QString& table)
+    {
+        QHash<QString, int> out;
+        PGconn* conn = conn_;
+        PGconn* own = nullptr;
+        if (PQtransactionStatus(conn_) != PQTRANS_IDLE || PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) {
+            PQconninfoOption* options = PQconninfo(conn_);
+            std::vector<const char*> keys, values;
+            for (PQconninfoOption* o = options; o && o->keyword; ++o)
+                if (o->val && *o->val) {
+                    keys.push_back(o->keyword);
+                    values.push_back(o->val);
+                }
+            keys.push_back(nullptr);
+            values.push_back(nullptr);
+            own = PQconnectdbParams(keys.data(), values.data(), 0);
+            PQconninfoFree(options);
+            if (PQstatus(own) != CONNECTION_OK) {
+                PQfinish(own);
+                return out;
+            }
+            conn = own;
+        }
+        const QByteArray name = table.toUtf8();
+        const char* param[] = {name.constData()};
+        ResultHolder r{PQexecParams(conn,
+                                    "SELECT lower(a.attname), a.atttypmod - 4 FROM pg_attribute a "
+                                    "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                    "WHERE n.nspname = current_schema() AND lower(c.relname) = lower($1) "
+                                    "AND a.atttypid IN ('varchar'::regtype, 'bpchar'::regtype) AND a.atttypmod > 4 "
+                                    "AND a.attnum > 0 AND NOT a.attisdropped",
+                                    1, nullptr, param, nullptr, nullptr, 0)};
+        if (PQresultStatus(r.r) == PGRES_TUPLES_OK)
+            for (int i = 0; i < PQntuples(r.r); ++i)
+                out.insert(QString::fromUtf8(PQgetvalue(r.r, i, 0)), std::atoi(PQgetvalue(r.r, i, 1)));
+        if (own)
+            PQfinish(own);
+        return out;
     }
 
     PGresult* check(PGresult* r, const QString& sql, const QVariantList& params)

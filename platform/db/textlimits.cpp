@@ -284,27 +284,33 @@ std::optional<DbError> lengthCheckError(const QString& engineMessage, const QStr
         .withState(kTextTooLongState);
 }
 
-DbError textTooLongError(const QString& serverText, const QString& sql, const QVariantList& params)
+DbError textTooLongError(const QString& serverText, const QString& sql, const QVariantList& params,
+                         const TextLengths& lengths)
 {
     static const QRegularExpression declared(QStringLiteral("\\((\\d{1,9})\\)"));
     const auto m = declared.match(serverText);
-    const int n = m.hasMatch() ? m.captured(1).toInt() : -1;
+    const int named = m.hasMatch() ? m.captured(1).toInt() : -1;
+    const Written w = writtenValues(sql, params);
     QStringList columns;
-    QString table;
-    if (n >= 0) {
-        const Written w = writtenValues(sql, params);
-        table = w.table;
-        QSet<QString> seen;
-        for (const auto& [column, length] : w.values)
-            if (length > n && !seen.contains(column.toLower())) {
-                seen.insert(column.toLower());
-                columns << column;
-            }
+    QSet<QString> seen;
+    int limit = named;
+    bool longer = false;
+    for (const auto& v : w.values)
+        longer = longer || (v.second > named && named >= 0) || (v.second >= 0 && named < 0);
+    // The catalogue's lengths tell the column when they can be read.
+    const QHash<QString, int> known = longer && lengths ? lengths(w.table) : QHash<QString, int>();
+    for (const auto& [column, length] : w.values) {
+        const int n = known.isEmpty() ? named : known.value(column.toLower(), -1);
+        if (n < 0 || length <= n || seen.contains(column.toLower()))
+            continue;
+        seen.insert(column.toLower());
+        columns << column;
+        limit = n;
     }
-    if (columns.isEmpty())
+    if (columns.isEmpty() || limit < 0)
         return statementError(QStringLiteral("输入的内容超过了字段允许的长度，没有保存：%1").arg(serverText), sql)
             .withState(kTextTooLongState);
-    return statementError(textTooLongText(table, columns.join(QStringLiteral(" 或 ")), n), sql)
+    return statementError(textTooLongText(w.table, columns.join(QStringLiteral(" 或 ")), limit), sql)
         .withState(kTextTooLongState);
 }
 

@@ -11,9 +11,11 @@
 // failure names the column; its session reports that as the same error.
 #include "platform/db/dberror.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariantList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 namespace qz::db {
@@ -41,11 +43,17 @@ std::optional<DbError> lengthCheckError(const QString& engineMessage, const QStr
 
 // ---- a server's refusal explained ----
 
-// The error for a server's refusal of a too long text (its own text naming
-// the declared length, "character varying(50)"): the column of the
-// statement's table whose value, bound or quoted, is longer than that; the
-// columns whose values are when more than one is; the server's text with the
-// rule's words when the statement does not tell (INSERT ... SELECT).
-DbError textTooLongError(const QString& serverText, const QString& sql, const QVariantList& params);
+// The declared lengths of a table's VARCHAR(n) and CHAR(n) columns, by
+// lower-case column name; empty when they cannot be read.
+using TextLengths = std::function<QHash<QString, int>(const QString& table)>;
+
+// The error for a server's refusal of a too long text: the column of the
+// statement's table whose value, bound or quoted, is longer than its declared
+// length (the columns, when more than one is); the server's text with the
+// rule's words when the statement does not tell (INSERT ... SELECT, a value
+// made by an expression). Without the lengths, a value longer than the
+// length the server's text names ("character varying(50)") counts.
+DbError textTooLongError(const QString& serverText, const QString& sql, const QVariantList& params,
+                         const TextLengths& lengths);
 
 } // namespace qz::db
