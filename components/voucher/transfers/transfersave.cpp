@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <optional>
-#include <tuple>
 
 namespace qz::voucher {
 
@@ -186,15 +185,6 @@ bool saveTransferCommand(FrmAutoVoucherNew& w, FormFocus focus)
         refuse(&w, QStringLiteral("转账期间不能为空!"));
         w.txtPeriod->setFocus();
         return false;
-    }
-    // What the definition's columns cannot hold is refused before anything is written.
-    for (const auto& [box, length, text] : {std::tuple{w.txtName, kTransferNameLength, "自动转账凭证名称不能超过100个字符!"},
-                                            std::tuple{w.txtPeriod, kTransferPeriodLength, "转账期间不能超过100个字符!"}}) {
-        if (db::characterCount(box->text().trimmed()) > length) {
-            refuse(&w, QString::fromUtf8(text));
-            box->setFocus();
-            return false;
-        }
     }
 
     const std::function<void(const QString&)> setStatus = [&w](const QString& text) { w.setStatusText(text); };

@@ -31,8 +31,7 @@ inline const QString kReceivingMethod = QStringLiteral("转入");
 // MenuVoucherUpdate_Click with the focus where `focus` says, in this order:
 //  1. line 1's explanation ("请录入凭证摘要!", whatever the lines below);
 //  2. the name ("自动转账凭证名称不能为空!") and the periods ("转账期间不能为空!"),
-//     blanks counting as empty, then either beyond its column's 100
-//     characters ("自动转账凭证名称不能超过100个字符!", "转账期间不能超过100个字符!"),
+//     blanks counting as empty (the boxes hold no more than their columns),
 //     the focus going to the box;
 //  3. the status panel; line 1 checked and the cell being typed in finished
 //     (finishLinesBeforeSave);
