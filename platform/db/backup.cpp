@@ -4,12 +4,12 @@
 #include "platform/db/session.h"
 #include "platform/decimal/decimal.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <string>
+#include <cstring>
+#include <optional>
 
 namespace qz::db {
 
@@ -24,6 +24,17 @@ qint64 utf8Characters(QByteArrayView v)
     const auto* p = reinterpret_cast<const uchar*>(v.data());
     const auto* end = p + v.size();
     while (p < end) {
+        // Eight ASCII characters at a time, none of them NUL.
+        if (end - p >= 8) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            constexpr quint64 kHigh = 0x8080808080808080ULL, kLow = 0x0101010101010101ULL;
+            if ((w & kHigh) == 0 && ((w - kLow) & ~w & kHigh) == 0) {
+                p += 8;
+                count += 8;
+                continue;
+            }
+        }
         const uchar c = *p;
         int more;
         char32_t cp;
@@ -117,17 +128,83 @@ bool fitsInteger(qint64 i, int bytes)
     return true;
 }
 
+// Reads n digits at v[at]; -1 when they are not all digits.
+int digitsAt(QByteArrayView v, qsizetype at, int n)
+{
+    if (at + n > v.size())
+        return -1;
+    int out = 0;
+    for (int k = 0; k < n; ++k) {
+        if (!isDigit(v[at + k]))
+            return -1;
+        out = out * 10 + (v[at + k] - '0');
+    }
+    return out;
+}
+
+// "yyyy-MM-dd", then optionally " HH:mm", ":ss" and up to six places of a
+// second (or "T" for the blank), naming a real day and time.
 bool isDateTimeText(QByteArrayView v)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d{1,6})?)?)?$"));
-    if (v.size() > 32)
+    if (v.size() < 10 || v[4] != '-' || v[7] != '-')
         return false;
-    const auto m = re.match(QString::fromLatin1(v.data(), v.size()));
-    if (!m.hasMatch() || !QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid())
+    const int y = digitsAt(v, 0, 4), mo = digitsAt(v, 5, 2), d = digitsAt(v, 8, 2);
+    if (y < 0 || mo < 0 || d < 0 || !QDate::isValid(y, mo, d))
         return false;
-    return m.captured(4).isEmpty()
-        || QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).isEmpty() ? 0 : m.captured(6).toInt()).isValid();
+    if (v.size() == 10)
+        return true;
+    if ((v[10] != ' ' && v[10] != 'T') || v.size() < 16 || v[13] != ':')
+        return false;
+    const int h = digitsAt(v, 11, 2), mi = digitsAt(v, 14, 2);
+    int sec = 0;
+    qsizetype at = 16;
+    if (at < v.size()) {
+        if (v[at] != ':' || (sec = digitsAt(v, at + 1, 2)) < 0)
+            return false;
+        at += 3;
+        if (at < v.size()) {
+            const qsizetype places = v.size() - at - 1;
+            if (v[at] != '.' || places < 1 || places > 6 || digitsAt(v, at + 1, int(places)) < 0)
+                return false;
+        }
+    }
+    return h >= 0 && mi >= 0 && QTime::isValid(h, mi, sec);
+}
+
+// The power of ten just above a plain number text's magnitude: E with
+// 10^(E-1) <= |v| < 10^E; nothing for zero.
+std::optional<long> magnitudeExponent(QByteArrayView v)
+{
+    qsizetype i = 0;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-'))
+        ++i;
+    long whole = 0, zerosAfterPoint = 0;
+    bool seen = false, point = false;
+    for (; i < v.size() && (isDigit(v[i]) || (v[i] == '.' && !point)); ++i) {
+        if (v[i] == '.') {
+            point = true;
+        } else if (v[i] != '0' || seen) {
+            if (!point)
+                ++whole;
+            seen = true;
+        } else if (point) {
+            ++zerosAfterPoint;
+        }
+    }
+    if (!seen)
+        return std::nullopt;
+    long exponent = 0;
+    if (i < v.size() && (v[i] == 'e' || v[i] == 'E')) {
+        ++i;
+        const bool negative = i < v.size() && v[i] == '-';
+        if (i < v.size() && (v[i] == '+' || v[i] == '-'))
+            ++i;
+        for (; i < v.size() && isDigit(v[i]); ++i)
+            exponent = exponent * 10 + (v[i] - '0');
+        if (negative)
+            exponent = -exponent;
+    }
+    return (whole > 0 ? whole : -zerosAfterPoint) + exponent;
 }
 
 // Checks one value against the column's type; an integral number bound for
@@ -147,6 +224,21 @@ bool admit(Cell& c, const ColumnType& t)
         }
         return c.tag == CellTag::Int && fitsInteger(c.i, t.integerBytes);
     case ColumnKind::Numeric:
+        if (t.precision >= 0 && (c.tag == CellTag::Num || c.tag == CellTag::Int)) {
+            // Fewer whole digits than the type keeps: no conversion to binary needed.
+            if (c.tag == CellTag::Int) {
+                quint64 m = c.i < 0 ? 0 - quint64(c.i) : quint64(c.i);
+                int digits = 0;
+                for (; m > 0; m /= 10)
+                    ++digits;
+                return digits <= t.precision - t.scale;
+            }
+            if (!isNumberText(c.bytes))
+                return false;
+            const std::optional<long> e = magnitudeExponent(c.bytes);
+            return !e || *e <= t.precision - t.scale;
+        }
+        [[fallthrough]];
     case ColumnKind::Real: {
         long double magnitude;
         if (c.tag == CellTag::Int)
@@ -157,7 +249,7 @@ bool admit(Cell& c, const ColumnType& t)
             return false;
         if (!std::isfinite(magnitude) || (t.kind == ColumnKind::Real && magnitude > DBL_MAX))
             return false;
-        return t.kind == ColumnKind::Real || t.precision < 0 || magnitude < std::pow(10.0L, t.precision - t.scale);
+        return true;
     }
     case ColumnKind::Text: {
         if (c.tag != CellTag::Text)

@@ -171,6 +171,11 @@ TEST(SetLengths, EveryTextColumnKeepsItsLengthAndNoMoreThroughBackups)
         db::Connection back;
         back.open(server.connectionString(QStringLiteral("qzBrim")));
         fixture::expectSameContents(original, fixture::tableContents(back));
+        // The restored set keeps the rule, the user's columns included.
+        for (const auto& [table, column] : {std::pair{"tblUser", "fUserName"}, std::pair{"tblSelf1", "FSelf12A1"}})
+            EXPECT_THROW(back.execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, column), {repeated("x", 101)}),
+                         db::DbError)
+                << table;
     });
 }
 
