@@ -58,14 +58,6 @@ QString textOf(int n)
     return s;
 }
 
-QString repeated(const QString& unit, int n)
-{
-    QString s;
-    for (int i = 0; i < n; ++i)
-        s += unit;
-    return s;
-}
-
 // A class table of the user's with a text field, and a text field on a
 // built-in class, through the class manager's own routines.
 void addUserObjects(db::Connection& c)
@@ -117,7 +109,7 @@ void fillToTheBrim(db::Connection& c, const QVector<TextTable>& tables)
         for (const auto& [column, n] : t.texts) {
             SCOPED_TRACE(column.toStdString());
             const QString update = QStringLiteral("UPDATE %1 SET %2 = ?").arg(t.name, column) + where;
-            for (const QString& tooLong : {repeated("x", n + 1), repeated(QStringLiteral("账"), n + 1)}) {
+            for (const QString& tooLong : {QString("x").repeated(n + 1), QStringLiteral("账").repeated(n + 1)}) {
                 try {
                     c.execute(update, {tooLong});
                     ADD_FAILURE() << "accepted " << n + 1 << " characters";
@@ -173,7 +165,7 @@ TEST(SetLengths, EveryTextColumnKeepsItsLengthAndNoMoreThroughBackups)
         fixture::expectSameContents(original, fixture::tableContents(back));
         // The restored set keeps the rule, the user's columns included.
         for (const auto& [table, column] : {std::pair{"tblUser", "fUserName"}, std::pair{"tblSelf1", "FSelf12A1"}})
-            EXPECT_THROW(back.execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, column), {repeated("x", 101)}),
+            EXPECT_THROW(back.execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, column), {QString("x").repeated(101)}),
                          db::DbError)
                 << table;
     });

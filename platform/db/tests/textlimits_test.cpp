@@ -34,20 +34,12 @@ protected:
     Connection c;
 };
 
-QString repeated(const QString& unit, int n)
-{
-    QString s;
-    for (int i = 0; i < n; ++i)
-        s += unit;
-    return s;
-}
-
 } // namespace
 
 TEST_P(TextLimitTest, OneCharacterTooManyIsRefusedNamingTheField)
 {
     c.execute("INSERT INTO tblT (fId, fCode, fName) VALUES (1, 'A', 'B')");
-    const QString ascii5 = repeated("x", 5), chinese7 = repeated(QStringLiteral("账"), 7);
+    const QString ascii5 = QString("x").repeated(5), chinese7 = QStringLiteral("账").repeated(7);
     // Each statement writes one value too long, into fCode (4) or fName (6).
     const struct {
         const char* sql;
@@ -59,10 +51,10 @@ TEST_P(TextLimitTest, OneCharacterTooManyIsRefusedNamingTheField)
         {"INSERT INTO tblT (fId, fName) VALUES (2, '账账账账账账账')", {}, "fName"},
         {"INSERT INTO tblT (fId, fCode) VALUES (2, 'it''s5')", {}, "fCode"},
         {"INSERT INTO tblT (fId, fCode) VALUES (2, ?), (3, ?)", {"ok", ascii5}, "fCode"},
-        {"INSERT INTO tblT (fId, fCode, fNote) VALUES (2, upper(?), ?)", {ascii5, repeated("n", 500)}, "fCode"},
-        {"INSERT INTO tblT (fId, fCode, fNote) VALUES (2, ?, ?)", {ascii5, repeated("n", 500)}, "fCode"},
+        {"INSERT INTO tblT (fId, fCode, fNote) VALUES (2, upper(?), ?)", {ascii5, QString("n").repeated(500)}, "fCode"},
+        {"INSERT INTO tblT (fId, fCode, fNote) VALUES (2, ?, ?)", {ascii5, QString("n").repeated(500)}, "fCode"},
         {"UPDATE tblT SET fName = ? WHERE fId = 1", {chinese7}, "fName"},
-        {"UPDATE tblT SET fCode = 'x', fName = ? WHERE fId = ?", {repeated("y", 7), 1}, "fName"},
+        {"UPDATE tblT SET fCode = 'x', fName = ? WHERE fId = ?", {QString("y").repeated(7), 1}, "fName"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.sql);
@@ -117,7 +109,7 @@ TEST_P(TextLimitTest, ColumnsAddedLaterAndBatchesKeepTheRule)
     // back, leaves nothing.
     c.begin();
     try {
-        const QString name = repeated(QStringLiteral("名"), 40);
+        const QString name = QStringLiteral("名").repeated(40);
         c.executeBatch("INSERT INTO tblSelfA (fItemId, fNumber, fName) VALUES (?, ?, ?)",
                        {{1, "01", name}, {2, "002", name}, {3, "03", name}});
         ADD_FAILURE() << "batch accepted";
