@@ -220,15 +220,32 @@ bool ensureMasterRegistry(db::Connection& master)
 
 void backupAccountSet(db::Connection& setConn, const QString& file)
 {
+    // A server that folds names gives the user's own tables and columns in
+    // lower case; the backup writes them as the set's dictionary does, so a
+    // restore makes them with their letter case.
+    QHash<QString, QString> spellings;
+    const db::BackupSpelling spelling = [&](const QString& table, const QString& column) {
+        const QString& name = column.isEmpty() ? table : column;
+        if (!setConn.backend().foldsNames())
+            return name;
+        const auto own = programTables().constFind(table.toLower());
+        if (own != programTables().cend() && (column.isEmpty() || own->contains(column.toLower())))
+            return name;
+        return spellings.value(name.toLower(), name);
+    };
     // A set the restore could not make again is refused before anything is
     // written, rather than written into a file that would not come back.
-    db::backupDatabase(setConn, file, readSchemaVersion(setConn), [&] {
-        const QStringList problems = unaccountedObjects(setConn);
-        if (!problems.isEmpty())
-            throw db::DbError(db::kCommandFailed,
-                              QStringLiteral("账套中有本程序无法备份和恢复的数据，没有备份：\n%1。")
-                                  .arg(problems.join(QStringLiteral("；\n"))));
-    });
+    db::backupDatabase(
+        setConn, file, readSchemaVersion(setConn),
+        [&] {
+            const QStringList problems = unaccountedObjects(setConn);
+            if (!problems.isEmpty())
+                throw db::DbError(db::kCommandFailed,
+                                  QStringLiteral("账套中有本程序无法备份和恢复的数据，没有备份：\n%1。")
+                                      .arg(problems.join(QStringLiteral("；\n"))));
+            spellings = userObjectSpellings(setConn);
+        },
+        spelling);
 }
 
 namespace {

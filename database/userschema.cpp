@@ -186,6 +186,26 @@ QMap<QString, QSet<QString>> declaredUserObjects(db::Connection& conn)
     return out;
 }
 
+QHash<QString, QString> userObjectSpellings(db::Connection& conn)
+{
+    QHash<QString, QString> out;
+    auto add = [&](const QString& sql, const QString& column) {
+        const db::Recordset rs = conn.query(sql);
+        for (int r = 0; r < rs.count(); ++r) {
+            const QString name = rs.text(r, column).trimmed();
+            if (isUserObjectName(name) && !out.contains(name.toLower()))
+                out.insert(name.toLower(), name);
+        }
+    };
+    if (conn.tableExists(QStringLiteral("tblItemClass")))
+        add(QStringLiteral("SELECT fItemTable FROM tblItemClass WHERE fItemTable IS NOT NULL ORDER BY fItemClassId"),
+            QStringLiteral("fItemTable"));
+    if (conn.tableExists(QStringLiteral("tblTableInfo")))
+        add(QStringLiteral("SELECT fFieldName FROM tblTableInfo WHERE fFieldName IS NOT NULL ORDER BY fitemclassid, finterid"),
+            QStringLiteral("fFieldName"));
+    return out;
+}
+
 QStringList unaccountedObjects(db::Connection& conn)
 {
     const QMap<QString, QSet<QString>> declared = declaredUserObjects(conn);

@@ -8,6 +8,7 @@
 // they carry them from one set to another.
 #include "platform/db/connection.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -41,6 +42,11 @@ const QMap<QString, QSet<QString>>& programTables();
 // columns it may carry beyond the program's: the three base columns of a
 // class table and the column of every field of its classes.
 QMap<QString, QSet<QString>> declaredUserObjects(db::Connection& conn);
+
+// The names of the user's objects as the set's dictionary writes them
+// (tblItemClass.fItemTable, tblTableInfo.fFieldName), by lower-case name: a
+// server that folds names keeps none of their letter case.
+QHash<QString, QString> userObjectSpellings(db::Connection& conn);
 
 // What in the open set neither the program nor the set's dictionary accounts
 // for, and what a restore could not make again (a name or a column type

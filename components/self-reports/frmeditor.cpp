@@ -78,6 +78,7 @@ frmEditor::frmEditor(QWidget* parent) : QDialog(parent)
 
     Label2 = new QLabel(QStringLiteral("报表名称："), this);
     txtReportName = new QLineEdit(this);
+    txtReportName->setMaxLength(kReportNameLength);
     list1 = new QComboBox(this);
     list1->setEditable(false);
     list1->setMinimumContentsLength(14);

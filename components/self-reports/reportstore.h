@@ -13,6 +13,9 @@
 
 namespace qz::selfreports {
 
+// The longest report name: tblCWSelfReport.fName (and the right's name).
+inline constexpr int kReportNameLength = 100;
+
 // The folder of the right tree that holds the reports' rights.
 inline constexpr int kReportRightParent = 521;
 

@@ -29,10 +29,12 @@ frmInsertUser::frmInsertUser(frmUser& opener) : QDialog(&opener), opener_(opener
     auto* userPage = new QWidget;
     for (QLineEdit*& t : txt)
         t = new QLineEdit(userPage);
+    txt[0]->setMaxLength(kNameLength);
     txt[1]->setEchoMode(QLineEdit::Password);
     txt[2]->setEchoMode(QLineEdit::Password);
     txtMemory = new QPlainTextEdit(userPage);
     txtMemory->setTabChangesFocus(true);
+    ui::limitLength(txtMemory, kMemoryLength);
     auto* form = new QFormLayout(userPage);
     form->addRow(QStringLiteral("用户名称："), txt[0]);
     form->addRow(QStringLiteral("密  码："), txt[1]);

@@ -25,6 +25,8 @@ frmUserGroup::frmUserGroup(frmUser& opener) : QDialog(&opener), opener_(opener)
 
     txt[0] = new QLineEdit(this);
     txt[1] = new QLineEdit(this);
+    txt[0]->setMaxLength(kNameLength);
+    txt[1]->setMaxLength(kMemoryLength);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("用户组名："), txt[0]);
     form->addRow(QStringLiteral("说    明："), txt[1]);

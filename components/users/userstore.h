@@ -22,6 +22,11 @@ inline constexpr qint64 kAdminGroup = 2;
 inline constexpr char kUsersGroupText[] = "Users";
 inline constexpr char kAdminGroupText[] = "系统管理员组";
 
+// The longest texts the cards store: the names and descriptions of tblUser
+// and tblUserGroup.
+inline constexpr int kNameLength = 50;
+inline constexpr int kMemoryLength = 255;
+
 inline constexpr char kAdminsOnly[] = "只有系统管理员才能进行用户及权限管理!";
 
 // How a write ended when it did not fail with a DbError.

@@ -84,7 +84,9 @@ public:
         return column + QStringLiteral(" IN (") + idListQuery() + QLatin1Char(')');
     }
     // Turns portable DDL (INTEGER, SMALLINT, VARCHAR(n), TEXT, NUMERIC(p,s),
-    // TIMESTAMP, BLOB) into this backend's spelling.
+    // TIMESTAMP, BLOB) into this backend's spelling; a store that does not
+    // keep declared lengths by itself gets the length rule's checks
+    // (textlimits.h).
     virtual QString ddl(const QString& portable) const = 0;
     // Statements run outside any transaction before and after a whole new
     // database is loaded in one transaction (a restore); empty when none help.

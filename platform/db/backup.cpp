@@ -4,12 +4,12 @@
 #include "platform/db/session.h"
 #include "platform/decimal/decimal.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <string>
+#include <cstring>
+#include <optional>
 
 namespace qz::db {
 
@@ -24,6 +24,17 @@ qint64 utf8Characters(QByteArrayView v)
     const auto* p = reinterpret_cast<const uchar*>(v.data());
     const auto* end = p + v.size();
     while (p < end) {
+        // Eight ASCII characters at a time, none of them NUL.
+        if (end - p >= 8) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            constexpr quint64 kHigh = 0x8080808080808080ULL, kLow = 0x0101010101010101ULL;
+            if ((w & kHigh) == 0 && ((w - kLow) & ~w & kHigh) == 0) {
+                p += 8;
+                count += 8;
+                continue;
+            }
+        }
         const uchar c = *p;
         int more;
         char32_t cp;
@@ -100,8 +111,12 @@ bool isNumberText(QByteArrayView v)
 // largest NUMERIC(18,6) values keep their last digits.
 long double numberValue(QByteArrayView v)
 {
-    const std::string s(v.data(), size_t(v.size()));
-    return std::strtold(s.c_str(), nullptr);
+    const char* p = v.data();
+    if (!v.isEmpty() && *p == '+')
+        ++p;
+    long double d = 0;
+    std::from_chars(p, v.data() + v.size(), d);
+    return d;
 }
 
 bool fitsInteger(qint64 i, int bytes)
@@ -113,17 +128,83 @@ bool fitsInteger(qint64 i, int bytes)
     return true;
 }
 
+// Reads n digits at v[at]; -1 when they are not all digits.
+int digitsAt(QByteArrayView v, qsizetype at, int n)
+{
+    if (at + n > v.size())
+        return -1;
+    int out = 0;
+    for (int k = 0; k < n; ++k) {
+        if (!isDigit(v[at + k]))
+            return -1;
+        out = out * 10 + (v[at + k] - '0');
+    }
+    return out;
+}
+
+// "yyyy-MM-dd", then optionally " HH:mm", ":ss" and up to six places of a
+// second (or "T" for the blank), naming a real day and time.
 bool isDateTimeText(QByteArrayView v)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d{1,6})?)?)?$"));
-    if (v.size() > 32)
+    if (v.size() < 10 || v[4] != '-' || v[7] != '-')
         return false;
-    const auto m = re.match(QString::fromLatin1(v.data(), v.size()));
-    if (!m.hasMatch() || !QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid())
+    const int y = digitsAt(v, 0, 4), mo = digitsAt(v, 5, 2), d = digitsAt(v, 8, 2);
+    if (y < 0 || mo < 0 || d < 0 || !QDate::isValid(y, mo, d))
         return false;
-    return m.captured(4).isEmpty()
-        || QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).isEmpty() ? 0 : m.captured(6).toInt()).isValid();
+    if (v.size() == 10)
+        return true;
+    if ((v[10] != ' ' && v[10] != 'T') || v.size() < 16 || v[13] != ':')
+        return false;
+    const int h = digitsAt(v, 11, 2), mi = digitsAt(v, 14, 2);
+    int sec = 0;
+    qsizetype at = 16;
+    if (at < v.size()) {
+        if (v[at] != ':' || (sec = digitsAt(v, at + 1, 2)) < 0)
+            return false;
+        at += 3;
+        if (at < v.size()) {
+            const qsizetype places = v.size() - at - 1;
+            if (v[at] != '.' || places < 1 || places > 6 || digitsAt(v, at + 1, int(places)) < 0)
+                return false;
+        }
+    }
+    return h >= 0 && mi >= 0 && QTime::isValid(h, mi, sec);
+}
+
+// The power of ten just above a plain number text's magnitude: E with
+// 10^(E-1) <= |v| < 10^E; nothing for zero.
+std::optional<long> magnitudeExponent(QByteArrayView v)
+{
+    qsizetype i = 0;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-'))
+        ++i;
+    long whole = 0, zerosAfterPoint = 0;
+    bool seen = false, point = false;
+    for (; i < v.size() && (isDigit(v[i]) || (v[i] == '.' && !point)); ++i) {
+        if (v[i] == '.') {
+            point = true;
+        } else if (v[i] != '0' || seen) {
+            if (!point)
+                ++whole;
+            seen = true;
+        } else if (point) {
+            ++zerosAfterPoint;
+        }
+    }
+    if (!seen)
+        return std::nullopt;
+    long exponent = 0;
+    if (i < v.size() && (v[i] == 'e' || v[i] == 'E')) {
+        ++i;
+        const bool negative = i < v.size() && v[i] == '-';
+        if (i < v.size() && (v[i] == '+' || v[i] == '-'))
+            ++i;
+        for (; i < v.size() && isDigit(v[i]); ++i)
+            exponent = exponent * 10 + (v[i] - '0');
+        if (negative)
+            exponent = -exponent;
+    }
+    return (whole > 0 ? whole : -zerosAfterPoint) + exponent;
 }
 
 // Checks one value against the column's type; an integral number bound for
@@ -143,6 +224,21 @@ bool admit(Cell& c, const ColumnType& t)
         }
         return c.tag == CellTag::Int && fitsInteger(c.i, t.integerBytes);
     case ColumnKind::Numeric:
+        if (t.precision >= 0 && (c.tag == CellTag::Num || c.tag == CellTag::Int)) {
+            // Fewer whole digits than the type keeps: no conversion to binary needed.
+            if (c.tag == CellTag::Int) {
+                quint64 m = c.i < 0 ? 0 - quint64(c.i) : quint64(c.i);
+                int digits = 0;
+                for (; m > 0; m /= 10)
+                    ++digits;
+                return digits <= t.precision - t.scale;
+            }
+            if (!isNumberText(c.bytes))
+                return false;
+            const std::optional<long> e = magnitudeExponent(c.bytes);
+            return !e || *e <= t.precision - t.scale;
+        }
+        [[fallthrough]];
     case ColumnKind::Real: {
         long double magnitude;
         if (c.tag == CellTag::Int)
@@ -153,7 +249,7 @@ bool admit(Cell& c, const ColumnType& t)
             return false;
         if (!std::isfinite(magnitude) || (t.kind == ColumnKind::Real && magnitude > DBL_MAX))
             return false;
-        return t.kind == ColumnKind::Real || t.precision < 0 || magnitude < std::pow(10.0L, t.precision - t.scale);
+        return true;
     }
     case ColumnKind::Text: {
         if (c.tag != CellTag::Text)
@@ -217,6 +313,11 @@ public:
                                   .arg(table_)
                                   .arg(rows_)
                                   .arg(names_[int(k)], picked_[int(k)].declared));
+            if (const QString why = loader_->refusal(cells_[k]); !why.isEmpty())
+                throw DbError(kCommandFailed, QStringLiteral("备份文件中表 %1 第 %2 行的字段 %3 无法恢复：%4")
+                                                  .arg(table_)
+                                                  .arg(rows_)
+                                                  .arg(names_[int(k)], why));
         }
         loader_->row(cells_.data());
     }
@@ -236,6 +337,105 @@ private:
     std::unique_ptr<RowLoader> loader_;
     std::vector<Cell> cells_;
     qint64 rows_ = 0;
+};
+
+// The values a backup is written with, each checked against its column's
+// declared type as the restore will check it: what the restore would refuse
+// is listed (table, row, field) and nothing more is written, so that the
+// backup can be refused whole once every table has been read.
+class CheckedRows : public RowSink {
+public:
+    explicit CheckedRows(BackupFileWriter& out) : out_(out) {}
+
+    void beginTable(const BackupTableHeader& t)
+    {
+        table_ = t.name;
+        columns_ = t.columns;
+        types_.clear();
+        for (const ColumnDef& c : t.columns)
+            types_.push_back(columnTypeOf(c.declared));
+        rows_ = 0;
+    }
+
+    void row(const Cell* cells, int count) override
+    {
+        ++rows_;
+        bool fits = true;
+        for (int c = 0; c < count; ++c) {
+            Cell v = cells[c];
+            if (!admit(v, types_[size_t(c)])) {
+                fits = false;
+                note(cells, c);
+            }
+        }
+        if (fits && misfits_ == 0)
+            out_.row(cells, count);
+    }
+
+    // Refuses the backup when a value did not fit.
+    void check() const
+    {
+        if (misfits_ == 0)
+            return;
+        QString text = QStringLiteral("账套无法备份：下列数据不符合其字段的类型，这样的备份文件将无法恢复。"
+                                      "请先修改这些数据，再进行备份：\n%1")
+                           .arg(listed_.join(QStringLiteral("；\n")));
+        if (misfits_ > listed_.size())
+            text += QStringLiteral("；\n……共 %1 处").arg(misfits_);
+        throw DbError(kCommandFailed, text + QStringLiteral("。"));
+    }
+
+private:
+    static constexpr int kListed = 20;
+
+    // The row as a user finds it again: its number in the table and the
+    // value of its first column (the id of most tables).
+    QString rowName(const Cell* cells, int misfit) const
+    {
+        QString name = QStringLiteral("表 %1 第 %2 行").arg(table_).arg(rows_);
+        const Cell& first = cells[0];
+        QString key;
+        if (misfit != 0 && first.tag == CellTag::Int)
+            key = QString::number(first.i);
+        else if (misfit != 0 && first.tag == CellTag::Text && utf8Characters(first.bytes) >= 0
+                 && utf8Characters(first.bytes) <= 40)
+            key = QString::fromUtf8(first.bytes.data(), first.bytes.size());
+        if (!key.isNull())
+            name += QStringLiteral("（%1 为 %2）").arg(columns_[0].name, key);
+        return name;
+    }
+
+    void note(const Cell* cells, int c)
+    {
+        if (++misfits_ > kListed)
+            return;
+        const Cell& v = cells[c];
+        const ColumnType& t = types_[size_t(c)];
+        const ColumnDef& column = columns_[c];
+        const qint64 chars = v.tag == CellTag::Text ? utf8Characters(v.bytes) : -1;
+        if (t.kind == ColumnKind::Text && chars > t.maxChars && t.maxChars >= 0)
+            listed_ << QStringLiteral("%1的字段 %2 有 %3 个字符，超过了 %4 的长度")
+                           .arg(rowName(cells, c), column.name)
+                           .arg(chars)
+                           .arg(column.declared);
+        else if (v.tag == CellTag::Num || v.tag == CellTag::Int || (v.tag == CellTag::Text && chars >= 0 && chars <= 40))
+            listed_ << QStringLiteral("%1的字段 %2 的值 %3 不符合该字段的类型（%4）")
+                           .arg(rowName(cells, c), column.name,
+                                v.tag == CellTag::Int ? QString::number(v.i)
+                                                      : QString::fromUtf8(v.bytes.data(), v.bytes.size()),
+                                column.declared);
+        else
+            listed_ << QStringLiteral("%1的字段 %2 的值不符合该字段的类型（%3）").arg(rowName(cells, c), column.name,
+                                                                                  column.declared);
+    }
+
+    BackupFileWriter& out_;
+    QString table_;
+    QVector<ColumnDef> columns_;
+    std::vector<ColumnType> types_;
+    qint64 rows_ = 0;
+    int misfits_ = 0;
+    QStringList listed_;
 };
 
 // Tables in backup order: the schema version's table first, so a restore
@@ -357,26 +557,30 @@ private:
 
 } // namespace
 
-void backupDatabase(Connection& conn, const QString& path, int schemaVersion, const std::function<void()>& check)
+void backupDatabase(Connection& conn, const QString& path, int schemaVersion, const std::function<void()>& check,
+                    const BackupSpelling& spelling)
 {
     std::unique_ptr<BackupFileWriter> out;
-    struct Forward : RowSink {
-        BackupFileWriter* out = nullptr;
-        void row(const Cell* cells, int count) override { out->row(cells, count); }
-    } forward;
+    std::unique_ptr<CheckedRows> rows;
     inSnapshot(conn, [&] {
         if (check)
             check();
         out = std::make_unique<BackupFileWriter>(path, conn.info().databaseOrMaster(), QDateTime::currentDateTime(),
                                                  schemaVersion);
-        forward.out = out.get();
+        rows = std::make_unique<CheckedRows>(*out);
         for (const QString& name : backupOrder(conn.tables())) {
-            const BackupTableHeader t{name, conn.columns(name)};
+            const QVector<ColumnDef> columns = conn.columns(name);
+            BackupTableHeader t{spelling ? spelling(name, QString()) : name, columns};
+            if (spelling)
+                for (ColumnDef& c : t.columns)
+                    c.name = spelling(name, c.name);
             out->beginTable(t);
-            conn.session().exportRows(name, t.columns, forward);
+            rows->beginTable(t);
+            conn.session().exportRows(name, columns, *rows);
             out->endTable();
         }
     });
+    rows->check();
     out->commit();
 }
 

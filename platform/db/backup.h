@@ -14,21 +14,31 @@ namespace qz::db {
 
 class Connection;
 
+// The name a table (column empty) or a column of it is written under in a
+// backup, from its name in the catalogue.
+using BackupSpelling = std::function<QString(const QString& table, const QString& column)>;
+
 // Writes a backup of every table of the open database, read in one
 // consistent snapshot, to path (see BackupFileWriter: refused inside the
 // embedded store's data folder and over a file that is not a backup; an
 // existing backup is replaced atomically). check runs first inside the
 // snapshot and may refuse the backup (by throwing) before anything is
-// written. Throws DbError.
-void backupDatabase(Connection& conn, const QString& path, int schemaVersion, const std::function<void()>& check = {});
+// written. Every value is checked against its column's declared type as
+// loadTable will check it: when any does not fit, the backup is refused with
+// a message that names each such value's table, row and column (the first
+// twenty of them), and no file is put in place. Names are written as the
+// catalogue gives them, or as spelling says. Throws DbError.
+void backupDatabase(Connection& conn, const QString& path, int schemaVersion, const std::function<void()>& check = {},
+                    const BackupSpelling& spelling = {});
 
 // Loads the rows of the reader's current table into the same-named table of
 // the open database, inside the caller's transaction. Every column of the
 // backup must be one of the table's (a table or column the database lacks
 // refuses the restore, naming it); every value is checked against the target
-// column's declared type first, and one that does not fit refuses the
-// restore with a message that names the table, row and column. Throws
-// DbError.
+// column's declared type first (a text by its characters), and one that does
+// not fit, or that the store would not keep exactly (a figure of more digits
+// than a store of binary numbers keeps), refuses the restore with a message
+// that names the table, row and column. Throws DbError.
 void loadTable(Connection& conn, BackupFileReader& in, const BackupTableHeader& table);
 
 // ---- whole sets in memory, for small sets and tests ----

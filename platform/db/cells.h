@@ -3,6 +3,7 @@
 // not what a caller reads. A cell of text or bytes is a view into a buffer
 // that stays valid only until the next row.
 #include <QByteArrayView>
+#include <QString>
 #include <QtGlobal>
 
 namespace qz::db {
@@ -34,6 +35,10 @@ class RowLoader {
 public:
     virtual ~RowLoader() = default;
     virtual void row(const Cell* cells) = 0;
+    // Why the store could not keep the value as the cell gives it (a figure
+    // that a store of binary numbers would round), in the words of an
+    // ordinary write's refusal; empty when it keeps it exactly.
+    virtual QString refusal(const Cell& cell) const { Q_UNUSED(cell); return {}; }
     // Ends the load; rows still buffered are written. Throws DbError.
     virtual void finish() = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/db/pgsession.h"
 #include "platform/db/dberror.h"
 #include "platform/db/statementcache.h"
+#include "platform/db/textlimits.h"
 #include "platform/decimal/decimal.h"
 
 #include <QDateTime>
@@ -626,7 +627,7 @@ public:
             const QByteArray state = sqlState(first);
             PQclear(first);
             drain(conn_);
-            throw statementError(t, sql).withState(state);
+            throw failure(t, state, sql, params);
         }
         return std::make_unique<PgCursor>(conn_, first, true, sql);
     }
@@ -797,7 +798,8 @@ private:
         const Params p(params);
         if (params.isEmpty() || !isPreparable(sql)) {
             const QByteArray text = params.isEmpty() ? sql.toUtf8() : numberedPlaceholders(sql);
-            return check(PQexecParams(conn_, text.constData(), p.count(), nullptr, p.data(), nullptr, nullptr, 0), sql);
+            return check(PQexecParams(conn_, text.constData(), p.count(), nullptr, p.data(), nullptr, nullptr, 0), sql,
+                         params);
         }
         for (int attempt = 0;; ++attempt) {
             const QByteArray name = prepared(sql);
@@ -810,7 +812,7 @@ private:
                 cache_.remove(sql);
                 continue;
             }
-            return check(r, sql);
+            return check(r, sql, params);
         }
     }
 
@@ -877,6 +879,8 @@ private:
 
         std::vector<OwnedResult> out(steps.size());
         QString error, errorSql;
+        QByteArray errorState;
+        int errorStep = -1;
         bool failed = false;
         for (const Sent& s : sent) {
             OwnedResult r(PQgetResult(conn_));
@@ -894,6 +898,8 @@ private:
             if (!ok && !failed) {
                 failed = true;
                 error = errorOf(conn_, r.get());
+                errorState = sqlState(r.get());
+                errorStep = s.step;
                 errorSql = s.sql;
             }
             if (ok && s.step >= 0 && !s.prepare)
@@ -908,7 +914,7 @@ private:
         }
         PQexitPipelineMode(conn_);
         if (failed)
-            throw statementError(error, errorSql);
+            throw failure(error, errorState, errorSql, errorStep >= 0 ? steps[errorStep].params : QVariantList());
         return out;
     }
 
@@ -920,13 +926,67 @@ private:
         forgetting_ = false;
     }
 
-    PGresult* check(PGresult* r, const QString& sql)
+    // The error of a failed statement; a text too long for its column names
+    // the column (textlimits.h).
+    DbError failure(const QString& text, const QByteArray& state, const QString& sql, const QVariantList& params)
+    {
+        if (state == kTextTooLongState)
+            return textTooLongError(text, sql, params, [this](const QString& table) { return textLengths(table); });
+        return statementError(text, sql).withState(state);
+    }
+
+    // The declared lengths of a table's VARCHAR(n) and CHAR(n) columns, by
+    // lower-case name: read on this connection when it is idle, else on one
+    // of its own with the same login (the failure that asks has aborted this
+    // one's transaction). Empty when they cannot be read.
+    QHash<QString, int> textLengths(const QString& table)
+    {
+        QHash<QString, int> out;
+        PGconn* conn = conn_;
+        PGconn* own = nullptr;
+        if (PQtransactionStatus(conn_) != PQTRANS_IDLE || PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) {
+            PQconninfoOption* options = PQconninfo(conn_);
+            std::vector<const char*> keys, values;
+            for (PQconninfoOption* o = options; o && o->keyword; ++o)
+                if (o->val && *o->val) {
+                    keys.push_back(o->keyword);
+                    values.push_back(o->val);
+                }
+            keys.push_back(nullptr);
+            values.push_back(nullptr);
+            own = PQconnectdbParams(keys.data(), values.data(), 0);
+            PQconninfoFree(options);
+            if (PQstatus(own) != CONNECTION_OK) {
+                PQfinish(own);
+                return out;
+            }
+            conn = own;
+        }
+        const QByteArray name = table.toUtf8();
+        const char* param[] = {name.constData()};
+        ResultHolder r{PQexecParams(conn,
+                                    "SELECT lower(a.attname), a.atttypmod - 4 FROM pg_attribute a "
+                                    "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                    "WHERE n.nspname = current_schema() AND lower(c.relname) = lower($1) "
+                                    "AND a.atttypid IN ('varchar'::regtype, 'bpchar'::regtype) AND a.atttypmod > 4 "
+                                    "AND a.attnum > 0 AND NOT a.attisdropped",
+                                    1, nullptr, param, nullptr, nullptr, 0)};
+        if (PQresultStatus(r.r) == PGRES_TUPLES_OK)
+            for (int i = 0; i < PQntuples(r.r); ++i)
+                out.insert(QString::fromUtf8(PQgetvalue(r.r, i, 0)), std::atoi(PQgetvalue(r.r, i, 1)));
+        if (own)
+            PQfinish(own);
+        return out;
+    }
+
+    PGresult* check(PGresult* r, const QString& sql, const QVariantList& params)
     {
         if (succeeded(r))
             return r;
         const QString text = errorOf(conn_, r);
+        const QByteArray state = sqlState(r);
         PQclear(r);
-        throw statementError(text, sql);
+        throw failure(text, state, sql, params);
     }
 
     QByteArray prepared(const QString& sql)

@@ -7,6 +7,7 @@
 #include "platform/db/dbnames.h"
 #include "platform/db/functions.h"
 #include "platform/db/sqlitefunctions.h"
+#include "platform/db/textlimits.h"
 #include "platform/decimal/decimal.h"
 #include "platform/os/os.h"
 
@@ -306,7 +307,8 @@ QString SqliteBackend::ddl(const QString& portable) const
 {
     const QString function = declaredFunctionName(portable);
     if (function.isEmpty())
-        return portable;
+        return withLengthChecks(portable); // the store keeps any length it is given
+
     if (!FunctionRegistry::global().find(function) && !isExactDecimalFunction(function))
         throw DbError(kCommandFailed, QStringLiteral("嵌入式数据库没有函数 %1 的实现。").arg(function));
     return QStringLiteral("SELECT 1");

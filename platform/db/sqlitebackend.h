@@ -27,14 +27,18 @@ public:
     // A new database takes its rows straight into its file (a rollback
     // journal holds next to nothing for an empty file) rather than through
     // the write-ahead log, with room to sort its indexes; then back to WAL.
+    // A restore admits every text by its column's declared length as it
+    // loads it (loadTable), so the store's length checks (its only checks)
+    // are not run a second time for every row.
     QStringList beforeBulkLoad() const override
     {
         return {QStringLiteral("PRAGMA journal_mode=TRUNCATE"), QStringLiteral("PRAGMA cache_size=-65536"),
-                QStringLiteral("PRAGMA threads=4")};
+                QStringLiteral("PRAGMA threads=4"), QStringLiteral("PRAGMA ignore_check_constraints=ON")};
     }
     QStringList afterBulkLoad() const override
     {
-        return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA cache_size=-2000"), QStringLiteral("PRAGMA threads=0")};
+        return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA cache_size=-2000"), QStringLiteral("PRAGMA threads=0"),
+                QStringLiteral("PRAGMA ignore_check_constraints=OFF")};
     }
 
     QSqlDatabase openReadOnly(const ConnectionInfo& info, const QString& connName, ReportPasswords& passwords) override;

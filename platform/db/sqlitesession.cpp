@@ -1,11 +1,15 @@
 #include "platform/db/sqlitesession.h"
 #include "platform/db/dberror.h"
 #include "platform/db/statementcache.h"
+#include "platform/db/textlimits.h"
 #include "platform/decimal/decimal.h"
 
 #include <QDateTime>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <sqlite3.h>
 
 namespace qz::db {
@@ -14,9 +18,108 @@ namespace {
 
 constexpr int kCachedStatements = 100;
 
+// The refusal of a figure the store would keep rounded: it keeps numbers as
+// doubles.
+QString inexactText(const QString& number)
+{
+    return QStringLiteral("数值 %1 超出嵌入式数据库能精确保存的位数(15 位有效数字)。").arg(number);
+}
+
+// A plain decimal text ("-12.50", "1e-07") in one form for every way of
+// writing the same number: its sign, its significant digits and the power of
+// ten of the last of them.
+struct DecimalDigits {
+    bool negative = false;
+    std::string digits;
+    long exponent = 0;
+    bool operator==(const DecimalDigits&) const = default;
+};
+
+std::optional<DecimalDigits> decimalDigits(std::string_view v)
+{
+    DecimalDigits d;
+    size_t i = 0;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-'))
+        d.negative = v[i++] == '-';
+    long fraction = 0;
+    bool point = false, any = false;
+    for (; i < v.size(); ++i) {
+        const char c = v[i];
+        if (c >= '0' && c <= '9') {
+            any = true;
+            if (!d.digits.empty() || c != '0')
+                d.digits += c;
+            if (point)
+                ++fraction;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    long exponent = 0;
+    if (i < v.size() && (v[i] == 'e' || v[i] == 'E')) {
+        const auto r = std::from_chars(v.data() + i + 1 + (i + 1 < v.size() && v[i + 1] == '+'), v.data() + v.size(), exponent);
+        if (r.ec != std::errc() || r.ptr != v.data() + v.size())
+            return std::nullopt;
+        i = v.size();
+    }
+    if (!any || i != v.size())
+        return std::nullopt;
+    // Trailing zeros raise the exponent; leading ones are gone.
+    size_t end = d.digits.size();
+    while (end > 0 && d.digits[end - 1] == '0')
+        --end;
+    d.exponent = exponent - fraction + long(d.digits.size() - end);
+    d.digits.resize(end);
+    if (d.digits.empty())
+        return DecimalDigits{}; // zero, whatever its sign
+    return d;
+}
+
+// The double nearest to a decimal text; nothing beyond the doubles' range.
+std::optional<double> doubleOf(QByteArrayView v)
+{
+    const char* p = v.data();
+    const char* end = p + v.size();
+    if (p < end && *p == '+')
+        ++p;
+    double d = 0;
+    const auto r = std::from_chars(p, end, d);
+    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+// True when the double nearest to the decimal text reads back as the same
+// number: every figure of up to 15 significant digits, and some longer.
+bool keptAsDouble(QByteArrayView v)
+{
+    const auto exact = decimalDigits(std::string_view(v.data(), size_t(v.size())));
+    const std::optional<double> d = doubleOf(v);
+    if (!exact || !d)
+        return false;
+    if (exact->digits.size() <= 15)
+        return true;
+    char buf[32];
+    const auto w = std::to_chars(buf, buf + sizeof buf, *d);
+    return decimalDigits(std::string_view(buf, size_t(w.ptr - buf))) == exact;
+}
+
 QString lastError(sqlite3* db)
 {
     return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// The error of a statement whose step failed: a text too long for its
+// column names the column (the length rule, textlimits.h).
+DbError stepError(sqlite3* db, const QString& sql)
+{
+    const QString text = lastError(db);
+    if (sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_CHECK)
+        if (auto e = lengthCheckError(text, sql))
+            return *e;
+    return statementError(text, sql);
 }
 
 // Binds every parameter; the values (and the texts they hold) outlive the
@@ -104,8 +207,7 @@ private:
     int bindDecimal(int at, const Decimal& d)
     {
         if (!d.keptExactlyAsDouble())
-            throw statementError(
-                QStringLiteral("数值 %1 超出嵌入式数据库能精确保存的位数(15 位有效数字)。").arg(d.toString()), sql_);
+            throw statementError(inexactText(d.toString()), sql_);
         return sqlite3_bind_double(st_, at, d.toDouble());
     }
     void check(int rc)
@@ -197,9 +299,9 @@ private:
             sqlite3_reset(st_);
             return false;
         }
-        const QString text = lastError(db_);
+        const DbError e = stepError(db_, sql_);
         sqlite3_reset(st_);
-        throw statementError(text, sql_);
+        throw e;
     }
 
     sqlite3* db_;
@@ -229,13 +331,10 @@ public:
             case CellTag::Int:
                 rc = sqlite3_bind_int64(st_, c + 1, v.i);
                 break;
-            case CellTag::Num: {
-                // Checked decimal text: the double it names is the value stored.
-                double d = 0;
-                std::from_chars(v.bytes.data(), v.bytes.data() + v.bytes.size(), d);
-                rc = sqlite3_bind_double(st_, c + 1, d);
+            case CellTag::Num:
+                // Checked decimal text (refusal): the double it names is the value stored.
+                rc = sqlite3_bind_double(st_, c + 1, doubleOf(v.bytes).value_or(0));
                 break;
-            }
             case CellTag::Text:
                 rc = sqlite3_bind_text(st_, c + 1, v.bytes.data() ? v.bytes.data() : "", int(v.bytes.size()),
                                        SQLITE_STATIC);
@@ -250,13 +349,19 @@ public:
         }
         const int rc = sqlite3_step(st_);
         if (rc != SQLITE_DONE) {
-            const QString text = lastError(db_);
+            const DbError e = stepError(db_, sql_);
             sqlite3_reset(st_);
-            throw statementError(text, sql_);
+            throw e;
         }
         sqlite3_reset(st_);
     }
     void finish() override {}
+    QString refusal(const Cell& cell) const override
+    {
+        if (cell.tag != CellTag::Num || keptAsDouble(cell.bytes))
+            return {};
+        return inexactText(QString::fromLatin1(cell.bytes.data(), cell.bytes.size()));
+    }
 
 private:
     sqlite3* db_;
@@ -287,9 +392,9 @@ public:
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
-            const QString text = lastError(db_);
+            const DbError e = stepError(db_, sql);
             sqlite3_reset(st);
-            throw statementError(text, sql);
+            throw e;
         }
         const bool changed = !sqlite3_stmt_readonly(st) && sqlite3_total_changes64(db_) != before;
         sqlite3_reset(st);

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QHBoxLayout>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 namespace qz::ui {
@@ -21,6 +22,17 @@ void fixedDialog(QDialog* dialog)
 {
     dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog->setModal(true);
+}
+
+void limitLength(QPlainTextEdit* box, int maxChars)
+{
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, maxChars] {
+        const QString t = box->toPlainText();
+        if (t.size() > maxChars) {
+            box->setPlainText(t.left(maxChars));
+            box->moveCursor(QTextCursor::End);
+        }
+    });
 }
 
 QAction* addMenuItem(QMenu* menu, QWidget* window, const QString& name, const QString& caption,

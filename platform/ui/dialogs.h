@@ -7,6 +7,7 @@ class QDialog;
 class QHBoxLayout;
 class QKeySequence;
 class QMenu;
+class QPlainTextEdit;
 class QString;
 class QWidget;
 
@@ -17,6 +18,10 @@ QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
 
 // A fixed, modal dialog: title and close box only, no minimise or maximise.
 void fixedDialog(QDialog* dialog);
+
+// A multi-line box that holds at most maxChars characters, as a line box's
+// maximum length does: what is typed or pasted beyond it is cut off.
+void limitLength(QPlainTextEdit* box, int maxChars);
 
 // A menu item of a window: named `name`, its shortcut (if any) working
 // anywhere in the window, also while the menu is closed.

@@ -491,6 +491,9 @@ TEST_F(EditorTest, SaveGoesThroughTheStorage)
     EXPECT_EQ(hook.lastText(), "报表名称不能为空！");
     EXPECT_TRUE(w->txtReportName->hasFocus());
 
+    // The box holds what the name's column holds.
+    w->txtReportName->insert(QString(101, QChar(0x8868)));
+    EXPECT_EQ(w->txtReportName->text().size(), 100);
     w->txtReportName->setText(QStringLiteral("利润表"));
     w->action("MenuFileSave")->trigger();
     EXPECT_EQ(hook.lastText(), "报表保存成功!");

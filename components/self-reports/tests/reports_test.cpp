@@ -127,6 +127,26 @@ TEST_F(ReportsTest, SaveCommandInsertsThenUpdatesWithTheRightRow)
     EXPECT_EQ(one("SELECT fName FROM tblSystemPrivillenge WHERE fNumber = 'RSelf10'"), QStringLiteral("全角　"));
 }
 
+// The report's name holds what its column holds: one character more is
+// refused by the store with the field named, and neither the report nor its
+// right stays; a name of exactly the length is stored whole in both.
+TEST_F(ReportsTest, ANameBeyondItsColumnIsRefusedAndNothingStays)
+{
+    ui::MessageHook hook;
+    sheet::Workbook book;
+    const QString hundred(kReportNameLength, QChar(0x8868)); // 表
+    EXPECT_EQ(saveReport(state, hundred + QStringLiteral("多"), book), SaveOutcome::Failed);
+    EXPECT_TRUE(hook.lastText().contains("tblCWSelfReport 的字段 fName 最多只能保存 100 个字符")) << hook.lastText().toStdString();
+    EXPECT_EQ(hook.last()->icon, ui::Icon::Warning);
+    EXPECT_EQ(one("SELECT COUNT(*) FROM tblCWSelfReport"), "0");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM tblSystemPrivillenge WHERE fNumber LIKE 'RSelf%'"), "0");
+    EXPECT_FALSE(state.reportStored);
+
+    ASSERT_EQ(saveReport(state, hundred, book), SaveOutcome::Saved);
+    EXPECT_EQ(one("SELECT fName FROM tblCWSelfReport"), hundred);
+    EXPECT_EQ(one("SELECT fName FROM tblSystemPrivillenge WHERE fNumber LIKE 'RSelf%'"), hundred);
+}
+
 TEST_F(ReportsTest, EmptyTreeGivesTen)
 {
     conn().execute("DELETE FROM tblSystemPrivillenge");

@@ -6,6 +6,7 @@
 #include "components/users/frmusergroup.h"
 #include "components/users/tests/userfixture.h"
 #include "components/users/windows.h"
+#include "database/schema.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <deque>
 #include <functional>
@@ -415,6 +417,58 @@ TEST_P(UsersWindowTest, TheGroupCardMakesGroupsAndKeepsTheBuiltInOnes)
     EXPECT_EQ(conn().query("SELECT fGroupName, fMemory FROM tblUserGroup WHERE fGroupId = 2").text(0, "fGroupName"),
               "系统管理员组");
     EXPECT_EQ(conn().query("SELECT fUserType FROM tblUser WHERE fUserId = 2").toInt(0, "fUserType"), 0);
+}
+
+// The cards hold no more than the columns they fill; a name of 50 Chinese
+// characters saves whole and comes back whole from the set's backup. A save
+// that reaches the database with a longer name anyway is refused there with
+// the field named, and nothing of it stays.
+TEST_P(UsersWindowTest, TheCardsHoldWhatTheirColumnsHoldAndTheBackupBringsItBack)
+{
+    const QString fifty = QString(50, QChar(0x8D26)); // 账
+    ModalScript modal;
+    ui::MessageHook hook;
+    frmUser w(financeContext());
+    modal.then([&](QDialog& d) {
+        auto& card = dynamic_cast<frmInsertUser&>(d);
+        card.txt[0]->insert(fifty + QStringLiteral("多"));
+        EXPECT_EQ(card.txt[0]->text(), fifty);
+        card.txtMemory->insertPlainText(QString(300, QLatin1Char('m')));
+        EXPECT_EQ(card.txtMemory->toPlainText(), QString(255, QLatin1Char('m')));
+        EXPECT_TRUE(card.save());
+        EXPECT_EQ(hook.texts(), QStringList({"数据保存成功！"}));
+    });
+    w.mnuNewUser();
+    modal.then([&](QDialog& d) {
+        auto& card = dynamic_cast<frmUserGroup&>(d);
+        card.txt[0]->insert(QString(51, QLatin1Char('g')));
+        card.txt[1]->insert(QString(256, QLatin1Char('d')));
+        EXPECT_EQ(card.txt[0]->text().size(), 50);
+        EXPECT_EQ(card.txt[1]->text().size(), 255);
+    });
+    w.mnuNewGroup();
+    ASSERT_EQ(modal.opened(), 2);
+    EXPECT_EQ(conn().query("SELECT fUserName FROM tblUser WHERE fUserId = 2").text(0, "fUserName"), fifty);
+
+    const QString before = snapshot();
+    UserInput longer;
+    longer.name = fifty + QStringLiteral("多");
+    longer.groups = {kUsersGroup};
+    try {
+        insertUser(conn(), "1", longer);
+        ADD_FAILURE() << "stored";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.text().contains("tblUser 的字段 fUserName 最多只能保存 50 个字符")) << e.text().toStdString();
+    }
+    EXPECT_EQ(snapshot(), before) << "no membership row without its user";
+
+    QTemporaryDir dir;
+    database::backupAccountSet(conn(), dir.filePath("set.qz"));
+    database::restoreAccountSet(server->masterInfo(), dir.filePath("set.qz"), QStringLiteral("qzUsersBack"));
+    db::Connection back;
+    back.open(server->connectionString(QStringLiteral("qzUsersBack")));
+    EXPECT_EQ(back.query("SELECT fUserName FROM tblUser WHERE fUserId = 2").text(0, "fUserName"), fifty);
+    EXPECT_EQ(back.query("SELECT fMemory FROM tblUser WHERE fUserId = 2").text(0, "fMemory"), QString(255, QLatin1Char('m')));
 }
 
 TEST_P(UsersWindowTest, RightsWindowsGrantTheRightsOnShow)

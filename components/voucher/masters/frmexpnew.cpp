@@ -26,13 +26,7 @@ FrmExpNew::FrmExpNew(MasterListOpener* opener, QWidget* parent) : QDialog(parent
     txtContent->setTabChangesFocus(true);
     txtContent->setFixedHeight(fontMetrics().lineSpacing() * 5);
     // The text is one line of at most the column's width: longer input is cut.
-    connect(txtContent, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = txtContent->toPlainText();
-        if (t.size() > kExpContentLength) {
-            txtContent->setPlainText(t.left(kExpContentLength));
-            txtContent->moveCursor(QTextCursor::End);
-        }
-    });
+    ui::limitLength(txtContent, kExpContentLength);
     cmdSave = new QPushButton(QStringLiteral("保存(&S)"), this);
     cmdXPClose = new QPushButton(QStringLiteral("关闭(&X)"), this);
     txtFInterId = new QLineEdit(this);

@@ -114,6 +114,8 @@ void FrmAutoVoucherNew::buildWindow()
     txtFInterId->hide();
     for (QLineEdit* e : {txtName, txtPeriod})
         e->setMinimumWidth(190);
+    txtName->setMaxLength(kTransferNameLength);
+    txtPeriod->setMaxLength(kTransferPeriodLength);
 
     auto* nameLine = new QHBoxLayout;
     nameLine->addWidget(Label1);

@@ -30,9 +30,6 @@ const QColor kLockedBack(244, 244, 217);
 constexpr int kRowHeight = 420;    // 21
 constexpr int kHeaderHeight = 532; // 26.6
 
-// Formulas take at most 60 characters; the ratio 0 to 200.99 percent.
-constexpr int kFormulaLength = 60;
-
 // A stored formula as the grid shows it: empty when it is empty or reads
 // as the number 0.
 QString formulaText(const QString& stored)
@@ -96,7 +93,7 @@ void TransferGrid::setUp()
                                  QString::fromUtf8(kFormulaIn)};
     const Design design[] = {
         {kColRowHeader, "", 2.37, CellType::text()},
-        {kColExp, "摘要", 9.33, CellType::text()},
+        {kColExp, "摘要", 9.33, CellType::text(kTransferExpLength)},
         {kColAccount, "科目", 18.62, CellType::dropDown()},
         {kColCurrency, "币别", 0, CellType::text()},
         {kTColDC, "借贷", 0, CellType::combo({kSideDebit, kSideCredit, kSideAuto})},

@@ -44,6 +44,12 @@ enum TransferColumn : int {
     kTColQtyFormula = 8,    // "数量公式"
     kTColAmountFormula = 9, // "本位币公式"
 };
+// The longest texts a definition stores (tblAutoVoucher, tblAutoVoucherEntry).
+inline constexpr int kTransferNameLength = 100;   // 自动转账凭证名称, fName
+inline constexpr int kTransferPeriodLength = 100; // 转账期间, fPeriod
+inline constexpr int kTransferExpLength = 255;    // 摘要, fExp
+inline constexpr int kFormulaLength = 60;         // each of the three formulas
+
 inline constexpr int kTransferGridColumns = 22;
 inline constexpr int kTransferGridRows = 20;
 inline constexpr int kTransferItemRows = 10;

@@ -6,6 +6,7 @@
 #include "components/voucher/mdlmain.h"
 #include "components/voucher/transfers/frmautovouchernew.h"
 #include "components/voucher/transfers/transfergrid.h"
+#include "platform/db/textlimits.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/messagebox.h"
 
@@ -78,6 +79,15 @@ bool checkLines(FrmAutoVoucherNew& w)
         } else if (g.text(kTColRatio, row).trimmed().isEmpty() || g.value(kTColRatio, row).isZero()) {
             col = kTColRatio;
             what = "行转账比例不能或空!";
+        } else if (db::characterCount(g.text(kColExp, row).trimmed()) > kTransferExpLength) {
+            col = kColExp;
+            what = "行摘要不能超过255个字符!";
+        } else {
+            for (const int formula : {int(kTColFcFormula), int(kTColQtyFormula), int(kTColAmountFormula)})
+                if (!what && db::characterCount(g.text(formula, row)) > kFormulaLength) {
+                    col = formula;
+                    what = "行公式不能超过60个字符!";
+                }
         }
         if (what) {
             refuse(&w, lineText(row, what));

@@ -31,14 +31,17 @@ inline const QString kReceivingMethod = QStringLiteral("转入");
 // MenuVoucherUpdate_Click with the focus where `focus` says, in this order:
 //  1. line 1's explanation ("请录入凭证摘要!", whatever the lines below);
 //  2. the name ("自动转账凭证名称不能为空!") and the periods ("转账期间不能为空!"),
-//     blanks counting as empty, the focus going to the box;
+//     blanks counting as empty (the boxes hold no more than their columns),
+//     the focus going to the box;
 //  3. the status panel; line 1 checked and the cell being typed in finished
 //     (finishLinesBeforeSave);
 //  4. every row with an account text: an account or currency text that names
 //     nothing found ("第r行科目录入错误!", "第r行币别录入错误!"), checked for
 //     all rows first; then row by row the side ("第r行借贷不能空!"), the
 //     method ("第r行转账方式不能为空!") and the ratio, empty or 0
-//     ("第r行转账比例不能或空!"), the cursor on the cell at fault;
+//     ("第r行转账比例不能或空!"), the explanation beyond its column
+//     ("第r行摘要不能超过255个字符!") and each formula beyond 60 characters
+//     ("第r行公式不能超过60个字符!"), the cursor on the cell at fault;
 //  5. at least one line ("请录入分录信息!") and exactly one "转入" line
 //     ("转账方式不能没有转入!", "转账方式不能有多个转入!");
 //  6. checkEntry; then saveAutoVoucher ("自动转账凭证保存成功!", the caption

@@ -2,6 +2,7 @@
 #include "platform/db/backup.h"
 #include "platform/db/connection.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -134,9 +135,11 @@ TEST_P(BackupTest, ValuesThatDoNotFitTheirColumnsAreRefused)
         }
         c.rollback();
     }
-    // The edges that do fit.
+    // The edges that do fit (the embedded store keeps figures of up to 15
+    // significant digits exactly).
+    const char* widest = server.isPostgres() ? "-999999999999.999999" : "-999999999999.999";
     BackupTable t = base;
-    t.rows = {{qlonglong(INT32_MIN), -32768, QVariant::fromValue(*qz::Decimal::parse("-999999999999.999999")),
+    t.rows = {{qlonglong(INT32_MIN), -32768, QVariant::fromValue(*qz::Decimal::parse(widest)),
                QStringLiteral("五个字符的"), QStringLiteral("2024-02-29 23:59:59"), QStringLiteral("文字")},
               {qlonglong(INT32_MAX), 32767, QVariant::fromValue(*qz::Decimal::parse("3.0")), QString(""),
                QStringLiteral("2009-07-01"), QByteArray("\0\xff", 2)}};
@@ -186,4 +189,61 @@ TEST(Backup, ExtremeNumbersComeBackExactlyOrAreRefused)
     }
     // Reading it as money raises instead of wrapping.
     EXPECT_THROW(src.query("SELECT fAmt FROM tblX WHERE fId = 4").toDecimal(0, "fAmt"), DbError);
+}
+
+// A set made before its columns' lengths were kept (the embedded store holds
+// any length it is given) still holds what its restore would refuse: the
+// backup refuses it up front, naming every such row and field, and puts no
+// file in place; once the rows are shortened it backs up and restores.
+TEST(Backup, ValuesTheRestoreWouldRefuseAreNamedAndNothingIsWritten)
+{
+    TempServer server(qz::fixture::BackendKind::Embedded);
+    QTemporaryDir dir;
+    recreate(server, "bk_old");
+    recreate(server, "bk_new");
+    Connection c;
+    c.open(server.connectionString("bk_old"));
+    // Made as such sets were made: without the store's length checks.
+    c.execute("CREATE TABLE tblOld (fId INTEGER, fName VARCHAR(5), fAmt NUMERIC(18,6), fWho INTEGER)");
+    c.execute("INSERT INTO tblOld VALUES (?, ?, ?, ?)",
+              {1, QStringLiteral("𠀀𠀀𠀀𠀀𠀀"), QVariant::fromValue(*qz::Decimal::parse("999999999999.99")), 1});
+    c.execute("INSERT INTO tblOld VALUES (?, ?, ?, ?)", {7, QStringLiteral("六个中文字符"), 1, 2});
+    c.execute("INSERT INTO tblOld VALUES (?, ?, ?, ?)", {8, "abcde", QVariant::fromValue(qz::Decimal(2000000000000LL)), 3});
+    c.execute("INSERT INTO tblOld VALUES (?, ?, ?, ?)", {9, "ok", 1, qlonglong(1) << 40});
+    QVector<QVariantList> more;
+    for (int i = 0; i < 30; ++i)
+        more.append({100 + i, "abcdef", 1, 1});
+    c.executeBatch("INSERT INTO tblOld VALUES (?, ?, ?, ?)", more);
+
+    const QString path = dir.filePath("old.qz");
+    writeBackupFile(path, readDatabase(c, 1)); // an earlier backup in the same place
+    QFile earlier(path);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    const QByteArray before = earlier.readAll();
+    try {
+        backupDatabase(c, path, 1);
+        FAIL() << "backed up";
+    } catch (const DbError& e) {
+        const QString t = e.text();
+        for (const char* part : {"表 tblOld 第 2 行（fId 为 7）的字段 fName 有 6 个字符，超过了 VARCHAR(5) 的长度",
+                                 "表 tblOld 第 3 行（fId 为 8）的字段 fAmt 的值 2000000000000 不符合该字段的类型（NUMERIC(18,6)）",
+                                 "表 tblOld 第 4 行（fId 为 9）的字段 fWho 的值 1099511627776 不符合该字段的类型（INTEGER）",
+                                 "表 tblOld 第 5 行（fId 为 100）的字段 fName", "……共 33 处"})
+            EXPECT_TRUE(t.contains(QString::fromUtf8(part))) << part << "\n" << t.toStdString();
+        EXPECT_FALSE(t.contains("第 1 行")) << "five characters beyond the basic plane fit";
+        EXPECT_EQ(t.count(QStringLiteral("表 tblOld")), 20) << "the first twenty are listed";
+    }
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before) << "the earlier backup stays";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left";
+
+    c.execute("UPDATE tblOld SET fName = substr(fName, 1, 5), fAmt = 1, fWho = 1 WHERE fId > 1");
+    backupDatabase(c, path, 1);
+    Connection d;
+    d.open(server.connectionString("bk_new"));
+    d.execute(d.backend().ddl("CREATE TABLE tblOld (fId INTEGER, fName VARCHAR(5), fAmt NUMERIC(18,6), fWho INTEGER)"));
+    loadRows(d, *readBackupFile(path).table("tblOld"));
+    EXPECT_EQ(d.query("SELECT fName FROM tblOld WHERE fId = 1").text(0, "fName"), QStringLiteral("𠀀𠀀𠀀𠀀𠀀"));
+    EXPECT_EQ(d.query("SELECT fName FROM tblOld WHERE fId = 7").text(0, "fName"), QStringLiteral("六个中文字"));
 }

@@ -4,6 +4,7 @@
 #include "platform/db/backup.h"
 #include "platform/db/connection.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -89,4 +90,48 @@ TEST(CrossBackend, AccountSetBackupRestoresOnTheOtherBackend)
     db::Connection back;
     back.open(lite.connectionString("from_pg"));
     fixture::expectSameContents(original, fixture::tableContents(back));
+}
+
+// An amount that PostgreSQL keeps and a double would round (more significant
+// digits than the embedded store keeps exactly) refuses the embedded restore
+// of the set's backup with the save's own message, naming the table, row,
+// field and value, and no database is left; figures the store keeps exactly
+// (any of up to 15 significant digits, and the longer ones a double reads
+// back unchanged, as a save takes them) restore identical.
+TEST(CrossBackend, AFigureTheEmbeddedStoreWouldRoundRefusesItsRestore)
+{
+    if (!bothBackends())
+        GTEST_SKIP() << "no PostgreSQL server in this run";
+    TempServer lite(BackendKind::Embedded), pg(BackendKind::PostgreSql);
+    QTemporaryDir dir;
+    db::Connection c;
+    c.open(fixture::createAccountSet(pg));
+    const char* kept[] = {"99999999999.9999", "-0.000001", "1234567890.123456", "999999999999.99"};
+    for (int i = 0; i < 4; ++i)
+        c.execute("INSERT INTO tblVoucher (fInterId, fYear, fPeriod, fAmountSum) VALUES (?, 2009, 1, ?)",
+                  {i + 1, QString::fromLatin1(kept[i])});
+    const fixture::TableContents exact = fixture::tableContents(c);
+    for (const char* rounded : {"99999999999.99999", "123456789012.123456"}) {
+        SCOPED_TRACE(rounded);
+        c.execute("INSERT INTO tblVoucher (fInterId, fYear, fPeriod, fAmountSum) VALUES (9, 2009, 1, ?)",
+                  {QString::fromLatin1(rounded)});
+        database::backupAccountSet(c, dir.filePath("pg.qz"));
+        try {
+            database::restoreAccountSet(lite.masterInfo(), dir.filePath("pg.qz"), "rounded");
+            ADD_FAILURE() << "restored";
+        } catch (const db::DbError& e) {
+            static const QRegularExpression where(QStringLiteral("表 tblVoucher 第 \\d+ 行的字段 fAmountSum 无法恢复"));
+            EXPECT_TRUE(where.match(e.text()).hasMatch()) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QStringLiteral("数值 %1 超出嵌入式数据库能精确保存的位数(15 位有效数字)。")
+                                              .arg(QString::fromLatin1(rounded))))
+                << e.text().toStdString();
+        }
+        EXPECT_FALSE(db::backendFor(lite.serverName())->databaseExists(lite.masterInfo(), "rounded"));
+        c.execute("DELETE FROM tblVoucher WHERE fInterId = 9");
+    }
+    database::backupAccountSet(c, dir.filePath("pg.qz"));
+    database::restoreAccountSet(lite.masterInfo(), dir.filePath("pg.qz"), "kept");
+    db::Connection back;
+    back.open(lite.connectionString("kept"));
+    fixture::expectSameContents(exact, fixture::tableContents(back));
 }

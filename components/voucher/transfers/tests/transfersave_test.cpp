@@ -109,6 +109,14 @@ TEST_F(TransferSaveTest, RefusalsWriteNothing)
          "第2行转账比例不能或空!", kTColRatio, 2},
         {"an empty ratio", [](TransferSaveTest& t) { t.grid().setText(kTColRatio, 1, ""); }, "第1行转账比例不能或空!",
          kTColRatio, 1},
+        // Texts put into cells past their editors (a picked explanation, a
+        // built formula) beyond their columns.
+        {"an explanation beyond 255 characters",
+         [](TransferSaveTest& t) { t.grid().setText(kColExp, 2, QString(256, QChar(0x7ED3))); }, "第2行摘要不能超过255个字符!",
+         kColExp, 2},
+        {"a formula beyond 60 characters",
+         [](TransferSaveTest& t) { t.grid().setText(kTColQtyFormula, 1, QString(61, QLatin1Char('1'))); },
+         "第1行公式不能超过60个字符!", kTColQtyFormula, 1},
         {"no line: only an explanation",
          [](TransferSaveTest& t) {
              for (int row : {1, 2})
@@ -225,6 +233,31 @@ TEST_F(TransferSaveTest, ANewDefinitionIsStoredThenUpdated)
     EXPECT_EQ(count("tblAutoVoucher"), "4");
     EXPECT_EQ(entries(8), QStringList({"1:1:按比例转出余额:0", "2:0:转入:0"}));
     EXPECT_EQ(sql("SELECT fExeDate FROM tblAutoVoucher WHERE fInterId = 8"), "NULL");
+}
+
+// The boxes and cells hold what their columns hold, and a definition at
+// every one of those lengths is stored whole.
+TEST_F(TransferSaveTest, TheBoxesAndCellsHoldTheirColumnsAndADefinitionAtThoseLengthsIsStoredWhole)
+{
+    w = open();
+    complete();
+    const QString name(100, QChar(0x7ED3)), periods = QString("1,").repeated(50), exp(255, QChar(0x8D26));
+    w->txtName->clear();
+    w->txtName->insert(name + QStringLiteral("多"));
+    w->txtPeriod->clear();
+    w->txtPeriod->insert(periods + "3");
+    EXPECT_EQ(w->txtName->text(), name);
+    EXPECT_EQ(w->txtPeriod->text(), periods);
+    EXPECT_EQ(grid().columnType(kColExp).maxLength, 255);
+    for (int col : {int(kTColFcFormula), int(kTColQtyFormula), int(kTColAmountFormula)})
+        EXPECT_EQ(grid().columnType(col).maxLength, 60) << col;
+    grid().setText(kColExp, 1, exp);
+    grid().setText(kTColAmountFormula, 1, QString(60, QLatin1Char('7')));
+    ASSERT_TRUE(save()) << hook.texts().join('|').toStdString();
+    EXPECT_EQ(sql("SELECT fName FROM tblAutoVoucher"), name);
+    EXPECT_EQ(sql("SELECT fPeriod FROM tblAutoVoucher"), periods);
+    EXPECT_EQ(sql("SELECT fExp FROM tblAutoVoucherEntry WHERE fEntryId = 1"), exp);
+    EXPECT_EQ(sql("SELECT fAmountFormula FROM tblAutoVoucherEntry WHERE fEntryId = 1"), QString(60, QLatin1Char('7')));
 }
 
 TEST_F(TransferSaveTest, AnUpdateKeepsTheLastRunAndADeletedDefinitionIsNotRewritten)
