@@ -7,6 +7,7 @@
 #include "platform/ui/gridheader_p.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -14,12 +15,22 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace qz::ui {
+
+namespace {
+
+// Pixels a column needs besides its text: the cell's margins and its grid line.
+constexpr int kCellMargins = 12;
+
+} // namespace
 
 // ---------------------------------------------------------------- model
 
@@ -145,8 +156,8 @@ protected:
                 if (isSectionHidden(c))
                     continue;
                 const CellRange m = d_->mergedRange(r, c);
-                if (m.row1 != r || std::max(m.col1, first) != c)
-                    continue; // drawn with its top-left cell
+                if (m.row1 != r || firstShown(std::max(m.col1, first), m.col2) != c)
+                    continue; // drawn with the first of its cells in view
                 const auto [x, w] = visibleSpan(*this, m.col1, m.col2);
                 if (w <= 0)
                     continue;
@@ -176,18 +187,41 @@ protected:
     }
 
 private:
+    // The first section from..to that is not hidden; -1 when none is shown.
+    int firstShown(int from, int to) const
+    {
+        for (int c = from; c <= to; ++c)
+            if (!isSectionHidden(c))
+                return c;
+        return -1;
+    }
+
     const GridData* d_;
 };
 
 // ------------------------------------------------------------- delegate
 
-// Default cell painting plus the borders drawn on ranges.
+// Default cell painting, a figure too wide for its cell as "###", and the
+// borders drawn on ranges.
 class ListGridDelegate : public QStyledItemDelegate {
 public:
     ListGridDelegate(const GridData* d, QObject* parent) : QStyledItemDelegate(parent), d_(d) {}
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& i) const override
     {
-        QStyledItemDelegate::paint(p, opt, i);
+        QStyleOptionViewItem o = opt;
+        initStyleOption(&o, i);
+        const QWidget* w = o.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        if (looksLikeFigure(o.text)) {
+            // the text rectangle less the margins the style keeps inside it
+            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+            const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &o, w).width() - 2 * margin;
+            if (o.fontMetrics.horizontalAdvance(o.text) > room) {
+                const int hash = std::max(1, o.fontMetrics.horizontalAdvance(QLatin1Char('#')));
+                o.text = QString(std::max(1, room / hash), QLatin1Char('#'));
+            }
+        }
+        style->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
         const CellBorders b = d_->borders(i.row() + d_->fixedRows(), i.column());
         if (!b.edges)
             return;
@@ -344,8 +378,87 @@ int ListGrid::fittedColWidth(int col) const
         measure(r);
     if (n > measured)
         measure(n - 1);
-    // The cell's margins and its grid line on both sides.
-    return pixelsToTwips(widest + 12, dpi());
+    return pixelsToTwips(widest + kCellMargins, dpi());
+}
+
+void ListGrid::widenToFit(int col)
+{
+    if (col >= 0 && col < cols() && fittedColWidth(col) > colWidth(col))
+        setColWidth(col, fittedColWidth(col));
+}
+
+double ListGrid::charAdvance(QChar ch) const
+{
+    if (advances_.isEmpty()) {
+        const QFontMetricsF fm(data_.font());
+        advances_.resize(128);
+        for (int u = 32; u < 128; ++u)
+            advances_[u] = fm.horizontalAdvance(QChar(u));
+        // digits at the widest of them, so any run of digits fits
+        double digit = 0;
+        for (int u = '0'; u <= '9'; ++u)
+            digit = std::max(digit, advances_[u]);
+        for (int u = '0'; u <= '9'; ++u)
+            advances_[u] = digit;
+    }
+    const char16_t u = ch.unicode();
+    return u < 128 ? advances_[u] : QFontMetricsF(data_.font()).horizontalAdvance(ch);
+}
+
+double ListGrid::figureAdvance(int row, int col) const
+{
+    const QStringView v = data_.textView(row, col);
+    if (v.isEmpty() || (data_.colZeroBlank(col) && v == u"0"))
+        return 0;
+    if (const std::optional<ShownNumber> n = shownNumber(v, data_.colFormat(col)))
+        return n->digits * charAdvance(QLatin1Char('0')) + n->separators * charAdvance(QLatin1Char(','))
+               + (n->point ? charAdvance(QLatin1Char('.')) : 0) + (n->minus ? charAdvance(QLatin1Char('-')) : 0);
+    if (!looksLikeFigure(v))
+        return 0;
+    double w = 0;
+    for (const QChar ch : v)
+        w += charAdvance(ch);
+    return w;
+}
+
+void ListGrid::measureCell(int row, int col)
+{
+    const double w = figureAdvance(row, col);
+    if (w > figurePixels_[col]) {
+        figurePixels_[col] = w;
+        widenForFigures(col);
+    }
+}
+
+void ListGrid::measureColumn(int col)
+{
+    double widest = 0;
+    for (int r = fixedRows(); r < rows(); ++r)
+        widest = std::max(widest, figureAdvance(r, col));
+    figurePixels_[col] = widest;
+    widenForFigures(col);
+}
+
+void ListGrid::measureAll()
+{
+    figurePixels_.fill(0, cols());
+    for (int c = 0; c < cols(); ++c)
+        measureColumn(c);
+}
+
+int ListGrid::figureWidth(int col) const
+{
+    const double px = figurePixels_.value(col);
+    return px > 0 ? pixelsToTwips(int(std::ceil(px)) + kCellMargins, dpi()) : 0;
+}
+
+void ListGrid::widenForFigures(int col)
+{
+    if (data_.colHidden(col) || data_.colWidth(col) >= figureWidth(col))
+        return;
+    data_.setColWidth(col, figureWidth(col));
+    applyColumn(col);
+    updateFrozen();
 }
 
 void ListGrid::flush() const
@@ -366,13 +479,17 @@ void ListGrid::resetModel()
     model_->reset();
     applyColumns();
     applyRowHeights();
+    measureAll();
 }
 
 void ListGrid::setRows(int n)
 {
     if (n == rows())
         return;
+    const bool fewer = n < rows();
     data_.setRows(n);
+    if (fewer)
+        measureAll();
     model_->showPending();
     view_->horizontalHeader()->viewport()->update();
 }
@@ -410,7 +527,8 @@ void ListGrid::setText(int row, int col, const QString& text)
     if (row < fixedRows()) {
         view_->horizontalHeader()->viewport()->update();
         frozenView_->horizontalHeader()->viewport()->update();
-    } else {
+    } else if (row < rows() && col >= 0 && col < cols()) {
+        measureCell(row, col);
         flush();
         model_->cellsChanged(row - fixedRows(), row - fixedRows(), col, col);
     }
@@ -419,6 +537,8 @@ void ListGrid::setText(int row, int col, const QString& text)
 void ListGrid::addItem(const QString& line)
 {
     data_.addItem(line);
+    for (int c = 0; c < cols(); ++c)
+        measureCell(rows() - 1, c);
     schedule();
 }
 
@@ -464,6 +584,9 @@ void ListGrid::applyRowHeights()
 
 void ListGrid::setColWidth(int col, int twips)
 {
+    // a width of 0 keeps the column out of view and out of print
+    if (twips > 0 && !data_.colHidden(col))
+        twips = std::max(twips, figureWidth(col));
     data_.setColWidth(col, twips);
     applyColumn(col);
     updateFrozen();
@@ -474,6 +597,8 @@ void ListGrid::setColHidden(int col, bool hidden)
     data_.setColHidden(col, hidden);
     applyColumn(col);
     updateFrozen();
+    if (!hidden && data_.colWidth(col) > 0)
+        widenForFigures(col);
 }
 
 void ListGrid::setColAlignment(int col, Align a)
@@ -490,13 +615,19 @@ void ListGrid::setFixedAlignment(int col, Align a)
 
 void ListGrid::setColFormat(int col, const QString& format)
 {
+    if (col < 0 || col >= cols() || data_.colFormat(col) == format)
+        return;
     data_.setColFormat(col, format);
+    measureColumn(col);
     repaintCells();
 }
 
 void ListGrid::setColZeroBlank(int col, bool blank)
 {
+    if (col < 0 || col >= cols() || data_.colZeroBlank(col) == blank)
+        return;
     data_.setColZeroBlank(col, blank);
+    measureColumn(col);
     repaintCells();
 }
 
@@ -589,6 +720,8 @@ void ListGrid::setGridFont(const QFont& f)
     data_.setFont(f);
     view_->setFont(f);
     frozenView_->setFont(f);
+    advances_.clear();
+    measureAll();
     repaintCells();
 }
 
