@@ -247,6 +247,25 @@ TEST_F(ItemBalanceWindowTest, TwoPeriodsGiveLinesAndTheirTotals)
 }
 
 // Period 12 to period 2 of the next year runs 12, 13, 1 and 2.
+TEST_F(ItemBalanceWindowTest, TheScreenShowsTheGroupCaptionsAndWholeFigures)
+{
+    balance({.account = kReceivable, .beg = "7337792.99", .in = "1225078.86", .detail = 8});
+    hsxmBal([&](FrmHSXMBalFind& f) {
+        account(f);
+        f.cmdXPOK->click();
+    });
+    ASSERT_TRUE(frmHSXMBalResultVisible());
+    const ui::ListGrid& g = *frmHSXMBalResult()->vsf1;
+    const QStringList shown = expectShownWhole(*frmHSXMBalResult()->vsf1);
+    QStringList captions;
+    for (int c = 9; c < g.cols(); c += 4)
+        captions << g.text(0, c);
+    ASSERT_EQ(captions.size(), 4);
+    for (const QString& caption : captions)
+        EXPECT_EQ(shown.count(caption), 1) << caption.toStdString();
+    EXPECT_TRUE(shown.contains("8,562,871.85"));
+}
+
 TEST_F(ItemBalanceWindowTest, ARangeOverTheYearEndRunsPeriod13)
 {
     setSetting(database::sysinfo::kCurrentYear, "2010");

@@ -173,6 +173,22 @@ TEST_F(ItemDetailWindowTest, TheRollUpNeverCountsTwice)
 
 // Opening and closing sides by the base amount; a zero base opening with a
 // transaction remainder shows it in column 11; two periods, two blocks.
+TEST_F(ItemDetailWindowTest, TheScreenShowsTheGroupCaptionsAndWholeFigures)
+{
+    balance({.account = kBankIcbc3, .beg = "7337792.99", .in = "1225078.86", .detail = 8});
+    hsxmDetail([&](FrmHSXMDetailFind& f) { f.cmdXPOK->click(); });
+    ASSERT_TRUE(frmHSXMDetailResultVisible());
+    const ui::ListGrid& g = *frmHSXMDetailResult()->vsf1;
+    const QStringList shown = expectShownWhole(*frmHSXMDetailResult()->vsf1);
+    QStringList captions;
+    for (int c = 9; c < g.cols(); c += 4)
+        captions << g.text(0, c);
+    ASSERT_EQ(captions.size(), 4);
+    for (const QString& caption : captions)
+        EXPECT_EQ(shown.count(caption), 1) << caption.toStdString();
+    EXPECT_TRUE(shown.contains("8,562,871.85"));
+}
+
 TEST_F(ItemDetailWindowTest, SidesRemaindersAndPeriodBlocks)
 {
     balance({.account = kBankAbc, .beg = "0", .in = "6.8", .currency = 2, .detail = 8, .begYB = "-3", .inYB = "1"});
