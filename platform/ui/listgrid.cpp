@@ -387,7 +387,7 @@ void ListGrid::widenToFit(int col)
         setColWidth(col, fittedColWidth(col));
 }
 
-double ListGrid::charAdvance(QChar ch) const
+const double* ListGrid::advances() const
 {
     if (advances_.isEmpty()) {
         const QFontMetricsF fm(data_.font());
@@ -401,40 +401,45 @@ double ListGrid::charAdvance(QChar ch) const
         for (int u = '0'; u <= '9'; ++u)
             advances_[u] = digit;
     }
-    const char16_t u = ch.unicode();
-    return u < 128 ? advances_[u] : QFontMetricsF(data_.font()).horizontalAdvance(ch);
+    return advances_.constData();
 }
 
-double ListGrid::figureAdvance(int row, int col) const
+double ListGrid::figureAdvance(QStringView v, int col, const double* adv) const
 {
-    const QStringView v = data_.textView(row, col);
-    if (v.isEmpty() || (data_.colZeroBlank(col) && v == u"0"))
+    if (v.isEmpty() || (v.size() == 1 && v[0] == u'0' && data_.colZeroBlank(col)))
         return 0;
-    if (const std::optional<ShownNumber> n = shownNumber(v, data_.colFormat(col)))
-        return n->digits * charAdvance(QLatin1Char('0')) + n->separators * charAdvance(QLatin1Char(','))
-               + (n->point ? charAdvance(QLatin1Char('.')) : 0) + (n->minus ? charAdvance(QLatin1Char('-')) : 0);
+    const std::optional<NumberFormat>& format = numberFormats_.at(col);
+    if (const std::optional<ShownNumber> n = format ? shownNumber(v, *format) : std::nullopt)
+        return n->digits * adv['0'] + n->separators * adv[','] + (n->point ? adv['.'] : 0) + (n->minus ? adv['-'] : 0);
     if (!looksLikeFigure(v))
         return 0;
     double w = 0;
     for (const QChar ch : v)
-        w += charAdvance(ch);
+        w += adv[ch.unicode()]; // a figure's characters are all ASCII
     return w;
 }
 
-void ListGrid::measureCell(int row, int col)
+void ListGrid::measureCells(int row, int firstCol, int lastCol)
 {
-    const double w = figureAdvance(row, col);
-    if (w > figurePixels_[col]) {
-        figurePixels_[col] = w;
-        widenForFigures(col);
+    const double* adv = advances();
+    for (int col = firstCol; col <= lastCol; ++col) {
+        const QStringView v = data_.textView(row, col);
+        if (v.isEmpty())
+            continue;
+        const double w = figureAdvance(v, col, adv);
+        if (w > figurePixels_.at(col)) {
+            figurePixels_[col] = w;
+            widenForFigures(col);
+        }
     }
 }
 
 void ListGrid::measureColumn(int col)
 {
+    const double* adv = advances();
     double widest = 0;
     for (int r = fixedRows(); r < rows(); ++r)
-        widest = std::max(widest, figureAdvance(r, col));
+        widest = std::max(widest, figureAdvance(data_.textView(r, col), col, adv));
     figurePixels_[col] = widest;
     widenForFigures(col);
 }
@@ -442,6 +447,9 @@ void ListGrid::measureColumn(int col)
 void ListGrid::measureAll()
 {
     figurePixels_.fill(0, cols());
+    numberFormats_.resize(cols());
+    for (int c = 0; c < cols(); ++c)
+        numberFormats_[c] = data_.colFormat(c).isEmpty() ? std::nullopt : std::optional(numberFormat(data_.colFormat(c)));
     for (int c = 0; c < cols(); ++c)
         measureColumn(c);
 }
@@ -528,7 +536,7 @@ void ListGrid::setText(int row, int col, const QString& text)
         view_->horizontalHeader()->viewport()->update();
         frozenView_->horizontalHeader()->viewport()->update();
     } else if (row < rows() && col >= 0 && col < cols()) {
-        measureCell(row, col);
+        measureCells(row, col, col);
         flush();
         model_->cellsChanged(row - fixedRows(), row - fixedRows(), col, col);
     }
@@ -537,8 +545,7 @@ void ListGrid::setText(int row, int col, const QString& text)
 void ListGrid::addItem(const QString& line)
 {
     data_.addItem(line);
-    for (int c = 0; c < cols(); ++c)
-        measureCell(rows() - 1, c);
+    measureCells(rows() - 1, 0, cols() - 1);
     schedule();
 }
 
@@ -618,6 +625,7 @@ void ListGrid::setColFormat(int col, const QString& format)
     if (col < 0 || col >= cols() || data_.colFormat(col) == format)
         return;
     data_.setColFormat(col, format);
+    numberFormats_[col] = format.isEmpty() ? std::nullopt : std::optional(numberFormat(format));
     measureColumn(col);
     repaintCells();
 }

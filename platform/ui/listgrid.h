@@ -94,17 +94,24 @@ bool looksNumeric(QStringView text);
 // digits and , . - + / : % ( ) and blanks only ("-19,723.83", "2026-12-31",
 // "12:30", "5%"). A figure is shown whole or as "###", never in part.
 bool looksLikeFigure(QStringView text);
-// What a number shows under a format, counted the way formatCellText writes
-// it: digits, thousands separators, the point and the minus sign. Empty when
-// the text is no number (it shows as it is). For measuring a column without
-// writing out its cells.
+// How a display format shows a number: the places after the point, and
+// whether "," groups thousands.
+struct NumberFormat {
+    int places = 0;
+    bool grouped = false;
+};
+NumberFormat numberFormat(const QString& format);
+// What a number shows under a (non-empty) format, counted the way
+// formatCellText writes it: digits, thousands separators, the point and the
+// minus sign. Empty when the text is no number (it shows as it is). For
+// measuring a column without writing out its cells.
 struct ShownNumber {
     int digits = 0;
     int separators = 0;
     bool point = false;
     bool minus = false;
 };
-std::optional<ShownNumber> shownNumber(QStringView text, const QString& format);
+std::optional<ShownNumber> shownNumber(QStringView text, const NumberFormat& format);
 // The format of quantity columns: "#,###" and, with decimals above 0, "."
 // and that many "#".
 QString quantityFormat(int decimals);
@@ -329,11 +336,14 @@ private:
     void updateFrozen();
     void repaintCells();
     // The widest figures of the data rows, per column, in pixels.
-    void measureCell(int row, int col);
+    void measureCells(int row, int firstCol, int lastCol);
     void measureColumn(int col);
     void measureAll();
-    double figureAdvance(int row, int col) const;
-    double charAdvance(QChar ch) const;
+    // The width of a cell's text as shown when it is a figure, else 0; adv:
+    // advances().
+    double figureAdvance(QStringView text, int col, const double* adv) const;
+    // The advances of the ASCII characters in the grid's font, pixels.
+    const double* advances() const;
     // The width (twips) the column's widest figure needs; 0 without figures.
     int figureWidth(int col) const;
     // A shown column narrower than figureWidth takes that width.
@@ -346,7 +356,8 @@ private:
     QTimer* flushTimer_;
     int frozen_ = 0;
     bool applying_ = false;
-    QVector<double> figurePixels_;     // per column
+    QVector<double> figurePixels_;                     // per column
+    QVector<std::optional<NumberFormat>> numberFormats_; // per column; none: no format
     mutable QVector<double> advances_; // ASCII advances of the grid font; empty: not measured yet
 };
 

@@ -68,19 +68,19 @@ std::optional<NumberText> readNumber(QStringView t)
     return n;
 }
 
-// The places after the point that a format shows and whether it groups
-// thousands.
-struct FormatShape {
-    int places = 0;
-    bool grouped = false;
-};
+} // namespace
 
-FormatShape formatShape(const QString& format)
+bool looksNumeric(QStringView text)
 {
-    FormatShape f;
-    const int point = int(format.indexOf(QLatin1Char('.')));
+    return readNumber(text).has_value();
+}
+
+NumberFormat numberFormat(const QString& format)
+{
+    NumberFormat f;
+    const qsizetype point = format.indexOf(QLatin1Char('.'));
     if (point >= 0) {
-        for (int i = point + 1; i < format.size(); ++i) {
+        for (qsizetype i = point + 1; i < format.size(); ++i) {
             const QChar ch = format[i];
             if (ch == QLatin1Char('#') || ch == QLatin1Char('0'))
                 ++f.places;
@@ -88,15 +88,8 @@ FormatShape formatShape(const QString& format)
                 break;
         }
     }
-    f.grouped = format.left(point >= 0 ? point : format.size()).contains(QLatin1Char(','));
+    f.grouped = QStringView(format).left(point >= 0 ? point : format.size()).contains(QLatin1Char(','));
     return f;
-}
-
-} // namespace
-
-bool looksNumeric(QStringView text)
-{
-    return readNumber(text).has_value();
 }
 
 bool looksLikeFigure(QStringView text)
@@ -113,13 +106,12 @@ bool looksLikeFigure(QStringView text)
     return digit;
 }
 
-std::optional<ShownNumber> shownNumber(QStringView t, const QString& format)
+std::optional<ShownNumber> shownNumber(QStringView t, const NumberFormat& f)
 {
-    if (format.isEmpty() || t.isEmpty())
+    if (t.isEmpty())
         return std::nullopt;
     // The same reading as readNumber, counting instead of copying.
     t = t.trimmed();
-    const FormatShape f = formatShape(format);
     qsizetype i = 0;
     bool negative = false;
     if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
@@ -185,7 +177,7 @@ QString formatCellText(const QString& text, const QString& format)
     auto num = readNumber(text);
     if (!num)
         return text;
-    const FormatShape shape = formatShape(format);
+    const NumberFormat shape = numberFormat(format);
     const int places = shape.places;
     const bool grouped = shape.grouped;
 
