@@ -462,7 +462,8 @@ int ListGrid::figureWidth(int col) const
 
 void ListGrid::widenForFigures(int col)
 {
-    if (data_.colHidden(col) || data_.colWidth(col) >= figureWidth(col))
+    // hidden and zero-width columns stay out of view
+    if (data_.colHidden(col) || data_.colWidth(col) == 0 || data_.colWidth(col) >= figureWidth(col))
         return;
     data_.setColWidth(col, figureWidth(col));
     applyColumn(col);
@@ -604,7 +605,7 @@ void ListGrid::setColHidden(int col, bool hidden)
     data_.setColHidden(col, hidden);
     applyColumn(col);
     updateFrozen();
-    if (!hidden && data_.colWidth(col) > 0)
+    if (!hidden)
         widenForFigures(col);
 }
 

@@ -267,6 +267,7 @@ public:
     void clearExact(int col, const QString& text);
 
     int colWidth(int col) const { return data_.colWidth(col); } // twips
+    // A shown column takes at least the width its figures need (0 stays 0).
     void setColWidth(int col, int twips);
     // The width (twips) that shows a column's header and data texts whole,
     // as the grid draws them: the header rows, the first kFitRows data rows
