@@ -1,5 +1,7 @@
 #include "platform/report/gridprint.h"
 
+#include "platform/report/celltext.h"
+
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
@@ -190,7 +192,7 @@ void GridPrintDocument::paintCell(QPainter& p, const Section& s, const QRectF& r
     const Qt::Alignment a = fixed ? ui::qtAlignment(grid.fixedAlignment(col))
                                   : ui::qtAlignment(grid.colAlignment(col), text);
     const double pad = kCellPadding * s.scale;
-    p.drawText(r.adjusted(pad, 0, -pad, 0), int(a), text);
+    drawCellText(p, r.adjusted(pad, 0, -pad, 0), a, text);
 }
 
 void GridPrintDocument::paintGrid(QPainter& p, const Page& page) const

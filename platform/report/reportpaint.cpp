@@ -1,5 +1,7 @@
 #include "platform/report/reportpaint.h"
 
+#include "platform/report/celltext.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -50,8 +52,7 @@ void paintCell(QPainter& p, const QRectF& r, const QString& text, Align align, b
     }
     if (!text.isEmpty()) {
         p.setPen(Qt::black);
-        p.drawText(r.adjusted(kPadding, 0, -kPadding, 0), int(qtAlign(align) | Qt::AlignVCenter | Qt::TextSingleLine),
-                   text);
+        drawCellText(p, r.adjusted(kPadding, 0, -kPadding, 0), qtAlign(align) | Qt::AlignVCenter, text);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/gridheader_p.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -14,12 +15,22 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace qz::ui {
+
+namespace {
+
+// Pixels a column needs besides its text: the cell's margins and its grid line.
+constexpr int kCellMargins = 12;
+
+} // namespace
 
 // ---------------------------------------------------------------- model
 
@@ -145,8 +156,8 @@ protected:
                 if (isSectionHidden(c))
                     continue;
                 const CellRange m = d_->mergedRange(r, c);
-                if (m.row1 != r || std::max(m.col1, first) != c)
-                    continue; // drawn with its top-left cell
+                if (m.row1 != r || firstShown(std::max(m.col1, first), m.col2) != c)
+                    continue; // drawn with the first of its cells in view
                 const auto [x, w] = visibleSpan(*this, m.col1, m.col2);
                 if (w <= 0)
                     continue;
@@ -176,18 +187,41 @@ protected:
     }
 
 private:
+    // The first section from..to that is not hidden; -1 when none is shown.
+    int firstShown(int from, int to) const
+    {
+        for (int c = from; c <= to; ++c)
+            if (!isSectionHidden(c))
+                return c;
+        return -1;
+    }
+
     const GridData* d_;
 };
 
 // ------------------------------------------------------------- delegate
 
-// Default cell painting plus the borders drawn on ranges.
+// Default cell painting, a figure too wide for its cell as "###", and the
+// borders drawn on ranges.
 class ListGridDelegate : public QStyledItemDelegate {
 public:
     ListGridDelegate(const GridData* d, QObject* parent) : QStyledItemDelegate(parent), d_(d) {}
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& i) const override
     {
-        QStyledItemDelegate::paint(p, opt, i);
+        QStyleOptionViewItem o = opt;
+        initStyleOption(&o, i);
+        const QWidget* w = o.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        if (looksLikeFigure(o.text)) {
+            // the text rectangle less the margins the style keeps inside it
+            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+            const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &o, w).width() - 2 * margin;
+            if (o.fontMetrics.horizontalAdvance(o.text) > room) {
+                const int hash = std::max(1, o.fontMetrics.horizontalAdvance(QLatin1Char('#')));
+                o.text = QString(std::max(1, room / hash), QLatin1Char('#'));
+            }
+        }
+        style->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
         const CellBorders b = d_->borders(i.row() + d_->fixedRows(), i.column());
         if (!b.edges)
             return;
@@ -344,8 +378,96 @@ int ListGrid::fittedColWidth(int col) const
         measure(r);
     if (n > measured)
         measure(n - 1);
-    // The cell's margins and its grid line on both sides.
-    return pixelsToTwips(widest + 12, dpi());
+    return pixelsToTwips(widest + kCellMargins, dpi());
+}
+
+void ListGrid::widenToFit(int col)
+{
+    if (col >= 0 && col < cols() && fittedColWidth(col) > colWidth(col))
+        setColWidth(col, fittedColWidth(col));
+}
+
+const double* ListGrid::advances() const
+{
+    if (advances_.isEmpty()) {
+        const QFontMetricsF fm(data_.font());
+        advances_.resize(128);
+        for (int u = 32; u < 128; ++u)
+            advances_[u] = fm.horizontalAdvance(QChar(u));
+        // digits at the widest of them, so any run of digits fits
+        double digit = 0;
+        for (int u = '0'; u <= '9'; ++u)
+            digit = std::max(digit, advances_[u]);
+        for (int u = '0'; u <= '9'; ++u)
+            advances_[u] = digit;
+    }
+    return advances_.constData();
+}
+
+double ListGrid::figureAdvance(QStringView v, int col, const double* adv) const
+{
+    if (v.isEmpty() || (v.size() == 1 && v[0] == u'0' && data_.colZeroBlank(col)))
+        return 0;
+    const std::optional<NumberFormat>& format = numberFormats_.at(col);
+    if (const std::optional<ShownNumber> n = format ? shownNumber(v, *format) : std::nullopt)
+        return n->digits * adv['0'] + n->separators * adv[','] + (n->point ? adv['.'] : 0) + (n->minus ? adv['-'] : 0);
+    if (!looksLikeFigure(v))
+        return 0;
+    double w = 0;
+    for (const QChar ch : v)
+        w += adv[ch.unicode()]; // a figure's characters are all ASCII
+    return w;
+}
+
+void ListGrid::measureCells(int row, int firstCol, int lastCol)
+{
+    const double* adv = advances();
+    for (int col = firstCol; col <= lastCol; ++col) {
+        const QStringView v = data_.textView(row, col);
+        if (v.isEmpty())
+            continue;
+        const double w = figureAdvance(v, col, adv);
+        if (w > figurePixels_.at(col)) {
+            figurePixels_[col] = w;
+            widenForFigures(col);
+        }
+    }
+}
+
+void ListGrid::measureColumn(int col)
+{
+    const double* adv = advances();
+    double widest = 0;
+    for (int r = fixedRows(); r < rows(); ++r)
+        widest = std::max(widest, figureAdvance(data_.textView(r, col), col, adv));
+    figurePixels_[col] = widest;
+    widenForFigures(col);
+}
+
+void ListGrid::measureAll()
+{
+    figurePixels_.fill(0, cols());
+    numberFormats_.resize(cols());
+    for (int c = 0; c < cols(); ++c)
+        numberFormats_[c] = data_.colFormat(c).isEmpty() ? std::nullopt : std::optional(numberFormat(data_.colFormat(c)));
+    for (int c = 0; c < cols(); ++c)
+        measureColumn(c);
+}
+
+int ListGrid::figureWidth(int col) const
+{
+    const double px = figurePixels_.value(col);
+    return px > 0 ? pixelsToTwips(int(std::ceil(px)) + kCellMargins, dpi()) : 0;
+}
+
+void ListGrid::widenForFigures(int col)
+{
+    // hidden and zero-width columns stay out of view
+    if (data_.colHidden(col) || data_.colWidth(col) == 0 || data_.colWidth(col) >= figureWidth(col))
+        return;
+    data_.setColWidth(col, figureWidth(col));
+    applyColumn(col);
+    updateFrozen();
 }
 
 void ListGrid::flush() const
@@ -366,13 +488,17 @@ void ListGrid::resetModel()
     model_->reset();
     applyColumns();
     applyRowHeights();
+    measureAll();
 }
 
 void ListGrid::setRows(int n)
 {
     if (n == rows())
         return;
+    const bool fewer = n < rows();
     data_.setRows(n);
+    if (fewer)
+        measureAll();
     model_->showPending();
     view_->horizontalHeader()->viewport()->update();
 }
@@ -410,7 +536,8 @@ void ListGrid::setText(int row, int col, const QString& text)
     if (row < fixedRows()) {
         view_->horizontalHeader()->viewport()->update();
         frozenView_->horizontalHeader()->viewport()->update();
-    } else {
+    } else if (row < rows() && col >= 0 && col < cols()) {
+        measureCells(row, col, col);
         flush();
         model_->cellsChanged(row - fixedRows(), row - fixedRows(), col, col);
     }
@@ -419,6 +546,7 @@ void ListGrid::setText(int row, int col, const QString& text)
 void ListGrid::addItem(const QString& line)
 {
     data_.addItem(line);
+    measureCells(rows() - 1, 0, cols() - 1);
     schedule();
 }
 
@@ -464,6 +592,9 @@ void ListGrid::applyRowHeights()
 
 void ListGrid::setColWidth(int col, int twips)
 {
+    // a width of 0 keeps the column out of view and out of print
+    if (twips > 0 && !data_.colHidden(col))
+        twips = std::max(twips, figureWidth(col));
     data_.setColWidth(col, twips);
     applyColumn(col);
     updateFrozen();
@@ -474,6 +605,8 @@ void ListGrid::setColHidden(int col, bool hidden)
     data_.setColHidden(col, hidden);
     applyColumn(col);
     updateFrozen();
+    if (!hidden)
+        widenForFigures(col);
 }
 
 void ListGrid::setColAlignment(int col, Align a)
@@ -490,13 +623,20 @@ void ListGrid::setFixedAlignment(int col, Align a)
 
 void ListGrid::setColFormat(int col, const QString& format)
 {
+    if (col < 0 || col >= cols() || data_.colFormat(col) == format)
+        return;
     data_.setColFormat(col, format);
+    numberFormats_[col] = format.isEmpty() ? std::nullopt : std::optional(numberFormat(format));
+    measureColumn(col);
     repaintCells();
 }
 
 void ListGrid::setColZeroBlank(int col, bool blank)
 {
+    if (col < 0 || col >= cols() || data_.colZeroBlank(col) == blank)
+        return;
     data_.setColZeroBlank(col, blank);
+    measureColumn(col);
     repaintCells();
 }
 
@@ -589,6 +729,8 @@ void ListGrid::setGridFont(const QFont& f)
     data_.setFont(f);
     view_->setFont(f);
     frozenView_->setFont(f);
+    advances_.clear();
+    measureAll();
     repaintCells();
 }
 

@@ -31,6 +31,13 @@
 // Shift and Ctrl, and signals for double-click, Enter and the context menu.
 // Rows are numbered as the windows number them: row 0 is the first header
 // row, data rows follow the fixed rows.
+//
+// Figures are never shown in part: a shown column is kept at least as wide
+// as the widest figure (looksLikeFigure, as displayed) of its data rows.
+// Rows added, a cell changed, a width set by the program and a column shown
+// again widen it where needed; a width the user drags is kept until a later
+// fill needs more. A figure that does not fit a column narrowed by hand is
+// painted as "###".
 #include "platform/ui/twips.h"
 
 #include <QColor>
@@ -39,6 +46,8 @@
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
+
+#include <optional>
 
 class QTableView;
 class QTimer;
@@ -81,6 +90,28 @@ struct CellRange {
 QString formatCellText(const QString& text, const QString& format);
 // Whether a cell text is a plain number ("-1,234.5", ".5", "007").
 bool looksNumeric(QStringView text);
+// Whether a cell text is a figure: a number, a date or a time, written with
+// digits and , . - + / : % ( ) and blanks only ("-19,723.83", "2026-12-31",
+// "12:30", "5%"). A figure is shown whole or as "###", never in part.
+bool looksLikeFigure(QStringView text);
+// How a display format shows a number: the places after the point, and
+// whether "," groups thousands.
+struct NumberFormat {
+    int places = 0;
+    bool grouped = false;
+};
+NumberFormat numberFormat(const QString& format);
+// What a number shows under a (non-empty) format, counted the way
+// formatCellText writes it: digits, thousands separators, the point and the
+// minus sign. Empty when the text is no number (it shows as it is). For
+// measuring a column without writing out its cells.
+struct ShownNumber {
+    int digits = 0;
+    int separators = 0;
+    bool point = false;
+    bool minus = false;
+};
+std::optional<ShownNumber> shownNumber(QStringView text, const NumberFormat& format);
 // The format of quantity columns: "#,###" and, with decimals above 0, "."
 // and that many "#".
 QString quantityFormat(int decimals);
@@ -236,12 +267,15 @@ public:
     void clearExact(int col, const QString& text);
 
     int colWidth(int col) const { return data_.colWidth(col); } // twips
+    // A shown column takes at least the width its figures need (0 stays 0).
     void setColWidth(int col, int twips);
     // The width (twips) that shows a column's header and data texts whole,
     // as the grid draws them: the header rows, the first kFitRows data rows
     // and the last row (a totals row) are measured.
     static constexpr int kFitRows = 2000;
     int fittedColWidth(int col) const;
+    // Widens a column to fittedColWidth; a wider column keeps its width.
+    void widenToFit(int col);
     bool colHidden(int col) const { return data_.colHidden(col); }
     void setColHidden(int col, bool hidden);
     Align colAlignment(int col) const { return data_.colAlignment(col); }
@@ -302,6 +336,19 @@ private:
     void applyRowHeights();
     void updateFrozen();
     void repaintCells();
+    // The widest figures of the data rows, per column, in pixels.
+    void measureCells(int row, int firstCol, int lastCol);
+    void measureColumn(int col);
+    void measureAll();
+    // The width of a cell's text as shown when it is a figure, else 0; adv:
+    // advances().
+    double figureAdvance(QStringView text, int col, const double* adv) const;
+    // The advances of the ASCII characters in the grid's font, pixels.
+    const double* advances() const;
+    // The width (twips) the column's widest figure needs; 0 without figures.
+    int figureWidth(int col) const;
+    // A shown column narrower than figureWidth takes that width.
+    void widenForFigures(int col);
 
     GridData data_;
     ListGridModel* model_;
@@ -310,6 +357,9 @@ private:
     QTimer* flushTimer_;
     int frozen_ = 0;
     bool applying_ = false;
+    QVector<double> figurePixels_;                     // per column
+    QVector<std::optional<NumberFormat>> numberFormats_; // per column; none: no format
+    mutable QVector<double> advances_; // ASCII advances of the grid font; empty: not measured yet
 };
 
 } // namespace qz::ui

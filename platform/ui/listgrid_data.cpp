@@ -75,6 +75,93 @@ bool looksNumeric(QStringView text)
     return readNumber(text).has_value();
 }
 
+NumberFormat numberFormat(const QString& format)
+{
+    NumberFormat f;
+    const qsizetype point = format.indexOf(QLatin1Char('.'));
+    if (point >= 0) {
+        for (qsizetype i = point + 1; i < format.size(); ++i) {
+            const QChar ch = format[i];
+            if (ch == QLatin1Char('#') || ch == QLatin1Char('0'))
+                ++f.places;
+            else
+                break;
+        }
+    }
+    f.grouped = QStringView(format).left(point >= 0 ? point : format.size()).contains(QLatin1Char(','));
+    return f;
+}
+
+bool looksLikeFigure(QStringView text)
+{
+    bool digit = false;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u >= u'0' && u <= u'9')
+            digit = true;
+        else if (u != u',' && u != u'.' && u != u'-' && u != u'+' && u != u'/' && u != u':' && u != u'%' && u != u'('
+                 && u != u')' && u != u' ')
+            return false;
+    }
+    return digit;
+}
+
+std::optional<ShownNumber> shownNumber(QStringView t, const NumberFormat& f)
+{
+    if (t.isEmpty())
+        return std::nullopt;
+    // The same reading as readNumber, counting instead of copying.
+    t = t.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
+        negative = t[i] == u'-';
+        ++i;
+    }
+    bool digits = false, nonZero = false;
+    int significant = 0;       // whole digits after the leading zeros
+    bool wholeNines = true;    // ... all of them 9
+    for (; i < t.size() && (t[i].isDigit() || t[i] == u','); ++i) {
+        if (t[i] == u',')
+            continue;
+        if (t[i].unicode() > '9')
+            return std::nullopt;
+        digits = true;
+        if (significant == 0 && t[i] == u'0')
+            continue;
+        ++significant;
+        wholeNines = wholeNines && t[i] == u'9';
+        nonZero = true;
+    }
+    bool fractionNines = true; // the kept places all 9
+    bool up = false;           // rounds up at the last kept place
+    int fraction = 0;
+    if (i < t.size() && t[i] == u'.') {
+        for (++i; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i, ++fraction) {
+            digits = true;
+            if (fraction < f.places) {
+                fractionNines = fractionNines && t[i] == u'9';
+                nonZero = nonZero || t[i] != u'0';
+            } else if (fraction == f.places) {
+                up = t[i] >= u'5';
+            }
+        }
+    }
+    if (!digits || i != t.size())
+        return std::nullopt;
+    if (fraction < f.places)
+        fractionNines = false; // padded with zeros
+    ShownNumber n;
+    int whole = std::max(significant, 1);
+    if (up && fractionNines && wholeNines)
+        whole = significant + 1; // 99.995 shows as 100.00
+    n.digits = whole + f.places;
+    n.separators = f.grouped ? (whole - 1) / 3 : 0;
+    n.point = f.places > 0;
+    n.minus = negative && (nonZero || up);
+    return n;
+}
+
 QString quantityFormat(int decimals)
 {
     QString f = QStringLiteral("#,###");
@@ -90,18 +177,9 @@ QString formatCellText(const QString& text, const QString& format)
     auto num = readNumber(text);
     if (!num)
         return text;
-    const int point = int(format.indexOf(QLatin1Char('.')));
-    int places = 0;
-    if (point >= 0) {
-        for (int i = point + 1; i < format.size(); ++i) {
-            const QChar ch = format[i];
-            if (ch == QLatin1Char('#') || ch == QLatin1Char('0'))
-                ++places;
-            else
-                break;
-        }
-    }
-    const bool grouped = format.left(point >= 0 ? point : format.size()).contains(QLatin1Char(','));
+    const NumberFormat shape = numberFormat(format);
+    const int places = shape.places;
+    const bool grouped = shape.grouped;
 
     // round half away from zero on the digits themselves: exact for any length
     QString digits = num->whole + num->fraction.leftJustified(places, QLatin1Char('0'), true);

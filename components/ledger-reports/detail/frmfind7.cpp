@@ -10,7 +10,6 @@
 #include "platform/db/dberror.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
-#include "platform/ui/twips.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -36,8 +35,6 @@ QPointer<FrmFind7>& loaded()
 FrmFind7::FrmFind7(QWidget* parent) : FrmFind2(parent)
 {
     hideItemOptions();
-    const int dpi = logicalDpiX();
-    setFixedSize(ui::twipsToPixels(5325, dpi), ui::twipsToPixels(5145, dpi));
 }
 
 void FrmFind7::readSetup(db::Connection& conn)

@@ -8,7 +8,6 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/entertab.h"
 #include "platform/ui/messagebox.h"
-#include "platform/ui/twips.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -41,10 +40,11 @@ LedgerFilterWindow::LedgerFilterWindow(const QString& caption, ReportRun& run, Q
     setWindowTitle(caption);
     ui::fixedDialog(this);
     setModal(false);
-    const int dpi = logicalDpiX();
-    setFixedSize(ui::twipsToPixels(5355, dpi), ui::twipsToPixels(5415, dpi));
 
+    // The window takes the size its controls ask for, whatever each report
+    // adds, so every box shows its value whole; the user cannot resize it.
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     SSTab1 = new QTabWidget(this);
     auto* page = new QWidget;
     SSTab1->addTab(page, QStringLiteral("条件"));

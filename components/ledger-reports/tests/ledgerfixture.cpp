@@ -33,7 +33,11 @@
 #include "components/ledger-reports/voucher-sum/frmvouchersumresult.h"
 #include "database/systeminfo.h"
 #include "platform/decimal/decimal.h"
+#include "platform/testkit/textcapture.h"
 #include "platform/ui/listgrid.h"
+
+#include <QHeaderView>
+#include <QTableView>
 
 #include <QApplication>
 
@@ -227,6 +231,49 @@ void unloadLedgerWindows()
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QStringList expectShownWhole(ui::ListGrid& grid)
+{
+    QWidget* window = grid.window();
+    window->showNormal();
+    window->resize(3200, 900);
+    QApplication::processEvents();
+    const std::unique_ptr<testkit::TextCapture> shown = testkit::TextCapture::of(grid);
+    QStringList texts;
+    for (const testkit::PaintedText& t : shown->texts()) {
+        texts << t.text;
+        if (t.text.endsWith(QStringLiteral("…"))) {
+            EXPECT_FALSE(ui::looksLikeFigure(t.text.chopped(1))) << "cut: " << t.text.toStdString();
+        } else if (ui::looksLikeFigure(t.text)) {
+            EXPECT_TRUE(t.whole()) << "cut at the cell's edge: " << t.text.toStdString();
+        }
+    }
+    // Every caption of the header rows over the shown part of its range.
+    QHeaderView* h = grid.view()->horizontalHeader();
+    auto x = [&](int col, bool right) {
+        return h->viewport()->mapTo(&grid, QPoint(h->sectionViewportPosition(col) + (right ? h->sectionSize(col) : 0), 0)).x();
+    };
+    const ui::GridData& d = grid.data();
+    for (int r = 0; r < d.fixedRows(); ++r)
+        for (int c = 0; c < d.cols(); ++c) {
+            const ui::CellRange m = d.mergedRange(r, c);
+            if (m.row1 != r || d.colHidden(c) || d.text(r, c).isEmpty())
+                continue;
+            int first = m.col1;
+            while (d.colHidden(first))
+                ++first;
+            if (first != c)
+                continue;
+            int last = m.col2;
+            while (d.colHidden(last))
+                --last;
+            bool found = false;
+            for (const testkit::PaintedText& t : shown->find(d.text(r, c)))
+                found = found || (t.box.center().x() >= x(first, false) && t.box.center().x() <= x(last, true));
+            EXPECT_TRUE(found) << "caption not painted: " << d.text(r, c).toStdString() << " over " << first << ".." << last;
+        }
+    return texts;
 }
 
 } // namespace qz::ledger::testing

@@ -20,6 +20,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace qz::ui {
+class ListGrid;
+}
+
 namespace qz::ledger::testing {
 
 enum : qint64 {
@@ -167,5 +171,10 @@ QStringList qtyDetailRows();
 
 // Unloads every window of the library and waits until they are gone.
 void unloadLedgerWindows();
+
+// What a result grid paints, its window widened to show every column: each
+// header caption over the shown columns of its range, and each figure whole
+// (never cut short with "…"). Answers the painted texts.
+QStringList expectShownWhole(ui::ListGrid& grid);
 
 } // namespace qz::ledger::testing

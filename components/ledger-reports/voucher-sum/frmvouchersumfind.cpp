@@ -11,7 +11,6 @@
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
-#include "platform/ui/twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,8 +69,6 @@ ReportRun& voucherSumRun()
 FrmVoucherSumFind::FrmVoucherSumFind(QWidget* parent)
     : LedgerFilterWindow(QStringLiteral("凭证汇总表-过滤条件"), voucherSumRun(), parent)
 {
-    const int dpi = logicalDpiX();
-    setFixedSize(ui::twipsToPixels(5370, dpi), ui::twipsToPixels(5415, dpi) + 120);
     periodsBox->hide();
     hideAccountCodes();
     currencyLabel->setText(QStringLiteral("币  别："));

@@ -463,6 +463,7 @@ int FrmVoucherFind::find(ui::ListGrid& grid, QString& idText, const SeekFilter& 
         if (list) {
             list->setCountText(countTimeText(r.vouchers, r.lines, started.elapsed()));
             list->showRowStatus();
+            list->fitFilledColumns();
         }
         return -1;
     } catch (const db::DbError& e) {

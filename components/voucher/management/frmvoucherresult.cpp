@@ -263,11 +263,21 @@ void FrmVoucherResult::firstActivate()
         if (s)
             common::getWidth(state().session(), widthKey(), *vsf1, 1, {state().gTitle, ui::Icon::None, this});
     }
+    fitFilledColumns();
     lockText_ = common::GetIniS(QStringLiteral("LockCols"), lockKey(), QStringLiteral("0"));
     bool numeric = false;
     const int n = lockText_.trimmed().toInt(&numeric);
     if (!lockText_.isEmpty() && numeric && n > 0 && n + 2 < vsf1->cols())
         vsf1->setFrozenCols(n + 2);
+}
+
+void FrmVoucherResult::fitFilledColumns()
+{
+    if (!activated_)
+        return; // the first activation fits them
+    for (int col = 0; col < vsf1->cols(); ++col)
+        if (!vsf1->colHidden(col))
+            vsf1->widenToFit(col);
 }
 
 void FrmVoucherResult::closeEvent(QCloseEvent* e)
@@ -293,6 +303,7 @@ void FrmVoucherResult::restoreWidths()
     auto s = state().scope(this);
     if (s)
         common::getWidth(state().session(), widthKey(), *vsf1, 0, {state().gTitle, ui::Icon::None, this});
+    fitFilledColumns();
 }
 
 // ------------------------------------------------------------------ rows

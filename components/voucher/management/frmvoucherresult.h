@@ -58,6 +58,10 @@ public:
     void setCountText(const QString& text);
     // The first activation: stored widths and the frozen-column setting.
     void firstActivate();
+    // After a fill, once the list is on screen: every shown column at least
+    // as wide as its heading and texts need (a column fitted while the list
+    // was empty, or stored so, gets its width again); wider ones stay.
+    void fitFilledColumns();
     // Whether the row holds a voucher line (not the headings, not the totals row).
     bool isVoucherRow(int row) const;
     // The voucher id of the current row; 0 on no voucher row.

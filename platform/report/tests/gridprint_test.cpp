@@ -1,5 +1,7 @@
 #include "platform/report/gridprint.h"
+#include "platform/report/celltext.h"
 #include "platform/report/printpreview.h"
+#include "platform/testkit/textcapture.h"
 #include "tools/listgrid-demo/ledgerdemo.h"
 
 #include <QFile>
@@ -250,5 +252,85 @@ TEST(PageSetupDialog, TheTestHookAnswersInsteadOfTheDialog)
         EXPECT_EQ(s.left, 900); // Cancel keeps what was there
         EXPECT_EQ(hook.calls(), 1);
         EXPECT_EQ(cancel.calls(), 1);
+    }
+}
+
+TEST(GridPrint, CellTextsPrintWholeSmallerOrAsHashesNeverCut)
+{
+    // One column per case, the widths as a report designs them (twips).
+    enum Expect { Whole, Smaller, Hashes, Ellipsis };
+    struct Case {
+        int width;
+        const char* format;
+        const char* cell;
+        const char* printed;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {1500, "#,###.##", "1234.56", "1,234.56", Whole},
+        {1000, "#,###.##", "1225078.86", "1,225,078.86", Smaller},          // a digit or two too many
+        {1000, "#,###.##", "12345678901234.56", "12,345,678,901,234.56", Hashes}, // ten too many
+        {850, "#,###.##", "-19723.83", "-19,723.83", Smaller},              // the minus sign stays
+        {850, "", "284270.38", "284270.38", Smaller},
+        {900, "", "2026-12-31", "2026-12-31", Smaller},
+        {1000, "", "这是一段写得很长很长的凭证摘要", "", Ellipsis},           // words end in "…"
+    };
+    const int n = int(std::size(cases));
+    ui::GridData d;
+    d.setCols(n);
+    QStringList line;
+    for (int c = 0; c < n; ++c) {
+        d.setText(0, c, QStringLiteral("列%1").arg(c));
+        d.setColWidth(c, cases[c].width);
+        d.setColFormat(c, cases[c].format);
+        d.setColAlignment(c, ui::Align::RightCenter);
+        line << cases[c].cell;
+    }
+    d.addItem(line.join('\t'));
+    const GridPrintDocument doc(d, {});
+    ASSERT_DOUBLE_EQ(doc.scale(), 1.0);
+
+    // At 288 dots an inch, a point of the font is 4 dots.
+    constexpr double kDpi = 288, k = kDpi / 1440;
+    const QSizeF paper = PageSetup{}.paperTwips();
+    testkit::TextCapture page(QSize(int(paper.width() * k), int(paper.height() * k)), int(kDpi));
+    {
+        QPainter p(&page);
+        p.scale(k, k);
+        doc.paintPage(p, 0);
+    }
+    const double rowTop = (1240 + 300) * k, rowBottom = (1240 + 600) * k;
+    double left = 500 * k, fullSize = 0;
+    for (int c = 0; c < n; ++c) {
+        const double right = left + cases[c].width * k;
+        // the runs of the cell as one text (words and "…" may come from two fonts)
+        const QVector<testkit::PaintedText> runs = page.textsIn(QRectF(left, rowTop, right - left, rowBottom - rowTop));
+        ASSERT_FALSE(runs.isEmpty()) << c;
+        testkit::PaintedText t = runs[0];
+        for (int i = 1; i < runs.size(); ++i) {
+            t.text += runs[i].text;
+            t.box |= runs[i].box;
+        }
+        EXPECT_GE(t.box.left(), left) << c; // inside its cell, from end to end
+        EXPECT_LE(t.box.right(), right) << c;
+        switch (cases[c].expect) {
+        case Whole:
+            EXPECT_EQ(t.text, cases[c].printed);
+            fullSize = t.fontSize;
+            break;
+        case Smaller:
+            EXPECT_EQ(t.text, cases[c].printed);
+            EXPECT_LT(t.fontSize, fullSize) << c;
+            EXPECT_GE(t.fontSize, fullSize * kSmallestFont - 1) << c;
+            break;
+        case Hashes:
+            EXPECT_TRUE(QRegularExpression("^#{3,}$").match(t.text).hasMatch()) << t.text.toStdString();
+            break;
+        case Ellipsis:
+            EXPECT_TRUE(t.text.endsWith(QStringLiteral("…"))) << t.text.toStdString();
+            EXPECT_TRUE(QString::fromUtf8(cases[c].cell).startsWith(t.text.chopped(1))) << t.text.toStdString();
+            break;
+        }
+        left = right;
     }
 }

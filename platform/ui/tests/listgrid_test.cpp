@@ -1,8 +1,10 @@
 #include "platform/ui/listgrid.h"
+#include "platform/testkit/textcapture.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -311,4 +313,169 @@ TEST(ListGrid, RemovingARowMovesTheRowsBelowUpWithTheirColours)
     g.removeRow(7);
     EXPECT_EQ(g.rows(), 3);
     EXPECT_EQ(g.text(0, 1), "名称");
+}
+
+namespace {
+
+// Where a column lies across the grid widget, in its pixels.
+std::pair<int, int> columnSpan(ListGrid& g, int col)
+{
+    QHeaderView* h = g.view()->horizontalHeader();
+    const int x = h->viewport()->mapTo(&g, QPoint(h->sectionViewportPosition(col), 0)).x();
+    return {x, x + h->sectionSize(col)};
+}
+
+// The texts the grid paints, as it is on screen now.
+const qz::testkit::TextCapture& painted(ListGrid& g)
+{
+    static std::unique_ptr<qz::testkit::TextCapture> last;
+    last = qz::testkit::TextCapture::of(g);
+    return *last;
+}
+
+} // namespace
+
+TEST(ListGrid, FiguresArePaintedWholeAfterAFillOrAsHashes)
+{
+    struct Case {
+        const char* format;
+        int designed; // twips
+        const char* cell;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"#,###.##", 900, "11300", "11,300.00"},                         // one digit more than the width holds
+        {"#,###.##", 900, "1225078.86", "1,225,078.86"},
+        {"#,###.##", 900, "12345678901234.56", "12,345,678,901,234.56"}, // ten digits more
+        {"#,###.##", 900, "-19723.83", "-19,723.83"},
+        {"#,###.##", 900, "99999.995", "100,000.00"},                    // rounds up into a new digit
+        {"", 600, "2026-12-31", "2026-12-31"},
+        {"", 600, "284270.38", "284270.38"},
+        {"#,###.##", 2400, "5", "5.00"},                                 // the designed width stays
+    };
+    const int n = int(std::size(cases));
+    ListGrid g;
+    g.resize(1700, 300);
+    g.setCols(n);
+    QStringList line;
+    for (int c = 0; c < n; ++c) {
+        g.setText(0, c, QStringLiteral("列%1").arg(c));
+        g.setColFormat(c, cases[c].format);
+        g.setColAlignment(c, Align::RightCenter);
+        g.setColWidth(c, cases[c].designed);
+        line << cases[c].cell;
+    }
+    g.addItem(line.join('\t'));
+    g.addItem(QString(n - 1, '\t')); // an empty row measures nothing
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+
+    const qz::testkit::TextCapture& shown = painted(g);
+    for (int c = 0; c < n; ++c) {
+        const QVector<qz::testkit::PaintedText> runs = shown.find(cases[c].shown);
+        ASSERT_EQ(runs.size(), 1) << cases[c].shown;
+        EXPECT_TRUE(runs[0].whole()) << cases[c].shown;
+        const auto [left, right] = columnSpan(g, c);
+        EXPECT_GE(runs[0].box.left(), left) << cases[c].shown;
+        EXPECT_LE(runs[0].box.right(), right) << cases[c].shown;
+        EXPECT_GE(g.colWidth(c), cases[c].designed);
+    }
+    EXPECT_EQ(g.colWidth(n - 1), 2400);
+
+    // The program cannot narrow a column below its figures (stored widths).
+    const int fitted = g.colWidth(0);
+    g.setColWidth(0, 300);
+    EXPECT_EQ(g.colWidth(0), fitted);
+
+    // Narrowed by hand: the figure shows as "###", never in part; a width
+    // the user leaves that holds the figures stays over a later fill; a
+    // narrow one is widened by it.
+    QHeaderView* h = g.view()->horizontalHeader();
+    h->resizeSection(0, 30);
+    {
+        const qz::testkit::TextCapture& cut = painted(g);
+        EXPECT_TRUE(cut.find("11,300.00").isEmpty());
+        const auto [left, right] = columnSpan(g, 0);
+        const QVector<qz::testkit::PaintedText> inCell = cut.textsIn(QRectF(left, 0, right - left, g.height()));
+        QStringList texts;
+        for (const auto& t : inCell)
+            texts << t.text;
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_TRUE(QRegularExpression("^#+$").match(texts.last()).hasMatch()) << texts.join('|').toStdString();
+    }
+    auto refill = [&] {
+        g.setRows(1);
+        g.addItem(line.join('\t'));
+    };
+    h->resizeSection(0, 200);
+    refill();
+    EXPECT_EQ(h->sectionSize(0), 200);
+    h->resizeSection(0, 30);
+    refill();
+    EXPECT_EQ(g.colWidth(0), fitted);
+
+    // A column shown again and a cell written later get their width too.
+    g.setColHidden(1, true);
+    g.setText(1, 1, "987654321.5");
+    g.setColHidden(1, false);
+    ASSERT_EQ(painted(g).find("987,654,321.50").size(), 1);
+    EXPECT_TRUE(painted(g).find("987,654,321.50")[0].whole());
+}
+
+TEST(ListGrid, HeaderCaptionsSpanTheShownColumnsOfTheirRange)
+{
+    // 期初余额 over the columns 1..4 (原币 and 本位币 of each side), 本期发生
+    // over 5..8, as the balance reports lay them out.
+    struct Case {
+        QVector<int> hidden;
+        bool drawn; // 期初余额
+    };
+    const Case cases[] = {
+        {{1, 3}, true},       // the first column of the range hidden: the base-currency layout
+        {{2, 4}, true},       // its last
+        {{1, 2, 3}, true},    // one column left
+        {{}, true},
+        {{1, 2, 3, 4}, false}, // nothing of the range shown
+    };
+    for (const Case& k : cases) {
+        ListGrid g;
+        g.resize(1200, 200);
+        g.setCols(9);
+        g.setFixedRows(2);
+        const QStringList top{"科目", "期初余额", "期初余额", "期初余额", "期初余额",
+                              "本期发生", "本期发生", "本期发生", "本期发生"};
+        const QStringList bottom{"科目", "借方原币", "借方", "贷方原币", "贷方", "借方原币", "借方", "贷方原币", "贷方"};
+        for (int c = 0; c < 9; ++c) {
+            g.setText(0, c, top[c]);
+            g.setText(1, c, bottom[c]);
+            g.setColWidth(c, 1200);
+        }
+        g.setMergeRow(0, true);
+        g.setMergeCol(0, true);
+        for (int c : k.hidden) {
+            g.setColHidden(c, true);
+            g.setColHidden(c + 4, true); // 本期发生 the same
+        }
+        g.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+        const qz::testkit::TextCapture& shown = painted(g);
+        for (const QString caption : {"期初余额", "本期发生"}) {
+            const int from = caption == "期初余额" ? 1 : 5;
+            const QVector<qz::testkit::PaintedText> runs = shown.find(caption);
+            if (!k.drawn) {
+                EXPECT_TRUE(runs.isEmpty());
+                continue;
+            }
+            ASSERT_EQ(runs.size(), 1) << caption.toStdString();
+            int left = INT_MAX, right = INT_MIN;
+            for (int c = from; c < from + 4; ++c)
+                if (!g.colHidden(c)) {
+                    left = std::min(left, columnSpan(g, c).first);
+                    right = std::max(right, columnSpan(g, c).second);
+                }
+            // centred over the shown columns of its range
+            EXPECT_NEAR(runs[0].box.center().x(), (left + right) / 2.0, 2) << caption.toStdString();
+        }
+        EXPECT_EQ(shown.find("科目").size(), 1); // merged down over both rows
+    }
 }

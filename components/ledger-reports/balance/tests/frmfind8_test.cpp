@@ -171,6 +171,19 @@ TEST_F(AccountBalanceWindowTest, TheMenuCommandFillsTheBaseLayout)
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.lastText().toStdString();
 }
 
+// The base layout hides the first column of each amount group (原币): the
+// group captions still show over the columns left, and figures whole.
+TEST_F(AccountBalanceWindowTest, TheScreenShowsTheGroupCaptionsAndWholeFigures)
+{
+    balance({.account = kBankIcbc3, .beg = "7337792.99", .in = "1225078.86", .yearIn = "14877912.9"});
+    report8([](FrmFind8& f) { f.cmdXPOK->click(); });
+    ASSERT_TRUE(frmResult8Visible());
+    const QStringList shown = expectShownWhole(*frmResult8()->vsf1);
+    for (const char* caption : {"期初余额", "本期发生", "本年发生", "期末余额"})
+        EXPECT_EQ(shown.count(QString::fromUtf8(caption)), 1) << caption;
+    EXPECT_TRUE(shown.contains("14,877,912.90"));
+}
+
 TEST_F(AccountBalanceWindowTest, ARangeOverAYearEndRunsPeriods11To13And1To2)
 {
     setSetting(53, "2010");

@@ -228,6 +228,18 @@ TEST_F(DailyWindowTest, SidesBalancesAndCounts)
     EXPECT_EQ(g()->text(0, 5) + g()->text(1, 5) + g()->text(0, 15) + g()->text(1, 11), "昨天方向借方笔数贷方");
 }
 
+TEST_F(DailyWindowTest, TheScreenShowsTheGroupCaptionsAndWholeFigures)
+{
+    balance({.account = kBankIcbc3, .beg = "1225078.86"});
+    unposted(QDate(2009, 1, 20), kBankIcbc3, kReceivable, "19723.83");
+    run([](FrmFind10& f) { f.Check4->setChecked(true); });
+    ASSERT_TRUE(frmResult10Visible());
+    const QStringList shown = expectShownWhole(*g());
+    for (const char* caption : {"昨天", "今天发生", "今天余额"})
+        EXPECT_EQ(shown.count(QString::fromUtf8(caption)), 1) << caption;
+    EXPECT_TRUE(shown.contains("1,244,802.69"));
+}
+
 TEST_F(DailyWindowTest, ZeroBalancesMovementAndLevels)
 {
     balance({.account = kReceivable, .beg = "100"});

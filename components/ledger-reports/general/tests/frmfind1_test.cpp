@@ -345,6 +345,21 @@ TEST_F(GeneralLedgerWindowTest, ColumnWidthsAreRememberedPerAccountSet)
     EXPECT_EQ(r->vsf1->colWidth(6), 1275);
 }
 
+// 余额 is designed 900 twips wide, less than 11,300.00 takes; a width stored
+// narrower still does not cut it either, nor does restoring the preset.
+TEST_F(GeneralLedgerWindowTest, FiguresShowWholeAtTheDesignedAndStoredWidths)
+{
+    balance({.account = kBankIcbc3, .beg = "11300"});
+    c.execute("INSERT INTO t_WQ_tableInfo (fTableName, fWidth, fSequence, fType) VALUES ('RfrmResult1', 450, 16, 1)");
+    report1([](FrmFind1& f) { f.cmdXPOK->click(); });
+    ASSERT_TRUE(frmResult1Visible());
+    FrmResult1* r = frmResult1();
+    EXPECT_TRUE(expectShownWhole(*r->vsf1).contains("11,300.00"));
+    EXPECT_GT(r->vsf1->colWidth(16), 900);
+    r->menuItem("MenuRestoreColWidth")->trigger();
+    EXPECT_TRUE(expectShownWhole(*r->vsf1).contains("11,300.00"));
+}
+
 TEST_F(GeneralLedgerWindowTest, TheExportSaysWhatHappened)
 {
     report1([](FrmFind1& f) { f.cmdXPOK->click(); });

@@ -247,6 +247,18 @@ TEST_F(ItemBalanceWindowTest, TwoPeriodsGiveLinesAndTheirTotals)
 }
 
 // Period 12 to period 2 of the next year runs 12, 13, 1 and 2.
+TEST_F(ItemBalanceWindowTest, TheScreenShowsTheGroupCaptionsAndWholeFigures)
+{
+    balance({.account = kReceivable, .beg = "7337792.99", .in = "1225078.86", .detail = 8});
+    hsxmBal([&](FrmHSXMBalFind& f) {
+        account(f);
+        f.cmdXPOK->click();
+    });
+    ASSERT_TRUE(frmHSXMBalResultVisible());
+    // every caption of the header rows is checked over its shown columns
+    EXPECT_TRUE(expectShownWhole(*frmHSXMBalResult()->vsf1).contains("8,562,871.85"));
+}
+
 TEST_F(ItemBalanceWindowTest, ARangeOverTheYearEndRunsPeriod13)
 {
     setSetting(database::sysinfo::kCurrentYear, "2010");

@@ -173,6 +173,15 @@ TEST_F(ItemDetailWindowTest, TheRollUpNeverCountsTwice)
 
 // Opening and closing sides by the base amount; a zero base opening with a
 // transaction remainder shows it in column 11; two periods, two blocks.
+TEST_F(ItemDetailWindowTest, TheScreenShowsTheGroupCaptionsAndWholeFigures)
+{
+    balance({.account = kBankIcbc3, .beg = "7337792.99", .in = "1225078.86", .detail = 8});
+    hsxmDetail([&](FrmHSXMDetailFind& f) { f.cmdXPOK->click(); });
+    ASSERT_TRUE(frmHSXMDetailResultVisible());
+    // every caption of the header rows is checked over its shown columns
+    EXPECT_TRUE(expectShownWhole(*frmHSXMDetailResult()->vsf1).contains("8,562,871.85"));
+}
+
 TEST_F(ItemDetailWindowTest, SidesRemaindersAndPeriodBlocks)
 {
     balance({.account = kBankAbc, .beg = "0", .in = "6.8", .currency = 2, .detail = 8, .begYB = "-3", .inYB = "1"});

@@ -3,6 +3,7 @@
 // ledger windows printing through the templates a new account set starts
 // with, and the designer keeping templates in tblReportPrint.
 #include "common/callerkeys.h"
+#include "components/ledger-reports/balance/trialbalance.h"
 #include "components/ledger-reports/clsqzerpzb.h"
 #include "components/ledger-reports/detail/frmresult2.h"
 #include "components/ledger-reports/general/frmfind1.h"
@@ -16,6 +17,8 @@
 #include "platform/report/designerwindow.h"
 #include "platform/report/grffile.h"
 #include "platform/report/gridtemplate.h"
+#include "platform/report/reportpaint.h"
+#include "platform/testkit/textcapture.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/savedialog.h"
@@ -24,6 +27,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -295,6 +300,58 @@ TEST_F(TemplatePrintTest, TheGeneralLedgerPrintsItsShownColumnsWithItsOwnTexts)
     for (int c : {6, 7, 8, 9, 11, 13, 14, 16})
         grid += gl->vsf1->colWidth(c);
     EXPECT_NEAR(*p->report()->columnWidth(1) / total, gl->vsf1->colWidth(6) / grid, 1e-6);
+}
+
+// The totals of a balanced trial balance print whole on paper at the
+// widths the report is designed with, the same on both sides.
+TEST_F(TemplatePrintTest, TheTrialBalanceTotalsPrintWholeAtTheDesignedWidths)
+{
+    report::Report r;
+    const std::optional<QByteArray> bytes = fetchReportTemplate(c, 21);
+    ASSERT_TRUE(bytes);
+    ASSERT_TRUE(r.loadFromBytes(*bytes));
+    ui::GridData grid;
+    {
+        ui::ListGrid designed;
+        designTrialBalanceGrid(designed);
+        grid = designed.data(); // a copy keeps the designed widths whatever it holds
+    }
+    const QStringList totals{"7337792.99", "7337792.99", "1225078.86", "1225078.86", "7994691.3", "7994691.3"};
+    grid.addItem("2026\t12\t1\t0\t1\t1\t99088\t演示科目88\t37039.99\t\t\t11511.91\t25528.08\t");
+    grid.addItem("\t\t\t\t\t\t合计\t\t" + totals.join('\t'));
+    feedGridRows(r, grid, 2);
+    const auto doc = r.generate();
+    ASSERT_EQ(doc->pageCount(), 1);
+
+    constexpr double kDpi = 288, k = kDpi / 1440;
+    const report::PageSetup& ps = r.tpl().page;
+    const QSizeF paper = ps.paperTwips();
+    testkit::TextCapture page(QSize(int(paper.width() * k), int(paper.height() * k)), int(kDpi));
+    {
+        QPainter p(&page);
+        p.scale(k, k);
+        doc->paintPage(p, 0);
+    }
+    const QVector<double> edges = report::columnEdges(r.tpl().grid, ps.left);
+    ASSERT_LE(edges.last(), paper.width() - ps.right); // the grid is not shrunk to the page
+    const QStringList printed{"7,337,792.99", "7,337,792.99", "1,225,078.86", "1,225,078.86", "7,994,691.30",
+                              "7,994,691.30"};
+    const QVector<testkit::PaintedText> label = page.find("合计");
+    ASSERT_EQ(label.size(), 1);
+    for (int i = 0; i < printed.size(); ++i) {
+        const double left = edges[2 + i] * k, right = edges[3 + i] * k;
+        const QVector<testkit::PaintedText> runs =
+            page.textsIn(QRectF(left, label[0].box.top(), right - left, label[0].box.height()));
+        ASSERT_EQ(runs.size(), 1) << i;
+        const testkit::PaintedText& t = runs[0];
+        // the figure, or "###" where it cannot be read; never a part of it
+        EXPECT_TRUE(t.text == printed[i] || QRegularExpression("^#{3,}$").match(t.text).hasMatch())
+            << t.text.toStdString();
+        EXPECT_GE(t.box.left(), left) << t.text.toStdString();
+        EXPECT_LE(t.box.right(), right) << t.text.toStdString();
+    }
+    // debit and credit print alike
+    EXPECT_EQ(page.find(printed[2]).size(), 2);
 }
 
 // In a foreign currency the layout has two header rows and eleven shown columns.

@@ -13,6 +13,7 @@
 #include "components/voucher/tests/voucherfixture.h"
 #include "components/voucher/entry/vouchersave.h"
 #include "platform/decimal/decimalsum.h"
+#include "platform/testkit/textcapture.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
@@ -299,6 +300,47 @@ TEST_F(VoucherListTest, TheListOpensWithTheWidthsOfItsLastClosing)
     list->menuItem("恢复预设列宽")->trigger();
     EXPECT_EQ(list->vsf1->colWidth(6), preset);
     EXPECT_TRUE(hook.messages().isEmpty());
+}
+
+// The texts of the list that are painted cut short with "…".
+QStringList cutTexts(ui::ListGrid& g)
+{
+    QStringList out;
+    for (const testkit::PaintedText& t : testkit::TextCapture::of(g)->texts())
+        if (t.text.endsWith(QStringLiteral("…")) || !t.whole())
+            out << t.text;
+    return out;
+}
+
+// A list first shown empty fits its columns to the headings alone (审核 to
+// two characters); once it holds rows the columns take their texts' width,
+// and the narrow widths stored at closing do not cut them either.
+TEST_F(VoucherListTest, ColumnsFittedWhileEmptyWidenOnceTheListHoldsRows)
+{
+    c.execute("UPDATE tblVoucher SET fChecker = 1, fStatus = 1");
+    voucher::FrmVoucherFind* f = voucher::findWindow();
+    voucher::FrmVoucherResult* list = voucher::resultWindow();
+    auto fill = [&] {
+        EXPECT_EQ(f->find(*list->vsf1, list->txt, f->buildSeekSQL(), f->buildMainSQL(), f->buildOrderSQL(), list), -1);
+    };
+    dateAfter(f, "2099-12-31");
+    fill();
+    ASSERT_EQ(list->vsf1->rows(), 1);
+    list->resize(3000, 600);
+    list->show(); // the first activation: headings only
+    dateAfter(f, "2000-01-01");
+    fill();
+    ASSERT_EQ(list->vsf1->rows(), 1 + 4 + 1);
+    EXPECT_TRUE(cutTexts(*list->vsf1).isEmpty()) << cutTexts(*list->vsf1).join('|').toStdString();
+    EXPECT_FALSE(testkit::TextCapture::of(*list->vsf1)->find("admin").isEmpty());
+    list->close();
+    delete list;
+
+    list = voucher::resultWindow();
+    fill();
+    list->resize(3000, 600);
+    list->show();
+    EXPECT_TRUE(cutTexts(*list->vsf1).isEmpty()) << cutTexts(*list->vsf1).join('|').toStdString();
 }
 
 TEST_F(VoucherListTest, ModifyAndCopyHandTheCurrentVoucherOver)
