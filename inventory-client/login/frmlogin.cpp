@@ -1,8 +1,8 @@
 #include "inventory-client/login/frmlogin.h"
 
-#include "common/frmdbsetup.h"
 #include "common/inifile.h"
 #include "common/serversettings.h"
+#include "common/ui/frmdbsetup.h"
 #include "common/usersettings.h"
 #include "database/schema.h"
 #include "inventory-client/login/login.h"

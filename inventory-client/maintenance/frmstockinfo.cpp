@@ -1,6 +1,6 @@
 #include "inventory-client/maintenance/frmstockinfo.h"
 
-#include "common/navpane.h"
+#include "common/ui/navpane.h"
 #include "database/systeminfo.h"
 #include "inventory-client/maintenance/initstock.h"
 #include "inventory-client/maintenance/stockinfo.h"

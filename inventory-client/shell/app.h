@@ -1,8 +1,8 @@
 #pragma once
 // Program-wide state of the inventory client and its start-up sequence Main.
 #include "common/dbsession.h"
-#include "common/frmabout.h"
 #include "common/programcontext.h"
+#include "common/ui/frmabout.h"
 #include "inventory-client/login/logincontext.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "inventory-client/shell/frmmain.h"
 
-#include "common/frmabout.h"
-#include "common/navpane.h"
+#include "common/ui/frmabout.h"
+#include "common/ui/navpane.h"
 #include "inventory-client/maintenance/initstock.h"
 #include "inventory-client/shell/app.h"
 #include "inventory-client/shell/commands.h"

@@ -4,10 +4,10 @@
 #include "inventory-client/tests/support.h"
 
 #include "account-sets/manager.h"
-#include "common/frmdbsetup.h"
 #include "common/inifile.h"
 #include "common/inusemark.h"
 #include "common/serversettings.h"
+#include "common/ui/frmdbsetup.h"
 #include "common/usersettings.h"
 #include "database/systeminfo.h"
 #include "inventory-client/login/frmlogin.h"

@@ -8,7 +8,7 @@
 #include "common/callerkeys.h"
 #include "common/entryclasses.h"
 #include "common/itemfilter.h"
-#include "common/navpane.h"
+#include "common/ui/navpane.h"
 #include "database/systeminfo.h"
 #include "inventory-client/maintenance/initstock.h"
 #include "inventory-client/shell/commands.h"

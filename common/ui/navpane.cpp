@@ -1,4 +1,4 @@
-#include "common/navpane.h"
+#include "common/ui/navpane.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

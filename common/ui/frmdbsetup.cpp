@@ -1,4 +1,4 @@
-#include "common/frmdbsetup.h"
+#include "common/ui/frmdbsetup.h"
 
 #include "common/serversettings.h"
 #include "platform/ui/dialogs.h"

@@ -1,4 +1,4 @@
-#include "common/frmabout.h"
+#include "common/ui/frmabout.h"
 
 #include "common/inifile.h"
 #include "platform/os/os.h"
