@@ -1,6 +1,6 @@
 #include "account-sets/windows.h"
 
-#include "common/frmdbsetup.h"
+#include "common/ui/frmdbsetup.h"
 #include "platform/os/os.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/entertab.h"

@@ -24,3 +24,21 @@ function(qz_add_tests module)
   endforeach()
 endfunction()
 
+
+# qz_collect_sources(<prefix> DIRS ...)
+# For a library kept in folders by subsystem: the sources (*.cpp, *.h) of each
+# folder, named relative to the calling CMakeLists.txt (. for its own), into
+# <prefix>_SOURCES, and the tests of each folder's tests/ into <prefix>_TESTS.
+function(qz_collect_sources prefix)
+  cmake_parse_arguments(C "" "" "DIRS" ${ARGN})
+  set(sources)
+  set(tests)
+  foreach(dir IN LISTS C_DIRS)
+    file(GLOB dir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    file(GLOB dir_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/tests/*.cpp)
+    list(APPEND sources ${dir_sources})
+    list(APPEND tests ${dir_tests})
+  endforeach()
+  set(${prefix}_SOURCES ${sources} PARENT_SCOPE)
+  set(${prefix}_TESTS ${tests} PARENT_SCOPE)
+endfunction()

@@ -1,8 +1,8 @@
 #include "finance-client/frmlogin1.h"
 
-#include "common/frmdbsetup.h"
 #include "common/inifile.h"
 #include "common/serversettings.h"
+#include "common/ui/frmdbsetup.h"
 #include "common/usersettings.h"
 #include "finance-client/app.h"
 #include "finance-client/frmlogin.h"

@@ -1,7 +1,7 @@
 #include "finance-client/frmmain.h"
 
 #include "common/callerkeys.h"
-#include "common/frmabout.h"
+#include "common/ui/frmabout.h"
 #include "common/selfreportentry.h"
 #include "common/inifile.h"
 #include "finance-client/app.h"

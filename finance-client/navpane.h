@@ -1,7 +1,7 @@
 #pragma once
 // The finance program's navigation pieces: those both programs share
-// (common/navpane.h).
-#include "common/navpane.h"
+// (common/ui/navpane.h).
+#include "common/ui/navpane.h"
 
 namespace qz::finance {
 using common::Banner;

@@ -2,10 +2,10 @@
 #include "common/inusemark.h"
 #include "components/basic-info/entryclasses.h"
 #include "database/schema.h"
-#include "inventory-client/app.h"
-#include "inventory-client/masterdata.h"
-#include "inventory-client/openingstock.h"
-#include "inventory-client/selfreportclass.h"
+#include "inventory-client/opening/openingstock.h"
+#include "inventory-client/reports/selfreportclass.h"
+#include "inventory-client/shell/app.h"
+#include "inventory-client/shell/masterdata.h"
 #include "platform/ui/translations.h"
 
 #include <QApplication>
@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     qz::ui::installQtTranslations();
     qz::database::ensureProcedures();
     // The business components register their classes by class id
-    // (inventory-client/outsideclasses.h); of them this suite provides the
+    // (inventory-client/shell/outsideclasses.h); of them this suite provides the
     // three master-data classes (the basic-information library's) and the
     // opening-stock and self-defined report classes (this program's own
     // windows).

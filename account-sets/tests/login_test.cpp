@@ -1,5 +1,5 @@
 #include "account-sets/windows.h"
-#include "common/frmdbsetup.h"
+#include "common/ui/frmdbsetup.h"
 #include "testenv.h"
 
 #include <QLineEdit>

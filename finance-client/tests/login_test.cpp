@@ -1,4 +1,4 @@
-#include "common/frmdbsetup.h"
+#include "common/ui/frmdbsetup.h"
 #include "common/inifile.h"
 #include "common/password.h"
 #include "common/usersettings.h"

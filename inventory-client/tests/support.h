@@ -4,8 +4,8 @@
 // inventory side started, users, and the per-user values of the program.
 #include "common/components.h"
 #include "database/testing/fixture.h"
-#include "inventory-client/app.h"
-#include "inventory-client/outsideclasses.h"
+#include "inventory-client/shell/app.h"
+#include "inventory-client/shell/outsideclasses.h"
 
 #include <QMap>
 #include <QString>
