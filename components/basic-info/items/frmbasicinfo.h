@@ -69,7 +69,7 @@ public:
     void listInfo_Close();
     void listInfo_Mismatch();
 
-    // Part of the save.
+    // The save.
     void MenuSave_Click();
     bool checkEmpty();
     void changeStatus(short status); // 1 item entry, else group entry
