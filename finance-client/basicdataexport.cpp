@@ -1,8 +1,8 @@
 #include "finance-client/basicdataexport.h"
 
-#include "components/basic-info/classtable.h"
-#include "components/basic-info/itemcard.h"
-#include "components/basic-info/itemclasses.h"
+#include "components/basic-info/item-classes/classtable.h"
+#include "components/basic-info/item-classes/itemclasses.h"
+#include "components/basic-info/items/itemcard.h"
 #include "finance-client/basicdatakinds.h"
 #include "platform/db/dberror.h"
 #include "platform/decimal/decimal.h"

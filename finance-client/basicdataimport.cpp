@@ -1,11 +1,11 @@
 #include "finance-client/basicdataimport.h"
 
 #include "common/maxnum.h"
-#include "components/basic-info/classtable.h"
-#include "components/basic-info/fieldtext.h"
-#include "components/basic-info/itemclasses.h"
-#include "components/basic-info/itemfields.h"
-#include "components/basic-info/itemtree.h"
+#include "components/basic-info/item-classes/classtable.h"
+#include "components/basic-info/item-classes/itemclasses.h"
+#include "components/basic-info/item-classes/itemfields.h"
+#include "components/basic-info/items/fieldtext.h"
+#include "components/basic-info/parent-groups/itemtree.h"
 #include "finance-client/app.h"
 #include "platform/db/dberror.h"
 

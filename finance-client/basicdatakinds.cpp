@@ -1,6 +1,6 @@
 #include "finance-client/basicdatakinds.h"
 
-#include "components/basic-info/itemcard.h"
+#include "components/basic-info/items/itemcard.h"
 
 namespace qz::finance::basicdata {
 

@@ -2,7 +2,7 @@
 
 #include "common/callerkeys.h"
 #include "common/entryclasses.h"
-#include "components/basic-info/classrow.h"
+#include "components/basic-info/item-classes/classrow.h"
 #include "components/basic-info/mdlmain.h"
 #include "platform/ui/messagebox.h"
 

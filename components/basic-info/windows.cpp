@@ -3,11 +3,11 @@
 // closed); it is named here, on its own line, when the window is built.
 #include "components/basic-info/windowfactory.h"
 
-#include "components/basic-info/frmbasicinfolist.h"
-#include "components/basic-info/frmhsxm.h"
-#include "components/basic-info/frmjcbasicinfo.h"
-#include "components/basic-info/frmjczllist.h"
-#include "components/basic-info/frmunitlist.h"
+#include "components/basic-info/basic-data/frmjcbasicinfo.h"
+#include "components/basic-info/basic-data/frmjczllist.h"
+#include "components/basic-info/item-classes/frmhsxm.h"
+#include "components/basic-info/items/frmbasicinfolist.h"
+#include "components/basic-info/units/frmunitlist.h"
 
 namespace qz::basicinfo {
 

@@ -1,6 +1,6 @@
 #include "mainwindow_support.h"
 
-#include "components/basic-info/itemfields.h"
+#include "components/basic-info/item-classes/itemfields.h"
 #include "finance-client/basicdataexport.h"
 #include "finance-client/basicdataimport.h"
 #include "finance-client/basicdatakinds.h"

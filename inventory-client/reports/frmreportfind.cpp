@@ -164,23 +164,15 @@ bool frmReportFind::initReport()
         ui::warn(this, app().msgTitle, QStringLiteral("数据库连接失败!"));
         return false;
     }
-    QByteArray module;
-    bool found = false;
-    if (!s.run(
-            [&](db::Connection& c) {
-                const db::Recordset rs = c.query(QStringLiteral("SELECT fModuleName FROM tblSelfReport WHERE noid = ?"),
-                                                 {sqlReportValues().gReportId});
-                found = !rs.isEmpty();
-                if (found)
-                    module = rs.toBytes(0, QStringLiteral("fModuleName"));
-            },
-            ui::Icon::Warning))
+    std::optional<QByteArray> module;
+    if (!s.run([&](db::Connection& c) { module = readReportModule(c, sqlReportValues().gReportId); },
+               ui::Icon::Warning))
         return false;
     s.close();
     QString error;
-    if (!found || module.isEmpty())
+    if (!module || module->isEmpty())
         error = QStringLiteral("没有找到报表模板。");
-    else if (!report_->loadFromBytes(module, &error) && error.isEmpty())
+    else if (!report_->loadFromBytes(*module, &error) && error.isEmpty())
         error = QStringLiteral("报表模板无法读取。");
     if (!error.isEmpty()) {
         ui::warn(this, app().msgTitle, error);

@@ -275,6 +275,14 @@ bool loadSqlReport(QWidget* parent, qint32 noid, SqlReport& report, bool& found)
         ui::Icon::Warning);
 }
 
+std::optional<QByteArray> readReportModule(db::Connection& c, qint32 noid)
+{
+    const db::Recordset rs = c.query(QStringLiteral("SELECT fModuleName FROM tblSelfReport WHERE noid = ?"), {noid});
+    if (rs.isEmpty())
+        return std::nullopt;
+    return rs.toBytes(0, QStringLiteral("fModuleName"));
+}
+
 bool saveNewSqlReport(QWidget* parent, SqlReport& report)
 {
     common::ScopedSession s = openSession(parent);

@@ -110,6 +110,9 @@ bool listSqlReports(QWidget* parent, QVector<ReportListRow>& rows);
 // Report noid with its template; found says whether it exists. False after
 // the error's message (warning).
 bool loadSqlReport(QWidget* parent, qint32 noid, SqlReport& report, bool& found);
+// The template bytes of report noid as stored (empty when it has none);
+// nullopt when there is no such report. Throws DbError.
+std::optional<QByteArray> readReportModule(db::Connection& c, qint32 noid);
 // Adds the report (name and statement trimmed, type 1) under the largest
 // noid plus one, in one write transaction holding the table; report.noid
 // takes the id. False after the error's message (warning).

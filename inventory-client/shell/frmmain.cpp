@@ -6,6 +6,7 @@
 #include "inventory-client/shell/app.h"
 #include "inventory-client/shell/commands.h"
 #include "inventory-client/shell/mdimain.h"
+#include "inventory-client/shell/menucaptions.h"
 #include "platform/db/idlesessions.h"
 #include "platform/os/os.h"
 #include "platform/ui/messagebox.h"
@@ -417,13 +418,11 @@ bool frmMain::getTitleCaption()
     if (!s)
         return false;
     return s.run([&](db::Connection& c) {
-        const db::Recordset bills =
-            c.query(QStringLiteral("SELECT fTypeId, fNewBillName FROM tblMaxBillNo ORDER BY fTypeId"));
-        for (int r = 0; r < bills.count(); ++r) {
-            const int type = bills.toInt(r, QStringLiteral("fTypeId"));
+        for (const NamedId& bill : readBillNames(c)) {
+            const int type = bill.id;
             if (type < 1 || type > 9)
                 continue;
-            const QString name = bills.text(r, QStringLiteral("fNewBillName"));
+            const QString& name = bill.name;
             const BillPlaces& p = kBillPlaces[type - 1];
             action(QString::fromLatin1(p.entry))->setText(name);
             action(QString::fromLatin1(p.query))->setText(name + QStringLiteral("查询"));
@@ -435,25 +434,22 @@ bool frmMain::getTitleCaption()
 
         // Further item classes: 8 and every class above 9.
         strItemClassIds.clear();
-        const db::Recordset classes = c.query(
-            QStringLiteral("SELECT fItemClassId, fItemName FROM tblItemClass WHERE fItemType = 0 AND "
-                           "(fItemClassId > 9 OR fItemClassId = 8) ORDER BY fItemClassId"));
+        const QVector<NamedId> classes = readFurtherItemClasses(c);
         int i = 0;
-        for (; i < classes.count() && i < kItemClassItems; ++i) {
-            MenuJCZL[i]->setText(classes.text(i, QStringLiteral("fItemName")));
+        for (; i < classes.size() && i < kItemClassItems; ++i) {
+            MenuJCZL[i]->setText(classes[i].name);
             MenuJCZL[i]->setVisible(true);
-            strItemClassIds << QString::number(classes.toInt(i, QStringLiteral("fItemClassId")));
+            strItemClassIds << QString::number(classes[i].id);
         }
         for (; i < kItemClassItems; ++i)
             MenuJCZL[i]->setVisible(false);
 
         strSelfBillIds.clear();
-        const db::Recordset kinds =
-            c.query(QStringLiteral("SELECT fInterId, fBillName FROM tblSelfbillInfo ORDER BY fInterId"));
+        const QVector<NamedId> kinds = readSelfBillKinds(c);
         int k = 0;
-        for (; k < kinds.count() && k < kSelfBillItems / 3; ++k) {
-            const QString id = QString::number(kinds.toInt(k, QStringLiteral("fInterId")));
-            const QString name = kinds.text(k, QStringLiteral("fBillName"));
+        for (; k < kinds.size() && k < kSelfBillItems / 3; ++k) {
+            const QString id = QString::number(kinds[k].id);
+            const QString& name = kinds[k].name;
             strSelfBillIds << id << id << QStringLiteral("0");
             A1[3 * k]->setText(name + QStringLiteral("新增"));
             A1[3 * k + 1]->setText(name + QStringLiteral("查询"));
@@ -462,7 +458,7 @@ bool frmMain::getTitleCaption()
         }
         for (int j = 3 * k; j < kSelfBillItems; ++j)
             A1[j]->setVisible(false);
-        action(QStringLiteral("MenuSelfBill"))->setVisible(kinds.count() > 0);
+        action(QStringLiteral("MenuSelfBill"))->setVisible(!kinds.isEmpty());
     });
 }
 

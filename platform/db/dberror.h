@@ -1,7 +1,7 @@
 #pragma once
 // The error of the database layer: the provider number the programs test to
 // choose their messages, the server's description, and the statement that
-// failed (kept for the log, never shown in place of a Part's message).
+// failed (kept for the log, never shown in place of the program's own message).
 #include <QByteArray>
 #include <QString>
 #include <stdexcept>

@@ -2,7 +2,8 @@
 // The session of a PostgreSQL server: libpq on the handle of an open
 // connection. Statements with parameters are prepared once on the server and
 // kept by SQL text; rows stream in libpq's single-row mode; backups copy rows
-// with COPY in its text format.
+// with COPY in its text format (pgsessioncopy.h). Parameters and result
+// values cross in text form (pgsessionvalues.h).
 #include "platform/db/session.h"
 
 typedef struct pg_conn PGconn;
@@ -10,8 +11,5 @@ typedef struct pg_conn PGconn;
 namespace qz::db {
 
 std::unique_ptr<Session> makePgSession(PGconn* conn);
-
-// Kind of a result column from its PostgreSQL type id.
-ColumnKind pgColumnKind(unsigned typeOid);
 
 } // namespace qz::db

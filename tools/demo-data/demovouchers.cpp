@@ -1,9 +1,9 @@
 #include "tools/demo-data/demovouchers.h"
 
 #include "common/maxnum.h"
-#include "components/basic-info/itemcard.h"
-#include "components/basic-info/itemfields.h"
-#include "components/basic-info/itemsave.h"
+#include "components/basic-info/item-classes/itemfields.h"
+#include "components/basic-info/items/itemcard.h"
+#include "components/basic-info/items/itemsave.h"
 #include "components/voucher/entry/vouchersave.h"
 #include "database/systeminfo.h"
 

@@ -2,8 +2,8 @@
 // A fresh account set per test for the class manager and its field windows,
 // with the library's state pointed at it and message boxes answered by the
 // test hook.
-#include "components/basic-info/itemclasses.h"
-#include "components/basic-info/itemfields.h"
+#include "components/basic-info/item-classes/itemclasses.h"
+#include "components/basic-info/item-classes/itemfields.h"
 #include "components/basic-info/mdlmain.h"
 #include "database/testing/fixture.h"
 #include "platform/db/connection.h"

@@ -131,7 +131,7 @@ TEST_P(UsersWindowTest, TheInventoryProgramRunsTheSameWindowInItsOwnWords)
     EXPECT_EQ(hook.texts(), QStringList({"数据库文件不存在或读取错误!"}));
 }
 
-TEST_P(UsersWindowTest, CommandsTestInThePartsOrder)
+TEST_P(UsersWindowTest, CommandsCheckTheirConditionsInOrder)
 {
     addUser(2, "anna", "pw", 0);
     addUser(3, "boss", "pw", 1);

@@ -124,7 +124,6 @@ bool menuVoucherUpdate(VoucherForm& form, VoucherLines& lines, const SaveCommand
 {
     VoucherFormHeader& h = form.header;
     ui::EntryGrid& g = form.grid.grid();
-    ui::EntryGrid& items = form.items;
 
     if (h.machineMade) {
         refuse(form, QStringLiteral("机制凭证不能修改！"));

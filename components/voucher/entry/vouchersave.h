@@ -23,7 +23,7 @@ namespace qz::voucher {
 
 enum class SaveOutcome {
     Saved,
-    Refused,    // a refusal of the Parts' checks (warning icon)
+    Refused,    // the save's checks refused the voucher (warning icon)
     Unbalanced, // debit and credit totals differ (warning icon; the form puts the cursor on row 1, column 1)
     Failed,     // an error: its description (critical icon)
 };

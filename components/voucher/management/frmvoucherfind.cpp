@@ -7,6 +7,7 @@
 #include "components/voucher/chart/frmkm.h"
 #include "components/voucher/management/frmvoucherresult.h"
 #include "components/voucher/mdlmain.h"
+#include "database/systeminfo.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/listgrid.h"
@@ -178,19 +179,13 @@ void FrmVoucherFind::addToFps()
             try {
                 db::Connection& c = s.conn();
                 fields_ += readFilterFields(c);
-                const db::Recordset si =
-                    c.query(QStringLiteral("SELECT fTypeId, fValue FROM tblSystemInfo WHERE fTypeId IN (53, 54)"));
-                for (int r = 0; r < si.count(); ++r) {
-                    const short v = short(si.text(r, QStringLiteral("fValue")).trimmed().toInt());
-                    if (si.toInt(r, QStringLiteral("fTypeId")) == 53)
-                        state().gCurrentYear = v;
-                    else
-                        state().gCurrentPeriod = v;
-                }
-                const db::Recordset jz =
-                    c.query(QStringLiteral("SELECT fTypeId, fTypeName FROM tblJZType ORDER BY fTypeId"));
-                for (int r = 0; r < jz.count(); ++r)
-                    origins << qMakePair(jz.text(r, QStringLiteral("fTypeName")), jz.toInt(r, QStringLiteral("fTypeId")));
+                namespace si = database::sysinfo;
+                const QMap<int, QString> settings = database::readSettings(c, {si::kCurrentYear, si::kCurrentPeriod});
+                if (settings.contains(si::kCurrentYear))
+                    state().gCurrentYear = database::settingNumber(settings.value(si::kCurrentYear));
+                if (settings.contains(si::kCurrentPeriod))
+                    state().gCurrentPeriod = database::settingNumber(settings.value(si::kCurrentPeriod));
+                origins += readVoucherOrigins(c);
                 loaded = true;
             } catch (const db::DbError& e) {
                 fields_.resize(1);

@@ -184,6 +184,15 @@ QVector<FilterField> readFilterFields(db::Connection& c)
     return out;
 }
 
+QVector<QPair<QString, int>> readVoucherOrigins(db::Connection& c)
+{
+    const db::Recordset rs = c.query(QStringLiteral("SELECT fTypeId, fTypeName FROM tblJZType ORDER BY fTypeId"));
+    QVector<QPair<QString, int>> out;
+    for (int r = 0; r < rs.count(); ++r)
+        out << qMakePair(rs.text(r, QStringLiteral("fTypeName")), rs.toInt(r, QStringLiteral("fTypeId")));
+    return out;
+}
+
 SeekFilter buildSeek(const QVector<ConditionRow>& rows)
 {
     SeekFilter out;

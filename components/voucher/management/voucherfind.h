@@ -12,6 +12,7 @@
 #include "platform/db/connection.h"
 
 #include <QDate>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -53,6 +54,10 @@ struct FilterField {
 // The filter fields of type 18 in fEntryId order, the rows with an empty
 // name left out. Throws DbError, also for more than 50 rows.
 QVector<FilterField> readFilterFields(db::Connection& c);
+
+// The voucher origins of the origin box, (name, id) in id order: every type
+// of tblJZType. Throws DbError.
+QVector<QPair<QString, int>> readVoucherOrigins(db::Connection& c);
 
 // One row of the condition grid, columns 1 to 8 as text.
 struct ConditionRow {

@@ -1,6 +1,6 @@
 #include "components/voucher/masters/masterlistwindow.h"
 
-#include "components/basic-info/frmprint.h"
+#include "components/basic-info/printing/frmprint.h"
 #include "components/voucher/mdlmain.h"
 #include "platform/office/gridexport.h"
 #include "platform/ui/listfocus.h"

@@ -4,9 +4,9 @@
 // restored under a new name on each backend and across them, every table of
 // the catalogue comes back column for column and row for row.
 #include "common/maxnum.h"
-#include "components/basic-info/itemclasses.h"
-#include "components/basic-info/itemfields.h"
-#include "components/basic-info/itemsave.h"
+#include "components/basic-info/item-classes/itemclasses.h"
+#include "components/basic-info/item-classes/itemfields.h"
+#include "components/basic-info/items/itemsave.h"
 #include "components/voucher/entry/vouchersave.h"
 #include "components/voucher/tests/voucherfixture.h"
 #include "database/schema.h"

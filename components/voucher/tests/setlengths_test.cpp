@@ -4,8 +4,8 @@
 // at the write with the field named and nothing stored; exactly its length is
 // kept, and such a set backs up and restores identical on each backend and
 // across them, the user's column names with their letter case.
-#include "components/basic-info/itemclasses.h"
-#include "components/basic-info/itemfields.h"
+#include "components/basic-info/item-classes/itemclasses.h"
+#include "components/basic-info/item-classes/itemfields.h"
 #include "database/schema.h"
 #include "database/testing/fixture.h"
 #include "platform/db/backup.h"
