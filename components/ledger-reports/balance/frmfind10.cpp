@@ -6,6 +6,7 @@
 #include "components/ledger-reports/shared/boundedbox.h"
 #include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "database/procedures/ledgerfilter.h"
 #include "platform/os/os.h"
 #include "platform/ui/listgrid.h"
@@ -17,21 +18,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 
 namespace qz::ledger {
-
-namespace {
-
-QPointer<FrmFind10>& loaded()
-{
-    static QPointer<FrmFind10> w;
-    if (w && w->unloaded())
-        w = nullptr;
-    return w;
-}
-
-} // namespace
 
 ReportRun& dailyAccountRun()
 {
@@ -110,9 +98,7 @@ void FrmFind10::showResult(const QString&)
     state().gPrintSubTitle = t;
     FrmResult10* result = frmResult10();
     result->setRunInfo(state().gReportType, t);
-    result->showMaximized();
-    result->raise();
-    result->activateWindow();
+    result->showInFront();
 }
 
 bool FrmFind10::resultVisible() const
@@ -120,31 +106,10 @@ bool FrmFind10::resultVisible() const
     return frmResult10Visible();
 }
 
-FrmFind10* frmFind10()
-{
-    if (!loaded()) {
-        loaded() = new FrmFind10;
-        loaded()->initFilter();
-    }
-    return loaded();
-}
+FrmFind10* frmFind10() { return WindowSlot<FrmFind10>::open(&FrmFind10::initFilter); }
+bool frmFind10Loaded() { return WindowSlot<FrmFind10>::loaded(); }
+void unloadFrmFind10() { WindowSlot<FrmFind10>::unload(); }
 
-bool frmFind10Loaded()
-{
-    return !loaded().isNull();
-}
-
-void unloadFrmFind10()
-{
-    if (loaded())
-        loaded()->close();
-}
-
-void showDailyAccount()
-{
-    if (dailyAccountRun().running())
-        return;
-    frmFind10()->showFromReport();
-}
+void showDailyAccount() { showFilterFromReport(dailyAccountRun(), frmFind10); }
 
 } // namespace qz::ledger

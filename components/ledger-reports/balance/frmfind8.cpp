@@ -8,27 +8,15 @@
 #include "components/ledger-reports/shared/frmstatus.h"
 #include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "database/procedures/ledgerfilter.h"
 #include "platform/ui/listgrid.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLineEdit>
-#include <QPointer>
 
 namespace qz::ledger {
-
-namespace {
-
-QPointer<FrmFind8>& loaded()
-{
-    static QPointer<FrmFind8> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
-
-} // namespace
 
 ReportRun& accountBalanceRun()
 {
@@ -111,9 +99,7 @@ void FrmFind8::showResult(const QString& description)
     FrmResult8* result = frmResult8();
     result->setRunInfo(state().gReportType, description);
     result->setRunChoice({startKey(), endKey(), currencyId(), currencyText(), Check4->isChecked()});
-    result->showMaximized();
-    result->raise();
-    result->activateWindow();
+    result->showInFront();
 }
 
 bool FrmFind8::resultVisible() const
@@ -121,31 +107,10 @@ bool FrmFind8::resultVisible() const
     return frmResult8Visible();
 }
 
-FrmFind8* frmFind8()
-{
-    if (!loaded()) {
-        loaded() = new FrmFind8;
-        loaded()->initFilter();
-    }
-    return loaded();
-}
+FrmFind8* frmFind8() { return WindowSlot<FrmFind8>::open(&FrmFind8::initFilter); }
+bool frmFind8Loaded() { return WindowSlot<FrmFind8>::loaded(); }
+void unloadFrmFind8() { WindowSlot<FrmFind8>::unload(); }
 
-bool frmFind8Loaded()
-{
-    return !loaded().isNull();
-}
-
-void unloadFrmFind8()
-{
-    if (loaded())
-        loaded()->close();
-}
-
-void showAccountBalance()
-{
-    if (accountBalanceRun().running())
-        return;
-    frmFind8()->showFromReport();
-}
+void showAccountBalance() { showFilterFromReport(accountBalanceRun(), frmFind8); }
 
 } // namespace qz::ledger

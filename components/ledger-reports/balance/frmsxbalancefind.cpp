@@ -6,27 +6,15 @@
 #include "components/ledger-reports/shared/boundedbox.h"
 #include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "database/procedures/ledgerfilter.h"
 #include "platform/ui/listgrid.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPointer>
 
 namespace qz::ledger {
-
-namespace {
-
-QPointer<FrmSXBalanceFind>& loaded()
-{
-    static QPointer<FrmSXBalanceFind> w;
-    if (w && w->unloaded())
-        w = nullptr;
-    return w;
-}
-
-} // namespace
 
 ReportRun& trialBalanceRun()
 {
@@ -100,9 +88,7 @@ void FrmSXBalanceFind::showResult(const QString&)
     state().gPrintSubTitle = t;
     FrmSXBalanceResult* result = frmSXBalanceResult();
     result->setRunInfo(state().gReportType, t);
-    result->showMaximized();
-    result->raise();
-    result->activateWindow();
+    result->showInFront();
 }
 
 bool FrmSXBalanceFind::resultVisible() const
@@ -110,31 +96,10 @@ bool FrmSXBalanceFind::resultVisible() const
     return frmSXBalanceResultVisible();
 }
 
-FrmSXBalanceFind* frmSXBalanceFind()
-{
-    if (!loaded()) {
-        loaded() = new FrmSXBalanceFind;
-        loaded()->initFilter();
-    }
-    return loaded();
-}
+FrmSXBalanceFind* frmSXBalanceFind() { return WindowSlot<FrmSXBalanceFind>::open(&FrmSXBalanceFind::initFilter); }
+bool frmSXBalanceFindLoaded() { return WindowSlot<FrmSXBalanceFind>::loaded(); }
+void unloadFrmSXBalanceFind() { WindowSlot<FrmSXBalanceFind>::unload(); }
 
-bool frmSXBalanceFindLoaded()
-{
-    return !loaded().isNull();
-}
-
-void unloadFrmSXBalanceFind()
-{
-    if (loaded())
-        loaded()->close();
-}
-
-void showTrialBalance()
-{
-    if (trialBalanceRun().running())
-        return;
-    frmSXBalanceFind()->showFromReport();
-}
+void showTrialBalance() { showFilterFromReport(trialBalanceRun(), frmSXBalanceFind); }
 
 } // namespace qz::ledger

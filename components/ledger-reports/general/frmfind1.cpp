@@ -7,27 +7,15 @@
 #include "components/ledger-reports/shared/frmstatus.h"
 #include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "database/procedures/ledgerfilter.h"
 #include "platform/ui/listgrid.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLineEdit>
-#include <QPointer>
 
 namespace qz::ledger {
-
-namespace {
-
-QPointer<FrmFind1>& loaded()
-{
-    static QPointer<FrmFind1> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
-
-} // namespace
 
 ReportRun& generalLedgerRun()
 {
@@ -106,9 +94,7 @@ void FrmFind1::showResult(const QString& description)
     state().gPrintSubTitle = description;
     FrmResult1* result = frmResult1();
     result->setRunInfo(state().gReportType, description);
-    result->showMaximized();
-    result->raise();
-    result->activateWindow();
+    result->showInFront();
 }
 
 bool FrmFind1::resultVisible() const
@@ -116,31 +102,10 @@ bool FrmFind1::resultVisible() const
     return frmResult1Visible();
 }
 
-FrmFind1* frmFind1()
-{
-    if (!loaded()) {
-        loaded() = new FrmFind1;
-        loaded()->initFilter();
-    }
-    return loaded();
-}
+FrmFind1* frmFind1() { return WindowSlot<FrmFind1>::open(&FrmFind1::initFilter); }
+bool frmFind1Loaded() { return WindowSlot<FrmFind1>::loaded(); }
+void unloadFrmFind1() { WindowSlot<FrmFind1>::unload(); }
 
-bool frmFind1Loaded()
-{
-    return !loaded().isNull();
-}
-
-void unloadFrmFind1()
-{
-    if (loaded())
-        loaded()->close();
-}
-
-void showGeneralLedger()
-{
-    if (generalLedgerRun().running())
-        return;
-    frmFind1()->showFromReport();
-}
+void showGeneralLedger() { showFilterFromReport(generalLedgerRun(), frmFind1); }
 
 } // namespace qz::ledger

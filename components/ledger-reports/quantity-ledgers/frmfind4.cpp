@@ -7,27 +7,15 @@
 #include "components/ledger-reports/shared/frmstatus.h"
 #include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "database/procedures/ledgerfilter.h"
 #include "platform/ui/listgrid.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLineEdit>
-#include <QPointer>
 
 namespace qz::ledger {
-
-namespace {
-
-QPointer<FrmFind4>& loaded()
-{
-    static QPointer<FrmFind4> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
-
-} // namespace
 
 ReportRun& qtyLedgerRun()
 {
@@ -111,9 +99,7 @@ void FrmFind4::showResult(const QString& description)
     state().gReportTitleTip = description;
     FrmResult4* result = frmResult4();
     result->setRunInfo(state().gReportType, description);
-    result->showMaximized();
-    result->raise();
-    result->activateWindow();
+    result->showInFront();
 }
 
 bool FrmFind4::resultVisible() const
@@ -121,31 +107,10 @@ bool FrmFind4::resultVisible() const
     return frmResult4Visible();
 }
 
-FrmFind4* frmFind4()
-{
-    if (!loaded()) {
-        loaded() = new FrmFind4;
-        loaded()->initFilter();
-    }
-    return loaded();
-}
+FrmFind4* frmFind4() { return WindowSlot<FrmFind4>::open(&FrmFind4::initFilter); }
+bool frmFind4Loaded() { return WindowSlot<FrmFind4>::loaded(); }
+void unloadFrmFind4() { WindowSlot<FrmFind4>::unload(); }
 
-bool frmFind4Loaded()
-{
-    return !loaded().isNull();
-}
-
-void unloadFrmFind4()
-{
-    if (loaded())
-        loaded()->close();
-}
-
-void showQtyLedger()
-{
-    if (qtyLedgerRun().running())
-        return;
-    frmFind4()->showFromReport();
-}
+void showQtyLedger() { showFilterFromReport(qtyLedgerRun(), frmFind4); }
 
 } // namespace qz::ledger

@@ -4,6 +4,7 @@
 #include "components/ledger-reports/shared/boundedbox.h"
 #include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "components/ledger-reports/voucher-sum/frmvouchersumresult.h"
 #include "components/ledger-reports/voucher-sum/vouchersumgrid.h"
 #include "platform/decimal/decimal.h"
@@ -19,7 +20,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace qz::ledger {
@@ -27,14 +27,6 @@ namespace qz::ledger {
 namespace vs = database::vouchersum;
 
 namespace {
-
-QPointer<FrmVoucherSumFind>& loaded()
-{
-    static QPointer<FrmVoucherSumFind> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
 
 // A number cell of the word grid: its whole number, nothing when empty or 0.
 std::optional<qint64> bound(const QString& text)
@@ -227,9 +219,7 @@ void FrmVoucherSumFind::showResult(const QString&)
                           + QStringLiteral(" 至 ") + dtp[1]->date().toString(format) + strCountText;
     FrmVoucherSumResult* result = frmVoucherSumResult();
     result->setRunInfo(state().gReportType, title);
-    result->showMaximized();
-    result->raise();
-    result->activateWindow();
+    result->showInFront();
 }
 
 bool FrmVoucherSumFind::resultVisible() const
@@ -237,31 +227,10 @@ bool FrmVoucherSumFind::resultVisible() const
     return frmVoucherSumResultVisible();
 }
 
-FrmVoucherSumFind* frmVoucherSumFind()
-{
-    if (!loaded()) {
-        loaded() = new FrmVoucherSumFind;
-        loaded()->initFilter();
-    }
-    return loaded();
-}
+FrmVoucherSumFind* frmVoucherSumFind() { return WindowSlot<FrmVoucherSumFind>::open(&FrmVoucherSumFind::initFilter); }
+bool frmVoucherSumFindLoaded() { return WindowSlot<FrmVoucherSumFind>::loaded(); }
+void unloadFrmVoucherSumFind() { WindowSlot<FrmVoucherSumFind>::unload(); }
 
-bool frmVoucherSumFindLoaded()
-{
-    return !loaded().isNull();
-}
-
-void unloadFrmVoucherSumFind()
-{
-    if (loaded())
-        loaded()->close();
-}
-
-void showVoucherSum()
-{
-    if (voucherSumRun().running())
-        return;
-    frmVoucherSumFind()->showFromReport();
-}
+void showVoucherSum() { showFilterFromReport(voucherSumRun(), frmVoucherSumFind); }
 
 } // namespace qz::ledger
