@@ -4,8 +4,8 @@
 #include "components/ledger-reports/balance/frmresult10.h"
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/shared/boundedbox.h"
-#include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/resultrun.h"
 #include "components/ledger-reports/shared/windowslot.h"
 #include "database/procedures/ledgerfilter.h"
 #include "platform/os/os.h"
@@ -79,16 +79,7 @@ bool FrmFind10::find(const QString& strSql)
 
     FrmResult10* result = frmResult10();
     state().gReportType = layoutDailyAccountGrid(*result->vsf1, choice.currencyId);
-    auto session = state().scope(this);
-    if (!session)
-        return false;
-    int rows = 0;
-    const bool done =
-        session.run([&](db::Connection& c) { rows = runDailyAccount(c, choice, *result->vsf1); }, ui::Icon::Warning);
-    if (!done)
-        return false;
-    result->setStatusText(queryDoneText(rows));
-    return true;
+    return runIntoResult(this, *result, [&](db::Connection& c) { return runDailyAccount(c, choice, *result->vsf1); });
 }
 
 void FrmFind10::showResult(const QString&)

@@ -5,9 +5,8 @@
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/shared/accountpicker.h"
 #include "components/ledger-reports/shared/boundedbox.h"
-#include "components/ledger-reports/shared/frmstatus.h"
-#include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/resultrun.h"
 #include "components/ledger-reports/shared/windowslot.h"
 #include "database/procedures/ledgerfilter.h"
 #include "platform/ui/listgrid.h"
@@ -69,27 +68,13 @@ bool FrmFind8::find(const QString& strSql)
     choice.itemsByClass = Check2->isChecked();
     choice.accountFilter = strSql;
 
-    StatusRun status;
-    auto session = state().scope(this);
-    if (!session)
-        return false;
     FrmResult8* result = frmResult8();
-    // setGridHeader: the layout of the chosen currency and its template.
-    state().gReportType = layoutAccountBalanceGrid(*result->vsf1, choice.currencyId);
-    int rows = 0;
-    const bool done = session.run(
-        [&](db::Connection& c) {
-            rows = runAccountBalance(c, choice, *result->vsf1, [&](const PeriodKey& key) {
-                if (status.due())
-                    status.show(QStringLiteral("正在生成") + key.yearText + QStringLiteral("年第")
-                                + QString::number(key.period()) + QStringLiteral("期的数据..."));
-            });
-        },
-        ui::Icon::Warning);
-    if (!done)
-        return false;
-    result->setStatusText(queryDoneText(rows));
-    return true;
+    return runPeriodsIntoResult(this, *result, [&](db::Connection& c, const PeriodProgress& progress) {
+        // setGridHeader, once connected: the layout of the chosen currency
+        // and its template.
+        state().gReportType = layoutAccountBalanceGrid(*result->vsf1, choice.currencyId);
+        return runAccountBalance(c, choice, *result->vsf1, progress);
+    });
 }
 
 void FrmFind8::showResult(const QString& description)

@@ -4,8 +4,8 @@
 #include "components/ledger-reports/balance/trialbalance.h"
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/shared/boundedbox.h"
-#include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/resultrun.h"
 #include "components/ledger-reports/shared/windowslot.h"
 #include "database/procedures/ledgerfilter.h"
 #include "platform/ui/listgrid.h"
@@ -67,18 +67,15 @@ bool FrmSXBalanceFind::find(const QString& strSql)
     choice.leavesOnly = Check2->isChecked();
     choice.accountFilter = strSql;
 
-    auto session = state().scope(this);
-    if (!session)
-        return false;
     FrmSXBalanceResult* result = frmSXBalanceResult();
     TrialBalanceOutcome outcome;
-    const bool done =
-        session.run([&](db::Connection& c) { outcome = runTrialBalance(c, choice, *result->vsf1); }, ui::Icon::Warning);
-    if (!done)
-        return false;
-    result->showCheck(outcome.rows > 0, outcome.balanced);
-    result->setStatusText(queryDoneText(outcome.rows));
-    return true;
+    const bool done = runIntoResult(this, *result, [&](db::Connection& c) {
+        outcome = runTrialBalance(c, choice, *result->vsf1);
+        return outcome.rows;
+    });
+    if (done)
+        result->showCheck(outcome.rows > 0, outcome.balanced);
+    return done;
 }
 
 void FrmSXBalanceFind::showResult(const QString&)

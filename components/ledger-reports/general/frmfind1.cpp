@@ -4,9 +4,8 @@
 #include "components/ledger-reports/general/generalledger.h"
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/shared/boundedbox.h"
-#include "components/ledger-reports/shared/frmstatus.h"
-#include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/resultrun.h"
 #include "components/ledger-reports/shared/windowslot.h"
 #include "database/procedures/ledgerfilter.h"
 #include "platform/ui/listgrid.h"
@@ -68,25 +67,10 @@ bool FrmFind1::find(const QString& strSql)
     choice.hideZeroBalance = Check3->isChecked();
     choice.accountFilter = strSql;
 
-    StatusRun status;
-    auto session = state().scope(this);
-    if (!session)
-        return false;
     FrmResult1* result = frmResult1();
-    int rows = 0;
-    const bool done = session.run(
-        [&](db::Connection& c) {
-            rows = runGeneralLedger(c, choice, *result->vsf1, [&](const PeriodKey& key) {
-                if (status.due())
-                    status.show(QStringLiteral("正在生成") + key.yearText + QStringLiteral("年第")
-                                + QString::number(key.period()) + QStringLiteral("期的数据..."));
-            });
-        },
-        ui::Icon::Warning);
-    if (!done)
-        return false;
-    result->setStatusText(queryDoneText(rows));
-    return true;
+    return runPeriodsIntoResult(this, *result, [&](db::Connection& c, const PeriodProgress& progress) {
+        return runGeneralLedger(c, choice, *result->vsf1, progress);
+    });
 }
 
 void FrmFind1::showResult(const QString& description)

@@ -6,8 +6,8 @@
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/shared/accountpicker.h"
 #include "components/ledger-reports/shared/boundedbox.h"
-#include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/resultrun.h"
 #include "components/ledger-reports/shared/windowslot.h"
 #include "database/procedures/itemledgers.h"
 #include "platform/ui/listgrid.h"
@@ -142,16 +142,7 @@ bool FrmFind6::find(qint32 itemId)
     choice.itemId = itemId;
     choice.accountFilter = addMainSql();
 
-    auto session = state().scope(this);
-    if (!session)
-        return false;
-    int rows = 0;
-    const bool done = session.run([&](db::Connection& c) { rows = runItemLedger(c, choice, *result->vsf1); },
-                                  ui::Icon::Warning);
-    if (!done)
-        return false;
-    result->setStatusText(queryDoneText(rows));
-    return true;
+    return runIntoResult(this, *result, [&](db::Connection& c) { return runItemLedger(c, choice, *result->vsf1); });
 }
 
 void FrmFind6::showResult(const QString& description)

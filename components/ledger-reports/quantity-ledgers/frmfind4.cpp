@@ -4,9 +4,8 @@
 #include "components/ledger-reports/quantity-ledgers/frmresult4.h"
 #include "components/ledger-reports/quantity-ledgers/qtyledger.h"
 #include "components/ledger-reports/shared/boundedbox.h"
-#include "components/ledger-reports/shared/frmstatus.h"
-#include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/resultrun.h"
 #include "components/ledger-reports/shared/windowslot.h"
 #include "database/procedures/ledgerfilter.h"
 #include "platform/ui/listgrid.h"
@@ -73,25 +72,10 @@ bool FrmFind4::find(const QString& strSql)
     choice.priceDecimals = state().gPriceDecimals;
     choice.accountFilter = strSql;
 
-    StatusRun status;
-    auto session = state().scope(this);
-    if (!session)
-        return false;
     FrmResult4* result = frmResult4();
-    int rows = 0;
-    const bool done = session.run(
-        [&](db::Connection& c) {
-            rows = runQtyLedger(c, choice, *result->vsf1, [&](const PeriodKey& key) {
-                if (status.due())
-                    status.show(QStringLiteral("正在生成") + key.yearText + QStringLiteral("年第")
-                                + QString::number(key.period()) + QStringLiteral("期的数据..."));
-            });
-        },
-        ui::Icon::Warning);
-    if (!done)
-        return false;
-    result->setStatusText(queryDoneText(rows));
-    return true;
+    return runPeriodsIntoResult(this, *result, [&](db::Connection& c, const PeriodProgress& progress) {
+        return runQtyLedger(c, choice, *result->vsf1, progress);
+    });
 }
 
 void FrmFind4::showResult(const QString& description)

@@ -2,8 +2,8 @@
 
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/shared/boundedbox.h"
-#include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/resultrun.h"
 #include "components/ledger-reports/shared/windowslot.h"
 #include "components/ledger-reports/voucher-sum/frmvouchersumresult.h"
 #include "components/ledger-reports/voucher-sum/vouchersumgrid.h"
@@ -186,30 +186,20 @@ bool FrmVoucherSumFind::find(const QString& strSql)
     const qint64 currency = currencyId();
     const int levelFrom = KMJB[0]->value();
     const int levelTo = KMJB[1]->value();
-    auto session = state().scope(this);
-    if (!session)
-        return false;
     FrmVoucherSumResult* result = frmVoucherSumResult();
-    int rows = 0;
-    const bool done = session.run(
-        [&](db::Connection& c) {
-            const vs::Counts counts = vs::voucherCounts(c, vs::parseFilter(strSql));
-            strCountText = QStringLiteral("  凭证数：") + QString::number(counts.vouchers) + QStringLiteral(" 附件数：")
-                           + QString::number(counts.attachments);
-            state().gReportTitleTip = strCountText;
-            const db::ProcResult answer = c.call(QStringLiteral("sp_WQ_voucherSum"),
-                                                 {strSql, currency, qlonglong(levelFrom), qlonglong(levelTo)});
-            try {
-                rows = fillVoucherSumRows(*result->vsf1, answer.resultSets.value(0));
-            } catch (const DecimalOverflow&) {
-                throw db::DbError(db::kCommandFailed, QStringLiteral("金额合计超出允许的范围，查询没有完成。"));
-            }
-        },
-        ui::Icon::Warning);
-    if (!done)
-        return false;
-    result->setStatusText(queryDoneText(rows));
-    return true;
+    return runIntoResult(this, *result, [&](db::Connection& c) {
+        const vs::Counts counts = vs::voucherCounts(c, vs::parseFilter(strSql));
+        strCountText = QStringLiteral("  凭证数：") + QString::number(counts.vouchers) + QStringLiteral(" 附件数：")
+                       + QString::number(counts.attachments);
+        state().gReportTitleTip = strCountText;
+        const db::ProcResult answer =
+            c.call(QStringLiteral("sp_WQ_voucherSum"), {strSql, currency, qlonglong(levelFrom), qlonglong(levelTo)});
+        try {
+            return fillVoucherSumRows(*result->vsf1, answer.resultSets.value(0));
+        } catch (const DecimalOverflow&) {
+            throw db::DbError(db::kCommandFailed, QStringLiteral("金额合计超出允许的范围，查询没有完成。"));
+        }
+    });
 }
 
 void FrmVoucherSumFind::showResult(const QString&)
