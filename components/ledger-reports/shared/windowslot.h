@@ -1,8 +1,8 @@
 #pragma once
 // The one window of a kind the ledger reports keep per process: made on its
 // first use, hidden until shown, and gone once closed (the window deletes
-// itself; one closed and about to go already counts as none). W is a result
-// or filter window: it answers unloaded() once it was closed.
+// itself; one closed and about to go already counts as none). W answers
+// unloaded() once it was closed, as the result, filter and print windows do.
 //
 // A window's file keeps its open, loaded, visible and unload functions as
 // one line each over the slot:
