@@ -5,27 +5,15 @@
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/shared/boundedbox.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "platform/ui/listgrid.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace qz::ledger {
-
-namespace {
-
-QPointer<FrmAdjustRateFind>& loaded()
-{
-    static QPointer<FrmAdjustRateFind> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
-
-} // namespace
 
 ReportRun& adjustRateRun()
 {
@@ -92,9 +80,7 @@ void FrmAdjustRateFind::showResult(const QString& description)
     state().gReportTitleTip = description;
     FrmAdjustRateResult* result = frmAdjustRateResult();
     result->setRunInfo(state().gReportType, description);
-    result->showMaximized();
-    result->raise();
-    result->activateWindow();
+    result->showInFront();
 }
 
 bool FrmAdjustRateFind::resultVisible() const
@@ -104,30 +90,13 @@ bool FrmAdjustRateFind::resultVisible() const
 
 FrmAdjustRateFind* frmAdjustRateFind()
 {
-    if (!loaded()) {
-        loaded() = new FrmAdjustRateFind;
-        // OK runs nothing while the calendar could not be read.
-        loaded()->cmdXPOK->setEnabled(loaded()->initFilter());
-    }
-    return loaded();
+    // OK runs nothing while the calendar could not be read.
+    return WindowSlot<FrmAdjustRateFind>::open([](FrmAdjustRateFind& w) { w.cmdXPOK->setEnabled(w.initFilter()); });
 }
 
-bool frmAdjustRateFindLoaded()
-{
-    return !loaded().isNull();
-}
+bool frmAdjustRateFindLoaded() { return WindowSlot<FrmAdjustRateFind>::loaded(); }
+void unloadFrmAdjustRateFind() { WindowSlot<FrmAdjustRateFind>::unload(); }
 
-void unloadFrmAdjustRateFind()
-{
-    if (loaded())
-        loaded()->close();
-}
-
-void showAdjustRateHistory()
-{
-    if (adjustRateRun().running())
-        return;
-    frmAdjustRateFind()->showFromReport();
-}
+void showAdjustRateHistory() { showFilterFromReport(adjustRateRun(), frmAdjustRateFind); }
 
 } // namespace qz::ledger

@@ -5,24 +5,16 @@
 #include "components/ledger-reports/shared/printtypes.h"
 #include "components/ledger-reports/shared/reportrun.h"
 #include "components/ledger-reports/shared/voucherlink.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "platform/ui/listgrid.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 
 namespace qz::ledger {
 
 namespace {
-
-QPointer<FrmAdjustRateResult>& loaded()
-{
-    static QPointer<FrmAdjustRateResult> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
 
 const QVector<ResultTool> kTools{{"过滤", "Filter"}, {nullptr, nullptr}, {"预览", "Preview"},
                                  {"打印", "Print"},  {nullptr, nullptr}, {"关闭", "Exit"}};
@@ -67,21 +59,8 @@ void FrmAdjustRateResult::unloadFilterWindow()
     unloadFrmAdjustRateFind();
 }
 
-FrmAdjustRateResult* frmAdjustRateResult()
-{
-    if (!loaded())
-        loaded() = new FrmAdjustRateResult;
-    return loaded();
-}
-
-bool frmAdjustRateResultLoaded()
-{
-    return !loaded().isNull();
-}
-
-bool frmAdjustRateResultVisible()
-{
-    return loaded() && loaded()->isVisible();
-}
+FrmAdjustRateResult* frmAdjustRateResult() { return WindowSlot<FrmAdjustRateResult>::open(); }
+bool frmAdjustRateResultLoaded() { return WindowSlot<FrmAdjustRateResult>::loaded(); }
+bool frmAdjustRateResultVisible() { return WindowSlot<FrmAdjustRateResult>::visible(); }
 
 } // namespace qz::ledger

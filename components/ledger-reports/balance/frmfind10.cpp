@@ -4,8 +4,9 @@
 #include "components/ledger-reports/balance/frmresult10.h"
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/shared/boundedbox.h"
-#include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/resultrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "database/procedures/ledgerfilter.h"
 #include "platform/os/os.h"
 #include "platform/ui/listgrid.h"
@@ -17,21 +18,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 
 namespace qz::ledger {
-
-namespace {
-
-QPointer<FrmFind10>& loaded()
-{
-    static QPointer<FrmFind10> w;
-    if (w && w->unloaded())
-        w = nullptr;
-    return w;
-}
-
-} // namespace
 
 ReportRun& dailyAccountRun()
 {
@@ -91,16 +79,7 @@ bool FrmFind10::find(const QString& strSql)
 
     FrmResult10* result = frmResult10();
     state().gReportType = layoutDailyAccountGrid(*result->vsf1, choice.currencyId);
-    auto session = state().scope(this);
-    if (!session)
-        return false;
-    int rows = 0;
-    const bool done =
-        session.run([&](db::Connection& c) { rows = runDailyAccount(c, choice, *result->vsf1); }, ui::Icon::Warning);
-    if (!done)
-        return false;
-    result->setStatusText(queryDoneText(rows));
-    return true;
+    return runIntoResult(this, *result, [&](db::Connection& c) { return runDailyAccount(c, choice, *result->vsf1); });
 }
 
 void FrmFind10::showResult(const QString&)
@@ -110,9 +89,7 @@ void FrmFind10::showResult(const QString&)
     state().gPrintSubTitle = t;
     FrmResult10* result = frmResult10();
     result->setRunInfo(state().gReportType, t);
-    result->showMaximized();
-    result->raise();
-    result->activateWindow();
+    result->showInFront();
 }
 
 bool FrmFind10::resultVisible() const
@@ -120,31 +97,10 @@ bool FrmFind10::resultVisible() const
     return frmResult10Visible();
 }
 
-FrmFind10* frmFind10()
-{
-    if (!loaded()) {
-        loaded() = new FrmFind10;
-        loaded()->initFilter();
-    }
-    return loaded();
-}
+FrmFind10* frmFind10() { return WindowSlot<FrmFind10>::open(&FrmFind10::initFilter); }
+bool frmFind10Loaded() { return WindowSlot<FrmFind10>::loaded(); }
+void unloadFrmFind10() { WindowSlot<FrmFind10>::unload(); }
 
-bool frmFind10Loaded()
-{
-    return !loaded().isNull();
-}
-
-void unloadFrmFind10()
-{
-    if (loaded())
-        loaded()->close();
-}
-
-void showDailyAccount()
-{
-    if (dailyAccountRun().running())
-        return;
-    frmFind10()->showFromReport();
-}
+void showDailyAccount() { showFilterFromReport(dailyAccountRun(), frmFind10); }
 
 } // namespace qz::ledger

@@ -5,30 +5,17 @@
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/shared/accountpicker.h"
 #include "components/ledger-reports/shared/boundedbox.h"
-#include "components/ledger-reports/shared/frmstatus.h"
-#include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/resultrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "database/procedures/ledgerfilter.h"
 #include "platform/ui/listgrid.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLineEdit>
-#include <QPointer>
 
 namespace qz::ledger {
-
-namespace {
-
-QPointer<FrmFind8>& loaded()
-{
-    static QPointer<FrmFind8> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
-
-} // namespace
 
 ReportRun& accountBalanceRun()
 {
@@ -81,27 +68,13 @@ bool FrmFind8::find(const QString& strSql)
     choice.itemsByClass = Check2->isChecked();
     choice.accountFilter = strSql;
 
-    StatusRun status;
-    auto session = state().scope(this);
-    if (!session)
-        return false;
     FrmResult8* result = frmResult8();
-    // setGridHeader: the layout of the chosen currency and its template.
-    state().gReportType = layoutAccountBalanceGrid(*result->vsf1, choice.currencyId);
-    int rows = 0;
-    const bool done = session.run(
-        [&](db::Connection& c) {
-            rows = runAccountBalance(c, choice, *result->vsf1, [&](const PeriodKey& key) {
-                if (status.due())
-                    status.show(QStringLiteral("正在生成") + key.yearText + QStringLiteral("年第")
-                                + QString::number(key.period()) + QStringLiteral("期的数据..."));
-            });
-        },
-        ui::Icon::Warning);
-    if (!done)
-        return false;
-    result->setStatusText(queryDoneText(rows));
-    return true;
+    return runPeriodsIntoResult(this, *result, [&](db::Connection& c, const PeriodProgress& progress) {
+        // setGridHeader, once connected: the layout of the chosen currency
+        // and its template.
+        state().gReportType = layoutAccountBalanceGrid(*result->vsf1, choice.currencyId);
+        return runAccountBalance(c, choice, *result->vsf1, progress);
+    });
 }
 
 void FrmFind8::showResult(const QString& description)
@@ -111,9 +84,7 @@ void FrmFind8::showResult(const QString& description)
     FrmResult8* result = frmResult8();
     result->setRunInfo(state().gReportType, description);
     result->setRunChoice({startKey(), endKey(), currencyId(), currencyText(), Check4->isChecked()});
-    result->showMaximized();
-    result->raise();
-    result->activateWindow();
+    result->showInFront();
 }
 
 bool FrmFind8::resultVisible() const
@@ -121,31 +92,10 @@ bool FrmFind8::resultVisible() const
     return frmResult8Visible();
 }
 
-FrmFind8* frmFind8()
-{
-    if (!loaded()) {
-        loaded() = new FrmFind8;
-        loaded()->initFilter();
-    }
-    return loaded();
-}
+FrmFind8* frmFind8() { return WindowSlot<FrmFind8>::open(&FrmFind8::initFilter); }
+bool frmFind8Loaded() { return WindowSlot<FrmFind8>::loaded(); }
+void unloadFrmFind8() { WindowSlot<FrmFind8>::unload(); }
 
-bool frmFind8Loaded()
-{
-    return !loaded().isNull();
-}
-
-void unloadFrmFind8()
-{
-    if (loaded())
-        loaded()->close();
-}
-
-void showAccountBalance()
-{
-    if (accountBalanceRun().running())
-        return;
-    frmFind8()->showFromReport();
-}
+void showAccountBalance() { showFilterFromReport(accountBalanceRun(), frmFind8); }
 
 } // namespace qz::ledger

@@ -4,25 +4,13 @@
 #include "components/ledger-reports/balance/frmfind10.h"
 #include "components/ledger-reports/balance/frmresult8.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "platform/ui/listgrid.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QPointer>
 
 namespace qz::ledger {
-
-namespace {
-
-QPointer<FrmResult10>& loaded()
-{
-    static QPointer<FrmResult10> w;
-    if (w && w->unloaded())
-        w = nullptr;
-    return w;
-}
-
-} // namespace
 
 FrmResult10::FrmResult10(QWidget* parent)
     : LedgerResultWindow(QStringLiteral("frmResult10"), QStringLiteral("科目日报表"), dailyAccountRun(),
@@ -46,21 +34,8 @@ void FrmResult10::unloadFilterWindow()
     unloadFrmFind10();
 }
 
-FrmResult10* frmResult10()
-{
-    if (!loaded())
-        loaded() = new FrmResult10;
-    return loaded();
-}
-
-bool frmResult10Loaded()
-{
-    return !loaded().isNull();
-}
-
-bool frmResult10Visible()
-{
-    return loaded() && loaded()->isVisible();
-}
+FrmResult10* frmResult10() { return WindowSlot<FrmResult10>::open(); }
+bool frmResult10Loaded() { return WindowSlot<FrmResult10>::loaded(); }
+bool frmResult10Visible() { return WindowSlot<FrmResult10>::visible(); }
 
 } // namespace qz::ledger

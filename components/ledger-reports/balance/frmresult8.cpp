@@ -5,24 +5,12 @@
 #include "components/ledger-reports/detail/frmresult2.h"
 #include "components/ledger-reports/shared/detailfill.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "platform/ui/listgrid.h"
 
 #include <QAction>
-#include <QPointer>
 
 namespace qz::ledger {
-
-namespace {
-
-QPointer<FrmResult8>& loaded()
-{
-    static QPointer<FrmResult8> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
-
-} // namespace
 
 const QVector<ResultTool>& balanceReportTools()
 {
@@ -95,21 +83,8 @@ QSet<int> FrmResult8::amountColumns() const
     return cols;
 }
 
-FrmResult8* frmResult8()
-{
-    if (!loaded())
-        loaded() = new FrmResult8;
-    return loaded();
-}
-
-bool frmResult8Loaded()
-{
-    return !loaded().isNull();
-}
-
-bool frmResult8Visible()
-{
-    return loaded() && loaded()->isVisible();
-}
+FrmResult8* frmResult8() { return WindowSlot<FrmResult8>::open(); }
+bool frmResult8Loaded() { return WindowSlot<FrmResult8>::loaded(); }
+bool frmResult8Visible() { return WindowSlot<FrmResult8>::visible(); }
 
 } // namespace qz::ledger

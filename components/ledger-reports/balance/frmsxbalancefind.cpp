@@ -4,29 +4,17 @@
 #include "components/ledger-reports/balance/trialbalance.h"
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/shared/boundedbox.h"
-#include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/resultrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "database/procedures/ledgerfilter.h"
 #include "platform/ui/listgrid.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPointer>
 
 namespace qz::ledger {
-
-namespace {
-
-QPointer<FrmSXBalanceFind>& loaded()
-{
-    static QPointer<FrmSXBalanceFind> w;
-    if (w && w->unloaded())
-        w = nullptr;
-    return w;
-}
-
-} // namespace
 
 ReportRun& trialBalanceRun()
 {
@@ -79,18 +67,15 @@ bool FrmSXBalanceFind::find(const QString& strSql)
     choice.leavesOnly = Check2->isChecked();
     choice.accountFilter = strSql;
 
-    auto session = state().scope(this);
-    if (!session)
-        return false;
     FrmSXBalanceResult* result = frmSXBalanceResult();
     TrialBalanceOutcome outcome;
-    const bool done =
-        session.run([&](db::Connection& c) { outcome = runTrialBalance(c, choice, *result->vsf1); }, ui::Icon::Warning);
-    if (!done)
-        return false;
-    result->showCheck(outcome.rows > 0, outcome.balanced);
-    result->setStatusText(queryDoneText(outcome.rows));
-    return true;
+    const bool done = runIntoResult(this, *result, [&](db::Connection& c) {
+        outcome = runTrialBalance(c, choice, *result->vsf1);
+        return outcome.rows;
+    });
+    if (done)
+        result->showCheck(outcome.rows > 0, outcome.balanced);
+    return done;
 }
 
 void FrmSXBalanceFind::showResult(const QString&)
@@ -100,9 +85,7 @@ void FrmSXBalanceFind::showResult(const QString&)
     state().gPrintSubTitle = t;
     FrmSXBalanceResult* result = frmSXBalanceResult();
     result->setRunInfo(state().gReportType, t);
-    result->showMaximized();
-    result->raise();
-    result->activateWindow();
+    result->showInFront();
 }
 
 bool FrmSXBalanceFind::resultVisible() const
@@ -110,31 +93,10 @@ bool FrmSXBalanceFind::resultVisible() const
     return frmSXBalanceResultVisible();
 }
 
-FrmSXBalanceFind* frmSXBalanceFind()
-{
-    if (!loaded()) {
-        loaded() = new FrmSXBalanceFind;
-        loaded()->initFilter();
-    }
-    return loaded();
-}
+FrmSXBalanceFind* frmSXBalanceFind() { return WindowSlot<FrmSXBalanceFind>::open(&FrmSXBalanceFind::initFilter); }
+bool frmSXBalanceFindLoaded() { return WindowSlot<FrmSXBalanceFind>::loaded(); }
+void unloadFrmSXBalanceFind() { WindowSlot<FrmSXBalanceFind>::unload(); }
 
-bool frmSXBalanceFindLoaded()
-{
-    return !loaded().isNull();
-}
-
-void unloadFrmSXBalanceFind()
-{
-    if (loaded())
-        loaded()->close();
-}
-
-void showTrialBalance()
-{
-    if (trialBalanceRun().running())
-        return;
-    frmSXBalanceFind()->showFromReport();
-}
+void showTrialBalance() { showFilterFromReport(trialBalanceRun(), frmSXBalanceFind); }
 
 } // namespace qz::ledger

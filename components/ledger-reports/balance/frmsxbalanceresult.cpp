@@ -4,27 +4,15 @@
 #include "components/ledger-reports/balance/frmsxbalancefind.h"
 #include "components/ledger-reports/balance/trialbalance.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "platform/ui/listgrid.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace qz::ledger {
-
-namespace {
-
-QPointer<FrmSXBalanceResult>& loaded()
-{
-    static QPointer<FrmSXBalanceResult> w;
-    if (w && w->unloaded())
-        w = nullptr;
-    return w;
-}
-
-} // namespace
 
 FrmSXBalanceResult::FrmSXBalanceResult(QWidget* parent)
     : LedgerResultWindow(QStringLiteral("frmSXBalanceResult"), QStringLiteral("试算平衡表"), trialBalanceRun(),
@@ -67,21 +55,8 @@ void FrmSXBalanceResult::unloadFilterWindow()
     unloadFrmSXBalanceFind();
 }
 
-FrmSXBalanceResult* frmSXBalanceResult()
-{
-    if (!loaded())
-        loaded() = new FrmSXBalanceResult;
-    return loaded();
-}
-
-bool frmSXBalanceResultLoaded()
-{
-    return !loaded().isNull();
-}
-
-bool frmSXBalanceResultVisible()
-{
-    return loaded() && loaded()->isVisible();
-}
+FrmSXBalanceResult* frmSXBalanceResult() { return WindowSlot<FrmSXBalanceResult>::open(); }
+bool frmSXBalanceResultLoaded() { return WindowSlot<FrmSXBalanceResult>::loaded(); }
+bool frmSXBalanceResultVisible() { return WindowSlot<FrmSXBalanceResult>::visible(); }
 
 } // namespace qz::ledger

@@ -3,25 +3,13 @@
 #include "components/ledger-reports/detail/frmresult2.h"
 #include "components/ledger-reports/shared/detailrows.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "platform/ui/messagebox.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QPointer>
 
 namespace qz::ledger {
-
-namespace {
-
-QPointer<FrmFind2>& loaded()
-{
-    static QPointer<FrmFind2> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
-
-} // namespace
 
 FrmFind2::FrmFind2(QWidget* parent)
     : EntryFilterWindow(QStringLiteral("明细分类账-过滤条件"), detailLedgerRun(), QStringLiteral("本期未发生不显示"),
@@ -105,31 +93,10 @@ bool FrmFind2::resultVisible() const
     return frmResult2Visible();
 }
 
-FrmFind2* frmFind2()
-{
-    if (!loaded()) {
-        loaded() = new FrmFind2;
-        loaded()->initFilter();
-    }
-    return loaded();
-}
+FrmFind2* frmFind2() { return WindowSlot<FrmFind2>::open(&FrmFind2::initFilter); }
+bool frmFind2Loaded() { return WindowSlot<FrmFind2>::loaded(); }
+void unloadFrmFind2() { WindowSlot<FrmFind2>::unload(); }
 
-bool frmFind2Loaded()
-{
-    return !loaded().isNull();
-}
-
-void unloadFrmFind2()
-{
-    if (loaded())
-        loaded()->close();
-}
-
-void showDetailLedger()
-{
-    if (detailLedgerRun().running())
-        return;
-    frmFind2()->showFromReport();
-}
+void showDetailLedger() { showFilterFromReport(detailLedgerRun(), frmFind2); }
 
 } // namespace qz::ledger

@@ -7,6 +7,7 @@
 #include "components/ledger-reports/shared/detailfill.h"
 #include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
@@ -15,22 +16,9 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QRadioButton>
 
 namespace qz::ledger {
-
-namespace {
-
-QPointer<FrmFind7>& loaded()
-{
-    static QPointer<FrmFind7> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
-
-} // namespace
 
 FrmFind7::FrmFind7(QWidget* parent) : FrmFind2(parent)
 {
@@ -138,24 +126,8 @@ bool FrmFind7::resultVisible() const
     return frmResult7Visible();
 }
 
-FrmFind7* frmFind7()
-{
-    if (!loaded()) {
-        loaded() = new FrmFind7;
-        loaded()->initFilter();
-    }
-    return loaded();
-}
-
-bool frmFind7Loaded()
-{
-    return !loaded().isNull();
-}
-
-void unloadFrmFind7()
-{
-    if (loaded())
-        loaded()->close();
-}
+FrmFind7* frmFind7() { return WindowSlot<FrmFind7>::open(&FrmFind7::initFilter); }
+bool frmFind7Loaded() { return WindowSlot<FrmFind7>::loaded(); }
+void unloadFrmFind7() { WindowSlot<FrmFind7>::unload(); }
 
 } // namespace qz::ledger

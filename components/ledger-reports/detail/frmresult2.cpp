@@ -7,28 +7,16 @@
 #include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
 #include "components/ledger-reports/shared/voucherlink.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QLabel>
-#include <QPointer>
 #include <QToolBar>
 
 namespace qz::ledger {
-
-namespace {
-
-QPointer<FrmResult2>& loaded()
-{
-    static QPointer<FrmResult2> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
-
-} // namespace
 
 ReportRun& detailLedgerRun()
 {
@@ -159,29 +147,9 @@ void FrmResult2::unloadFilterWindow()
     unloadFrmFind2();
 }
 
-FrmResult2* frmResult2()
-{
-    if (!loaded())
-        loaded() = new FrmResult2;
-    return loaded();
-}
-
-bool frmResult2Loaded()
-{
-    return !loaded().isNull();
-}
-
-bool frmResult2Visible()
-{
-    return loaded() && loaded()->isVisible();
-}
-
-void showFrmResult2()
-{
-    FrmResult2* w = frmResult2();
-    w->showMaximized();
-    w->raise();
-    w->activateWindow();
-}
+FrmResult2* frmResult2() { return WindowSlot<FrmResult2>::open(); }
+bool frmResult2Loaded() { return WindowSlot<FrmResult2>::loaded(); }
+bool frmResult2Visible() { return WindowSlot<FrmResult2>::visible(); }
+void showFrmResult2() { frmResult2()->showInFront(); }
 
 } // namespace qz::ledger

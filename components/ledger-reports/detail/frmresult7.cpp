@@ -5,27 +5,15 @@
 #include "components/ledger-reports/detail/olderdetail.h"
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/shared/accountpicker.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QLabel>
-#include <QPointer>
 #include <QToolBar>
 
 namespace qz::ledger {
-
-namespace {
-
-QPointer<FrmResult7>& loaded()
-{
-    static QPointer<FrmResult7> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
-
-} // namespace
 
 FrmResult7::FrmResult7(QWidget* parent)
     : LedgerResultWindow(QStringLiteral("frmResult7"), QStringLiteral("明细分类账"), detailLedgerRun(), pagingTools(),
@@ -138,29 +126,9 @@ void FrmResult7::unloadFilterWindow()
     unloadFrmFind7();
 }
 
-FrmResult7* frmResult7()
-{
-    if (!loaded())
-        loaded() = new FrmResult7;
-    return loaded();
-}
-
-bool frmResult7Loaded()
-{
-    return !loaded().isNull();
-}
-
-bool frmResult7Visible()
-{
-    return loaded() && loaded()->isVisible();
-}
-
-void showFrmResult7()
-{
-    FrmResult7* w = frmResult7();
-    w->showMaximized();
-    w->raise();
-    w->activateWindow();
-}
+FrmResult7* frmResult7() { return WindowSlot<FrmResult7>::open(); }
+bool frmResult7Loaded() { return WindowSlot<FrmResult7>::loaded(); }
+bool frmResult7Visible() { return WindowSlot<FrmResult7>::visible(); }
+void showFrmResult7() { frmResult7()->showInFront(); }
 
 } // namespace qz::ledger

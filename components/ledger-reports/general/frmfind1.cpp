@@ -4,30 +4,17 @@
 #include "components/ledger-reports/general/generalledger.h"
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/shared/boundedbox.h"
-#include "components/ledger-reports/shared/frmstatus.h"
-#include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/resultrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "database/procedures/ledgerfilter.h"
 #include "platform/ui/listgrid.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLineEdit>
-#include <QPointer>
 
 namespace qz::ledger {
-
-namespace {
-
-QPointer<FrmFind1>& loaded()
-{
-    static QPointer<FrmFind1> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
-
-} // namespace
 
 ReportRun& generalLedgerRun()
 {
@@ -80,25 +67,10 @@ bool FrmFind1::find(const QString& strSql)
     choice.hideZeroBalance = Check3->isChecked();
     choice.accountFilter = strSql;
 
-    StatusRun status;
-    auto session = state().scope(this);
-    if (!session)
-        return false;
     FrmResult1* result = frmResult1();
-    int rows = 0;
-    const bool done = session.run(
-        [&](db::Connection& c) {
-            rows = runGeneralLedger(c, choice, *result->vsf1, [&](const PeriodKey& key) {
-                if (status.due())
-                    status.show(QStringLiteral("正在生成") + key.yearText + QStringLiteral("年第")
-                                + QString::number(key.period()) + QStringLiteral("期的数据..."));
-            });
-        },
-        ui::Icon::Warning);
-    if (!done)
-        return false;
-    result->setStatusText(queryDoneText(rows));
-    return true;
+    return runPeriodsIntoResult(this, *result, [&](db::Connection& c, const PeriodProgress& progress) {
+        return runGeneralLedger(c, choice, *result->vsf1, progress);
+    });
 }
 
 void FrmFind1::showResult(const QString& description)
@@ -106,9 +78,7 @@ void FrmFind1::showResult(const QString& description)
     state().gPrintSubTitle = description;
     FrmResult1* result = frmResult1();
     result->setRunInfo(state().gReportType, description);
-    result->showMaximized();
-    result->raise();
-    result->activateWindow();
+    result->showInFront();
 }
 
 bool FrmFind1::resultVisible() const
@@ -116,31 +86,10 @@ bool FrmFind1::resultVisible() const
     return frmResult1Visible();
 }
 
-FrmFind1* frmFind1()
-{
-    if (!loaded()) {
-        loaded() = new FrmFind1;
-        loaded()->initFilter();
-    }
-    return loaded();
-}
+FrmFind1* frmFind1() { return WindowSlot<FrmFind1>::open(&FrmFind1::initFilter); }
+bool frmFind1Loaded() { return WindowSlot<FrmFind1>::loaded(); }
+void unloadFrmFind1() { WindowSlot<FrmFind1>::unload(); }
 
-bool frmFind1Loaded()
-{
-    return !loaded().isNull();
-}
-
-void unloadFrmFind1()
-{
-    if (loaded())
-        loaded()->close();
-}
-
-void showGeneralLedger()
-{
-    if (generalLedgerRun().running())
-        return;
-    frmFind1()->showFromReport();
-}
+void showGeneralLedger() { showFilterFromReport(generalLedgerRun(), frmFind1); }
 
 } // namespace qz::ledger

@@ -8,25 +8,16 @@
 #include "components/ledger-reports/general/ledgersheet.h"
 #include "components/ledger-reports/general/reportprintinfo.h"
 #include "components/ledger-reports/shared/printtypes.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QCheckBox>
 
-#include <QPointer>
-
 namespace qz::ledger {
 
 namespace {
-
-QPointer<FrmResult1>& loaded()
-{
-    static QPointer<FrmResult1> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
 
 // Grid printing of the general ledger prints this window's grid.
 const bool kPrintTypeRegistered = [] {
@@ -105,21 +96,8 @@ void FrmResult1::unloadFilterWindow()
     unloadFrmFind1();
 }
 
-FrmResult1* frmResult1()
-{
-    if (!loaded())
-        loaded() = new FrmResult1;
-    return loaded();
-}
-
-bool frmResult1Loaded()
-{
-    return !loaded().isNull();
-}
-
-bool frmResult1Visible()
-{
-    return loaded() && loaded()->isVisible();
-}
+FrmResult1* frmResult1() { return WindowSlot<FrmResult1>::open(); }
+bool frmResult1Loaded() { return WindowSlot<FrmResult1>::loaded(); }
+bool frmResult1Visible() { return WindowSlot<FrmResult1>::visible(); }
 
 } // namespace qz::ledger

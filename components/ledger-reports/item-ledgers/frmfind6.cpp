@@ -6,8 +6,9 @@
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/shared/accountpicker.h"
 #include "components/ledger-reports/shared/boundedbox.h"
-#include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/resultrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "database/procedures/itemledgers.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
@@ -18,22 +19,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QToolButton>
 
 namespace qz::ledger {
-
-namespace {
-
-QPointer<FrmFind6>& loaded()
-{
-    static QPointer<FrmFind6> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
-
-} // namespace
 
 ReportRun& itemLedgerRun()
 {
@@ -154,16 +142,7 @@ bool FrmFind6::find(qint32 itemId)
     choice.itemId = itemId;
     choice.accountFilter = addMainSql();
 
-    auto session = state().scope(this);
-    if (!session)
-        return false;
-    int rows = 0;
-    const bool done = session.run([&](db::Connection& c) { rows = runItemLedger(c, choice, *result->vsf1); },
-                                  ui::Icon::Warning);
-    if (!done)
-        return false;
-    result->setStatusText(queryDoneText(rows));
-    return true;
+    return runIntoResult(this, *result, [&](db::Connection& c) { return runItemLedger(c, choice, *result->vsf1); });
 }
 
 void FrmFind6::showResult(const QString& description)
@@ -174,9 +153,7 @@ void FrmFind6::showResult(const QString& description)
     const QString title = result->lblTitle->text();
     result->setRunInfo(itemLedgerTemplateId(currencyId()), description);
     result->lblTitle->setText(title);
-    result->showMaximized();
-    result->raise();
-    result->activateWindow();
+    result->showInFront();
 }
 
 bool FrmFind6::resultVisible() const
@@ -184,31 +161,10 @@ bool FrmFind6::resultVisible() const
     return frmResult6Visible();
 }
 
-FrmFind6* frmFind6()
-{
-    if (!loaded()) {
-        loaded() = new FrmFind6;
-        loaded()->initFilter();
-    }
-    return loaded();
-}
+FrmFind6* frmFind6() { return WindowSlot<FrmFind6>::open(&FrmFind6::initFilter); }
+bool frmFind6Loaded() { return WindowSlot<FrmFind6>::loaded(); }
+void unloadFrmFind6() { WindowSlot<FrmFind6>::unload(); }
 
-bool frmFind6Loaded()
-{
-    return !loaded().isNull();
-}
-
-void unloadFrmFind6()
-{
-    if (loaded())
-        loaded()->close();
-}
-
-void showItemLedger()
-{
-    if (itemLedgerRun().running())
-        return;
-    frmFind6()->showFromReport();
-}
+void showItemLedger() { showFilterFromReport(itemLedgerRun(), frmFind6); }
 
 } // namespace qz::ledger

@@ -6,6 +6,7 @@
 #include "components/ledger-reports/multi-cols/columnsources.h"
 #include "components/ledger-reports/shared/accountpicker.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "database/procedures/itemledgers.h"
 #include "platform/ui/messagebox.h"
 
@@ -17,22 +18,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QToolButton>
 
 namespace qz::ledger {
-
-namespace {
-
-QPointer<FrmHSXMBalFind>& loaded()
-{
-    static QPointer<FrmHSXMBalFind> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
-
-} // namespace
 
 ReportRun& itemBalanceRun()
 {
@@ -190,9 +178,7 @@ void FrmHSXMBalFind::showResult(const QString& description)
     state().gReportTitleTip = description;
     FrmHSXMBalResult* result = frmHSXMBalResult();
     result->setRunInfo(result->templateId(), description);
-    result->showMaximized();
-    result->raise();
-    result->activateWindow();
+    result->showInFront();
 }
 
 bool FrmHSXMBalFind::resultVisible() const
@@ -212,31 +198,10 @@ bool FrmHSXMBalFind::eventFilter(QObject* o, QEvent* e)
     return LedgerFilterWindow::eventFilter(o, e);
 }
 
-FrmHSXMBalFind* frmHSXMBalFind()
-{
-    if (!loaded()) {
-        loaded() = new FrmHSXMBalFind;
-        loaded()->initFilter();
-    }
-    return loaded();
-}
+FrmHSXMBalFind* frmHSXMBalFind() { return WindowSlot<FrmHSXMBalFind>::open(&FrmHSXMBalFind::initFilter); }
+bool frmHSXMBalFindLoaded() { return WindowSlot<FrmHSXMBalFind>::loaded(); }
+void unloadFrmHSXMBalFind() { WindowSlot<FrmHSXMBalFind>::unload(); }
 
-bool frmHSXMBalFindLoaded()
-{
-    return !loaded().isNull();
-}
-
-void unloadFrmHSXMBalFind()
-{
-    if (loaded())
-        loaded()->close();
-}
-
-void showItemBalance()
-{
-    if (itemBalanceRun().running())
-        return;
-    frmHSXMBalFind()->showFromReport();
-}
+void showItemBalance() { showFilterFromReport(itemBalanceRun(), frmHSXMBalFind); }
 
 } // namespace qz::ledger

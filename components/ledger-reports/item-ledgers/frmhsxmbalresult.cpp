@@ -2,23 +2,15 @@
 
 #include "components/ledger-reports/item-ledgers/frmhsxmbalfind.h"
 #include "components/ledger-reports/item-ledgers/itembalance.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "platform/ui/listgrid.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QPointer>
 
 namespace qz::ledger {
 
 namespace {
-
-QPointer<FrmHSXMBalResult>& loaded()
-{
-    static QPointer<FrmHSXMBalResult> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
 
 const QVector<ResultTool>& balanceTools()
 {
@@ -62,21 +54,8 @@ void FrmHSXMBalResult::unloadFilterWindow()
     unloadFrmHSXMBalFind();
 }
 
-FrmHSXMBalResult* frmHSXMBalResult()
-{
-    if (!loaded())
-        loaded() = new FrmHSXMBalResult;
-    return loaded();
-}
-
-bool frmHSXMBalResultLoaded()
-{
-    return !loaded().isNull();
-}
-
-bool frmHSXMBalResultVisible()
-{
-    return loaded() && loaded()->isVisible();
-}
+FrmHSXMBalResult* frmHSXMBalResult() { return WindowSlot<FrmHSXMBalResult>::open(); }
+bool frmHSXMBalResultLoaded() { return WindowSlot<FrmHSXMBalResult>::loaded(); }
+bool frmHSXMBalResultVisible() { return WindowSlot<FrmHSXMBalResult>::visible(); }
 
 } // namespace qz::ledger

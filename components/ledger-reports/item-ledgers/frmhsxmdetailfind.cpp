@@ -6,6 +6,7 @@
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/shared/accountpicker.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "database/procedures/itemledgers.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
@@ -16,22 +17,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QToolButton>
 
 namespace qz::ledger {
-
-namespace {
-
-QPointer<FrmHSXMDetailFind>& loaded()
-{
-    static QPointer<FrmHSXMDetailFind> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
-
-} // namespace
 
 ReportRun& itemDetailRun()
 {
@@ -169,9 +157,7 @@ void FrmHSXMDetailFind::showResult(const QString& description)
     state().gReportTitleTip = description;
     FrmHSXMDetailResult* result = frmHSXMDetailResult();
     result->setRunInfo(result->templateId(), description);
-    result->showMaximized();
-    result->raise();
-    result->activateWindow();
+    result->showInFront();
 }
 
 bool FrmHSXMDetailFind::resultVisible() const
@@ -179,31 +165,10 @@ bool FrmHSXMDetailFind::resultVisible() const
     return frmHSXMDetailResultVisible();
 }
 
-FrmHSXMDetailFind* frmHSXMDetailFind()
-{
-    if (!loaded()) {
-        loaded() = new FrmHSXMDetailFind;
-        loaded()->initFilter();
-    }
-    return loaded();
-}
+FrmHSXMDetailFind* frmHSXMDetailFind() { return WindowSlot<FrmHSXMDetailFind>::open(&FrmHSXMDetailFind::initFilter); }
+bool frmHSXMDetailFindLoaded() { return WindowSlot<FrmHSXMDetailFind>::loaded(); }
+void unloadFrmHSXMDetailFind() { WindowSlot<FrmHSXMDetailFind>::unload(); }
 
-bool frmHSXMDetailFindLoaded()
-{
-    return !loaded().isNull();
-}
-
-void unloadFrmHSXMDetailFind()
-{
-    if (loaded())
-        loaded()->close();
-}
-
-void showItemDetail()
-{
-    if (itemDetailRun().running())
-        return;
-    frmHSXMDetailFind()->showFromReport();
-}
+void showItemDetail() { showFilterFromReport(itemDetailRun(), frmHSXMDetailFind); }
 
 } // namespace qz::ledger

@@ -2,26 +2,18 @@
 
 #include "components/ledger-reports/item-ledgers/frmhsxmdetailfind.h"
 #include "components/ledger-reports/item-ledgers/itemfigures.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "platform/ui/listgrid.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace qz::ledger {
 
 namespace {
-
-QPointer<FrmHSXMDetailResult>& loaded()
-{
-    static QPointer<FrmHSXMDetailResult> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
 
 // The paging toolbar without 跳转.
 QVector<ResultTool> detailTools()
@@ -79,21 +71,8 @@ void FrmHSXMDetailResult::unloadFilterWindow()
     unloadFrmHSXMDetailFind();
 }
 
-FrmHSXMDetailResult* frmHSXMDetailResult()
-{
-    if (!loaded())
-        loaded() = new FrmHSXMDetailResult;
-    return loaded();
-}
-
-bool frmHSXMDetailResultLoaded()
-{
-    return !loaded().isNull();
-}
-
-bool frmHSXMDetailResultVisible()
-{
-    return loaded() && loaded()->isVisible();
-}
+FrmHSXMDetailResult* frmHSXMDetailResult() { return WindowSlot<FrmHSXMDetailResult>::open(); }
+bool frmHSXMDetailResultLoaded() { return WindowSlot<FrmHSXMDetailResult>::loaded(); }
+bool frmHSXMDetailResultVisible() { return WindowSlot<FrmHSXMDetailResult>::visible(); }
 
 } // namespace qz::ledger

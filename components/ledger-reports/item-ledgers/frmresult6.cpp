@@ -6,28 +6,16 @@
 #include "components/ledger-reports/shared/accountpicker.h"
 #include "components/ledger-reports/shared/detailfill.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
-#include <QPointer>
 #include <QToolBar>
 
 namespace qz::ledger {
-
-namespace {
-
-QPointer<FrmResult6>& loaded()
-{
-    static QPointer<FrmResult6> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
-
-} // namespace
 
 FrmResult6::FrmResult6(QWidget* parent)
     : ItemPagingWindow(QStringLiteral("frmResult6"), QStringLiteral("核算项目分类账"), itemLedgerRun(), pagingTools(),
@@ -121,21 +109,8 @@ void FrmResult6::unloadFilterWindow()
     unloadFrmFind6();
 }
 
-FrmResult6* frmResult6()
-{
-    if (!loaded())
-        loaded() = new FrmResult6;
-    return loaded();
-}
-
-bool frmResult6Loaded()
-{
-    return !loaded().isNull();
-}
-
-bool frmResult6Visible()
-{
-    return loaded() && loaded()->isVisible();
-}
+FrmResult6* frmResult6() { return WindowSlot<FrmResult6>::open(); }
+bool frmResult6Loaded() { return WindowSlot<FrmResult6>::loaded(); }
+bool frmResult6Visible() { return WindowSlot<FrmResult6>::visible(); }
 
 } // namespace qz::ledger

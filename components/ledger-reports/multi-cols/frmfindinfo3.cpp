@@ -6,6 +6,7 @@
 #include "components/ledger-reports/multi-cols/multicolsrun.h"
 #include "components/ledger-reports/shared/accountpicker.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 
@@ -16,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -25,14 +25,6 @@
 namespace qz::ledger {
 
 namespace {
-
-QPointer<FrmFindInfo3>& loaded()
-{
-    static QPointer<FrmFindInfo3> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
 
 enum ListCol { ColId = 0, ColName = 1, ColType = 2, ColAccount = 3, ColClass = 4 };
 
@@ -292,9 +284,7 @@ void FrmFindInfo3::showResult(const QString& description)
     FrmResult3* result = frmResult3();
     result->Label2->setText(description);
     result->lblTitle->setText(QStringLiteral("账簿名称：") + name_);
-    result->showMaximized();
-    result->raise();
-    result->activateWindow();
+    result->showInFront();
 }
 
 bool FrmFindInfo3::resultVisible() const
@@ -309,31 +299,10 @@ void FrmFindInfo3::reject()
     close();
 }
 
-FrmFindInfo3* frmFindInfo3()
-{
-    if (!loaded()) {
-        loaded() = new FrmFindInfo3;
-        loaded()->fillWindow();
-    }
-    return loaded();
-}
+FrmFindInfo3* frmFindInfo3() { return WindowSlot<FrmFindInfo3>::open(&FrmFindInfo3::fillWindow); }
+bool frmFindInfo3Loaded() { return WindowSlot<FrmFindInfo3>::loaded(); }
+void unloadFrmFindInfo3() { WindowSlot<FrmFindInfo3>::unload(); }
 
-bool frmFindInfo3Loaded()
-{
-    return !loaded().isNull();
-}
-
-void unloadFrmFindInfo3()
-{
-    if (loaded())
-        loaded()->close();
-}
-
-void showMultiColsLedger()
-{
-    if (multiColsRun().running())
-        return;
-    frmFindInfo3()->showFromReport();
-}
+void showMultiColsLedger() { showFilterFromReport(multiColsRun(), frmFindInfo3); }
 
 } // namespace qz::ledger

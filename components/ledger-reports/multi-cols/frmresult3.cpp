@@ -8,25 +8,17 @@
 #include "components/ledger-reports/shared/printtypes.h"
 #include "components/ledger-reports/shared/reportrun.h"
 #include "components/ledger-reports/shared/voucherlink.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "platform/ui/listgrid.h"
 
 #include <QAction>
 #include <QLabel>
-#include <QPointer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace qz::ledger {
 
 namespace {
-
-QPointer<FrmResult3>& loaded()
-{
-    static QPointer<FrmResult3> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
 
 const QVector<ResultTool> kTools{{"过滤", "Filter"}, {nullptr, nullptr}, {"预览", "Preview"},
                                  {"打印", "Print"},  {nullptr, nullptr}, {"关闭", "Exit"}};
@@ -130,21 +122,8 @@ void FrmResult3::unloadFilterWindow()
     unloadFrmFindInfo3();
 }
 
-FrmResult3* frmResult3()
-{
-    if (!loaded())
-        loaded() = new FrmResult3;
-    return loaded();
-}
-
-bool frmResult3Loaded()
-{
-    return !loaded().isNull();
-}
-
-bool frmResult3Visible()
-{
-    return loaded() && loaded()->isVisible();
-}
+FrmResult3* frmResult3() { return WindowSlot<FrmResult3>::open(); }
+bool frmResult3Loaded() { return WindowSlot<FrmResult3>::loaded(); }
+bool frmResult3Visible() { return WindowSlot<FrmResult3>::visible(); }
 
 } // namespace qz::ledger

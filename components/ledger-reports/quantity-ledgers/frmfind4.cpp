@@ -4,30 +4,17 @@
 #include "components/ledger-reports/quantity-ledgers/frmresult4.h"
 #include "components/ledger-reports/quantity-ledgers/qtyledger.h"
 #include "components/ledger-reports/shared/boundedbox.h"
-#include "components/ledger-reports/shared/frmstatus.h"
-#include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/resultrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "database/procedures/ledgerfilter.h"
 #include "platform/ui/listgrid.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLineEdit>
-#include <QPointer>
 
 namespace qz::ledger {
-
-namespace {
-
-QPointer<FrmFind4>& loaded()
-{
-    static QPointer<FrmFind4> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
-
-} // namespace
 
 ReportRun& qtyLedgerRun()
 {
@@ -85,25 +72,10 @@ bool FrmFind4::find(const QString& strSql)
     choice.priceDecimals = state().gPriceDecimals;
     choice.accountFilter = strSql;
 
-    StatusRun status;
-    auto session = state().scope(this);
-    if (!session)
-        return false;
     FrmResult4* result = frmResult4();
-    int rows = 0;
-    const bool done = session.run(
-        [&](db::Connection& c) {
-            rows = runQtyLedger(c, choice, *result->vsf1, [&](const PeriodKey& key) {
-                if (status.due())
-                    status.show(QStringLiteral("正在生成") + key.yearText + QStringLiteral("年第")
-                                + QString::number(key.period()) + QStringLiteral("期的数据..."));
-            });
-        },
-        ui::Icon::Warning);
-    if (!done)
-        return false;
-    result->setStatusText(queryDoneText(rows));
-    return true;
+    return runPeriodsIntoResult(this, *result, [&](db::Connection& c, const PeriodProgress& progress) {
+        return runQtyLedger(c, choice, *result->vsf1, progress);
+    });
 }
 
 void FrmFind4::showResult(const QString& description)
@@ -111,9 +83,7 @@ void FrmFind4::showResult(const QString& description)
     state().gReportTitleTip = description;
     FrmResult4* result = frmResult4();
     result->setRunInfo(state().gReportType, description);
-    result->showMaximized();
-    result->raise();
-    result->activateWindow();
+    result->showInFront();
 }
 
 bool FrmFind4::resultVisible() const
@@ -121,31 +91,10 @@ bool FrmFind4::resultVisible() const
     return frmResult4Visible();
 }
 
-FrmFind4* frmFind4()
-{
-    if (!loaded()) {
-        loaded() = new FrmFind4;
-        loaded()->initFilter();
-    }
-    return loaded();
-}
+FrmFind4* frmFind4() { return WindowSlot<FrmFind4>::open(&FrmFind4::initFilter); }
+bool frmFind4Loaded() { return WindowSlot<FrmFind4>::loaded(); }
+void unloadFrmFind4() { WindowSlot<FrmFind4>::unload(); }
 
-bool frmFind4Loaded()
-{
-    return !loaded().isNull();
-}
-
-void unloadFrmFind4()
-{
-    if (loaded())
-        loaded()->close();
-}
-
-void showQtyLedger()
-{
-    if (qtyLedgerRun().running())
-        return;
-    frmFind4()->showFromReport();
-}
+void showQtyLedger() { showFilterFromReport(qtyLedgerRun(), frmFind4); }
 
 } // namespace qz::ledger

@@ -6,26 +6,14 @@
 #include "components/ledger-reports/quantity-ledgers/qtyledger.h"
 #include "components/ledger-reports/shared/detailrows.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "platform/ui/messagebox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QPointer>
 
 namespace qz::ledger {
-
-namespace {
-
-QPointer<FrmFind5>& loaded()
-{
-    static QPointer<FrmFind5> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
-
-} // namespace
 
 FrmFind5::FrmFind5(QWidget* parent)
     : EntryFilterWindow(QStringLiteral("数量金额明细账-过滤条件"), qtyDetailRun(), QStringLiteral("无发额不显示"), parent)
@@ -144,31 +132,10 @@ bool FrmFind5::resultVisible() const
     return frmResult5Visible();
 }
 
-FrmFind5* frmFind5()
-{
-    if (!loaded()) {
-        loaded() = new FrmFind5;
-        loaded()->initFilter();
-    }
-    return loaded();
-}
+FrmFind5* frmFind5() { return WindowSlot<FrmFind5>::open(&FrmFind5::initFilter); }
+bool frmFind5Loaded() { return WindowSlot<FrmFind5>::loaded(); }
+void unloadFrmFind5() { WindowSlot<FrmFind5>::unload(); }
 
-bool frmFind5Loaded()
-{
-    return !loaded().isNull();
-}
-
-void unloadFrmFind5()
-{
-    if (loaded())
-        loaded()->close();
-}
-
-void showQtyDetailLedger()
-{
-    if (qtyDetailRun().running())
-        return;
-    frmFind5()->showFromReport();
-}
+void showQtyDetailLedger() { showFilterFromReport(qtyDetailRun(), frmFind5); }
 
 } // namespace qz::ledger

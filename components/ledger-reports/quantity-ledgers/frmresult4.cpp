@@ -4,25 +4,17 @@
 #include "components/ledger-reports/quantity-ledgers/frmresult5.h"
 #include "components/ledger-reports/quantity-ledgers/qtyledger.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "platform/ui/listgrid.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
-#include <QPointer>
 #include <QToolBar>
 
 namespace qz::ledger {
 
 namespace {
-
-QPointer<FrmResult4>& loaded()
-{
-    static QPointer<FrmResult4> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
 
 // The paging toolbar with 跳转, the four paging buttons and their
 // separators (positions 3 to 9) hidden.
@@ -115,21 +107,8 @@ void FrmResult4::unloadFilterWindow()
     unloadFrmFind4();
 }
 
-FrmResult4* frmResult4()
-{
-    if (!loaded())
-        loaded() = new FrmResult4;
-    return loaded();
-}
-
-bool frmResult4Loaded()
-{
-    return !loaded().isNull();
-}
-
-bool frmResult4Visible()
-{
-    return loaded() && loaded()->isVisible();
-}
+FrmResult4* frmResult4() { return WindowSlot<FrmResult4>::open(); }
+bool frmResult4Loaded() { return WindowSlot<FrmResult4>::loaded(); }
+bool frmResult4Visible() { return WindowSlot<FrmResult4>::visible(); }
 
 } // namespace qz::ledger

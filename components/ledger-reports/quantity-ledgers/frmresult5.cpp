@@ -5,27 +5,15 @@
 #include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
 #include "components/ledger-reports/shared/voucherlink.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QLabel>
-#include <QPointer>
 #include <QToolBar>
 
 namespace qz::ledger {
-
-namespace {
-
-QPointer<FrmResult5>& loaded()
-{
-    static QPointer<FrmResult5> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
-
-} // namespace
 
 ReportRun& qtyDetailRun()
 {
@@ -181,29 +169,9 @@ void FrmResult5::unloadFilterWindow()
     unloadFrmFind5();
 }
 
-FrmResult5* frmResult5()
-{
-    if (!loaded())
-        loaded() = new FrmResult5;
-    return loaded();
-}
-
-bool frmResult5Loaded()
-{
-    return !loaded().isNull();
-}
-
-bool frmResult5Visible()
-{
-    return loaded() && loaded()->isVisible();
-}
-
-void showFrmResult5()
-{
-    FrmResult5* w = frmResult5();
-    w->showMaximized();
-    w->raise();
-    w->activateWindow();
-}
+FrmResult5* frmResult5() { return WindowSlot<FrmResult5>::open(); }
+bool frmResult5Loaded() { return WindowSlot<FrmResult5>::loaded(); }
+bool frmResult5Visible() { return WindowSlot<FrmResult5>::visible(); }
+void showFrmResult5() { frmResult5()->showInFront(); }
 
 } // namespace qz::ledger

@@ -415,4 +415,11 @@ bool LedgerFilterWindow::eventFilter(QObject* o, QEvent* e)
     return QDialog::eventFilter(o, e);
 }
 
+void showFilterFromReport(ReportRun& run, const std::function<LedgerFilterWindow*()>& open)
+{
+    if (run.running())
+        return;
+    open()->showFromReport();
+}
+
 } // namespace qz::ledger

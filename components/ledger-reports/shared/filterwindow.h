@@ -172,4 +172,9 @@ private:
     bool closed_ = false;
 };
 
+// A report method: the filter window open answers (loading it when none is),
+// shown modally by showFromReport; nothing, not even the loading, while a run
+// of the report lasts.
+void showFilterFromReport(ReportRun& run, const std::function<LedgerFilterWindow*()>& open);
+
 } // namespace qz::ledger

@@ -4,6 +4,7 @@
 #include "components/ledger-reports/shared/frmreportprintsetup.h"
 #include "components/ledger-reports/shared/gridprinting.h"
 #include "components/ledger-reports/shared/printtypes.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "platform/report/gridprint.h"
 #include "platform/report/printdocument.h"
 #include "platform/report/printpreview.h"
@@ -164,45 +165,9 @@ bool FrmReportPrint1::rebuild()
     return printGrid1As(printTypeTitle(printType()), printType(), this);
 }
 
-namespace {
-
-template <class W>
-QPointer<W>& loaded()
-{
-    static QPointer<W> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
-
-template <class W>
-W* loadedOrNew()
-{
-    if (!loaded<W>())
-        loaded<W>() = new W;
-    return loaded<W>();
-}
-
-} // namespace
-
-FrmReportPrint* frmReportPrint()
-{
-    return loadedOrNew<FrmReportPrint>();
-}
-
-bool frmReportPrintLoaded()
-{
-    return !loaded<FrmReportPrint>().isNull();
-}
-
-FrmReportPrint1* frmReportPrint1()
-{
-    return loadedOrNew<FrmReportPrint1>();
-}
-
-bool frmReportPrint1Loaded()
-{
-    return !loaded<FrmReportPrint1>().isNull();
-}
+FrmReportPrint* frmReportPrint() { return WindowSlot<FrmReportPrint>::open(); }
+bool frmReportPrintLoaded() { return WindowSlot<FrmReportPrint>::loaded(); }
+FrmReportPrint1* frmReportPrint1() { return WindowSlot<FrmReportPrint1>::open(); }
+bool frmReportPrint1Loaded() { return WindowSlot<FrmReportPrint1>::loaded(); }
 
 } // namespace qz::ledger

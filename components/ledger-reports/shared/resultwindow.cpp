@@ -236,6 +236,13 @@ void LedgerResultWindow::showFilter()
     showFilterWindow();
 }
 
+void LedgerResultWindow::showInFront()
+{
+    showMaximized();
+    raise();
+    activateWindow();
+}
+
 void LedgerResultWindow::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);

@@ -118,6 +118,9 @@ public:
     void runRelation();
     void showFilter();
     bool running() const;
+    // Shows the window maximised, raised and activated: the result of a
+    // run, or of a drill-down.
+    void showInFront();
 
 protected:
     // The report's filter window: shown modeless by the filter button,

@@ -2,8 +2,9 @@
 
 #include "components/ledger-reports/mdlmain.h"
 #include "components/ledger-reports/shared/boundedbox.h"
-#include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/resultrun.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "components/ledger-reports/voucher-sum/frmvouchersumresult.h"
 #include "components/ledger-reports/voucher-sum/vouchersumgrid.h"
 #include "platform/decimal/decimal.h"
@@ -19,7 +20,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace qz::ledger {
@@ -27,14 +27,6 @@ namespace qz::ledger {
 namespace vs = database::vouchersum;
 
 namespace {
-
-QPointer<FrmVoucherSumFind>& loaded()
-{
-    static QPointer<FrmVoucherSumFind> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
 
 // A number cell of the word grid: its whole number, nothing when empty or 0.
 std::optional<qint64> bound(const QString& text)
@@ -194,30 +186,20 @@ bool FrmVoucherSumFind::find(const QString& strSql)
     const qint64 currency = currencyId();
     const int levelFrom = KMJB[0]->value();
     const int levelTo = KMJB[1]->value();
-    auto session = state().scope(this);
-    if (!session)
-        return false;
     FrmVoucherSumResult* result = frmVoucherSumResult();
-    int rows = 0;
-    const bool done = session.run(
-        [&](db::Connection& c) {
-            const vs::Counts counts = vs::voucherCounts(c, vs::parseFilter(strSql));
-            strCountText = QStringLiteral("  凭证数：") + QString::number(counts.vouchers) + QStringLiteral(" 附件数：")
-                           + QString::number(counts.attachments);
-            state().gReportTitleTip = strCountText;
-            const db::ProcResult answer = c.call(QStringLiteral("sp_WQ_voucherSum"),
-                                                 {strSql, currency, qlonglong(levelFrom), qlonglong(levelTo)});
-            try {
-                rows = fillVoucherSumRows(*result->vsf1, answer.resultSets.value(0));
-            } catch (const DecimalOverflow&) {
-                throw db::DbError(db::kCommandFailed, QStringLiteral("金额合计超出允许的范围，查询没有完成。"));
-            }
-        },
-        ui::Icon::Warning);
-    if (!done)
-        return false;
-    result->setStatusText(queryDoneText(rows));
-    return true;
+    return runIntoResult(this, *result, [&](db::Connection& c) {
+        const vs::Counts counts = vs::voucherCounts(c, vs::parseFilter(strSql));
+        strCountText = QStringLiteral("  凭证数：") + QString::number(counts.vouchers) + QStringLiteral(" 附件数：")
+                       + QString::number(counts.attachments);
+        state().gReportTitleTip = strCountText;
+        const db::ProcResult answer =
+            c.call(QStringLiteral("sp_WQ_voucherSum"), {strSql, currency, qlonglong(levelFrom), qlonglong(levelTo)});
+        try {
+            return fillVoucherSumRows(*result->vsf1, answer.resultSets.value(0));
+        } catch (const DecimalOverflow&) {
+            throw db::DbError(db::kCommandFailed, QStringLiteral("金额合计超出允许的范围，查询没有完成。"));
+        }
+    });
 }
 
 void FrmVoucherSumFind::showResult(const QString&)
@@ -227,9 +209,7 @@ void FrmVoucherSumFind::showResult(const QString&)
                           + QStringLiteral(" 至 ") + dtp[1]->date().toString(format) + strCountText;
     FrmVoucherSumResult* result = frmVoucherSumResult();
     result->setRunInfo(state().gReportType, title);
-    result->showMaximized();
-    result->raise();
-    result->activateWindow();
+    result->showInFront();
 }
 
 bool FrmVoucherSumFind::resultVisible() const
@@ -237,31 +217,10 @@ bool FrmVoucherSumFind::resultVisible() const
     return frmVoucherSumResultVisible();
 }
 
-FrmVoucherSumFind* frmVoucherSumFind()
-{
-    if (!loaded()) {
-        loaded() = new FrmVoucherSumFind;
-        loaded()->initFilter();
-    }
-    return loaded();
-}
+FrmVoucherSumFind* frmVoucherSumFind() { return WindowSlot<FrmVoucherSumFind>::open(&FrmVoucherSumFind::initFilter); }
+bool frmVoucherSumFindLoaded() { return WindowSlot<FrmVoucherSumFind>::loaded(); }
+void unloadFrmVoucherSumFind() { WindowSlot<FrmVoucherSumFind>::unload(); }
 
-bool frmVoucherSumFindLoaded()
-{
-    return !loaded().isNull();
-}
-
-void unloadFrmVoucherSumFind()
-{
-    if (loaded())
-        loaded()->close();
-}
-
-void showVoucherSum()
-{
-    if (voucherSumRun().running())
-        return;
-    frmVoucherSumFind()->showFromReport();
-}
+void showVoucherSum() { showFilterFromReport(voucherSumRun(), frmVoucherSumFind); }
 
 } // namespace qz::ledger

@@ -1,26 +1,18 @@
 #include "components/ledger-reports/voucher-sum/frmvouchersumresult.h"
 
 #include "components/ledger-reports/shared/printtypes.h"
+#include "components/ledger-reports/shared/windowslot.h"
 #include "components/ledger-reports/voucher-sum/frmvouchersumfind.h"
 #include "components/ledger-reports/voucher-sum/vouchersumgrid.h"
 #include "platform/ui/listgrid.h"
 
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QToolBar>
 
 namespace qz::ledger {
 
 namespace {
-
-QPointer<FrmVoucherSumResult>& loaded()
-{
-    static QPointer<FrmVoucherSumResult> w;
-    if (w && w->unloaded())
-        w = nullptr; // closed, about to go
-    return w;
-}
 
 const QVector<ResultTool> kTools{{"过滤", "Filter"}, {nullptr, nullptr}, {"预览", "Preview"},
                                  {"打印", "Print"},  {nullptr, nullptr}, {"关闭", "Exit"}};
@@ -74,21 +66,8 @@ void FrmVoucherSumResult::unloadFilterWindow()
     unloadFrmVoucherSumFind();
 }
 
-FrmVoucherSumResult* frmVoucherSumResult()
-{
-    if (!loaded())
-        loaded() = new FrmVoucherSumResult;
-    return loaded();
-}
-
-bool frmVoucherSumResultLoaded()
-{
-    return !loaded().isNull();
-}
-
-bool frmVoucherSumResultVisible()
-{
-    return loaded() && loaded()->isVisible();
-}
+FrmVoucherSumResult* frmVoucherSumResult() { return WindowSlot<FrmVoucherSumResult>::open(); }
+bool frmVoucherSumResultLoaded() { return WindowSlot<FrmVoucherSumResult>::loaded(); }
+bool frmVoucherSumResultVisible() { return WindowSlot<FrmVoucherSumResult>::visible(); }
 
 } // namespace qz::ledger
