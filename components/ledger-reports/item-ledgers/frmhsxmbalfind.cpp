@@ -65,13 +65,10 @@ bool FrmHSXMBalFind::loadAccountItemClasses(const QString& code)
     qint64 accountId = 0;
     QVector<ItemClassChoice> classes;
     const bool read = session.run([&](db::Connection& c) {
-        // The code is a bound value, compared as every code look-up is.
-        const db::Recordset rs = c.query(QStringLiteral("SELECT fItemId FROM tblAccount WHERE lower(fNumber) = lower(?) "
-                                                        "ORDER BY fItemId LIMIT 1"),
-                                         {code});
-        if (rs.isEmpty())
+        const std::optional<qint64> id = accountIdByCode(c, code);
+        if (!id)
             return;
-        accountId = rs.toInt64(0, QStringLiteral("fItemId"));
+        accountId = *id;
         classes = accountItemClasses(c, accountId);
     });
     if (!read || classes.isEmpty())

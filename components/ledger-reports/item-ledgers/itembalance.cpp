@@ -5,6 +5,17 @@
 
 namespace qz::ledger {
 
+std::optional<qint64> accountIdByCode(db::Connection& conn, const QString& code)
+{
+    // The code is a bound value, compared as every code look-up is.
+    const db::Recordset rs = conn.query(QStringLiteral("SELECT fItemId FROM tblAccount WHERE lower(fNumber) = lower(?) "
+                                                       "ORDER BY fItemId LIMIT 1"),
+                                        {code});
+    if (rs.isEmpty())
+        return std::nullopt;
+    return rs.toInt64(0, QStringLiteral("fItemId"));
+}
+
 short itemBalanceTemplateId(qint64 currencyId)
 {
     return foreignItemLayout(currencyId) ? 31 : 30;

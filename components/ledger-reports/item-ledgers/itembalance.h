@@ -6,7 +6,14 @@
 // name of the item), closing each period with its "合计" line.
 #include "components/ledger-reports/item-ledgers/itemfigures.h"
 
+#include <QString>
+#include <optional>
+
 namespace qz::ledger {
+
+// The id of the account with this code (letter case aside; the lowest id
+// when codes repeat so); nothing when no account has it. Throws db::DbError.
+std::optional<qint64> accountIdByCode(db::Connection& conn, const QString& code);
 
 // The template id of a currency's layout: 30 for all currencies in the base
 // currency (0) and the base currency (1), 31 for any other currency.

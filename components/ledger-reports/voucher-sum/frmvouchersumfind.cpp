@@ -7,6 +7,7 @@
 #include "components/ledger-reports/shared/windowslot.h"
 #include "components/ledger-reports/voucher-sum/frmvouchersumresult.h"
 #include "components/ledger-reports/voucher-sum/vouchersumgrid.h"
+#include "components/ledger-reports/voucher-sum/voucherwords.h"
 #include "platform/decimal/decimal.h"
 #include "platform/os/os.h"
 #include "platform/ui/entrygrid.h"
@@ -122,11 +123,11 @@ void FrmVoucherSumFind::readSetup(db::Connection& conn)
     PC2->setMaxVisibleItems(3);
     PC2->setCurrentIndex(0);
     fps1->setRowCount(0);
-    const db::Recordset rs = conn.query(QStringLiteral("SELECT fItemId, fName FROM tblVoucherKey ORDER BY fItemId"));
-    fps1->setRowCount(rs.count());
-    for (int r = 0; r < rs.count(); ++r) {
-        fps1->setText(2, r + 1, rs.text(r, QStringLiteral("fName")));
-        fps1->setTag(2, r + 1, rs.text(r, QStringLiteral("fItemId")));
+    const QVector<VoucherWord> words = voucherWords(conn);
+    fps1->setRowCount(int(words.size()));
+    for (int r = 0; r < words.size(); ++r) {
+        fps1->setText(2, r + 1, words[r].name);
+        fps1->setTag(2, r + 1, words[r].id);
     }
 }
 
