@@ -25,7 +25,17 @@
 // tblAccountBal, taken first; the vouchers' state is tested again by the
 // statement that changes it, so no voucher is posted twice.
 //
-// On a server a batch is three round trips (the read; the marks and the
+// On a server whose statements may write in their WITH clause, a batch is
+// one statement: it marks the vouchers that pass every test (the settings
+// and the vouchers' states read by the statement itself), sums their lines
+// once and adds the sums to the balance rows; the rows of tblProfitAndLoss
+// come from the same sums, and tblQtyBalance is read for only when a line
+// keeps a quantity. A voucher it did not mark (refused, or named twice) is
+// then decided as below, from a read of those vouchers alone. A batch, like
+// a voucher posted alone, is then two round trips (the statement; the
+// commit).
+//
+// Elsewhere a batch is three round trips (the read; the marks and the
 // balance statements; the commit) and a voucher posted alone two: its mark
 // and balance statements travel with the read, taken back when the read
 // refuses it.
@@ -201,6 +211,112 @@ const QString kQtyBalance = QStringLiteral("WITH ") + kParams + QStringLiteral(
     "fOutQty = dec_add(tblQtyBalance.fOutQty, excluded.fOutQty), "
     "fYearInQty = dec_add(tblQtyBalance.fYearInQty, excluded.fInQty), "
     "fYearOutQty = dec_add(tblQtyBalance.fYearOutQty, excluded.fOutQty)");
+
+// ---- the batch as one statement (a server that writes in WITH) ----
+
+// The settings as the statement reads them: the texts themselves. A voucher
+// is marked only where they read exactly as the numbers they stand for
+// (code 50 "1", the voucher's year and period as written by the program), a
+// test that never marks what the settings' own reading would refuse; any
+// other spelling leaves the voucher to the decision from a read.
+// %1: the vouchers' ids (an id list or one id); %2: the mark's assignments
+// and state test. The sign of the movements goes in through %3 ("" or "-").
+const QString kMoveTogether = QStringLiteral(
+    "WITH RECURSIVE settings AS (SELECT "
+    "(SELECT fValue FROM tblSystemInfo WHERE fTypeId = 50) AS fInit, "
+    "(SELECT fValue FROM tblSystemInfo WHERE fTypeId = 53) AS fYear, "
+    "(SELECT fValue FROM tblSystemInfo WHERE fTypeId = 54) AS fPeriod), "
+    "marked AS (UPDATE tblVoucher SET %2 AND %1 AND (SELECT fInit FROM settings) = '1' "
+    "AND CAST(fYear AS VARCHAR(11)) = (SELECT fYear FROM settings) "
+    "AND CAST(fPeriod AS VARCHAR(11)) = (SELECT fPeriod FROM settings) "
+    "AND 1 = (SELECT 1 FROM tblPeriod p WHERE p.fTypeId = 1 AND p.fYear = tblVoucher.fYear "
+    "AND p.fPeriod = tblVoucher.fPeriod AND p.fStartDate <= tblVoucher.fDate AND p.fEndDate > tblVoucher.fDate LIMIT 1) "
+    "RETURNING fInterId, fYear, fPeriod), "
+    // The marked vouchers' lines, summed once per key.
+    "grouped AS (SELECT m.fYear, m.fPeriod, COALESCE(e.fAccountId, 0) AS fAccountId, "
+    "COALESCE(e.fCurrencyId, 0) AS fCurrencyId, COALESCE(e.fDetailId, 0) AS fDetailId, "
+    "SUM(COALESCE(e.fJF, 0)) AS fJF, SUM(COALESCE(e.fDF, 0)) AS fDF, "
+    "SUM(CASE WHEN ROUND(COALESCE(e.fJF, 0), 6) <> 0 THEN COALESCE(e.fYBAmount, 0) ELSE 0 END) AS fInYB, "
+    "SUM(CASE WHEN ROUND(COALESCE(e.fDF, 0), 6) <> 0 THEN COALESCE(e.fYBAmount, 0) ELSE 0 END) AS fOutYB, "
+    "MAX(CASE WHEN ROUND(COALESCE(e.fQty, 0), 6) <> 0 THEN 1 ELSE 0 END) AS fHasQty "
+    "FROM marked m JOIN tblVoucherEntry e ON e.fInterId = m.fInterId "
+    "GROUP BY m.fYear, m.fPeriod, COALESCE(e.fAccountId, 0), COALESCE(e.fCurrencyId, 0), COALESCE(e.fDetailId, 0)), "
+    "lines AS (SELECT g.fYear, g.fPeriod, g.fAccountId, g.fCurrencyId, g.fDetailId, a.fNumber AS fNumber, "
+    "g.fJF, g.fDF, g.fInYB, g.fOutYB FROM grouped g LEFT JOIN tblAccount a ON a.fItemId = g.fAccountId), "
+    // The parents by code, once per key's account (as kMovements).
+    "anc (fYear, fPeriod, fNumber, k, fCurrencyId, fJF, fDF, fInYB, fOutYB) AS ("
+    "SELECT fYear, fPeriod, fNumber, 2, fCurrencyId, fJF, fDF, fInYB, fOutYB FROM lines WHERE fNumber IS NOT NULL "
+    "UNION ALL SELECT fYear, fPeriod, fNumber, k + 1, fCurrencyId, fJF, fDF, fInYB, fOutYB FROM anc "
+    "WHERE k < length(fNumber)), "
+    "parents AS (SELECT anc.fYear, anc.fPeriod, up.fItemId AS fAccountId, anc.fCurrencyId, anc.fJF, anc.fDF, "
+    "anc.fInYB, anc.fOutYB FROM anc JOIN tblAccount up ON lower(up.fNumber) = lower(substr(anc.fNumber, 1, anc.k - 1)) "
+    "AND up.fNumber = substr(anc.fNumber, 1, anc.k - 1) WHERE substr(anc.fNumber, anc.k, 1) = '.'), "
+    "sums AS (SELECT fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, %3SUM(fJF) AS fIn, %3SUM(fDF) AS fOut, "
+    "%3SUM(fInYB) AS fInYB, %3SUM(fOutYB) AS fOutYB FROM ("
+    "SELECT fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fJF, fDF, fInYB, fOutYB FROM lines "
+    "UNION ALL SELECT fYear, fPeriod, fAccountId, fCurrencyId, 0, fJF, fDF, fInYB, fOutYB FROM parents) m "
+    "GROUP BY fYear, fPeriod, fAccountId, fCurrencyId, fDetailId), "
+    "bal AS (INSERT INTO tblAccountBal (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBegBal, fInAmount, "
+    "fOutAmount, fYearInAmount, fYearOutAmount, fEndBal, fBegBalYB, fInAmountYB, fOutAmountYB, fYearInAmountYB, "
+    "fYearOutAmountYB, fEndBalYB) "
+    "SELECT fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, 0, fIn, fOut, fIn, fOut, 0, "
+    "0, fInYB, fOutYB, fInYB, fOutYB, 0 FROM sums "
+    "ON CONFLICT (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId) DO UPDATE SET "
+    "fInAmount = dec_add(tblAccountBal.fInAmount, excluded.fInAmount), "
+    "fOutAmount = dec_add(tblAccountBal.fOutAmount, excluded.fOutAmount), "
+    "fYearInAmount = dec_add(tblAccountBal.fYearInAmount, excluded.fInAmount), "
+    "fYearOutAmount = dec_add(tblAccountBal.fYearOutAmount, excluded.fOutAmount), "
+    "fInAmountYB = dec_add(tblAccountBal.fInAmountYB, excluded.fInAmountYB), "
+    "fOutAmountYB = dec_add(tblAccountBal.fOutAmountYB, excluded.fOutAmountYB), "
+    "fYearInAmountYB = dec_add(tblAccountBal.fYearInAmountYB, excluded.fInAmountYB), "
+    "fYearOutAmountYB = dec_add(tblAccountBal.fYearOutAmountYB, excluded.fOutAmountYB)), "
+    // Own side: debit for fDC 1, credit for any other side.
+    "pl AS (INSERT INTO tblProfitAndLoss (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fAmount, fYBAmount, "
+    "fYearAmount, fYearYBAmount) "
+    "SELECT s.fYear, s.fPeriod, s.fAccountId, s.fCurrencyId, s.fDetailId, "
+    "CASE WHEN a.fDC = 1 THEN s.fIn ELSE s.fOut END, CASE WHEN a.fDC = 1 THEN s.fInYB ELSE s.fOutYB END, "
+    "CASE WHEN a.fDC = 1 THEN s.fIn ELSE s.fOut END, CASE WHEN a.fDC = 1 THEN s.fInYB ELSE s.fOutYB END "
+    "FROM sums s JOIN tblAccount a ON a.fItemId = s.fAccountId WHERE a.fGroupId >= 500 AND a.fGroupId <= 599 "
+    "ON CONFLICT (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId) DO UPDATE SET "
+    "fAmount = dec_add(tblProfitAndLoss.fAmount, excluded.fAmount), "
+    "fYBAmount = dec_add(tblProfitAndLoss.fYBAmount, excluded.fYBAmount), "
+    "fYearAmount = dec_add(tblProfitAndLoss.fYearAmount, excluded.fAmount), "
+    "fYearYBAmount = dec_add(tblProfitAndLoss.fYearYBAmount, excluded.fYBAmount)), "
+    // Quantities of the lines' own keys, in the account's unit; the lines
+    // are read again only when one of them keeps a quantity (a test the
+    // server makes once, before the read).
+    "qty AS (INSERT INTO tblQtyBalance (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBeginQty, fInQty, "
+    "fOutQty, fYearInQty, fYearOutQty, fEndQty) "
+    "SELECT fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, 0, fIn, fOut, fIn, fOut, 0 FROM ("
+    "SELECT m.fYear, m.fPeriod, COALESCE(e.fAccountId, 0) AS fAccountId, COALESCE(e.fCurrencyId, 0) AS fCurrencyId, "
+    "COALESCE(e.fDetailId, 0) AS fDetailId, "
+    "%3SUM(CASE WHEN ROUND(COALESCE(e.fJF, 0), 6) <> 0 THEN %4 ELSE 0 END) AS fIn, "
+    "%3SUM(CASE WHEN ROUND(COALESCE(e.fDF, 0), 6) <> 0 THEN %4 ELSE 0 END) AS fOut "
+    "FROM marked m JOIN tblVoucherEntry e ON e.fInterId = m.fInterId "
+    "LEFT JOIN tblAccount a ON a.fItemId = e.fAccountId "
+    "LEFT JOIN tblMeasureUnit au ON au.fItemId = a.fMeasureUnitId "
+    "LEFT JOIN tblMeasureUnit lu ON lu.fItemId = e.fUnitId "
+    "WHERE (SELECT MAX(fHasQty) FROM grouped) = 1 AND ROUND(COALESCE(e.fQty, 0), 6) <> 0 "
+    "GROUP BY m.fYear, m.fPeriod, COALESCE(e.fAccountId, 0), COALESCE(e.fCurrencyId, 0), COALESCE(e.fDetailId, 0)) q "
+    "ON CONFLICT (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId) DO UPDATE SET "
+    "fInQty = dec_add(tblQtyBalance.fInQty, excluded.fInQty), "
+    "fOutQty = dec_add(tblQtyBalance.fOutQty, excluded.fOutQty), "
+    "fYearInQty = dec_add(tblQtyBalance.fYearInQty, excluded.fInQty), "
+    "fYearOutQty = dec_add(tblQtyBalance.fYearOutQty, excluded.fOutQty)) "
+    "SELECT fInterId FROM marked");
+
+// The statement for the vouchers named by `which` (a condition on
+// fInterId); bound: the poster (posting), then what `which` binds.
+QString moveTogetherStatement(bool post, const QString& which)
+{
+    const QString mark = post ? QStringLiteral("fPosted = 1, fPoster = ? WHERE COALESCE(fStatus, 0) = 1 "
+                                               "AND COALESCE(fPosted, 0) = 0 AND COALESCE(fCancellation, 0) = 0")
+                              : QStringLiteral("fPosted = 0, fPoster = 0 WHERE COALESCE(fPosted, 0) <> 0");
+    return kMoveTogether.arg(which, mark, post ? QString() : QStringLiteral("-"),
+                             itemledgers::convertedQuantity(QStringLiteral("e.fQty"), QStringLiteral("au.fxs"),
+                                                            QStringLiteral("lu.fxs"),
+                                                            itemledgers::MissingUnit::KeepUnconverted));
+}
 
 db::ProcResult answer(bool done, const QString& text)
 {
@@ -438,6 +554,50 @@ QVector<PostingOutcome> decideAndMove(db::Connection& conn, const QVector<qint64
     return out;
 }
 
+// The batch moved by one statement (kMoveTogether): every voucher that
+// passes every test is marked and moved; those it did not mark, and the
+// second naming of a voucher, are decided by decideAndMove, which gives
+// them their refusals (or, for a voucher another desktop changed in
+// between, or settings the statement does not read as written, moves it).
+QVector<PostingOutcome> moveThenDecide(db::Connection& conn, const QVector<qint64>& ids, std::optional<qint64> user,
+                                       bool post)
+{
+    QVector<PostingOutcome> out(ids.size());
+    for (int i = 0; i < ids.size(); ++i)
+        out[i].interId = ids[i];
+    if (ids.isEmpty())
+        return out;
+    conn.lockTable(QStringLiteral("tblAccountBal"));
+    // A voucher posted alone is named by its id itself (see decideAndMove).
+    const bool alone = ids.size() == 1;
+    QVariantList params;
+    if (post)
+        params << (user ? QVariant(*user) : QVariant());
+    params << (alone ? QVariant(ids[0]) : QVariant(db::idListText(ids)));
+    const db::Recordset marked = conn.query(
+        moveTogetherStatement(post, alone ? QStringLiteral("fInterId = ?") : conn.backend().inIdList(QStringLiteral("fInterId"))),
+        params);
+    QSet<qint64> moved;
+    for (int r = 0; r < marked.count(); ++r)
+        moved.insert(db::Recordset::toInt64(marked.value(r, 0)));
+    QVector<int> rest;
+    for (int i = 0; i < ids.size(); ++i) {
+        if (moved.remove(ids[i]))
+            out[i].done = true;
+        else
+            rest << i;
+    }
+    if (rest.isEmpty())
+        return out;
+    QVector<qint64> restIds;
+    for (int i : rest)
+        restIds << ids[i];
+    const QVector<PostingOutcome> decided = decideAndMove(conn, restIds, user, post);
+    for (int k = 0; k < rest.size(); ++k)
+        out[rest[k]] = decided[k];
+    return out;
+}
+
 // The batch's statements are fixed and run on every call alike: each keeps
 // one plan for any values bound. (A server weighing a new plan per
 // execution would, once its statistics change during a run, plan the
@@ -450,7 +610,8 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
     const QString reuse = conn.backend().reusePlansStatement(true);
     if (!reuse.isEmpty())
         db::executeLater(conn, reuse);
-    QVector<PostingOutcome> out = decideAndMove(conn, ids, user, post);
+    QVector<PostingOutcome> out = conn.backend().writesInWith() ? moveThenDecide(conn, ids, user, post)
+                                                                 : decideAndMove(conn, ids, user, post);
     if (!reuse.isEmpty())
         db::executeLater(conn, conn.backend().reusePlansStatement(false));
     return out;
