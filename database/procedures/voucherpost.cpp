@@ -215,47 +215,53 @@ const QString kQtyBalance = QStringLiteral("WITH ") + kParams + QStringLiteral(
 // ---- the batch as one statement (a server that writes in WITH) ----
 
 // The settings as the statement reads them: the texts themselves. A voucher
-// is marked only where they read exactly as the numbers they stand for
-// (code 50 "1", the voucher's year and period as written by the program), a
-// test that never marks what the settings' own reading would refuse; any
-// other spelling leaves the voucher to the decision from a read.
-// %1: the vouchers' ids (an id list or one id); %2: the mark's assignments
-// and state test. The sign of the movements goes in through %3 ("" or "-").
+// is marked only where they read exactly as the numbers the calendar holds
+// (code 50 "1", codes 53 and 54 the year and period as the program writes
+// them): a test that never marks what the settings' own reading refuses. A
+// voucher left unmarked by any other spelling goes to decideAndMove.
+// %1: the vouchers (a condition on fInterId); %2: the mark's assignments and
+// state test; %3: the sign of the movements ("" or "-"); %4: a line's
+// quantity in its account's unit; %5: the join of a code's prefix to its
+// parent account; %6: the rows the current period's calendar row is chosen
+// from.
 const QString kMoveTogether = QStringLiteral(
     "WITH RECURSIVE settings AS (SELECT "
     "(SELECT fValue FROM tblSystemInfo WHERE fTypeId = 50) AS fInit, "
     "(SELECT fValue FROM tblSystemInfo WHERE fTypeId = 53) AS fYear, "
     "(SELECT fValue FROM tblSystemInfo WHERE fTypeId = 54) AS fPeriod), "
-    "marked AS (UPDATE tblVoucher SET %2 AND %1 AND (SELECT fInit FROM settings) = '1' "
-    "AND CAST(fYear AS VARCHAR(11)) = (SELECT fYear FROM settings) "
-    "AND CAST(fPeriod AS VARCHAR(11)) = (SELECT fPeriod FROM settings) "
-    "AND 1 = (SELECT 1 FROM tblPeriod p WHERE p.fTypeId = 1 AND p.fYear = tblVoucher.fYear "
-    "AND p.fPeriod = tblVoucher.fPeriod AND p.fStartDate <= tblVoucher.fDate AND p.fEndDate > tblVoucher.fDate LIMIT 1) "
-    "RETURNING fInterId, fYear, fPeriod), "
+    // The current period's calendar row, when the set is initialised.
+    "calendar AS (SELECT p.fYear, p.fPeriod, p.fStartDate, p.fEndDate FROM %6 CROSS JOIN settings s "
+    "WHERE p.fTypeId = 1 AND s.fInit = '1' AND CAST(p.fYear AS VARCHAR(11)) = s.fYear "
+    "AND CAST(p.fPeriod AS VARCHAR(11)) = s.fPeriod), "
+    "marked AS (UPDATE tblVoucher SET %2 AND %1 "
+    "AND fYear = (SELECT fYear FROM calendar) AND fPeriod = (SELECT fPeriod FROM calendar) "
+    "AND fDate >= (SELECT fStartDate FROM calendar) AND fDate < (SELECT fEndDate FROM calendar) "
+    "RETURNING fInterId), "
     // The marked vouchers' lines, summed once per key.
-    "grouped AS (SELECT m.fYear, m.fPeriod, COALESCE(e.fAccountId, 0) AS fAccountId, "
+    "grouped AS (SELECT COALESCE(e.fAccountId, 0) AS fAccountId, "
     "COALESCE(e.fCurrencyId, 0) AS fCurrencyId, COALESCE(e.fDetailId, 0) AS fDetailId, "
     "SUM(COALESCE(e.fJF, 0)) AS fJF, SUM(COALESCE(e.fDF, 0)) AS fDF, "
-    "SUM(CASE WHEN ROUND(COALESCE(e.fJF, 0), 6) <> 0 THEN COALESCE(e.fYBAmount, 0) ELSE 0 END) AS fInYB, "
-    "SUM(CASE WHEN ROUND(COALESCE(e.fDF, 0), 6) <> 0 THEN COALESCE(e.fYBAmount, 0) ELSE 0 END) AS fOutYB, "
-    "MAX(CASE WHEN ROUND(COALESCE(e.fQty, 0), 6) <> 0 THEN 1 ELSE 0 END) AS fHasQty "
+    "SUM(CASE WHEN COALESCE(e.fJF, 0) <> 0 THEN COALESCE(e.fYBAmount, 0) ELSE 0 END) AS fInYB, "
+    "SUM(CASE WHEN COALESCE(e.fDF, 0) <> 0 THEN COALESCE(e.fYBAmount, 0) ELSE 0 END) AS fOutYB, "
+    "MAX(CASE WHEN COALESCE(e.fQty, 0) <> 0 THEN 1 ELSE 0 END) AS fHasQty "
     "FROM marked m JOIN tblVoucherEntry e ON e.fInterId = m.fInterId "
-    "GROUP BY m.fYear, m.fPeriod, COALESCE(e.fAccountId, 0), COALESCE(e.fCurrencyId, 0), COALESCE(e.fDetailId, 0)), "
-    "lines AS (SELECT g.fYear, g.fPeriod, g.fAccountId, g.fCurrencyId, g.fDetailId, a.fNumber AS fNumber, "
+    "GROUP BY COALESCE(e.fAccountId, 0), COALESCE(e.fCurrencyId, 0), COALESCE(e.fDetailId, 0)), "
+    "lines AS (SELECT g.fAccountId, g.fCurrencyId, g.fDetailId, a.fNumber AS fNumber, a.fGroupId, a.fDC, "
     "g.fJF, g.fDF, g.fInYB, g.fOutYB FROM grouped g LEFT JOIN tblAccount a ON a.fItemId = g.fAccountId), "
     // The parents by code, once per key's account (as kMovements).
-    "anc (fYear, fPeriod, fNumber, k, fCurrencyId, fJF, fDF, fInYB, fOutYB) AS ("
-    "SELECT fYear, fPeriod, fNumber, 2, fCurrencyId, fJF, fDF, fInYB, fOutYB FROM lines WHERE fNumber IS NOT NULL "
-    "UNION ALL SELECT fYear, fPeriod, fNumber, k + 1, fCurrencyId, fJF, fDF, fInYB, fOutYB FROM anc "
-    "WHERE k < length(fNumber)), "
-    "parents AS (SELECT anc.fYear, anc.fPeriod, up.fItemId AS fAccountId, anc.fCurrencyId, anc.fJF, anc.fDF, "
-    "anc.fInYB, anc.fOutYB FROM anc JOIN tblAccount up ON lower(up.fNumber) = lower(substr(anc.fNumber, 1, anc.k - 1)) "
-    "AND up.fNumber = substr(anc.fNumber, 1, anc.k - 1) WHERE substr(anc.fNumber, anc.k, 1) = '.'), "
-    "sums AS (SELECT fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, %3SUM(fJF) AS fIn, %3SUM(fDF) AS fOut, "
-    "%3SUM(fInYB) AS fInYB, %3SUM(fOutYB) AS fOutYB FROM ("
-    "SELECT fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fJF, fDF, fInYB, fOutYB FROM lines "
-    "UNION ALL SELECT fYear, fPeriod, fAccountId, fCurrencyId, 0, fJF, fDF, fInYB, fOutYB FROM parents) m "
-    "GROUP BY fYear, fPeriod, fAccountId, fCurrencyId, fDetailId), "
+    "anc (fNumber, k, fCurrencyId, fJF, fDF, fInYB, fOutYB) AS ("
+    "SELECT fNumber, 2, fCurrencyId, fJF, fDF, fInYB, fOutYB FROM lines WHERE fNumber IS NOT NULL "
+    "UNION ALL SELECT fNumber, k + 1, fCurrencyId, fJF, fDF, fInYB, fOutYB FROM anc WHERE k < length(fNumber)), "
+    "parents AS (SELECT up.fItemId AS fAccountId, up.fGroupId, up.fDC, anc.fCurrencyId, anc.fJF, anc.fDF, "
+    "anc.fInYB, anc.fOutYB FROM anc JOIN tblAccount up ON %5 WHERE substr(anc.fNumber, anc.k, 1) = '.'), "
+    // Every key of the current period with its signed sums, and its
+    // account's type and side (the same for every row of the account).
+    "sums AS (SELECT c.fYear, c.fPeriod, m.fAccountId, m.fCurrencyId, m.fDetailId, m.fGroupId, m.fDC, "
+    "%3SUM(m.fJF) AS fIn, %3SUM(m.fDF) AS fOut, %3SUM(m.fInYB) AS fInYB, %3SUM(m.fOutYB) AS fOutYB FROM ("
+    "SELECT fAccountId, fCurrencyId, fDetailId, fGroupId, fDC, fJF, fDF, fInYB, fOutYB FROM lines "
+    "UNION ALL SELECT fAccountId, fCurrencyId, 0, fGroupId, fDC, fJF, fDF, fInYB, fOutYB FROM parents) m "
+    "CROSS JOIN calendar c "
+    "GROUP BY c.fYear, c.fPeriod, m.fAccountId, m.fCurrencyId, m.fDetailId, m.fGroupId, m.fDC), "
     "bal AS (INSERT INTO tblAccountBal (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBegBal, fInAmount, "
     "fOutAmount, fYearInAmount, fYearOutAmount, fEndBal, fBegBalYB, fInAmountYB, fOutAmountYB, fYearInAmountYB, "
     "fYearOutAmountYB, fEndBalYB) "
@@ -273,10 +279,10 @@ const QString kMoveTogether = QStringLiteral(
     // Own side: debit for fDC 1, credit for any other side.
     "pl AS (INSERT INTO tblProfitAndLoss (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fAmount, fYBAmount, "
     "fYearAmount, fYearYBAmount) "
-    "SELECT s.fYear, s.fPeriod, s.fAccountId, s.fCurrencyId, s.fDetailId, "
-    "CASE WHEN a.fDC = 1 THEN s.fIn ELSE s.fOut END, CASE WHEN a.fDC = 1 THEN s.fInYB ELSE s.fOutYB END, "
-    "CASE WHEN a.fDC = 1 THEN s.fIn ELSE s.fOut END, CASE WHEN a.fDC = 1 THEN s.fInYB ELSE s.fOutYB END "
-    "FROM sums s JOIN tblAccount a ON a.fItemId = s.fAccountId WHERE a.fGroupId >= 500 AND a.fGroupId <= 599 "
+    "SELECT fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, "
+    "CASE WHEN fDC = 1 THEN fIn ELSE fOut END, CASE WHEN fDC = 1 THEN fInYB ELSE fOutYB END, "
+    "CASE WHEN fDC = 1 THEN fIn ELSE fOut END, CASE WHEN fDC = 1 THEN fInYB ELSE fOutYB END "
+    "FROM sums WHERE fGroupId >= 500 AND fGroupId <= 599 "
     "ON CONFLICT (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId) DO UPDATE SET "
     "fAmount = dec_add(tblProfitAndLoss.fAmount, excluded.fAmount), "
     "fYBAmount = dec_add(tblProfitAndLoss.fYBAmount, excluded.fYBAmount), "
@@ -287,17 +293,18 @@ const QString kMoveTogether = QStringLiteral(
     // server makes once, before the read).
     "qty AS (INSERT INTO tblQtyBalance (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBeginQty, fInQty, "
     "fOutQty, fYearInQty, fYearOutQty, fEndQty) "
-    "SELECT fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, 0, fIn, fOut, fIn, fOut, 0 FROM ("
-    "SELECT m.fYear, m.fPeriod, COALESCE(e.fAccountId, 0) AS fAccountId, COALESCE(e.fCurrencyId, 0) AS fCurrencyId, "
+    "SELECT c.fYear, c.fPeriod, q.fAccountId, q.fCurrencyId, q.fDetailId, 0, q.fIn, q.fOut, q.fIn, q.fOut, 0 FROM ("
+    "SELECT COALESCE(e.fAccountId, 0) AS fAccountId, COALESCE(e.fCurrencyId, 0) AS fCurrencyId, "
     "COALESCE(e.fDetailId, 0) AS fDetailId, "
-    "%3SUM(CASE WHEN ROUND(COALESCE(e.fJF, 0), 6) <> 0 THEN %4 ELSE 0 END) AS fIn, "
-    "%3SUM(CASE WHEN ROUND(COALESCE(e.fDF, 0), 6) <> 0 THEN %4 ELSE 0 END) AS fOut "
+    "%3SUM(CASE WHEN COALESCE(e.fJF, 0) <> 0 THEN %4 ELSE 0 END) AS fIn, "
+    "%3SUM(CASE WHEN COALESCE(e.fDF, 0) <> 0 THEN %4 ELSE 0 END) AS fOut "
     "FROM marked m JOIN tblVoucherEntry e ON e.fInterId = m.fInterId "
     "LEFT JOIN tblAccount a ON a.fItemId = e.fAccountId "
     "LEFT JOIN tblMeasureUnit au ON au.fItemId = a.fMeasureUnitId "
     "LEFT JOIN tblMeasureUnit lu ON lu.fItemId = e.fUnitId "
-    "WHERE (SELECT MAX(fHasQty) FROM grouped) = 1 AND ROUND(COALESCE(e.fQty, 0), 6) <> 0 "
-    "GROUP BY m.fYear, m.fPeriod, COALESCE(e.fAccountId, 0), COALESCE(e.fCurrencyId, 0), COALESCE(e.fDetailId, 0)) q "
+    "WHERE (SELECT MAX(fHasQty) FROM grouped) = 1 AND COALESCE(e.fQty, 0) <> 0 "
+    "GROUP BY COALESCE(e.fAccountId, 0), COALESCE(e.fCurrencyId, 0), COALESCE(e.fDetailId, 0)) q "
+    "CROSS JOIN calendar c "
     "ON CONFLICT (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId) DO UPDATE SET "
     "fInQty = dec_add(tblQtyBalance.fInQty, excluded.fInQty), "
     "fOutQty = dec_add(tblQtyBalance.fOutQty, excluded.fOutQty), "
@@ -306,16 +313,28 @@ const QString kMoveTogether = QStringLiteral(
     "SELECT fInterId FROM marked");
 
 // The statement for the vouchers named by `which` (a condition on
-// fInterId); bound: the poster (posting), then what `which` binds.
-QString moveTogetherStatement(bool post, const QString& which)
+// fInterId); bound: the voucher's id when it is alone, the poster when
+// posting, then what `which` binds.
+QString moveTogetherStatement(bool post, const QString& which, bool alone)
 {
+    // A voucher alone reaches its few parents through the index of the
+    // codes, and its period's calendar row through its own year and period;
+    // a batch's parents come from a hash of the chart, and the calendar row
+    // from one read of the calendar.
+    const QString parentsOf = alone ? QStringLiteral("lower(up.fNumber) = lower(substr(anc.fNumber, 1, anc.k - 1)) "
+                                                     "AND up.fNumber = substr(anc.fNumber, 1, anc.k - 1)")
+                                    : QStringLiteral("up.fNumber = substr(anc.fNumber, 1, anc.k - 1)");
     const QString mark = post ? QStringLiteral("fPosted = 1, fPoster = ? WHERE COALESCE(fStatus, 0) = 1 "
                                                "AND COALESCE(fPosted, 0) = 0 AND COALESCE(fCancellation, 0) = 0")
                               : QStringLiteral("fPosted = 0, fPoster = 0 WHERE COALESCE(fPosted, 0) <> 0");
     return kMoveTogether.arg(which, mark, post ? QString() : QStringLiteral("-"),
                              itemledgers::convertedQuantity(QStringLiteral("e.fQty"), QStringLiteral("au.fxs"),
                                                             QStringLiteral("lu.fxs"),
-                                                            itemledgers::MissingUnit::KeepUnconverted));
+                                                            itemledgers::MissingUnit::KeepUnconverted),
+                             parentsOf,
+                             alone ? QStringLiteral("tblVoucher v JOIN tblPeriod p ON p.fYear = v.fYear "
+                                                    "AND p.fPeriod = v.fPeriod AND v.fInterId = ?")
+                                   : QStringLiteral("tblPeriod p"));
 }
 
 db::ProcResult answer(bool done, const QString& text)
@@ -571,11 +590,14 @@ QVector<PostingOutcome> moveThenDecide(db::Connection& conn, const QVector<qint6
     // A voucher posted alone is named by its id itself (see decideAndMove).
     const bool alone = ids.size() == 1;
     QVariantList params;
+    if (alone)
+        params << ids[0]; // the calendar row through the voucher's own period
     if (post)
         params << (user ? QVariant(*user) : QVariant());
     params << (alone ? QVariant(ids[0]) : QVariant(db::idListText(ids)));
     const db::Recordset marked = conn.query(
-        moveTogetherStatement(post, alone ? QStringLiteral("fInterId = ?") : conn.backend().inIdList(QStringLiteral("fInterId"))),
+        moveTogetherStatement(post, alone ? QStringLiteral("fInterId = ?") : conn.backend().inIdList(QStringLiteral("fInterId")),
+                              alone),
         params);
     QSet<qint64> moved;
     for (int r = 0; r < marked.count(); ++r)
