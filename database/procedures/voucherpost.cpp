@@ -25,20 +25,20 @@
 // tblAccountBal, taken first; the vouchers' state is tested again by the
 // statement that changes it, so no voucher is posted twice.
 //
-// On a server whose statements may write in their WITH clause, a batch is
-// one statement: it marks the vouchers that pass every test (the settings
-// and the vouchers' states read by the statement itself), sums their lines
+// On a server whose statements may write in their WITH clause, a batch of
+// vouchers is one statement: it marks those that pass every test (the
+// settings and the states read by the statement itself), sums their lines
 // once and adds the sums to the balance rows; the rows of tblProfitAndLoss
 // come from the same sums, and tblQtyBalance is read for only when a line
 // keeps a quantity. A voucher it did not mark (refused, or named twice) is
-// then decided as below, from a read of those vouchers alone. A batch, like
-// a voucher posted alone, is then two round trips (the statement; the
-// commit).
+// then decided as below, from a read of those vouchers alone. Such a batch is
+// two round trips (the statement; the commit).
 //
-// Elsewhere a batch is three round trips (the read; the marks and the
-// balance statements; the commit) and a voucher posted alone two: its mark
-// and balance statements travel with the read, taken back when the read
-// refuses it.
+// Elsewhere, and for a voucher posted alone, a batch is three round trips
+// (the read; the marks and the balance statements; the commit) and a voucher
+// posted alone two: its mark and balance statements travel with the read,
+// taken back when the read refuses it. (Measured on a server, one statement
+// for a voucher alone took as long as these.)
 #include "database/procedures/voucherpost.h"
 
 #include "database/procedures/itemledgers.h"
@@ -219,21 +219,21 @@ const QString kQtyBalance = QStringLiteral("WITH ") + kParams + QStringLiteral(
 // (code 50 "1", codes 53 and 54 the year and period as the program writes
 // them): a test that never marks what the settings' own reading refuses. A
 // voucher left unmarked by any other spelling goes to decideAndMove.
-// %1: the vouchers (a condition on fInterId); %2: the mark's assignments and
-// state test; %3: the sign of the movements ("" or "-"); %4: a line's
-// quantity in its account's unit; %5: the join of a code's prefix to its
-// parent account; %6: the rows the current period's calendar row is chosen
-// from.
+// Filled in by moveTogetherStatement: {ids} the vouchers (a condition on
+// fInterId); {mark} the mark's assignments and state test; {sign} the sign
+// of the movements ("" or "-"); {qty} a line's quantity in its account's
+// unit. The parents are found by code, once per account of the batch's keys
+// (as kMovements), from a hash of the chart.
 const QString kMoveTogether = QStringLiteral(
     "WITH RECURSIVE settings AS (SELECT "
     "(SELECT fValue FROM tblSystemInfo WHERE fTypeId = 50) AS fInit, "
     "(SELECT fValue FROM tblSystemInfo WHERE fTypeId = 53) AS fYear, "
     "(SELECT fValue FROM tblSystemInfo WHERE fTypeId = 54) AS fPeriod), "
     // The current period's calendar row, when the set is initialised.
-    "calendar AS (SELECT p.fYear, p.fPeriod, p.fStartDate, p.fEndDate FROM %6 CROSS JOIN settings s "
+    "calendar AS (SELECT p.fYear, p.fPeriod, p.fStartDate, p.fEndDate FROM tblPeriod p CROSS JOIN settings s "
     "WHERE p.fTypeId = 1 AND s.fInit = '1' AND CAST(p.fYear AS VARCHAR(11)) = s.fYear "
     "AND CAST(p.fPeriod AS VARCHAR(11)) = s.fPeriod), "
-    "marked AS (UPDATE tblVoucher SET %2 AND %1 "
+    "marked AS (UPDATE tblVoucher SET {mark} AND {ids} "
     "AND fYear = (SELECT fYear FROM calendar) AND fPeriod = (SELECT fPeriod FROM calendar) "
     "AND fDate >= (SELECT fStartDate FROM calendar) AND fDate < (SELECT fEndDate FROM calendar) "
     "RETURNING fInterId), "
@@ -248,16 +248,16 @@ const QString kMoveTogether = QStringLiteral(
     "GROUP BY COALESCE(e.fAccountId, 0), COALESCE(e.fCurrencyId, 0), COALESCE(e.fDetailId, 0)), "
     "lines AS (SELECT g.fAccountId, g.fCurrencyId, g.fDetailId, a.fNumber AS fNumber, a.fGroupId, a.fDC, "
     "g.fJF, g.fDF, g.fInYB, g.fOutYB FROM grouped g LEFT JOIN tblAccount a ON a.fItemId = g.fAccountId), "
-    // The parents by code, once per key's account (as kMovements).
     "anc (fNumber, k, fCurrencyId, fJF, fDF, fInYB, fOutYB) AS ("
     "SELECT fNumber, 2, fCurrencyId, fJF, fDF, fInYB, fOutYB FROM lines WHERE fNumber IS NOT NULL "
     "UNION ALL SELECT fNumber, k + 1, fCurrencyId, fJF, fDF, fInYB, fOutYB FROM anc WHERE k < length(fNumber)), "
     "parents AS (SELECT up.fItemId AS fAccountId, up.fGroupId, up.fDC, anc.fCurrencyId, anc.fJF, anc.fDF, "
-    "anc.fInYB, anc.fOutYB FROM anc JOIN tblAccount up ON %5 WHERE substr(anc.fNumber, anc.k, 1) = '.'), "
+    "anc.fInYB, anc.fOutYB FROM anc JOIN tblAccount up ON up.fNumber = substr(anc.fNumber, 1, anc.k - 1) "
+    "WHERE substr(anc.fNumber, anc.k, 1) = '.'), "
     // Every key of the current period with its signed sums, and its
     // account's type and side (the same for every row of the account).
     "sums AS (SELECT c.fYear, c.fPeriod, m.fAccountId, m.fCurrencyId, m.fDetailId, m.fGroupId, m.fDC, "
-    "%3SUM(m.fJF) AS fIn, %3SUM(m.fDF) AS fOut, %3SUM(m.fInYB) AS fInYB, %3SUM(m.fOutYB) AS fOutYB FROM ("
+    "{sign}SUM(m.fJF) AS fIn, {sign}SUM(m.fDF) AS fOut, {sign}SUM(m.fInYB) AS fInYB, {sign}SUM(m.fOutYB) AS fOutYB FROM ("
     "SELECT fAccountId, fCurrencyId, fDetailId, fGroupId, fDC, fJF, fDF, fInYB, fOutYB FROM lines "
     "UNION ALL SELECT fAccountId, fCurrencyId, 0, fGroupId, fDC, fJF, fDF, fInYB, fOutYB FROM parents) m "
     "CROSS JOIN calendar c "
@@ -276,7 +276,8 @@ const QString kMoveTogether = QStringLiteral(
     "fOutAmountYB = dec_add(tblAccountBal.fOutAmountYB, excluded.fOutAmountYB), "
     "fYearInAmountYB = dec_add(tblAccountBal.fYearInAmountYB, excluded.fInAmountYB), "
     "fYearOutAmountYB = dec_add(tblAccountBal.fYearOutAmountYB, excluded.fOutAmountYB)), "
-    // Own side: debit for fDC 1, credit for any other side.
+    // The profit-and-loss rows from the same sums. Own side: debit for fDC
+    // 1, credit for any other side.
     "pl AS (INSERT INTO tblProfitAndLoss (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fAmount, fYBAmount, "
     "fYearAmount, fYearYBAmount) "
     "SELECT fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, "
@@ -296,8 +297,8 @@ const QString kMoveTogether = QStringLiteral(
     "SELECT c.fYear, c.fPeriod, q.fAccountId, q.fCurrencyId, q.fDetailId, 0, q.fIn, q.fOut, q.fIn, q.fOut, 0 FROM ("
     "SELECT COALESCE(e.fAccountId, 0) AS fAccountId, COALESCE(e.fCurrencyId, 0) AS fCurrencyId, "
     "COALESCE(e.fDetailId, 0) AS fDetailId, "
-    "%3SUM(CASE WHEN COALESCE(e.fJF, 0) <> 0 THEN %4 ELSE 0 END) AS fIn, "
-    "%3SUM(CASE WHEN COALESCE(e.fDF, 0) <> 0 THEN %4 ELSE 0 END) AS fOut "
+    "{sign}SUM(CASE WHEN COALESCE(e.fJF, 0) <> 0 THEN {qty} ELSE 0 END) AS fIn, "
+    "{sign}SUM(CASE WHEN COALESCE(e.fDF, 0) <> 0 THEN {qty} ELSE 0 END) AS fOut "
     "FROM marked m JOIN tblVoucherEntry e ON e.fInterId = m.fInterId "
     "LEFT JOIN tblAccount a ON a.fItemId = e.fAccountId "
     "LEFT JOIN tblMeasureUnit au ON au.fItemId = a.fMeasureUnitId "
@@ -312,29 +313,23 @@ const QString kMoveTogether = QStringLiteral(
     "fYearOutQty = dec_add(tblQtyBalance.fYearOutQty, excluded.fOutQty)) "
     "SELECT fInterId FROM marked");
 
-// The statement for the vouchers named by `which` (a condition on
-// fInterId); bound: the voucher's id when it is alone, the poster when
-// posting, then what `which` binds.
-QString moveTogetherStatement(bool post, const QString& which, bool alone)
+// The statement for the vouchers of one bound id list; bound: the poster
+// when posting, then the list.
+QString moveTogetherStatement(const db::Backend& backend, bool post)
 {
-    // A voucher alone reaches its few parents through the index of the
-    // codes, and its period's calendar row through its own year and period;
-    // a batch's parents come from a hash of the chart, and the calendar row
-    // from one read of the calendar.
-    const QString parentsOf = alone ? QStringLiteral("lower(up.fNumber) = lower(substr(anc.fNumber, 1, anc.k - 1)) "
-                                                     "AND up.fNumber = substr(anc.fNumber, 1, anc.k - 1)")
-                                    : QStringLiteral("up.fNumber = substr(anc.fNumber, 1, anc.k - 1)");
     const QString mark = post ? QStringLiteral("fPosted = 1, fPoster = ? WHERE COALESCE(fStatus, 0) = 1 "
                                                "AND COALESCE(fPosted, 0) = 0 AND COALESCE(fCancellation, 0) = 0")
                               : QStringLiteral("fPosted = 0, fPoster = 0 WHERE COALESCE(fPosted, 0) <> 0");
-    return kMoveTogether.arg(which, mark, post ? QString() : QStringLiteral("-"),
-                             itemledgers::convertedQuantity(QStringLiteral("e.fQty"), QStringLiteral("au.fxs"),
-                                                            QStringLiteral("lu.fxs"),
-                                                            itemledgers::MissingUnit::KeepUnconverted),
-                             parentsOf,
-                             alone ? QStringLiteral("tblVoucher v JOIN tblPeriod p ON p.fYear = v.fYear "
-                                                    "AND p.fPeriod = v.fPeriod AND v.fInterId = ?")
-                                   : QStringLiteral("tblPeriod p"));
+    QString text = kMoveTogether;
+    const std::pair<const char*, QString> parts[] = {
+        {"{ids}", backend.inIdList(QStringLiteral("fInterId"))},
+        {"{mark}", mark},
+        {"{sign}", post ? QString() : QStringLiteral("-")},
+        {"{qty}", itemledgers::convertedQuantity(QStringLiteral("e.fQty"), QStringLiteral("au.fxs"),
+                                                 QStringLiteral("lu.fxs"), itemledgers::MissingUnit::KeepUnconverted)}};
+    for (const auto& [name, value] : parts)
+        text.replace(QLatin1String(name), value);
+    return text;
 }
 
 db::ProcResult answer(bool done, const QString& text)
@@ -587,18 +582,11 @@ QVector<PostingOutcome> moveThenDecide(db::Connection& conn, const QVector<qint6
     if (ids.isEmpty())
         return out;
     conn.lockTable(QStringLiteral("tblAccountBal"));
-    // A voucher posted alone is named by its id itself (see decideAndMove).
-    const bool alone = ids.size() == 1;
     QVariantList params;
-    if (alone)
-        params << ids[0]; // the calendar row through the voucher's own period
     if (post)
         params << (user ? QVariant(*user) : QVariant());
-    params << (alone ? QVariant(ids[0]) : QVariant(db::idListText(ids)));
-    const db::Recordset marked = conn.query(
-        moveTogetherStatement(post, alone ? QStringLiteral("fInterId = ?") : conn.backend().inIdList(QStringLiteral("fInterId")),
-                              alone),
-        params);
+    params << db::idListText(ids);
+    const db::Recordset marked = conn.query(moveTogetherStatement(conn.backend(), post), params);
     QSet<qint64> moved;
     for (int r = 0; r < marked.count(); ++r)
         moved.insert(db::Recordset::toInt64(marked.value(r, 0)));
@@ -632,8 +620,9 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
     const QString reuse = conn.backend().reusePlansStatement(true);
     if (!reuse.isEmpty())
         db::executeLater(conn, reuse);
-    QVector<PostingOutcome> out = conn.backend().writesInWith() ? moveThenDecide(conn, ids, user, post)
-                                                                 : decideAndMove(conn, ids, user, post);
+    QVector<PostingOutcome> out = conn.backend().writesInWith() && ids.size() > 1
+                                      ? moveThenDecide(conn, ids, user, post)
+                                      : decideAndMove(conn, ids, user, post);
     if (!reuse.isEmpty())
         db::executeLater(conn, conn.backend().reusePlansStatement(false));
     return out;
