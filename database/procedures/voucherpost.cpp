@@ -240,20 +240,23 @@ const QString kMoveTogether = QStringLiteral(
     // The marked vouchers' lines, summed once per key.
     "grouped AS (SELECT COALESCE(e.fAccountId, 0) AS fAccountId, "
     "COALESCE(e.fCurrencyId, 0) AS fCurrencyId, COALESCE(e.fDetailId, 0) AS fDetailId, "
-    "SUM(COALESCE(e.fJF, 0)) AS fJF, SUM(COALESCE(e.fDF, 0)) AS fDF, "
-    "SUM(CASE WHEN COALESCE(e.fJF, 0) <> 0 THEN COALESCE(e.fYBAmount, 0) ELSE 0 END) AS fInYB, "
-    "SUM(CASE WHEN COALESCE(e.fDF, 0) <> 0 THEN COALESCE(e.fYBAmount, 0) ELSE 0 END) AS fOutYB, "
-    "MAX(CASE WHEN COALESCE(e.fQty, 0) <> 0 THEN 1 ELSE 0 END) AS fHasQty "
+    "COALESCE(SUM(e.fJF), 0) AS fJF, COALESCE(SUM(e.fDF), 0) AS fDF, "
+    "COALESCE(SUM(CASE WHEN e.fJF <> 0 THEN e.fYBAmount END), 0) AS fInYB, "
+    "COALESCE(SUM(CASE WHEN e.fDF <> 0 THEN e.fYBAmount END), 0) AS fOutYB, "
+    "MAX(CASE WHEN e.fQty <> 0 THEN 1 ELSE 0 END) AS fHasQty "
     "FROM marked m JOIN tblVoucherEntry e ON e.fInterId = m.fInterId "
     "GROUP BY COALESCE(e.fAccountId, 0), COALESCE(e.fCurrencyId, 0), COALESCE(e.fDetailId, 0)), "
     "lines AS (SELECT g.fAccountId, g.fCurrencyId, g.fDetailId, a.fNumber AS fNumber, a.fGroupId, a.fDC, "
     "g.fJF, g.fDF, g.fInYB, g.fOutYB FROM grouped g LEFT JOIN tblAccount a ON a.fItemId = g.fAccountId), "
+    // Each "." of the code at position k ends the code of a parent: the
+    // recursion steps from one "." to the next.
     "anc (fNumber, k, fCurrencyId, fJF, fDF, fInYB, fOutYB) AS ("
-    "SELECT fNumber, 2, fCurrencyId, fJF, fDF, fInYB, fOutYB FROM lines WHERE fNumber IS NOT NULL "
-    "UNION ALL SELECT fNumber, k + 1, fCurrencyId, fJF, fDF, fInYB, fOutYB FROM anc WHERE k < length(fNumber)), "
+    "SELECT fNumber, POSITION('.' IN fNumber), fCurrencyId, fJF, fDF, fInYB, fOutYB FROM lines "
+    "WHERE POSITION('.' IN fNumber) > 1 "
+    "UNION ALL SELECT fNumber, k + POSITION('.' IN substr(fNumber, k + 1)), fCurrencyId, fJF, fDF, fInYB, fOutYB "
+    "FROM anc WHERE POSITION('.' IN substr(fNumber, k + 1)) > 0), "
     "parents AS (SELECT up.fItemId AS fAccountId, up.fGroupId, up.fDC, anc.fCurrencyId, anc.fJF, anc.fDF, "
-    "anc.fInYB, anc.fOutYB FROM anc JOIN tblAccount up ON up.fNumber = substr(anc.fNumber, 1, anc.k - 1) "
-    "WHERE substr(anc.fNumber, anc.k, 1) = '.'), "
+    "anc.fInYB, anc.fOutYB FROM anc JOIN tblAccount up ON up.fNumber = substr(anc.fNumber, 1, anc.k - 1)), "
     // Every key of the current period with its signed sums, and its
     // account's type and side (the same for every row of the account).
     "sums AS (SELECT c.fYear, c.fPeriod, m.fAccountId, m.fCurrencyId, m.fDetailId, m.fGroupId, m.fDC, "
