@@ -314,10 +314,13 @@ const QString kMoveTogether = QStringLiteral(
     "fOutQty = dec_add(tblQtyBalance.fOutQty, excluded.fOutQty), "
     "fYearInQty = dec_add(tblQtyBalance.fYearInQty, excluded.fInQty), "
     "fYearOutQty = dec_add(tblQtyBalance.fYearOutQty, excluded.fOutQty)) "
-    "SELECT fInterId FROM marked");
+    // The answer: the number of vouchers marked and, unless it is the number
+    // bound (every voucher of the list), the ids of those marked.
+    "SELECT n.fCount, m.fInterId FROM (SELECT COUNT(*) AS fCount FROM marked) n "
+    "LEFT JOIN marked m ON n.fCount < CAST(? AS INTEGER)");
 
 // The statement for the vouchers of one bound id list; bound: the poster
-// when posting, then the list.
+// when posting, the list, the number of different ids in it.
 QString moveTogetherStatement(const db::Backend& backend, bool post)
 {
     const QString mark = post ? QStringLiteral("fPosted = 1, fPoster = ? WHERE COALESCE(fStatus, 0) = 1 "
@@ -585,14 +588,20 @@ QVector<PostingOutcome> moveThenDecide(db::Connection& conn, const QVector<qint6
     if (ids.isEmpty())
         return out;
     conn.lockTable(QStringLiteral("tblAccountBal"));
+    const QSet<qint64> distinct(ids.cbegin(), ids.cend());
     QVariantList params;
     if (post)
         params << (user ? QVariant(*user) : QVariant());
-    params << db::idListText(ids);
+    params << db::idListText(ids) << int(distinct.size());
     const db::Recordset marked = conn.query(moveTogetherStatement(conn.backend(), post), params);
     QSet<qint64> moved;
-    for (int r = 0; r < marked.count(); ++r)
-        moved.insert(db::Recordset::toInt64(marked.value(r, 0)));
+    if (marked.count() == 1 && marked.isNull(0, QStringLiteral("fInterId"))
+        && db::Recordset::toInt64(marked.value(0, 0)) == distinct.size())
+        moved = distinct;
+    else
+        for (int r = 0; r < marked.count(); ++r)
+            if (!marked.isNull(r, QStringLiteral("fInterId")))
+                moved.insert(db::Recordset::toInt64(marked.value(r, 1)));
     QVector<int> rest;
     for (int i = 0; i < ids.size(); ++i) {
         if (moved.remove(ids[i]))
