@@ -293,12 +293,15 @@ void refBatch(db::Connection& conn, const QVector<qint64>& ids, const Period& p,
 }
 
 // The plain grouped insert of all the lines' sums per account and period.
-// On the server: a hash join of the two tables read whole, hashed
-// aggregation (EXPLAIN). On the embedded store the voucher table comes first
-// (CROSS JOIN keeps that order): EXPLAIN QUERY PLAN gives SCAN v, SEARCH e
-// USING INDEX ux_tblVoucherEntry (fInterId=?), a temporary B-tree for the
-// GROUP BY. (Left to the planner, the embedded store scans the lines by the
-// account index and looks up each line's voucher, three times slower.)
+// On the server (EXPLAIN): the lines read whole, hash-joined to the
+// vouchers read from the covering index ix_tblVoucher_period, hashed
+// aggregation. On the embedded store the voucher table comes first (CROSS
+// JOIN keeps that order); EXPLAIN QUERY PLAN: SCAN v USING COVERING INDEX
+// ix_tblVoucher_period, SEARCH e USING INDEX ux_tblVoucherEntry
+// (fInterId=?), USE TEMP B-TREE FOR GROUP BY. (Left to itself, the embedded
+// planner scans the lines by ix_tblVoucherEntry_account and looks up each
+// line's voucher by ux_tblVoucher: 2.05 s against 0.36 s at 100,000
+// vouchers.)
 void groupedInsert(db::Connection& conn)
 {
     const QString join = conn.backend().writesInWith() ? QStringLiteral("JOIN") : QStringLiteral("CROSS JOIN");

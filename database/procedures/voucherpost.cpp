@@ -184,6 +184,49 @@ const QString kProfitAndLoss = kMovements + QStringLiteral(
     "fYearAmount = dec_add(tblProfitAndLoss.fYearAmount, excluded.fAmount), "
     "fYearYBAmount = dec_add(tblProfitAndLoss.fYearYBAmount, excluded.fYBAmount)");
 
+// On an engine that cannot write in WITH, a batch's sums per key are kept in
+// a temporary table of the connection while the batch runs: tblAccountBal
+// and tblProfitAndLoss both take them from there, and the lines are summed
+// once. The table holds the sums as the summer answers them (no declared
+// type), so that each balance column gets them as it would from the sum.
+const QString kMakeSums = QStringLiteral(
+    "CREATE TEMP TABLE IF NOT EXISTS qz_post_sums (fAccountId, fCurrencyId, fDetailId, fIn, fOut, fInYB, fOutYB)");
+const QString kClearSums = QStringLiteral("DELETE FROM temp.qz_post_sums");
+const QString kFillSums = kMovements + QStringLiteral(
+    "INSERT INTO temp.qz_post_sums (fAccountId, fCurrencyId, fDetailId, fIn, fOut, fInYB, fOutYB) "
+    "SELECT fAccountId, fCurrencyId, fDetailId, dec_sum(fJF), dec_sum(fDF), dec_sum(fInYB), dec_sum(fOutYB) "
+    "FROM moves GROUP BY fAccountId, fCurrencyId, fDetailId");
+// %1, %2: the year and the period.
+const QString kAccountBalFromSums = QStringLiteral(
+    "INSERT INTO tblAccountBal (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBegBal, fInAmount, fOutAmount, "
+    "fYearInAmount, fYearOutAmount, fEndBal, fBegBalYB, fInAmountYB, fOutAmountYB, fYearInAmountYB, fYearOutAmountYB, "
+    "fEndBalYB) "
+    "SELECT %1, %2, s.fAccountId, s.fCurrencyId, s.fDetailId, 0, s.fIn, s.fOut, s.fIn, s.fOut, 0, "
+    "0, s.fInYB, s.fOutYB, s.fInYB, s.fOutYB, 0 FROM temp.qz_post_sums s WHERE 1 = 1 "
+    "ON CONFLICT ") + kKey + QStringLiteral(" DO UPDATE SET "
+    "fInAmount = dec_add(tblAccountBal.fInAmount, excluded.fInAmount), "
+    "fOutAmount = dec_add(tblAccountBal.fOutAmount, excluded.fOutAmount), "
+    "fYearInAmount = dec_add(tblAccountBal.fYearInAmount, excluded.fInAmount), "
+    "fYearOutAmount = dec_add(tblAccountBal.fYearOutAmount, excluded.fOutAmount), "
+    "fInAmountYB = dec_add(tblAccountBal.fInAmountYB, excluded.fInAmountYB), "
+    "fOutAmountYB = dec_add(tblAccountBal.fOutAmountYB, excluded.fOutAmountYB), "
+    "fYearInAmountYB = dec_add(tblAccountBal.fYearInAmountYB, excluded.fInAmountYB), "
+    "fYearOutAmountYB = dec_add(tblAccountBal.fYearOutAmountYB, excluded.fOutAmountYB)");
+// Own side: debit for fDC 1, credit for any other side.
+const QString kProfitAndLossFromSums = QStringLiteral(
+    "INSERT INTO tblProfitAndLoss (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fAmount, fYBAmount, "
+    "fYearAmount, fYearYBAmount) "
+    "SELECT %1, %2, s.fAccountId, s.fCurrencyId, s.fDetailId, "
+    "CASE WHEN a.fDC = 1 THEN s.fIn ELSE s.fOut END, CASE WHEN a.fDC = 1 THEN s.fInYB ELSE s.fOutYB END, "
+    "CASE WHEN a.fDC = 1 THEN s.fIn ELSE s.fOut END, CASE WHEN a.fDC = 1 THEN s.fInYB ELSE s.fOutYB END "
+    "FROM temp.qz_post_sums s JOIN tblAccount a ON a.fItemId = s.fAccountId "
+    "WHERE a.fGroupId >= 500 AND a.fGroupId <= 599 "
+    "ON CONFLICT ") + kKey + QStringLiteral(" DO UPDATE SET "
+    "fAmount = dec_add(tblProfitAndLoss.fAmount, excluded.fAmount), "
+    "fYBAmount = dec_add(tblProfitAndLoss.fYBAmount, excluded.fYBAmount), "
+    "fYearAmount = dec_add(tblProfitAndLoss.fYearAmount, excluded.fAmount), "
+    "fYearYBAmount = dec_add(tblProfitAndLoss.fYearYBAmount, excluded.fYBAmount)");
+
 // Quantities of the lines' own keys, in the account's unit: the quantity
 // times the account unit's factor over the line unit's factor.
 const QString kQtyBalance = QStringLiteral("WITH ") + kParams + QStringLiteral(
@@ -224,19 +267,24 @@ const QString kQtyBalance = QStringLiteral("WITH ") + kParams + QStringLiteral(
 // of the movements ("" or "-"); {qty} a line's quantity in its account's
 // unit. The parents are found by code, once per account of the batch's keys
 // (as kMovements), from a hash of the chart.
-const QString kMoveTogether = QStringLiteral(
-    "WITH RECURSIVE settings AS (SELECT "
+const QString kSettingsAndCalendar = QStringLiteral(
+    "settings AS (SELECT "
     "(SELECT fValue FROM tblSystemInfo WHERE fTypeId = 50) AS fInit, "
     "(SELECT fValue FROM tblSystemInfo WHERE fTypeId = 53) AS fYear, "
     "(SELECT fValue FROM tblSystemInfo WHERE fTypeId = 54) AS fPeriod), "
     // The current period's calendar row, when the set is initialised.
     "calendar AS (SELECT p.fYear, p.fPeriod, p.fStartDate, p.fEndDate FROM tblPeriod p CROSS JOIN settings s "
     "WHERE p.fTypeId = 1 AND s.fInit = '1' AND CAST(p.fYear AS VARCHAR(11)) = s.fYear "
-    "AND CAST(p.fPeriod AS VARCHAR(11)) = s.fPeriod), "
-    "marked AS (UPDATE tblVoucher SET {mark} AND {ids} "
+    "AND CAST(p.fPeriod AS VARCHAR(11)) = s.fPeriod)");
+// The mark of the vouchers that pass every test, answering them with their
+// year and period.
+const QString kMarkTogether = QStringLiteral(
+    "UPDATE tblVoucher SET {mark} AND {ids} "
     "AND fYear = (SELECT fYear FROM calendar) AND fPeriod = (SELECT fPeriod FROM calendar) "
     "AND fDate >= (SELECT fStartDate FROM calendar) AND fDate < (SELECT fEndDate FROM calendar) "
-    "RETURNING fInterId), "
+    "RETURNING fInterId, fYear, fPeriod");
+const QString kMoveTogether = QStringLiteral("WITH RECURSIVE ") + kSettingsAndCalendar + QStringLiteral(", marked AS (")
+                              + kMarkTogether + QStringLiteral("), "
     // The marked vouchers' lines, summed once per key.
     "grouped AS (SELECT COALESCE(e.fAccountId, 0) AS fAccountId, "
     "COALESCE(e.fCurrencyId, 0) AS fCurrencyId, COALESCE(e.fDetailId, 0) AS fDetailId, "
@@ -321,12 +369,14 @@ const QString kMoveTogether = QStringLiteral(
 
 // The statement for the vouchers of one bound id list; bound: the poster
 // when posting, the list, the number of different ids in it.
-QString moveTogetherStatement(const db::Backend& backend, bool post)
+// markOnly: the mark alone (kMarkTogether), bound the poster and the list.
+QString moveTogetherStatement(const db::Backend& backend, bool post, bool markOnly = false)
 {
     const QString mark = post ? QStringLiteral("fPosted = 1, fPoster = ? WHERE COALESCE(fStatus, 0) = 1 "
                                                "AND COALESCE(fPosted, 0) = 0 AND COALESCE(fCancellation, 0) = 0")
                               : QStringLiteral("fPosted = 0, fPoster = 0 WHERE COALESCE(fPosted, 0) <> 0");
-    QString text = kMoveTogether;
+    QString text = markOnly ? QStringLiteral("WITH ") + kSettingsAndCalendar + QLatin1Char(' ') + kMarkTogether
+                            : kMoveTogether;
     const std::pair<const char*, QString> parts[] = {
         {"{ids}", backend.inIdList(QStringLiteral("fInterId"))},
         {"{mark}", mark},
@@ -351,6 +401,32 @@ std::optional<int> settingOf(const db::Recordset& rs, const QString& field)
     if (rs.isNull(0, field))
         return std::nullopt;
     return settingNumber(rs.text(0, field));
+}
+
+// The balance statements of the lines `lines` names: tblAccountBal,
+// tblQtyBalance (withQty) and tblProfitAndLoss. `year` and `period` are
+// kBound (then bound as the second and third of `params`) or read by the
+// statements themselves; `params` are those of kParams, then the lines'.
+QVector<db::Step> balanceSteps(const db::Connection& conn, const QString& lines, const QString& year,
+                               const QString& period, const QVariantList& params, bool withQty)
+{
+    QVector<db::Step> steps;
+    if (conn.backend().writesInWith()) {
+        steps << db::Step{kAccountBal.arg(lines, year, period), params, false};
+        if (withQty)
+            steps << db::Step{kQtyBalance.arg(lines, year, period), params, false};
+        steps << db::Step{kProfitAndLoss.arg(lines, year, period), params, false};
+        return steps;
+    }
+    const bool bound = year == kBound;
+    const QVariantList yearAndPeriod = bound ? QVariantList{params.value(1), params.value(2)} : QVariantList{};
+    steps << db::Step{kMakeSums, {}, false} << db::Step{kClearSums, {}, false}
+          << db::Step{kFillSums.arg(lines, year, period), params, false}
+          << db::Step{kAccountBalFromSums.arg(year, period), yearAndPeriod, false};
+    if (withQty)
+        steps << db::Step{kQtyBalance.arg(lines, year, period), params, false};
+    steps << db::Step{kProfitAndLossFromSums.arg(year, period), yearAndPeriod, false};
+    return steps;
 }
 
 QVector<PostingOutcome> decideAndMove(db::Connection& conn, const QVector<qint64>& ids, std::optional<qint64> user,
@@ -401,10 +477,8 @@ QVector<PostingOutcome> decideAndMove(db::Connection& conn, const QVector<qint64
             markParams << (user ? QVariant(*user) : QVariant());
         markParams << ids[0];
         first << db::Step{QStringLiteral("SAVEPOINT ") + speculation, {}, false}
-              << db::Step{(post ? kMarkPosted : kMarkUnposted).arg(itself, kCurrentYear, kCurrentPeriod), markParams, true}
-              << db::Step{kAccountBal.arg(itsLines, kCurrentYear, kCurrentPeriod), params, false}
-              << db::Step{kQtyBalance.arg(itsLines, kCurrentYear, kCurrentPeriod), params, false}
-              << db::Step{kProfitAndLoss.arg(itsLines, kCurrentYear, kCurrentPeriod), params, false};
+              << db::Step{(post ? kMarkPosted : kMarkUnposted).arg(itself, kCurrentYear, kCurrentPeriod), markParams, true};
+        first += balanceSteps(conn, itsLines, kCurrentYear, kCurrentPeriod, params, true);
     }
     bool speculated = speculativeMark >= 0;
     QVector<db::Recordset> read;
@@ -448,9 +522,6 @@ QVector<PostingOutcome> decideAndMove(db::Connection& conn, const QVector<qint64
     }
 
     const QString mark = (post ? kMarkPosted : kMarkUnposted).arg(list, kBound, kBound);
-    const QString accountBal = kAccountBal.arg(lines, kBound, kBound);
-    const QString qtyBalance = kQtyBalance.arg(lines, kBound, kBound);
-    const QString profitAndLoss = kProfitAndLoss.arg(lines, kBound, kBound);
     const QString logRow = QStringLiteral("INSERT INTO tblOperateLog (fDescription) VALUES (?)");
     const QString savepoint = QStringLiteral("qz_post_batch");
 
@@ -546,10 +617,7 @@ QVector<PostingOutcome> decideAndMove(db::Connection& conn, const QVector<qint64
         markParams << db::idListText(acceptedIds) << *year << *period;
         steps.append(db::Step{mark, markParams, true});
         const QVariantList params{post ? 1 : -1, *year, *period, db::idListText(acceptedIds)};
-        steps.append(db::Step{accountBal, params, false});
-        if (anyQty)
-            steps.append(db::Step{qtyBalance, params, false});
-        steps.append(db::Step{profitAndLoss, params, false});
+        steps += balanceSteps(conn, lines, kBound, kBound, params, anyQty);
         const db::Recordset marked = db::runAll(conn, steps)[markStep];
 
         QSet<qint64> markedIds;
@@ -592,16 +660,33 @@ QVector<PostingOutcome> moveThenDecide(db::Connection& conn, const QVector<qint6
     QVariantList params;
     if (post)
         params << (user ? QVariant(*user) : QVariant());
-    params << db::idListText(ids) << int(distinct.size());
-    const db::Recordset marked = conn.query(moveTogetherStatement(conn.backend(), post), params);
+    params << db::idListText(ids);
     QSet<qint64> moved;
-    if (marked.count() == 1 && marked.isNull(0, QStringLiteral("fInterId"))
-        && db::Recordset::toInt64(marked.value(0, 0)) == distinct.size())
-        moved = distinct;
-    else
-        for (int r = 0; r < marked.count(); ++r)
-            if (!marked.isNull(r, QStringLiteral("fInterId")))
-                moved.insert(db::Recordset::toInt64(marked.value(r, 1)));
+    if (conn.backend().writesInWith()) {
+        params << int(distinct.size());
+        const db::Recordset marked = conn.query(moveTogetherStatement(conn.backend(), post), params);
+        if (marked.count() == 1 && marked.isNull(0, QStringLiteral("fInterId"))
+            && db::Recordset::toInt64(marked.value(0, 0)) == distinct.size())
+            moved = distinct;
+        else
+            for (int r = 0; r < marked.count(); ++r)
+                if (!marked.isNull(r, QStringLiteral("fInterId")))
+                    moved.insert(db::Recordset::toInt64(marked.value(r, 1)));
+    } else {
+        // The mark, then the balance statements over the vouchers it marked.
+        const db::Recordset marked = conn.query(moveTogetherStatement(conn.backend(), post, true), params);
+        QVector<qint64> markedIds;
+        markedIds.reserve(marked.count());
+        for (int r = 0; r < marked.count(); ++r) {
+            markedIds << db::Recordset::toInt64(marked.value(r, 0));
+            moved.insert(markedIds.last());
+        }
+        if (!markedIds.isEmpty())
+            db::runAll(conn, balanceSteps(conn, conn.backend().inIdList(QStringLiteral("e.fInterId")), kBound, kBound,
+                                          {post ? 1 : -1, marked.value(0, 1), marked.value(0, 2),
+                                           db::idListText(markedIds)},
+                                          true));
+    }
     QVector<int> rest;
     for (int i = 0; i < ids.size(); ++i) {
         if (moved.remove(ids[i]))
@@ -632,9 +717,8 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
     const QString reuse = conn.backend().reusePlansStatement(true);
     if (!reuse.isEmpty())
         db::executeLater(conn, reuse);
-    QVector<PostingOutcome> out = conn.backend().writesInWith() && ids.size() > 1
-                                      ? moveThenDecide(conn, ids, user, post)
-                                      : decideAndMove(conn, ids, user, post);
+    QVector<PostingOutcome> out = ids.size() > 1 ? moveThenDecide(conn, ids, user, post)
+                                                 : decideAndMove(conn, ids, user, post);
     if (!reuse.isEmpty())
         db::executeLater(conn, conn.backend().reusePlansStatement(false));
     return out;
