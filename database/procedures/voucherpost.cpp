@@ -25,20 +25,23 @@
 // tblAccountBal, taken first; the vouchers' state is tested again by the
 // statement that changes it, so no voucher is posted twice.
 //
-// On a server whose statements may write in their WITH clause, a batch of
-// vouchers is one statement: it marks those that pass every test (the
-// settings and the states read by the statement itself), sums their lines
-// once and adds the sums to the balance rows; the rows of tblProfitAndLoss
-// come from the same sums, and tblQtyBalance is read for only when a line
-// keeps a quantity. A voucher it did not mark (refused, or named twice) is
-// then decided as below, from a read of those vouchers alone. Such a batch is
-// two round trips (the statement; the commit).
+// A batch of vouchers is first marked as a whole: one statement marks those
+// that pass every test (the settings and the states read by the statement
+// itself), and the lines of the vouchers it marked are summed once and added
+// to the balance rows; tblProfitAndLoss takes the same sums. On a server
+// whose statements may write in their WITH clause that is one statement,
+// which reads tblQtyBalance's lines only when one of them keeps a quantity
+// (two round trips with the commit); elsewhere the mark, then the sums kept
+// in a temporary table of the connection that both balance tables take them
+// from. A voucher the mark left (refused, or named twice) is then decided as
+// below, from a read of those vouchers alone.
 //
-// Elsewhere, and for a voucher posted alone, a batch is three round trips
-// (the read; the marks and the balance statements; the commit) and a voucher
-// posted alone two: its mark and balance statements travel with the read,
-// taken back when the read refuses it. (Measured on a server, one statement
-// for a voucher alone took as long as these.)
+// A voucher posted alone, and the vouchers a batch's mark left, go the way
+// of a read first: the read; the marks and the balance statements; the
+// commit (on a server three round trips, and two for a voucher alone, whose
+// mark and balance statements travel with the read, taken back when the
+// read refuses it). (Measured on a server, the one statement took as long
+// for a voucher alone.)
 #include "database/procedures/voucherpost.h"
 
 #include "database/procedures/itemledgers.h"
@@ -148,15 +151,13 @@ const QString kMovements = QStringLiteral("WITH RECURSIVE ") + kParams + QString
 
 const QString kKey = QStringLiteral("(fYear, fPeriod, fAccountId, fCurrencyId, fDetailId)");
 
-const QString kAccountBal = kMovements + QStringLiteral(
+// The rows of the balance tables as the statements write them: the columns
+// of a new row, and the figures added to a row that is there.
+const QString kAccountBalInsert = QStringLiteral(
     "INSERT INTO tblAccountBal (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBegBal, fInAmount, fOutAmount, "
     "fYearInAmount, fYearOutAmount, fEndBal, fBegBalYB, fInAmountYB, fOutAmountYB, fYearInAmountYB, fYearOutAmountYB, "
-    "fEndBalYB) "
-    "SELECT p.fYear, p.fPeriod, s.fAccountId, s.fCurrencyId, s.fDetailId, 0, s.fIn, s.fOut, s.fIn, s.fOut, 0, "
-    "0, s.fInYB, s.fOutYB, s.fInYB, s.fOutYB, 0 "
-    "FROM (SELECT fAccountId, fCurrencyId, fDetailId, dec_sum(fJF) AS fIn, dec_sum(fDF) AS fOut, "
-    "dec_sum(fInYB) AS fInYB, dec_sum(fOutYB) AS fOutYB FROM moves "
-    "GROUP BY fAccountId, fCurrencyId, fDetailId) s CROSS JOIN params p WHERE 1 = 1 "
+    "fEndBalYB) ");
+const QString kAccountBalAdd = QStringLiteral(
     "ON CONFLICT ") + kKey + QStringLiteral(" DO UPDATE SET "
     "fInAmount = dec_add(tblAccountBal.fInAmount, excluded.fInAmount), "
     "fOutAmount = dec_add(tblAccountBal.fOutAmount, excluded.fOutAmount), "
@@ -166,23 +167,41 @@ const QString kAccountBal = kMovements + QStringLiteral(
     "fOutAmountYB = dec_add(tblAccountBal.fOutAmountYB, excluded.fOutAmountYB), "
     "fYearInAmountYB = dec_add(tblAccountBal.fYearInAmountYB, excluded.fInAmountYB), "
     "fYearOutAmountYB = dec_add(tblAccountBal.fYearOutAmountYB, excluded.fOutAmountYB)");
+const QString kProfitAndLossInsert = QStringLiteral(
+    "INSERT INTO tblProfitAndLoss (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fAmount, fYBAmount, "
+    "fYearAmount, fYearYBAmount) ");
+const QString kProfitAndLossAdd = QStringLiteral(
+    "ON CONFLICT ") + kKey + QStringLiteral(" DO UPDATE SET "
+    "fAmount = dec_add(tblProfitAndLoss.fAmount, excluded.fAmount), "
+    "fYBAmount = dec_add(tblProfitAndLoss.fYBAmount, excluded.fYBAmount), "
+    "fYearAmount = dec_add(tblProfitAndLoss.fYearAmount, excluded.fAmount), "
+    "fYearYBAmount = dec_add(tblProfitAndLoss.fYearYBAmount, excluded.fYBAmount)");
+const QString kQtyBalanceInsert = QStringLiteral(
+    "INSERT INTO tblQtyBalance (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBeginQty, fInQty, fOutQty, "
+    "fYearInQty, fYearOutQty, fEndQty) ");
+const QString kQtyBalanceAdd = QStringLiteral(
+    "ON CONFLICT ") + kKey + QStringLiteral(" DO UPDATE SET "
+    "fInQty = dec_add(tblQtyBalance.fInQty, excluded.fInQty), "
+    "fOutQty = dec_add(tblQtyBalance.fOutQty, excluded.fOutQty), "
+    "fYearInQty = dec_add(tblQtyBalance.fYearInQty, excluded.fInQty), "
+    "fYearOutQty = dec_add(tblQtyBalance.fYearOutQty, excluded.fOutQty)");
+
+const QString kAccountBal = kMovements + kAccountBalInsert + QStringLiteral(
+    "SELECT p.fYear, p.fPeriod, s.fAccountId, s.fCurrencyId, s.fDetailId, 0, s.fIn, s.fOut, s.fIn, s.fOut, 0, "
+    "0, s.fInYB, s.fOutYB, s.fInYB, s.fOutYB, 0 "
+    "FROM (SELECT fAccountId, fCurrencyId, fDetailId, dec_sum(fJF) AS fIn, dec_sum(fDF) AS fOut, "
+    "dec_sum(fInYB) AS fInYB, dec_sum(fOutYB) AS fOutYB FROM moves "
+    "GROUP BY fAccountId, fCurrencyId, fDetailId) s CROSS JOIN params p WHERE 1 = 1 ") + kAccountBalAdd;
 
 // Own side: debit for fDC 1, credit for any other side.
-const QString kProfitAndLoss = kMovements + QStringLiteral(
-    "INSERT INTO tblProfitAndLoss (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fAmount, fYBAmount, "
-    "fYearAmount, fYearYBAmount) "
+const QString kProfitAndLoss = kMovements + kProfitAndLossInsert + QStringLiteral(
     "SELECT p.fYear, p.fPeriod, s.fAccountId, s.fCurrencyId, s.fDetailId, s.fAmount, s.fYBAmount, s.fAmount, "
     "s.fYBAmount "
     "FROM (SELECT m.fAccountId, m.fCurrencyId, m.fDetailId, "
     "dec_sum(CASE WHEN a.fDC = 1 THEN m.fJF ELSE m.fDF END) AS fAmount, "
     "dec_sum(CASE WHEN a.fDC = 1 THEN m.fInYB ELSE m.fOutYB END) AS fYBAmount "
     "FROM moves m JOIN tblAccount a ON a.fItemId = m.fAccountId WHERE a.fGroupId >= 500 AND a.fGroupId <= 599 "
-    "GROUP BY m.fAccountId, m.fCurrencyId, m.fDetailId) s CROSS JOIN params p WHERE 1 = 1 "
-    "ON CONFLICT ") + kKey + QStringLiteral(" DO UPDATE SET "
-    "fAmount = dec_add(tblProfitAndLoss.fAmount, excluded.fAmount), "
-    "fYBAmount = dec_add(tblProfitAndLoss.fYBAmount, excluded.fYBAmount), "
-    "fYearAmount = dec_add(tblProfitAndLoss.fYearAmount, excluded.fAmount), "
-    "fYearYBAmount = dec_add(tblProfitAndLoss.fYearYBAmount, excluded.fYBAmount)");
+    "GROUP BY m.fAccountId, m.fCurrencyId, m.fDetailId) s CROSS JOIN params p WHERE 1 = 1 ") + kProfitAndLossAdd;
 
 // On an engine that cannot write in WITH, a batch's sums per key are kept in
 // a temporary table of the connection while the batch runs: tblAccountBal
@@ -197,35 +216,16 @@ const QString kFillSums = kMovements + QStringLiteral(
     "SELECT fAccountId, fCurrencyId, fDetailId, dec_sum(fJF), dec_sum(fDF), dec_sum(fInYB), dec_sum(fOutYB) "
     "FROM moves GROUP BY fAccountId, fCurrencyId, fDetailId");
 // %1, %2: the year and the period.
-const QString kAccountBalFromSums = QStringLiteral(
-    "INSERT INTO tblAccountBal (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBegBal, fInAmount, fOutAmount, "
-    "fYearInAmount, fYearOutAmount, fEndBal, fBegBalYB, fInAmountYB, fOutAmountYB, fYearInAmountYB, fYearOutAmountYB, "
-    "fEndBalYB) "
+const QString kAccountBalFromSums = kAccountBalInsert + QStringLiteral(
     "SELECT %1, %2, s.fAccountId, s.fCurrencyId, s.fDetailId, 0, s.fIn, s.fOut, s.fIn, s.fOut, 0, "
-    "0, s.fInYB, s.fOutYB, s.fInYB, s.fOutYB, 0 FROM temp.qz_post_sums s WHERE 1 = 1 "
-    "ON CONFLICT ") + kKey + QStringLiteral(" DO UPDATE SET "
-    "fInAmount = dec_add(tblAccountBal.fInAmount, excluded.fInAmount), "
-    "fOutAmount = dec_add(tblAccountBal.fOutAmount, excluded.fOutAmount), "
-    "fYearInAmount = dec_add(tblAccountBal.fYearInAmount, excluded.fInAmount), "
-    "fYearOutAmount = dec_add(tblAccountBal.fYearOutAmount, excluded.fOutAmount), "
-    "fInAmountYB = dec_add(tblAccountBal.fInAmountYB, excluded.fInAmountYB), "
-    "fOutAmountYB = dec_add(tblAccountBal.fOutAmountYB, excluded.fOutAmountYB), "
-    "fYearInAmountYB = dec_add(tblAccountBal.fYearInAmountYB, excluded.fInAmountYB), "
-    "fYearOutAmountYB = dec_add(tblAccountBal.fYearOutAmountYB, excluded.fOutAmountYB)");
+    "0, s.fInYB, s.fOutYB, s.fInYB, s.fOutYB, 0 FROM temp.qz_post_sums s WHERE 1 = 1 ") + kAccountBalAdd;
 // Own side: debit for fDC 1, credit for any other side.
-const QString kProfitAndLossFromSums = QStringLiteral(
-    "INSERT INTO tblProfitAndLoss (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fAmount, fYBAmount, "
-    "fYearAmount, fYearYBAmount) "
+const QString kProfitAndLossFromSums = kProfitAndLossInsert + QStringLiteral(
     "SELECT %1, %2, s.fAccountId, s.fCurrencyId, s.fDetailId, "
     "CASE WHEN a.fDC = 1 THEN s.fIn ELSE s.fOut END, CASE WHEN a.fDC = 1 THEN s.fInYB ELSE s.fOutYB END, "
     "CASE WHEN a.fDC = 1 THEN s.fIn ELSE s.fOut END, CASE WHEN a.fDC = 1 THEN s.fInYB ELSE s.fOutYB END "
     "FROM temp.qz_post_sums s JOIN tblAccount a ON a.fItemId = s.fAccountId "
-    "WHERE a.fGroupId >= 500 AND a.fGroupId <= 599 "
-    "ON CONFLICT ") + kKey + QStringLiteral(" DO UPDATE SET "
-    "fAmount = dec_add(tblProfitAndLoss.fAmount, excluded.fAmount), "
-    "fYBAmount = dec_add(tblProfitAndLoss.fYBAmount, excluded.fYBAmount), "
-    "fYearAmount = dec_add(tblProfitAndLoss.fYearAmount, excluded.fAmount), "
-    "fYearYBAmount = dec_add(tblProfitAndLoss.fYearYBAmount, excluded.fYBAmount)");
+    "WHERE a.fGroupId >= 500 AND a.fGroupId <= 599 ") + kProfitAndLossAdd;
 
 // Quantities of the lines' own keys, in the account's unit: the quantity
 // times the account unit's factor over the line unit's factor.
@@ -241,19 +241,12 @@ const QString kQtyBalance = QStringLiteral("WITH ") + kParams + QStringLiteral(
     "LEFT JOIN tblAccount a ON a.fItemId = e.fAccountId "
     "LEFT JOIN tblMeasureUnit au ON au.fItemId = a.fMeasureUnitId "
     "LEFT JOIN tblMeasureUnit lu ON lu.fItemId = e.fUnitId "
-    "WHERE %1 AND ROUND(COALESCE(e.fQty, 0), 6) <> 0) "
-    "INSERT INTO tblQtyBalance (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBeginQty, fInQty, fOutQty, "
-    "fYearInQty, fYearOutQty, fEndQty) "
+    "WHERE %1 AND ROUND(COALESCE(e.fQty, 0), 6) <> 0) ") + kQtyBalanceInsert + QStringLiteral(
     "SELECT p.fYear, p.fPeriod, s.fAccountId, s.fCurrencyId, s.fDetailId, 0, s.fIn, s.fOut, s.fIn, s.fOut, 0 "
     "FROM (SELECT fAccountId, fCurrencyId, fDetailId, "
     "dec_sum(CASE WHEN fDebit = 1 THEN fQty ELSE 0 END) AS fIn, "
     "dec_sum(CASE WHEN fCredit = 1 THEN fQty ELSE 0 END) AS fOut "
-    "FROM q GROUP BY fAccountId, fCurrencyId, fDetailId) s CROSS JOIN params p WHERE 1 = 1 "
-    "ON CONFLICT ") + kKey + QStringLiteral(" DO UPDATE SET "
-    "fInQty = dec_add(tblQtyBalance.fInQty, excluded.fInQty), "
-    "fOutQty = dec_add(tblQtyBalance.fOutQty, excluded.fOutQty), "
-    "fYearInQty = dec_add(tblQtyBalance.fYearInQty, excluded.fInQty), "
-    "fYearOutQty = dec_add(tblQtyBalance.fYearOutQty, excluded.fOutQty)");
+    "FROM q GROUP BY fAccountId, fCurrencyId, fDetailId) s CROSS JOIN params p WHERE 1 = 1 ") + kQtyBalanceAdd;
 
 // ---- the batch as one statement (a server that writes in WITH) ----
 
@@ -296,11 +289,11 @@ const QString kMoveTogether = QStringLiteral("WITH RECURSIVE ") + kSettingsAndCa
     "GROUP BY COALESCE(e.fAccountId, 0), COALESCE(e.fCurrencyId, 0), COALESCE(e.fDetailId, 0)), "
     "lines AS (SELECT g.fAccountId, g.fCurrencyId, g.fDetailId, a.fNumber AS fNumber, a.fGroupId, a.fDC, "
     "g.fJF, g.fDF, g.fInYB, g.fOutYB FROM grouped g LEFT JOIN tblAccount a ON a.fItemId = g.fAccountId), "
-    // Each "." of the code at position k ends the code of a parent: the
-    // recursion steps from one "." to the next.
+    // Each "." of the code at a position k from 2 on ends the code of a
+    // parent: the recursion steps from one "." to the next.
     "anc (fNumber, k, fCurrencyId, fJF, fDF, fInYB, fOutYB) AS ("
-    "SELECT fNumber, POSITION('.' IN fNumber), fCurrencyId, fJF, fDF, fInYB, fOutYB FROM lines "
-    "WHERE POSITION('.' IN fNumber) > 1 "
+    "SELECT fNumber, 1 + POSITION('.' IN substr(fNumber, 2)), fCurrencyId, fJF, fDF, fInYB, fOutYB FROM lines "
+    "WHERE POSITION('.' IN substr(fNumber, 2)) > 0 "
     "UNION ALL SELECT fNumber, k + POSITION('.' IN substr(fNumber, k + 1)), fCurrencyId, fJF, fDF, fInYB, fOutYB "
     "FROM anc WHERE POSITION('.' IN substr(fNumber, k + 1)) > 0), "
     "parents AS (SELECT up.fItemId AS fAccountId, up.fGroupId, up.fDC, anc.fCurrencyId, anc.fJF, anc.fDF, "
@@ -313,38 +306,20 @@ const QString kMoveTogether = QStringLiteral("WITH RECURSIVE ") + kSettingsAndCa
     "UNION ALL SELECT fAccountId, fCurrencyId, 0, fGroupId, fDC, fJF, fDF, fInYB, fOutYB FROM parents) m "
     "CROSS JOIN calendar c "
     "GROUP BY c.fYear, c.fPeriod, m.fAccountId, m.fCurrencyId, m.fDetailId, m.fGroupId, m.fDC), "
-    "bal AS (INSERT INTO tblAccountBal (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBegBal, fInAmount, "
-    "fOutAmount, fYearInAmount, fYearOutAmount, fEndBal, fBegBalYB, fInAmountYB, fOutAmountYB, fYearInAmountYB, "
-    "fYearOutAmountYB, fEndBalYB) "
+    "bal AS (") + kAccountBalInsert + QStringLiteral(
     "SELECT fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, 0, fIn, fOut, fIn, fOut, 0, "
-    "0, fInYB, fOutYB, fInYB, fOutYB, 0 FROM sums "
-    "ON CONFLICT (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId) DO UPDATE SET "
-    "fInAmount = dec_add(tblAccountBal.fInAmount, excluded.fInAmount), "
-    "fOutAmount = dec_add(tblAccountBal.fOutAmount, excluded.fOutAmount), "
-    "fYearInAmount = dec_add(tblAccountBal.fYearInAmount, excluded.fInAmount), "
-    "fYearOutAmount = dec_add(tblAccountBal.fYearOutAmount, excluded.fOutAmount), "
-    "fInAmountYB = dec_add(tblAccountBal.fInAmountYB, excluded.fInAmountYB), "
-    "fOutAmountYB = dec_add(tblAccountBal.fOutAmountYB, excluded.fOutAmountYB), "
-    "fYearInAmountYB = dec_add(tblAccountBal.fYearInAmountYB, excluded.fInAmountYB), "
-    "fYearOutAmountYB = dec_add(tblAccountBal.fYearOutAmountYB, excluded.fOutAmountYB)), "
+    "0, fInYB, fOutYB, fInYB, fOutYB, 0 FROM sums ") + kAccountBalAdd + QStringLiteral("), "
     // The profit-and-loss rows from the same sums. Own side: debit for fDC
     // 1, credit for any other side.
-    "pl AS (INSERT INTO tblProfitAndLoss (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fAmount, fYBAmount, "
-    "fYearAmount, fYearYBAmount) "
+    "pl AS (") + kProfitAndLossInsert + QStringLiteral(
     "SELECT fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, "
     "CASE WHEN fDC = 1 THEN fIn ELSE fOut END, CASE WHEN fDC = 1 THEN fInYB ELSE fOutYB END, "
     "CASE WHEN fDC = 1 THEN fIn ELSE fOut END, CASE WHEN fDC = 1 THEN fInYB ELSE fOutYB END "
-    "FROM sums WHERE fGroupId >= 500 AND fGroupId <= 599 "
-    "ON CONFLICT (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId) DO UPDATE SET "
-    "fAmount = dec_add(tblProfitAndLoss.fAmount, excluded.fAmount), "
-    "fYBAmount = dec_add(tblProfitAndLoss.fYBAmount, excluded.fYBAmount), "
-    "fYearAmount = dec_add(tblProfitAndLoss.fYearAmount, excluded.fAmount), "
-    "fYearYBAmount = dec_add(tblProfitAndLoss.fYearYBAmount, excluded.fYBAmount)), "
+    "FROM sums WHERE fGroupId >= 500 AND fGroupId <= 599 ") + kProfitAndLossAdd + QStringLiteral("), "
     // Quantities of the lines' own keys, in the account's unit; the lines
     // are read again only when one of them keeps a quantity (a test the
     // server makes once, before the read).
-    "qty AS (INSERT INTO tblQtyBalance (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBeginQty, fInQty, "
-    "fOutQty, fYearInQty, fYearOutQty, fEndQty) "
+    "qty AS (") + kQtyBalanceInsert + QStringLiteral(
     "SELECT c.fYear, c.fPeriod, q.fAccountId, q.fCurrencyId, q.fDetailId, 0, q.fIn, q.fOut, q.fIn, q.fOut, 0 FROM ("
     "SELECT COALESCE(e.fAccountId, 0) AS fAccountId, COALESCE(e.fCurrencyId, 0) AS fCurrencyId, "
     "COALESCE(e.fDetailId, 0) AS fDetailId, "
@@ -356,12 +331,7 @@ const QString kMoveTogether = QStringLiteral("WITH RECURSIVE ") + kSettingsAndCa
     "LEFT JOIN tblMeasureUnit lu ON lu.fItemId = e.fUnitId "
     "WHERE (SELECT MAX(fHasQty) FROM grouped) = 1 AND COALESCE(e.fQty, 0) <> 0 "
     "GROUP BY COALESCE(e.fAccountId, 0), COALESCE(e.fCurrencyId, 0), COALESCE(e.fDetailId, 0)) q "
-    "CROSS JOIN calendar c "
-    "ON CONFLICT (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId) DO UPDATE SET "
-    "fInQty = dec_add(tblQtyBalance.fInQty, excluded.fInQty), "
-    "fOutQty = dec_add(tblQtyBalance.fOutQty, excluded.fOutQty), "
-    "fYearInQty = dec_add(tblQtyBalance.fYearInQty, excluded.fInQty), "
-    "fYearOutQty = dec_add(tblQtyBalance.fYearOutQty, excluded.fOutQty)) "
+    "CROSS JOIN calendar c ") + kQtyBalanceAdd + QStringLiteral(") "
     // The answer: the number of vouchers marked and, unless it is the number
     // bound (every voucher of the list), the ids of those marked.
     "SELECT n.fCount, m.fInterId FROM (SELECT COUNT(*) AS fCount FROM marked) n "
