@@ -17,7 +17,7 @@ namespace qz::database {
 
 namespace {
 
-constexpr int kSchemaVersion = 30;
+constexpr int kSchemaVersion = 31;
 
 QString readResource(const QString& path)
 {
@@ -129,6 +129,31 @@ bool rowsBreakCodeRule(db::Connection& conn, const QString& stmt)
     return breaks;
 }
 
+// The share of each page a table keeps free for new versions of its rows,
+// where the engine has that choice. Every voucher of a period has its flags
+// rewritten soon after it is saved (audited, then posted, a batch of
+// thousands at a time): with half of each page free, a server writes the
+// new versions beside the old ones and leaves the table's four indexes
+// alone, which halves the time of posting a batch. The table takes twice
+// the room.
+int roomForUpdates(const QString& table)
+{
+    return table.compare(QLatin1String("tblVoucher"), Qt::CaseInsensitive) == 0 ? 50 : 0;
+}
+
+void createTable(db::Connection& conn, const QString& stmt)
+{
+    static const QRegularExpression name(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+([A-Za-z_][A-Za-z0-9_]*)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    conn.execute(conn.backend().ddl(stmt));
+    const QString table = name.match(stmt).captured(1);
+    if (const int free = roomForUpdates(table); free > 0) {
+        const QString room = conn.backend().roomForUpdatesStatement(table, free);
+        if (!room.isEmpty())
+            conn.execute(room);
+    }
+}
+
 enum class DdlPart { All, Tables, Rest };
 
 // The schema's statements; a restore makes the tables first and their
@@ -141,7 +166,10 @@ void applyDdl(db::Connection& conn, DdlPart part = DdlPart::All)
         if (part == DdlPart::All || (part == DdlPart::Tables) == isCreateTable(stmt)) {
             if (part == DdlPart::Rest && rowsBreakCodeRule(conn, stmt))
                 continue;
-            conn.execute(conn.backend().ddl(stmt));
+            if (isCreateTable(stmt))
+                createTable(conn, stmt);
+            else
+                conn.execute(conn.backend().ddl(stmt));
         }
 }
 

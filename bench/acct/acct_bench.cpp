@@ -1,18 +1,30 @@
 // Acct on a sheet: 1,000 cells of Acct formulas (account codes, patterns,
 // ranges and an account narrowed by a range of customers; keys C, Y and JF)
 // recalculated on one open connection, over the balances of demo vouchers
-// saved and posted as qz-demo-data makes them (vouchers N, then post).
-// BM_AcctPlainSql gets the same 1,000 figures as prepared SQL aggregates on
-// the same set in the same run, and the two runs check each other's figures.
-// BM_AcctReport runs the same cells as a stored self-defined report: load
-// from tblCWSelfReport, registration of the report functions and a full
-// recalculation, as a report run does.
+// saved and posted as qz-demo-data makes them (vouchers N, then post); and
+// the same cells as a stored self-defined report (load from
+// tblCWSelfReport, registration of the report functions and a full
+// recalculation, as a report run does). Their reference: the same 1,000
+// figures as prepared plain SQL aggregates on the same set (plain).
+// QZ_BENCH_RUNS runs (default 5) of each, in turn, the first the cold one
+// (measure.h). Counters: sheet_*_ms, report_*_ms, plain_*_ms (cold and
+// best), x_plain_* and report_x_plain_* (ours ÷ the plain SQL's), and
+// agree: every cell of the sheet and of the report equals its plain figure
+// to the cent.
 //
-//   qz-bench-acct         the embedded store (BM_AcctSheet, BM_AcctPlainSql);
-//                         PostgreSQL too (BM_AcctSheetPg, BM_AcctPlainSqlPg)
-//                         when QZ_PG_SERVER, QZ_PG_USER and QZ_PG_PASSWORD name
-//                         a server (as for the tests)
+// The plain queries' plans (EXPLAIN QUERY PLAN on the embedded store): the
+// accounts by the index of their codes (lower(fNumber)) for a code and for a
+// range of codes, the chart read for a pattern (a LIKE no index serves);
+// then their balance rows by the balance key (fYear, fPeriod, fAccountId)
+// for the current period, by ix_tblAccountBal_account for the year so far;
+// the customers' test by ix_tblItemDetailV. On the server (EXPLAIN) the
+// same lookups, or hash joins where the tables are small.
+//
+//   qz-bench-acct         the embedded store; PostgreSQL too when
+//                         QZ_PG_SERVER, QZ_PG_USER and QZ_PG_PASSWORD name a
+//                         server (as for the tests)
 //   QZ_BENCH_VOUCHERS=250000   the demo set's vouchers (default 20,000)
+#include "bench/measure.h"
 #include "common/acct/acctfunction.h"
 #include "components/self-reports/reportstore.h"
 #include "components/self-reports/selffunctions.h"
@@ -51,11 +63,26 @@ struct DemoSet {
     QString error;
 };
 
-const QString kFrom = QStringLiteral("FROM tblAccountBal a JOIN tblAccount b ON a.fAccountId = b.fItemId WHERE ");
+// The balance rows of the accounts the condition names. On the embedded
+// store the chart comes first (CROSS JOIN keeps that order): the accounts by
+// the index of their codes, then their rows by the balance key (the current
+// period) or, for a stretch of periods, by ix_tblAccountBal_account. Left to
+// itself its planner reads every row of the periods by the key's first two
+// columns and tests the account of each, ten times slower. The server's
+// planner finds these plans by itself.
+QString balanceRowsOf(bool server, bool stretch)
+{
+    if (server)
+        return QStringLiteral("FROM tblAccountBal a JOIN tblAccount b ON a.fAccountId = b.fItemId WHERE ");
+    return stretch ? QStringLiteral("FROM tblAccount b CROSS JOIN tblAccountBal a INDEXED BY ix_tblAccountBal_account "
+                                    "ON a.fAccountId = b.fItemId WHERE ")
+                   : QStringLiteral("FROM tblAccount b CROSS JOIN tblAccountBal a ON a.fAccountId = b.fItemId WHERE ");
+}
 
 // The cells: Acct formulas and the same figures in plain SQL.
-void buildCells(DemoSet& set, const demodata::DemoChart& chart, int year, int period)
+void buildCells(DemoSet& set, const demodata::DemoChart& chart, int year, int period, bool server)
 {
+
     set.book = std::make_unique<sheet::Workbook>();
     set.book->setAutoCalc(false);
     common::addSelfFunction(*set.book, set.session);
@@ -109,10 +136,18 @@ void buildCells(DemoSet& set, const demodata::DemoChart& chart, int year, int pe
             set.error = err;
             return;
         }
-        params << year << (k == 2 ? 1 : period) << period;
-        set.plain.append({QStringLiteral("SELECT SUM(%1) AS f ").arg(figure) + kFrom + where +
-                              QStringLiteral(" AND a.fYear = ? AND a.fPeriod >= ? AND a.fPeriod <= ?"),
-                          params});
+        // The current period alone for C and Y, the year so far for JF.
+        if (k == 2) {
+            params << year << 1 << period;
+            set.plain.append({QStringLiteral("SELECT SUM(%1) AS f ").arg(figure) + balanceRowsOf(server, true) + where +
+                                  QStringLiteral(" AND a.fYear = ? AND a.fPeriod >= ? AND a.fPeriod <= ?"),
+                              params});
+        } else {
+            params << year << period;
+            set.plain.append({QStringLiteral("SELECT SUM(%1) AS f ").arg(figure) + balanceRowsOf(server, false) + where +
+                                  QStringLiteral(" AND a.fYear = ? AND a.fPeriod = ?"),
+                              params});
+        }
     }
 }
 
@@ -183,7 +218,7 @@ DemoSet& demoSet(fixture::BackendKind kind)
         // routine analysis; both runs plan with them.
         if (kind == fixture::BackendKind::PostgreSql)
             conn.execute(QStringLiteral("ANALYZE"));
-        buildCells(set, chart, year, period);
+        buildCells(set, chart, year, period, kind == fixture::BackendKind::PostgreSql);
     } catch (const db::DbError& e) {
         set.error = e.text();
     }
@@ -193,12 +228,12 @@ DemoSet& demoSet(fixture::BackendKind kind)
 bool ready(benchmark::State& state, fixture::BackendKind kind, DemoSet** out)
 {
     if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
-        state.SkipWithError("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)");
+        bench::skip(state, QStringLiteral("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)"));
         return false;
     }
     DemoSet& set = demoSet(kind);
     if (!set.error.isEmpty()) {
-        state.SkipWithError(set.error.toStdString().c_str());
+        bench::fail(state, set.error);
         return false;
     }
     *out = &set;
@@ -216,98 +251,84 @@ QVector<Decimal> plainFigures(db::Connection& conn, const DemoSet& set)
     return out;
 }
 
-// The sheet's cell figures against the plain ones, to the cent.
-bool sameFigures(benchmark::State& state, const sheet::Workbook& book, const QVector<Decimal>& plain)
+// The book's cell figures against the plain ones, to the cent; empty when
+// they agree.
+QString differences(const sheet::Workbook& book, const QVector<Decimal>& plain)
 {
     for (int i = 0; i < plain.size(); ++i) {
         const sheet::CellValue v = book.value(sheet::CellAddress{0, 1 + i, 1});
-        if (!v.isNumber() || !v.number().equalCents(plain[i])) {
-            state.SkipWithError(QStringLiteral("cell %1: %2, plain SQL %3")
-                                    .arg(i + 1)
-                                    .arg(v.displayText(), plain[i].toString())
-                                    .toStdString()
-                                    .c_str());
-            return false;
-        }
+        if (!v.isNumber() || !v.number().equalCents(plain[i]))
+            return QStringLiteral("cell %1: %2, plain SQL %3").arg(i + 1).arg(v.displayText(), plain[i].toString());
     }
-    return true;
+    return {};
 }
 
-void runSheet(benchmark::State& state, fixture::BackendKind kind)
+void BM_Acct(benchmark::State& state, fixture::BackendKind kind)
 {
     DemoSet* set = nullptr;
     if (!ready(state, kind, &set))
         return;
     common::ScopedSession open(set->session);
     if (!open) {
-        state.SkipWithError("cannot open the demo set");
+        bench::fail(state, QStringLiteral("cannot open the demo set"));
         return;
     }
-    for (auto _ : state)
-        set->book->recalculate();
-    if (!sameFigures(state, *set->book, plainFigures(open.conn(), *set)))
-        return;
-    state.counters["cells_per_s"] = benchmark::Counter(double(kCells), benchmark::Counter::kIsIterationInvariantRate);
-}
-
-void runReport(benchmark::State& state, fixture::BackendKind kind)
-{
-    DemoSet* set = nullptr;
-    if (!ready(state, kind, &set))
-        return;
     selfreports::ReportState rs;
     rs.session.connectionString = set->session.connectionString;
     rs.session.title = set->session.title;
     rs.loginUserId = QStringLiteral("1");
     if (!selfreports::insertReport(rs, QStringLiteral("账户取数"), *set->book)) {
-        state.SkipWithError("cannot store the report");
+        bench::fail(state, QStringLiteral("cannot store the report"));
         return;
     }
     rs.reportStored = true;
     rs.runMode = true;
-    std::unique_ptr<sheet::Workbook> book;
+    db::Connection plainConn;
+    plainConn.open(set->session.connectionString);
+
+    const int runs = bench::runCount(5);
+    bench::Runs sheetRuns, reportRuns, plainRuns;
+    std::unique_ptr<sheet::Workbook> report;
+    QVector<Decimal> plain;
+    QString failure;
     for (auto _ : state) {
-        book = std::make_unique<sheet::Workbook>();
-        QString name;
-        if (selfreports::loadReport(rs, *book, name) != selfreports::LoadOutcome::Loaded) {
-            state.SkipWithError("cannot load the report");
-            return;
+        for (int run = 0; run < runs && failure.isEmpty(); ++run) {
+            sheetRuns.add(bench::timeOnce([&] { set->book->recalculate(); }));
+            reportRuns.add(bench::timeOnce([&] {
+                report = std::make_unique<sheet::Workbook>();
+                QString name;
+                if (selfreports::loadReport(rs, *report, name) != selfreports::LoadOutcome::Loaded) {
+                    failure = QStringLiteral("cannot load the report");
+                    return;
+                }
+                selfreports::addSelfFunction(rs, *report);
+                selfreports::recalculateReport(rs, *report);
+            }));
+            plainRuns.add(bench::timeOnce([&] { plain = plainFigures(plainConn, *set); }));
         }
-        selfreports::addSelfFunction(rs, *book);
-        selfreports::recalculateReport(rs, *book);
     }
-    db::Connection conn;
-    conn.open(set->session.connectionString);
-    if (!sameFigures(state, *book, plainFigures(conn, *set)))
+    if (!failure.isEmpty()) {
+        bench::fail(state, failure);
         return;
-    state.counters["cells_per_s"] = benchmark::Counter(double(kCells), benchmark::Counter::kIsIterationInvariantRate);
+    }
+    if (bench::spoilRequested() && !plain.isEmpty())
+        plain[0] += Decimal::fromUnits(10000); // a cent more in the reference
+    QString differs = differences(*set->book, plain);
+    if (differs.isEmpty())
+        differs = differences(*report, plain);
+    if (!bench::checkAgree(state, differs.isEmpty(), differs))
+        return;
+    bench::putRuns(state, "sheet", sheetRuns);
+    bench::putRuns(state, "report", reportRuns);
+    bench::putRuns(state, "plain", plainRuns);
+    bench::putRatios(state, "x_plain", sheetRuns, plainRuns);
+    bench::putRatios(state, "report_x_plain", reportRuns, plainRuns);
+    bench::putCounter(state, "cells", kCells);
+    bench::putLoad(state);
 }
 
-void runPlain(benchmark::State& state, fixture::BackendKind kind)
-{
-    DemoSet* set = nullptr;
-    if (!ready(state, kind, &set))
-        return;
-    db::Connection conn;
-    conn.open(set->session.connectionString);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(plainFigures(conn, *set));
-    state.counters["cells_per_s"] = benchmark::Counter(double(kCells), benchmark::Counter::kIsIterationInvariantRate);
-}
-
-void BM_AcctSheet(benchmark::State& state) { runSheet(state, fixture::BackendKind::Embedded); }
-void BM_AcctPlainSql(benchmark::State& state) { runPlain(state, fixture::BackendKind::Embedded); }
-void BM_AcctReport(benchmark::State& state) { runReport(state, fixture::BackendKind::Embedded); }
-void BM_AcctSheetPg(benchmark::State& state) { runSheet(state, fixture::BackendKind::PostgreSql); }
-void BM_AcctReportPg(benchmark::State& state) { runReport(state, fixture::BackendKind::PostgreSql); }
-void BM_AcctPlainSqlPg(benchmark::State& state) { runPlain(state, fixture::BackendKind::PostgreSql); }
-
-BENCHMARK(BM_AcctSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AcctPlainSql)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AcctReport)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AcctSheetPg)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AcctReportPg)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AcctPlainSqlPg)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Acct, embedded, fixture::BackendKind::Embedded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Acct, postgresql, fixture::BackendKind::PostgreSql)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 
@@ -315,9 +336,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     qz::database::ensureProcedures();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = qz::bench::runBenchmarks(&argc, argv);
     demoSets().clear();
-    return 0;
+    return status;
 }

@@ -1,16 +1,27 @@
 // Backup and restore of an account set whose widest table (the chart of
 // accounts, 25 columns) holds a million rows, beside the engines' own tools
-// in the same run: on the embedded store VACUUM INTO (what `.backup` makes)
+// in the same runs: on the embedded store VACUUM INTO (what `.backup` makes)
 // and SQLite's online backup into a new file (what `.restore` does); on
-// PostgreSQL pg_dump -Fc and createdb + pg_restore. Each case reports its
-// peak resident memory (ours: the process's high-water mark, reset before
-// the case; the tools': their own, from the kernel).
+// PostgreSQL pg_dump -Fc and createdb + pg_restore.
+//
+// Each case runs QZ_BENCH_RUNS times (default 3), in turn with its
+// reference (measure.h): backup_cold_ms / backup_best_ms and ref_backup_*,
+// restore_* and ref_restore_*, x_backup_* and x_restore_* (ours ÷ the
+// tool's). The restored set is checked against the source and against the
+// tool's restored copy (agree): the tables' row counts and a fingerprint of
+// the chart (its count, sums of ids, parents and name lengths, first and last
+// code). Memory, each in a process of its own: ours in a child that did
+// nothing but the backup (or the restore), beside the same child without it
+// (backup_peak_mib, backup_base_mib, backup_case_mib; restore_*); the tools'
+// as their own peak (ref_backup_peak_mib, ref_restore_peak_mib): pg_dump and
+// pg_restore as the programs they are, VACUUM INTO and the online backup in
+// a child that did nothing else.
 //
 // The PostgreSQL half needs a server for tests (QZ_PG_SERVER, QZ_PG_USER,
 // QZ_PG_PASSWORD, as scripts/pg-test-server.sh prints them) and pg_dump and
 // pg_restore on the PATH or in /usr/lib/postgresql/*/bin; without them it is
 // skipped. QZ_BENCH_ROWS changes the number of rows.
-#include "bench/memory.h"
+#include "bench/measure.h"
 #include "database/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/pgbackend.h"
@@ -20,18 +31,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 using namespace qz;
 
 namespace {
-
-QTemporaryDir* g_dir = nullptr;
 
 int rowCount()
 {
@@ -98,35 +102,69 @@ void ensureSource(bool pg)
     made[pg] = true;
 }
 
-// ---- memory ----
+// ---- the copies compared ----
 
-using qz::bench::resetPeak;
-using qz::bench::statusKb;
+const char* const kChartPrint =
+    "SELECT COUNT(*), SUM(fItemId), SUM(fParentId), SUM(LENGTH(fName)), SUM(LENGTH(fFullName)), MIN(fNumber), "
+    "MAX(fNumber) FROM tblAccount";
 
-double peakMiB()
+// The tables (name: rows) and the chart's fingerprint, one text.
+QString fingerprint(db::Connection& c)
 {
-    return double(statusKb("VmHWM:")) / 1024.0;
+    QStringList out;
+    QStringList tables;
+    for (const QString& t : c.tables())
+        if (!t.startsWith(QLatin1String("sqlite_")))
+            tables << t.toLower();
+    tables.sort();
+    for (const QString& t : tables)
+        out << t + QLatin1Char(':') + c.query(QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(t)).text(0, QStringLiteral("n"));
+    const db::Recordset rs = c.query(QString::fromLatin1(kChartPrint));
+    for (int i = 0; i < rs.columnCount(); ++i)
+        out << db::Recordset::toText(rs.value(0, i));
+    return out.join(QLatin1Char(' '));
 }
 
-// Runs a program; answers its peak resident memory in MiB, or -1 when it failed.
-double runTool(const QString& program, const QStringList& args)
+// The same of an SQLite file outside the store (the tools' copies).
+QString fileFingerprint(const QString& file)
 {
-    QList<QByteArray> argv{QFile::encodeName(program)};
-    for (const QString& a : args)
-        argv << a.toUtf8();
-    std::vector<char*> ptrs;
-    for (QByteArray& a : argv)
-        ptrs.push_back(a.data());
-    ptrs.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, ptrs[0], nullptr, nullptr, ptrs.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    struct rusage ru {};
-    if (wait4(pid, &status, 0, &ru) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return double(ru.ru_maxrss) / 1024.0;
+    QStringList out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return QStringLiteral("cannot open %1").arg(file);
+    }
+    auto rows = [&](const QByteArray& sql) {
+        QList<QStringList> result;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+        while (st && sqlite3_step(st) == SQLITE_ROW) {
+            QStringList row;
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const int type = sqlite3_column_type(st, i);
+                row << (type == SQLITE_NULL ? QStringLiteral("NULL")
+                        : type == SQLITE_TEXT
+                            ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)))
+                            : QString::number(sqlite3_column_int64(st, i)));
+            }
+            result << row;
+        }
+        sqlite3_finalize(st);
+        return result;
+    };
+    QStringList tables;
+    for (const QStringList& r : rows("SELECT name FROM sqlite_master WHERE type = 'table'"))
+        if (!r.value(0).startsWith(QLatin1String("sqlite_")))
+            tables << r.value(0).toLower();
+    tables.sort();
+    for (const QString& t : tables)
+        out << t + QLatin1Char(':') + rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t).toUtf8()).value(0).value(0);
+    out += rows(kChartPrint).value(0);
+    sqlite3_close(db);
+    return out.join(QLatin1Char(' '));
 }
+
+// ---- the tools ----
 
 QString pgTool(const QString& name)
 {
@@ -142,6 +180,15 @@ QStringList pgConnectionArgs()
     const QString server = qEnvironmentVariable("QZ_PG_SERVER");
     return {QStringLiteral("-h"), server.section(QLatin1Char(':'), 0, 0), QStringLiteral("-p"),
             server.section(QLatin1Char(':'), 1, 1), QStringLiteral("-U"), qEnvironmentVariable("QZ_PG_USER")};
+}
+
+// Runs an engine's program; answers its own peak, or throws.
+bench::Peak runTool(const QString& name, const QStringList& args)
+{
+    const bench::Peak p = bench::peakOf(pgTool(name), pgConnectionArgs() + args);
+    if (!p.ok())
+        throw db::DbError(db::kCommandFailed, QStringLiteral("%1 failed (exit %2)").arg(name).arg(p.exitCode));
+    return p;
 }
 
 // The embedded store's file of a database.
@@ -163,178 +210,224 @@ QString fileOf(const QString& database)
     return file;
 }
 
-// ---- cases ----
-
-void ourBackup(benchmark::State& state, bool pg)
+// VACUUM INTO: the embedded engine's own copy of a database file.
+void vacuumInto(const QString& source, const QString& copy)
 {
-    if (pg && !havePg()) {
-        state.SkipWithError("no PostgreSQL server (QZ_PG_SERVER)");
-        return;
-    }
-    ensureSource(pg);
-    const QString path = g_dir->filePath(pg ? "pg.qz" : "lite.qz");
-    double peak = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(path);
+    QFile::remove(copy);
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(source).constData(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "VACUUM INTO ?", -1, &st, nullptr);
+    const QByteArray target = QFile::encodeName(copy);
+    sqlite3_bind_text(st, 1, target.constData(), int(target.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    if (rc != SQLITE_DONE)
+        throw db::DbError(db::kCommandFailed, QStringLiteral("VACUUM INTO: ") + error);
+}
+
+// What the shell's .restore does: the online backup from the file into a
+// new one.
+void onlineRestore(const QString& copy, const QString& target)
+{
+    QFile::remove(target);
+    sqlite3 *from = nullptr, *to = nullptr;
+    sqlite3_open(QFile::encodeName(copy).constData(), &from);
+    sqlite3_open(QFile::encodeName(target).constData(), &to);
+    sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+    const int rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
+    sqlite3_backup_finish(b);
+    sqlite3_close(from);
+    sqlite3_close(to);
+    if (rc != SQLITE_DONE)
+        throw db::DbError(db::kCommandFailed, QStringLiteral("the online backup failed"));
+}
+
+// ---- memory children: argument 1 "pg" or "lite", then files ----
+
+const bool childrenRegistered = [] {
+    bench::registerChild(QStringLiteral("backup"), [](const bench::ChildRun& run) {
+        const bool pg = run.args.value(0) == QLatin1String("pg");
         db::Connection c;
         c.open(databaseInfo(pg, QStringLiteral("bench_src")));
-        resetPeak();
-        state.ResumeTiming();
-        database::backupAccountSet(c, path);
-        peak = std::max(peak, peakMiB());
-    }
-    state.counters["peak_MiB"] = peak;
-    state.counters["file_MiB"] = double(QFileInfo(path).size()) / 1048576.0;
-}
+        if (!run.base)
+            database::backupAccountSet(c, run.args.value(1));
+        return 0;
+    });
+    bench::registerChild(QStringLiteral("restore"), [](const bench::ChildRun& run) {
+        const bool pg = run.args.value(0) == QLatin1String("pg");
+        if (!run.base)
+            database::restoreAccountSet(serverInfo(pg), run.args.value(1), QStringLiteral("bench_child"));
+        return 0;
+    });
+    bench::registerChild(QStringLiteral("vacuum-into"), [](const bench::ChildRun& run) {
+        if (!run.base)
+            vacuumInto(run.args.value(0), run.args.value(1));
+        return 0;
+    });
+    bench::registerChild(QStringLiteral("online-restore"), [](const bench::ChildRun& run) {
+        if (!run.base)
+            onlineRestore(run.args.value(0), run.args.value(1));
+        return 0;
+    });
+    return true;
+}();
 
-void ourRestore(benchmark::State& state, bool pg)
+QTemporaryDir* g_dir = nullptr;
+
+void BM_BackupRestore(benchmark::State& state, bool pg)
 {
     if (pg && !havePg()) {
-        state.SkipWithError("no PostgreSQL server (QZ_PG_SERVER)");
+        bench::skip(state, QStringLiteral("no PostgreSQL server (QZ_PG_SERVER)"));
         return;
     }
-    const QString path = g_dir->filePath(pg ? "pg.qz" : "lite.qz");
-    if (!QFile::exists(path)) {
-        state.SkipWithError("run the backup case first");
+    const QString kind = pg ? QStringLiteral("pg") : QStringLiteral("lite");
+    const QString ours = g_dir->filePath(kind + QStringLiteral(".qz"));
+    const QString dump = g_dir->filePath(kind + QStringLiteral(".dump"));
+    const QString toolRestored = g_dir->filePath(QStringLiteral("restored.db"));
+    const QString toolDatabase = db::PgBackend::physicalName(QStringLiteral("bench_pgrestored"));
+    const int runs = bench::runCount(3);
+    bench::Runs backup, refBackup, restore, refRestore;
+    double refBackupPeak = 0, refRestorePeak = 0;
+    QString source, restored, toolCopy;
+    try {
+        ensureSource(pg);
+        const QString sourceFile = pg ? QString() : fileOf(QStringLiteral("bench_src"));
+        {
+            db::Connection c;
+            c.open(databaseInfo(pg, QStringLiteral("bench_src")));
+            source = fingerprint(c);
+        }
+        for (auto _ : state) {
+            for (int run = 0; run < runs; ++run) {
+                QFile::remove(ours);
+                backup.add(bench::timeOnce([&] {
+                    db::Connection c;
+                    c.open(databaseInfo(pg, QStringLiteral("bench_src")));
+                    database::backupAccountSet(c, ours);
+                }));
+                QFile::remove(dump);
+                refBackup.add(bench::timeOnce([&] {
+                    if (pg)
+                        refBackupPeak = std::max(refBackupPeak, runTool(QStringLiteral("pg_dump"),
+                                                                        {QStringLiteral("-Fc"), QStringLiteral("-f"), dump,
+                                                                         db::PgBackend::physicalName(QStringLiteral("bench_src"))})
+                                                                    .mib());
+                    else
+                        vacuumInto(sourceFile, dump);
+                }));
+                dropIfThere(pg, QStringLiteral("bench_restored"));
+                restore.add(bench::timeOnce([&] {
+                    database::restoreAccountSet(serverInfo(pg), ours, QStringLiteral("bench_restored"));
+                }));
+                if (pg)
+                    runTool(QStringLiteral("dropdb"), {QStringLiteral("--if-exists"), toolDatabase});
+                refRestore.add(bench::timeOnce([&] {
+                    if (pg) {
+                        runTool(QStringLiteral("createdb"), {QStringLiteral("-T"), QStringLiteral("template0"), toolDatabase});
+                        refRestorePeak = std::max(refRestorePeak,
+                                                  runTool(QStringLiteral("pg_restore"), {QStringLiteral("-d"), toolDatabase, dump}).mib());
+                    } else {
+                        onlineRestore(dump, toolRestored);
+                    }
+                }));
+            }
+        }
+        db::Connection c;
+        c.open(databaseInfo(pg, QStringLiteral("bench_restored")));
+        if (bench::spoilRequested()) // one name a character longer
+            c.execute(QStringLiteral("UPDATE tblAccount SET fName = fName || 'x' WHERE fItemId = 1"));
+        restored = fingerprint(c);
+        c.close();
+        if (pg) {
+            db::Connection t;
+            t.open(databaseInfo(true, QStringLiteral("bench_pgrestored")));
+            toolCopy = fingerprint(t);
+        } else {
+            toolCopy = fileFingerprint(toolRestored);
+        }
+    } catch (const db::DbError& e) {
+        bench::fail(state, e.text());
         return;
     }
-    double peak = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        dropIfThere(pg, QStringLiteral("bench_restored"));
-        resetPeak();
-        state.ResumeTiming();
-        database::restoreAccountSet(serverInfo(pg), path, QStringLiteral("bench_restored"));
-        peak = std::max(peak, peakMiB());
-    }
-    state.counters["peak_MiB"] = peak;
-}
-
-void BM_Backup_Embedded(benchmark::State& state) { ourBackup(state, false); }
-void BM_Restore_Embedded(benchmark::State& state) { ourRestore(state, false); }
-void BM_Backup_PostgreSql(benchmark::State& state) { ourBackup(state, true); }
-void BM_Restore_PostgreSql(benchmark::State& state) { ourRestore(state, true); }
-
-void BM_SqliteVacuumInto(benchmark::State& state)
-{
-    ensureSource(false);
-    const QString source = fileOf(QStringLiteral("bench_src"));
-    const QString copy = g_dir->filePath("vacuum.db");
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(copy);
-        state.ResumeTiming();
-        sqlite3* db = nullptr;
-        sqlite3_open(QFile::encodeName(source).constData(), &db);
-        const QByteArray sql = "VACUUM INTO '" + QFile::encodeName(copy) + "'";
-        if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            state.SkipWithError(sqlite3_errmsg(db));
-        sqlite3_close(db);
-    }
-    state.counters["file_MiB"] = double(QFileInfo(copy).size()) / 1048576.0;
-}
-
-void BM_SqliteRestore(benchmark::State& state)
-{
-    const QString copy = g_dir->filePath("vacuum.db");
-    const QString target = g_dir->filePath("restored.db");
-    if (!QFile::exists(copy)) {
-        state.SkipWithError("run the VACUUM INTO case first");
+    if (!bench::checkAgree(state, restored == source && toolCopy == source,
+                           QStringLiteral("source %1; ours %2; the tool's %3").arg(source, restored, toolCopy)))
         return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(target);
-        state.ResumeTiming();
-        // What the shell's .restore does: the online backup from the file.
-        sqlite3 *from = nullptr, *to = nullptr;
-        sqlite3_open(QFile::encodeName(copy).constData(), &from);
-        sqlite3_open(QFile::encodeName(target).constData(), &to);
-        sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
-        sqlite3_backup_step(b, -1);
-        sqlite3_backup_finish(b);
-        sqlite3_close(from);
-        sqlite3_close(to);
-    }
-}
 
-void BM_PgDump(benchmark::State& state)
-{
-    if (!havePg()) {
-        state.SkipWithError("no PostgreSQL server (QZ_PG_SERVER)");
+    // Memory, each in a process of its own.
+    const QString childCopy = g_dir->filePath(QStringLiteral("child.qz"));
+    if (!bench::putChildMemory(state, bench::childMemory(QStringLiteral("backup"), {kind, childCopy}), "backup_"))
         return;
+    try {
+        dropIfThere(pg, QStringLiteral("bench_child"));
+    } catch (const db::DbError&) {
     }
-    ensureSource(true);
-    const QString path = g_dir->filePath("dump.fc");
-    double peak = 0;
-    for (auto _ : state) {
-        const double p = runTool(pgTool(QStringLiteral("pg_dump")),
-                                 pgConnectionArgs() + QStringList{QStringLiteral("-Fc"), QStringLiteral("-f"), path,
-                                                                  db::PgBackend::physicalName(QStringLiteral("bench_src"))});
-        if (p < 0)
-            state.SkipWithError("pg_dump failed");
-        peak = std::max(peak, p);
-    }
-    state.counters["peak_MiB"] = peak;
-    state.counters["file_MiB"] = double(QFileInfo(path).size()) / 1048576.0;
-}
-
-void BM_PgRestore(benchmark::State& state)
-{
-    if (!havePg()) {
-        state.SkipWithError("no PostgreSQL server (QZ_PG_SERVER)");
+    if (!bench::putChildMemory(state, bench::childMemory(QStringLiteral("restore"), {kind, ours}), "restore_"))
         return;
+    try {
+        dropIfThere(pg, QStringLiteral("bench_child"));
+    } catch (const db::DbError&) {
     }
-    const QString path = g_dir->filePath("dump.fc");
-    const QString target = db::PgBackend::physicalName(QStringLiteral("bench_pgrestored"));
-    double peak = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        runTool(pgTool(QStringLiteral("dropdb")), pgConnectionArgs() + QStringList{QStringLiteral("--if-exists"), target});
-        state.ResumeTiming();
-        runTool(pgTool(QStringLiteral("createdb")), pgConnectionArgs() + QStringList{QStringLiteral("-T"),
-                                                                                   QStringLiteral("template0"), target});
-        const double p = runTool(pgTool(QStringLiteral("pg_restore")),
-                                 pgConnectionArgs() + QStringList{QStringLiteral("-d"), target, path});
-        if (p < 0)
-            state.SkipWithError("pg_restore failed");
-        peak = std::max(peak, p);
+    if (!pg) {
+        const bench::Peak vacuum = bench::childPeak(QStringLiteral("vacuum-into"), {fileOf(QStringLiteral("bench_src")),
+                                                                                    g_dir->filePath(QStringLiteral("child.db"))});
+        const bench::Peak online = bench::childPeak(QStringLiteral("online-restore"),
+                                                    {dump, g_dir->filePath(QStringLiteral("child-restored.db"))});
+        if (!vacuum.ok() || !online.ok()) {
+            bench::fail(state, QStringLiteral("a memory child of the engine's copies failed"));
+            return;
+        }
+        refBackupPeak = vacuum.mib();
+        refRestorePeak = online.mib();
     }
-    state.counters["peak_MiB"] = peak;
+    bench::putCounter(state, "ref_backup_peak_mib", refBackupPeak);
+    bench::putCounter(state, "ref_restore_peak_mib", refRestorePeak);
+    bench::putRuns(state, "backup", backup);
+    bench::putRuns(state, "ref_backup", refBackup);
+    bench::putRuns(state, "restore", restore);
+    bench::putRuns(state, "ref_restore", refRestore);
+    bench::putRatios(state, "x_backup", backup, refBackup);
+    bench::putRatios(state, "x_restore", restore, refRestore);
+    bench::putCounter(state, "file_mib", double(QFileInfo(ours).size()) / 1048576.0);
+    bench::putCounter(state, "ref_file_mib", double(QFileInfo(dump).size()) / 1048576.0);
+    bench::putCounter(state, "rows", rowCount());
+    bench::putLoad(state);
 }
 
 } // namespace
 
-BENCHMARK(BM_Backup_Embedded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_SqliteVacuumInto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Restore_Embedded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_SqliteRestore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Backup_PostgreSql)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_PgDump)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Restore_PostgreSql)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_PgRestore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_BackupRestore, embedded, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_BackupRestore, postgresql, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // A child inherits the data folder and the database prefix of its parent.
+    const bool child = argc > 1 && QByteArray(argv[1]).startsWith("--qz-bench-child=");
     QTemporaryDir dir;
     g_dir = &dir;
-    qputenv("QZ_DATA_DIR", QFile::encodeName(dir.filePath("server")));
-    if (qEnvironmentVariable("QZ_PG_DB_PREFIX").isEmpty())
-        qputenv("QZ_PG_DB_PREFIX", "qzbench_");
-    if (havePg() && qEnvironmentVariable("PGPASSWORD").isEmpty())
-        qputenv("PGPASSWORD", qgetenv("QZ_PG_PASSWORD")); // for pg_dump and pg_restore
+    if (!child) {
+        qputenv("QZ_DATA_DIR", QFile::encodeName(dir.filePath("server")));
+        if (qEnvironmentVariable("QZ_PG_DB_PREFIX").isEmpty())
+            qputenv("QZ_PG_DB_PREFIX", "qzbench_");
+        if (havePg() && qEnvironmentVariable("PGPASSWORD").isEmpty())
+            qputenv("PGPASSWORD", qgetenv("QZ_PG_PASSWORD")); // for pg_dump and pg_restore
+    }
     database::ensureProcedures();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (havePg())
-        for (const char* n : {"bench_src", "bench_restored"})
-            try { dropIfThere(true, QString::fromLatin1(n)); } catch (...) {}
-    if (havePg())
-        runTool(pgTool(QStringLiteral("dropdb")),
-                pgConnectionArgs() + QStringList{QStringLiteral("--if-exists"),
-                                                 db::PgBackend::physicalName(QStringLiteral("bench_pgrestored"))});
-    return 0;
+    if (const std::optional<int> code = bench::runChildIfAsked(argc, argv))
+        return *code;
+    const int status = bench::runBenchmarks(&argc, argv);
+    if (havePg()) {
+        for (const char* n : {"bench_src", "bench_restored", "bench_child"})
+            try {
+                dropIfThere(true, QString::fromLatin1(n));
+            } catch (...) {
+            }
+        bench::peakOf(pgTool(QStringLiteral("dropdb")),
+                      pgConnectionArgs() + QStringList{QStringLiteral("--if-exists"),
+                                                       db::PgBackend::physicalName(QStringLiteral("bench_pgrestored"))});
+    }
+    return status;
 }

@@ -1,8 +1,13 @@
 // Scrolling a sheet of 500 rows and 26 columns from top to bottom, one row a
 // step, repainting each step: the report sheet view with fonts and borders
-// on every cell against the list grid on the same texts, in the same run.
+// on every cell against the list grid on the same texts, run for run:
+// QZ_BENCH_RUNS passes (default 5) of each, the first the cold one (the
+// fonts not yet loaded; measure.h). Counters: scroll_*_ms, ref_scroll_*_ms
+// (the list grid's), x_ref_*. Both are checked (agree) to have shown the
+// last row at the bottom of their passes.
 //
-//   qz-bench-sheetview     the Google Benchmark runs (BM_ScrollSheet, BM_ScrollListGrid)
+//   qz-bench-sheetview     the Google Benchmark run (BM_Scroll)
+#include "bench/measure.h"
 #include "platform/sheet/view/sheetview.h"
 #include "platform/ui/listgrid.h"
 
@@ -11,6 +16,7 @@
 #include <QTableView>
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -74,36 +80,61 @@ std::unique_ptr<qz::ui::ListGrid> makeListGrid()
     return grid;
 }
 
-// One pass: every row once at the top, repainted each step.
-void scrollPass(QWidget* viewport, QScrollBar* bar)
+// One pass: every row once at the top, repainted each step; `atBottom` is
+// asked at the last step whether the last row shows.
+bool scrollPass(QWidget* viewport, QScrollBar* bar, const std::function<bool()>& atBottom)
 {
+    bool shown = false;
     for (int v = 0; v <= bar->maximum(); ++v) {
         bar->setValue(v);
         viewport->repaint();
+        if (v == bar->maximum())
+            shown = atBottom();
     }
     bar->setValue(0);
+    return shown;
 }
 
-void BM_ScrollSheet(benchmark::State& state)
+void BM_Scroll(benchmark::State& state)
 {
+    namespace bench = qz::bench;
     auto view = makeSheet();
-    scrollPass(view->viewport(), view->verticalScrollBar()); // warm up fonts
-    for (auto _ : state)
-        scrollPass(view->viewport(), view->verticalScrollBar());
-    state.SetItemsProcessed(state.iterations() * (view->verticalScrollBar()->maximum() + 1));
-}
-BENCHMARK(BM_ScrollSheet)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-
-void BM_ScrollListGrid(benchmark::State& state)
-{
     auto grid = makeListGrid();
     QTableView* table = grid->view();
-    scrollPass(table->viewport(), table->verticalScrollBar());
-    for (auto _ : state)
-        scrollPass(table->viewport(), table->verticalScrollBar());
-    state.SetItemsProcessed(state.iterations() * (table->verticalScrollBar()->maximum() + 1));
+    auto sheetAtBottom = [&] {
+        const QRect r = view->cellRect(1, kRows);
+        return r.isValid() && r.top() >= 0 && r.bottom() <= view->viewport()->height();
+    };
+    auto gridAtBottom = [&] {
+        const QModelIndex last = table->model()->index(table->model()->rowCount() - 1, 1);
+        const QRect r = table->visualRect(last);
+        return r.isValid() && r.top() >= 0 && r.bottom() <= table->viewport()->height();
+    };
+    bool sheetShown = true, gridShown = true;
+    bench::Runs runs, refRuns;
+    for (auto _ : state) {
+        for (int run = 0, n = bench::runCount(5); run < n; ++run) {
+            runs.add(bench::timeOnce([&] {
+                sheetShown = scrollPass(view->viewport(), view->verticalScrollBar(), sheetAtBottom) && sheetShown;
+            }));
+            refRuns.add(bench::timeOnce([&] {
+                gridShown = scrollPass(table->viewport(), table->verticalScrollBar(), gridAtBottom) && gridShown;
+            }));
+        }
+    }
+    const QString why = !sheetShown ? QStringLiteral("the sheet never showed its last row")
+                        : !gridShown ? QStringLiteral("the list grid never showed its last row")
+                                     : QString();
+    if (!bench::checkAgree(state, why.isEmpty(), why))
+        return;
+    bench::putRuns(state, "scroll", runs);
+    bench::putRuns(state, "ref_scroll", refRuns);
+    bench::putRatios(state, "x_ref", runs, refRuns);
+    bench::putCounter(state, "steps", view->verticalScrollBar()->maximum() + 1);
+    bench::putCounter(state, "ref_steps", table->verticalScrollBar()->maximum() + 1);
+    bench::putLoad(state);
 }
-BENCHMARK(BM_ScrollListGrid)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_Scroll)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
@@ -112,8 +143,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qz::bench::runBenchmarks(&argc, argv);
 }

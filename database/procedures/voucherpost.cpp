@@ -25,10 +25,23 @@
 // tblAccountBal, taken first; the vouchers' state is tested again by the
 // statement that changes it, so no voucher is posted twice.
 //
-// On a server a batch is three round trips (the read; the marks and the
-// balance statements; the commit) and a voucher posted alone two: its mark
-// and balance statements travel with the read, taken back when the read
-// refuses it.
+// A batch of vouchers is first marked as a whole: one statement marks those
+// that pass every test (the settings and the states read by the statement
+// itself), and the lines of the vouchers it marked are summed once and added
+// to the balance rows; tblProfitAndLoss takes the same sums. On a server
+// whose statements may write in their WITH clause that is one statement,
+// which reads tblQtyBalance's lines only when one of them keeps a quantity
+// (two round trips with the commit); elsewhere the mark, then the sums kept
+// in a temporary table of the connection that both balance tables take them
+// from. A voucher the mark left (refused, or named twice) is then decided as
+// below, from a read of those vouchers alone.
+//
+// A voucher posted alone, and the vouchers a batch's mark left, go the way
+// of a read first: the read; the marks and the balance statements; the
+// commit (on a server three round trips, and two for a voucher alone, whose
+// mark and balance statements travel with the read, taken back when the
+// read refuses it). (Measured on a server, the one statement took as long
+// for a voucher alone.)
 #include "database/procedures/voucherpost.h"
 
 #include "database/procedures/itemledgers.h"
@@ -138,15 +151,13 @@ const QString kMovements = QStringLiteral("WITH RECURSIVE ") + kParams + QString
 
 const QString kKey = QStringLiteral("(fYear, fPeriod, fAccountId, fCurrencyId, fDetailId)");
 
-const QString kAccountBal = kMovements + QStringLiteral(
+// The rows of the balance tables as the statements write them: the columns
+// of a new row, and the figures added to a row that is there.
+const QString kAccountBalInsert = QStringLiteral(
     "INSERT INTO tblAccountBal (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBegBal, fInAmount, fOutAmount, "
     "fYearInAmount, fYearOutAmount, fEndBal, fBegBalYB, fInAmountYB, fOutAmountYB, fYearInAmountYB, fYearOutAmountYB, "
-    "fEndBalYB) "
-    "SELECT p.fYear, p.fPeriod, s.fAccountId, s.fCurrencyId, s.fDetailId, 0, s.fIn, s.fOut, s.fIn, s.fOut, 0, "
-    "0, s.fInYB, s.fOutYB, s.fInYB, s.fOutYB, 0 "
-    "FROM (SELECT fAccountId, fCurrencyId, fDetailId, dec_sum(fJF) AS fIn, dec_sum(fDF) AS fOut, "
-    "dec_sum(fInYB) AS fInYB, dec_sum(fOutYB) AS fOutYB FROM moves "
-    "GROUP BY fAccountId, fCurrencyId, fDetailId) s CROSS JOIN params p WHERE 1 = 1 "
+    "fEndBalYB) ");
+const QString kAccountBalAdd = QStringLiteral(
     "ON CONFLICT ") + kKey + QStringLiteral(" DO UPDATE SET "
     "fInAmount = dec_add(tblAccountBal.fInAmount, excluded.fInAmount), "
     "fOutAmount = dec_add(tblAccountBal.fOutAmount, excluded.fOutAmount), "
@@ -156,23 +167,65 @@ const QString kAccountBal = kMovements + QStringLiteral(
     "fOutAmountYB = dec_add(tblAccountBal.fOutAmountYB, excluded.fOutAmountYB), "
     "fYearInAmountYB = dec_add(tblAccountBal.fYearInAmountYB, excluded.fInAmountYB), "
     "fYearOutAmountYB = dec_add(tblAccountBal.fYearOutAmountYB, excluded.fOutAmountYB)");
+const QString kProfitAndLossInsert = QStringLiteral(
+    "INSERT INTO tblProfitAndLoss (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fAmount, fYBAmount, "
+    "fYearAmount, fYearYBAmount) ");
+const QString kProfitAndLossAdd = QStringLiteral(
+    "ON CONFLICT ") + kKey + QStringLiteral(" DO UPDATE SET "
+    "fAmount = dec_add(tblProfitAndLoss.fAmount, excluded.fAmount), "
+    "fYBAmount = dec_add(tblProfitAndLoss.fYBAmount, excluded.fYBAmount), "
+    "fYearAmount = dec_add(tblProfitAndLoss.fYearAmount, excluded.fAmount), "
+    "fYearYBAmount = dec_add(tblProfitAndLoss.fYearYBAmount, excluded.fYBAmount)");
+const QString kQtyBalanceInsert = QStringLiteral(
+    "INSERT INTO tblQtyBalance (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBeginQty, fInQty, fOutQty, "
+    "fYearInQty, fYearOutQty, fEndQty) ");
+const QString kQtyBalanceAdd = QStringLiteral(
+    "ON CONFLICT ") + kKey + QStringLiteral(" DO UPDATE SET "
+    "fInQty = dec_add(tblQtyBalance.fInQty, excluded.fInQty), "
+    "fOutQty = dec_add(tblQtyBalance.fOutQty, excluded.fOutQty), "
+    "fYearInQty = dec_add(tblQtyBalance.fYearInQty, excluded.fInQty), "
+    "fYearOutQty = dec_add(tblQtyBalance.fYearOutQty, excluded.fOutQty)");
+
+const QString kAccountBal = kMovements + kAccountBalInsert + QStringLiteral(
+    "SELECT p.fYear, p.fPeriod, s.fAccountId, s.fCurrencyId, s.fDetailId, 0, s.fIn, s.fOut, s.fIn, s.fOut, 0, "
+    "0, s.fInYB, s.fOutYB, s.fInYB, s.fOutYB, 0 "
+    "FROM (SELECT fAccountId, fCurrencyId, fDetailId, dec_sum(fJF) AS fIn, dec_sum(fDF) AS fOut, "
+    "dec_sum(fInYB) AS fInYB, dec_sum(fOutYB) AS fOutYB FROM moves "
+    "GROUP BY fAccountId, fCurrencyId, fDetailId) s CROSS JOIN params p WHERE 1 = 1 ") + kAccountBalAdd;
 
 // Own side: debit for fDC 1, credit for any other side.
-const QString kProfitAndLoss = kMovements + QStringLiteral(
-    "INSERT INTO tblProfitAndLoss (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fAmount, fYBAmount, "
-    "fYearAmount, fYearYBAmount) "
+const QString kProfitAndLoss = kMovements + kProfitAndLossInsert + QStringLiteral(
     "SELECT p.fYear, p.fPeriod, s.fAccountId, s.fCurrencyId, s.fDetailId, s.fAmount, s.fYBAmount, s.fAmount, "
     "s.fYBAmount "
     "FROM (SELECT m.fAccountId, m.fCurrencyId, m.fDetailId, "
     "dec_sum(CASE WHEN a.fDC = 1 THEN m.fJF ELSE m.fDF END) AS fAmount, "
     "dec_sum(CASE WHEN a.fDC = 1 THEN m.fInYB ELSE m.fOutYB END) AS fYBAmount "
     "FROM moves m JOIN tblAccount a ON a.fItemId = m.fAccountId WHERE a.fGroupId >= 500 AND a.fGroupId <= 599 "
-    "GROUP BY m.fAccountId, m.fCurrencyId, m.fDetailId) s CROSS JOIN params p WHERE 1 = 1 "
-    "ON CONFLICT ") + kKey + QStringLiteral(" DO UPDATE SET "
-    "fAmount = dec_add(tblProfitAndLoss.fAmount, excluded.fAmount), "
-    "fYBAmount = dec_add(tblProfitAndLoss.fYBAmount, excluded.fYBAmount), "
-    "fYearAmount = dec_add(tblProfitAndLoss.fYearAmount, excluded.fAmount), "
-    "fYearYBAmount = dec_add(tblProfitAndLoss.fYearYBAmount, excluded.fYBAmount)");
+    "GROUP BY m.fAccountId, m.fCurrencyId, m.fDetailId) s CROSS JOIN params p WHERE 1 = 1 ") + kProfitAndLossAdd;
+
+// On an engine that cannot write in WITH, a batch's sums per key are kept in
+// a temporary table of the connection while the batch runs: tblAccountBal
+// and tblProfitAndLoss both take them from there, and the lines are summed
+// once. The table holds the sums as the summer answers them (no declared
+// type), so that each balance column gets them as it would from the sum.
+const QString kMakeSums = QStringLiteral(
+    "CREATE TEMP TABLE IF NOT EXISTS qz_post_sums (fAccountId, fCurrencyId, fDetailId, fIn, fOut, fInYB, fOutYB)");
+const QString kClearSums = QStringLiteral("DELETE FROM temp.qz_post_sums");
+const QString kFillSums = kMovements + QStringLiteral(
+    "INSERT INTO temp.qz_post_sums (fAccountId, fCurrencyId, fDetailId, fIn, fOut, fInYB, fOutYB) "
+    "SELECT fAccountId, fCurrencyId, fDetailId, dec_sum(fJF), dec_sum(fDF), dec_sum(fInYB), dec_sum(fOutYB) "
+    "FROM moves GROUP BY fAccountId, fCurrencyId, fDetailId");
+// %1, %2: the year and the period.
+const QString kAccountBalFromSums = kAccountBalInsert + QStringLiteral(
+    "SELECT %1, %2, s.fAccountId, s.fCurrencyId, s.fDetailId, 0, s.fIn, s.fOut, s.fIn, s.fOut, 0, "
+    "0, s.fInYB, s.fOutYB, s.fInYB, s.fOutYB, 0 FROM temp.qz_post_sums s WHERE 1 = 1 ") + kAccountBalAdd;
+// Own side: debit for fDC 1, credit for any other side.
+const QString kProfitAndLossFromSums = kProfitAndLossInsert + QStringLiteral(
+    "SELECT %1, %2, s.fAccountId, s.fCurrencyId, s.fDetailId, "
+    "CASE WHEN a.fDC = 1 THEN s.fIn ELSE s.fOut END, CASE WHEN a.fDC = 1 THEN s.fInYB ELSE s.fOutYB END, "
+    "CASE WHEN a.fDC = 1 THEN s.fIn ELSE s.fOut END, CASE WHEN a.fDC = 1 THEN s.fInYB ELSE s.fOutYB END "
+    "FROM temp.qz_post_sums s JOIN tblAccount a ON a.fItemId = s.fAccountId "
+    "WHERE a.fGroupId >= 500 AND a.fGroupId <= 599 ") + kProfitAndLossAdd;
 
 // Quantities of the lines' own keys, in the account's unit: the quantity
 // times the account unit's factor over the line unit's factor.
@@ -188,19 +241,122 @@ const QString kQtyBalance = QStringLiteral("WITH ") + kParams + QStringLiteral(
     "LEFT JOIN tblAccount a ON a.fItemId = e.fAccountId "
     "LEFT JOIN tblMeasureUnit au ON au.fItemId = a.fMeasureUnitId "
     "LEFT JOIN tblMeasureUnit lu ON lu.fItemId = e.fUnitId "
-    "WHERE %1 AND ROUND(COALESCE(e.fQty, 0), 6) <> 0) "
-    "INSERT INTO tblQtyBalance (fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, fBeginQty, fInQty, fOutQty, "
-    "fYearInQty, fYearOutQty, fEndQty) "
+    "WHERE %1 AND ROUND(COALESCE(e.fQty, 0), 6) <> 0) ") + kQtyBalanceInsert + QStringLiteral(
     "SELECT p.fYear, p.fPeriod, s.fAccountId, s.fCurrencyId, s.fDetailId, 0, s.fIn, s.fOut, s.fIn, s.fOut, 0 "
     "FROM (SELECT fAccountId, fCurrencyId, fDetailId, "
     "dec_sum(CASE WHEN fDebit = 1 THEN fQty ELSE 0 END) AS fIn, "
     "dec_sum(CASE WHEN fCredit = 1 THEN fQty ELSE 0 END) AS fOut "
-    "FROM q GROUP BY fAccountId, fCurrencyId, fDetailId) s CROSS JOIN params p WHERE 1 = 1 "
-    "ON CONFLICT ") + kKey + QStringLiteral(" DO UPDATE SET "
-    "fInQty = dec_add(tblQtyBalance.fInQty, excluded.fInQty), "
-    "fOutQty = dec_add(tblQtyBalance.fOutQty, excluded.fOutQty), "
-    "fYearInQty = dec_add(tblQtyBalance.fYearInQty, excluded.fInQty), "
-    "fYearOutQty = dec_add(tblQtyBalance.fYearOutQty, excluded.fOutQty)");
+    "FROM q GROUP BY fAccountId, fCurrencyId, fDetailId) s CROSS JOIN params p WHERE 1 = 1 ") + kQtyBalanceAdd;
+
+// ---- the batch as one statement (a server that writes in WITH) ----
+
+// The settings as the statement reads them: the texts themselves. A voucher
+// is marked only where they read exactly as the numbers the calendar holds
+// (code 50 "1", codes 53 and 54 the year and period as the program writes
+// them): a test that never marks what the settings' own reading refuses. A
+// voucher left unmarked by any other spelling goes to decideAndMove.
+// Filled in by moveTogetherStatement: {ids} the vouchers (a condition on
+// fInterId); {mark} the mark's assignments and state test; {sign} the sign
+// of the movements ("" or "-"); {qty} a line's quantity in its account's
+// unit. The parents are found by code, once per account of the batch's keys
+// (as kMovements), from a hash of the chart.
+const QString kSettingsAndCalendar = QStringLiteral(
+    "settings AS (SELECT "
+    "(SELECT fValue FROM tblSystemInfo WHERE fTypeId = 50) AS fInit, "
+    "(SELECT fValue FROM tblSystemInfo WHERE fTypeId = 53) AS fYear, "
+    "(SELECT fValue FROM tblSystemInfo WHERE fTypeId = 54) AS fPeriod), "
+    // The current period's calendar row, when the set is initialised.
+    "calendar AS (SELECT p.fYear, p.fPeriod, p.fStartDate, p.fEndDate FROM tblPeriod p CROSS JOIN settings s "
+    "WHERE p.fTypeId = 1 AND s.fInit = '1' AND CAST(p.fYear AS VARCHAR(11)) = s.fYear "
+    "AND CAST(p.fPeriod AS VARCHAR(11)) = s.fPeriod)");
+// The mark of the vouchers that pass every test, answering them with their
+// year and period.
+const QString kMarkTogether = QStringLiteral(
+    "UPDATE tblVoucher SET {mark} AND {ids} "
+    "AND fYear = (SELECT fYear FROM calendar) AND fPeriod = (SELECT fPeriod FROM calendar) "
+    "AND fDate >= (SELECT fStartDate FROM calendar) AND fDate < (SELECT fEndDate FROM calendar) "
+    "RETURNING fInterId, fYear, fPeriod");
+const QString kMoveTogether = QStringLiteral("WITH RECURSIVE ") + kSettingsAndCalendar + QStringLiteral(", marked AS (")
+                              + kMarkTogether + QStringLiteral("), "
+    // The marked vouchers' lines, summed once per key.
+    "grouped AS (SELECT COALESCE(e.fAccountId, 0) AS fAccountId, "
+    "COALESCE(e.fCurrencyId, 0) AS fCurrencyId, COALESCE(e.fDetailId, 0) AS fDetailId, "
+    "COALESCE(SUM(e.fJF), 0) AS fJF, COALESCE(SUM(e.fDF), 0) AS fDF, "
+    "COALESCE(SUM(CASE WHEN e.fJF <> 0 THEN e.fYBAmount END), 0) AS fInYB, "
+    "COALESCE(SUM(CASE WHEN e.fDF <> 0 THEN e.fYBAmount END), 0) AS fOutYB, "
+    "MAX(CASE WHEN e.fQty <> 0 THEN 1 ELSE 0 END) AS fHasQty "
+    "FROM marked m JOIN tblVoucherEntry e ON e.fInterId = m.fInterId "
+    "GROUP BY COALESCE(e.fAccountId, 0), COALESCE(e.fCurrencyId, 0), COALESCE(e.fDetailId, 0)), "
+    "lines AS (SELECT g.fAccountId, g.fCurrencyId, g.fDetailId, a.fNumber AS fNumber, a.fGroupId, a.fDC, "
+    "g.fJF, g.fDF, g.fInYB, g.fOutYB FROM grouped g LEFT JOIN tblAccount a ON a.fItemId = g.fAccountId), "
+    // Each "." of the code at a position k from 2 on ends the code of a
+    // parent: the recursion steps from one "." to the next.
+    "anc (fNumber, k, fCurrencyId, fJF, fDF, fInYB, fOutYB) AS ("
+    "SELECT fNumber, 1 + POSITION('.' IN substr(fNumber, 2)), fCurrencyId, fJF, fDF, fInYB, fOutYB FROM lines "
+    "WHERE POSITION('.' IN substr(fNumber, 2)) > 0 "
+    "UNION ALL SELECT fNumber, k + POSITION('.' IN substr(fNumber, k + 1)), fCurrencyId, fJF, fDF, fInYB, fOutYB "
+    "FROM anc WHERE POSITION('.' IN substr(fNumber, k + 1)) > 0), "
+    "parents AS (SELECT up.fItemId AS fAccountId, up.fGroupId, up.fDC, anc.fCurrencyId, anc.fJF, anc.fDF, "
+    "anc.fInYB, anc.fOutYB FROM anc JOIN tblAccount up ON up.fNumber = substr(anc.fNumber, 1, anc.k - 1)), "
+    // Every key of the current period with its signed sums, and its
+    // account's type and side (the same for every row of the account).
+    "sums AS (SELECT c.fYear, c.fPeriod, m.fAccountId, m.fCurrencyId, m.fDetailId, m.fGroupId, m.fDC, "
+    "{sign}SUM(m.fJF) AS fIn, {sign}SUM(m.fDF) AS fOut, {sign}SUM(m.fInYB) AS fInYB, {sign}SUM(m.fOutYB) AS fOutYB FROM ("
+    "SELECT fAccountId, fCurrencyId, fDetailId, fGroupId, fDC, fJF, fDF, fInYB, fOutYB FROM lines "
+    "UNION ALL SELECT fAccountId, fCurrencyId, 0, fGroupId, fDC, fJF, fDF, fInYB, fOutYB FROM parents) m "
+    "CROSS JOIN calendar c "
+    "GROUP BY c.fYear, c.fPeriod, m.fAccountId, m.fCurrencyId, m.fDetailId, m.fGroupId, m.fDC), "
+    "bal AS (") + kAccountBalInsert + QStringLiteral(
+    "SELECT fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, 0, fIn, fOut, fIn, fOut, 0, "
+    "0, fInYB, fOutYB, fInYB, fOutYB, 0 FROM sums ") + kAccountBalAdd + QStringLiteral("), "
+    // The profit-and-loss rows from the same sums. Own side: debit for fDC
+    // 1, credit for any other side.
+    "pl AS (") + kProfitAndLossInsert + QStringLiteral(
+    "SELECT fYear, fPeriod, fAccountId, fCurrencyId, fDetailId, "
+    "CASE WHEN fDC = 1 THEN fIn ELSE fOut END, CASE WHEN fDC = 1 THEN fInYB ELSE fOutYB END, "
+    "CASE WHEN fDC = 1 THEN fIn ELSE fOut END, CASE WHEN fDC = 1 THEN fInYB ELSE fOutYB END "
+    "FROM sums WHERE fGroupId >= 500 AND fGroupId <= 599 ") + kProfitAndLossAdd + QStringLiteral("), "
+    // Quantities of the lines' own keys, in the account's unit; the lines
+    // are read again only when one of them keeps a quantity (a test the
+    // server makes once, before the read).
+    "qty AS (") + kQtyBalanceInsert + QStringLiteral(
+    "SELECT c.fYear, c.fPeriod, q.fAccountId, q.fCurrencyId, q.fDetailId, 0, q.fIn, q.fOut, q.fIn, q.fOut, 0 FROM ("
+    "SELECT COALESCE(e.fAccountId, 0) AS fAccountId, COALESCE(e.fCurrencyId, 0) AS fCurrencyId, "
+    "COALESCE(e.fDetailId, 0) AS fDetailId, "
+    "{sign}SUM(CASE WHEN COALESCE(e.fJF, 0) <> 0 THEN {qty} ELSE 0 END) AS fIn, "
+    "{sign}SUM(CASE WHEN COALESCE(e.fDF, 0) <> 0 THEN {qty} ELSE 0 END) AS fOut "
+    "FROM marked m JOIN tblVoucherEntry e ON e.fInterId = m.fInterId "
+    "LEFT JOIN tblAccount a ON a.fItemId = e.fAccountId "
+    "LEFT JOIN tblMeasureUnit au ON au.fItemId = a.fMeasureUnitId "
+    "LEFT JOIN tblMeasureUnit lu ON lu.fItemId = e.fUnitId "
+    "WHERE (SELECT MAX(fHasQty) FROM grouped) = 1 AND COALESCE(e.fQty, 0) <> 0 "
+    "GROUP BY COALESCE(e.fAccountId, 0), COALESCE(e.fCurrencyId, 0), COALESCE(e.fDetailId, 0)) q "
+    "CROSS JOIN calendar c ") + kQtyBalanceAdd + QStringLiteral(") "
+    // The answer: the number of vouchers marked and, unless it is the number
+    // bound (every voucher of the list), the ids of those marked.
+    "SELECT n.fCount, m.fInterId FROM (SELECT COUNT(*) AS fCount FROM marked) n "
+    "LEFT JOIN marked m ON n.fCount < CAST(? AS INTEGER)");
+
+// The statement for the vouchers of one bound id list; bound: the poster
+// when posting, the list, the number of different ids in it.
+// markOnly: the mark alone (kMarkTogether), bound the poster and the list.
+QString moveTogetherStatement(const db::Backend& backend, bool post, bool markOnly = false)
+{
+    const QString mark = post ? QStringLiteral("fPosted = 1, fPoster = ? WHERE COALESCE(fStatus, 0) = 1 "
+                                               "AND COALESCE(fPosted, 0) = 0 AND COALESCE(fCancellation, 0) = 0")
+                              : QStringLiteral("fPosted = 0, fPoster = 0 WHERE COALESCE(fPosted, 0) <> 0");
+    QString text = markOnly ? QStringLiteral("WITH ") + kSettingsAndCalendar + QLatin1Char(' ') + kMarkTogether
+                            : kMoveTogether;
+    const std::pair<const char*, QString> parts[] = {
+        {"{ids}", backend.inIdList(QStringLiteral("fInterId"))},
+        {"{mark}", mark},
+        {"{sign}", post ? QString() : QStringLiteral("-")},
+        {"{qty}", itemledgers::convertedQuantity(QStringLiteral("e.fQty"), QStringLiteral("au.fxs"),
+                                                 QStringLiteral("lu.fxs"), itemledgers::MissingUnit::KeepUnconverted)}};
+    for (const auto& [name, value] : parts)
+        text.replace(QLatin1String(name), value);
+    return text;
+}
 
 db::ProcResult answer(bool done, const QString& text)
 {
@@ -215,6 +371,32 @@ std::optional<int> settingOf(const db::Recordset& rs, const QString& field)
     if (rs.isNull(0, field))
         return std::nullopt;
     return settingNumber(rs.text(0, field));
+}
+
+// The balance statements of the lines `lines` names: tblAccountBal,
+// tblQtyBalance (withQty) and tblProfitAndLoss. `year` and `period` are
+// kBound (then bound as the second and third of `params`) or read by the
+// statements themselves; `params` are those of kParams, then the lines'.
+QVector<db::Step> balanceSteps(const db::Connection& conn, const QString& lines, const QString& year,
+                               const QString& period, const QVariantList& params, bool withQty)
+{
+    QVector<db::Step> steps;
+    if (conn.backend().writesInWith()) {
+        steps << db::Step{kAccountBal.arg(lines, year, period), params, false};
+        if (withQty)
+            steps << db::Step{kQtyBalance.arg(lines, year, period), params, false};
+        steps << db::Step{kProfitAndLoss.arg(lines, year, period), params, false};
+        return steps;
+    }
+    const bool bound = year == kBound;
+    const QVariantList yearAndPeriod = bound ? QVariantList{params.value(1), params.value(2)} : QVariantList{};
+    steps << db::Step{kMakeSums, {}, false} << db::Step{kClearSums, {}, false}
+          << db::Step{kFillSums.arg(lines, year, period), params, false}
+          << db::Step{kAccountBalFromSums.arg(year, period), yearAndPeriod, false};
+    if (withQty)
+        steps << db::Step{kQtyBalance.arg(lines, year, period), params, false};
+    steps << db::Step{kProfitAndLossFromSums.arg(year, period), yearAndPeriod, false};
+    return steps;
 }
 
 QVector<PostingOutcome> decideAndMove(db::Connection& conn, const QVector<qint64>& ids, std::optional<qint64> user,
@@ -265,10 +447,8 @@ QVector<PostingOutcome> decideAndMove(db::Connection& conn, const QVector<qint64
             markParams << (user ? QVariant(*user) : QVariant());
         markParams << ids[0];
         first << db::Step{QStringLiteral("SAVEPOINT ") + speculation, {}, false}
-              << db::Step{(post ? kMarkPosted : kMarkUnposted).arg(itself, kCurrentYear, kCurrentPeriod), markParams, true}
-              << db::Step{kAccountBal.arg(itsLines, kCurrentYear, kCurrentPeriod), params, false}
-              << db::Step{kQtyBalance.arg(itsLines, kCurrentYear, kCurrentPeriod), params, false}
-              << db::Step{kProfitAndLoss.arg(itsLines, kCurrentYear, kCurrentPeriod), params, false};
+              << db::Step{(post ? kMarkPosted : kMarkUnposted).arg(itself, kCurrentYear, kCurrentPeriod), markParams, true};
+        first += balanceSteps(conn, itsLines, kCurrentYear, kCurrentPeriod, params, true);
     }
     bool speculated = speculativeMark >= 0;
     QVector<db::Recordset> read;
@@ -312,9 +492,6 @@ QVector<PostingOutcome> decideAndMove(db::Connection& conn, const QVector<qint64
     }
 
     const QString mark = (post ? kMarkPosted : kMarkUnposted).arg(list, kBound, kBound);
-    const QString accountBal = kAccountBal.arg(lines, kBound, kBound);
-    const QString qtyBalance = kQtyBalance.arg(lines, kBound, kBound);
-    const QString profitAndLoss = kProfitAndLoss.arg(lines, kBound, kBound);
     const QString logRow = QStringLiteral("INSERT INTO tblOperateLog (fDescription) VALUES (?)");
     const QString savepoint = QStringLiteral("qz_post_batch");
 
@@ -410,10 +587,7 @@ QVector<PostingOutcome> decideAndMove(db::Connection& conn, const QVector<qint64
         markParams << db::idListText(acceptedIds) << *year << *period;
         steps.append(db::Step{mark, markParams, true});
         const QVariantList params{post ? 1 : -1, *year, *period, db::idListText(acceptedIds)};
-        steps.append(db::Step{accountBal, params, false});
-        if (anyQty)
-            steps.append(db::Step{qtyBalance, params, false});
-        steps.append(db::Step{profitAndLoss, params, false});
+        steps += balanceSteps(conn, lines, kBound, kBound, params, anyQty);
         const db::Recordset marked = db::runAll(conn, steps)[markStep];
 
         QSet<qint64> markedIds;
@@ -438,6 +612,69 @@ QVector<PostingOutcome> decideAndMove(db::Connection& conn, const QVector<qint64
     return out;
 }
 
+// The batch moved by one statement (kMoveTogether): every voucher that
+// passes every test is marked and moved; those it did not mark, and the
+// second naming of a voucher, are decided by decideAndMove, which gives
+// them their refusals (or, for a voucher another desktop changed in
+// between, or settings the statement does not read as written, moves it).
+QVector<PostingOutcome> moveThenDecide(db::Connection& conn, const QVector<qint64>& ids, std::optional<qint64> user,
+                                       bool post)
+{
+    QVector<PostingOutcome> out(ids.size());
+    for (int i = 0; i < ids.size(); ++i)
+        out[i].interId = ids[i];
+    if (ids.isEmpty())
+        return out;
+    conn.lockTable(QStringLiteral("tblAccountBal"));
+    const QSet<qint64> distinct(ids.cbegin(), ids.cend());
+    QVariantList params;
+    if (post)
+        params << (user ? QVariant(*user) : QVariant());
+    params << db::idListText(ids);
+    QSet<qint64> moved;
+    if (conn.backend().writesInWith()) {
+        params << int(distinct.size());
+        const db::Recordset marked = conn.query(moveTogetherStatement(conn.backend(), post), params);
+        if (marked.count() == 1 && marked.isNull(0, QStringLiteral("fInterId"))
+            && db::Recordset::toInt64(marked.value(0, 0)) == distinct.size())
+            moved = distinct;
+        else
+            for (int r = 0; r < marked.count(); ++r)
+                if (!marked.isNull(r, QStringLiteral("fInterId")))
+                    moved.insert(db::Recordset::toInt64(marked.value(r, 1)));
+    } else {
+        // The mark, then the balance statements over the vouchers it marked.
+        const db::Recordset marked = conn.query(moveTogetherStatement(conn.backend(), post, true), params);
+        QVector<qint64> markedIds;
+        markedIds.reserve(marked.count());
+        for (int r = 0; r < marked.count(); ++r) {
+            markedIds << db::Recordset::toInt64(marked.value(r, 0));
+            moved.insert(markedIds.last());
+        }
+        if (!markedIds.isEmpty())
+            db::runAll(conn, balanceSteps(conn, conn.backend().inIdList(QStringLiteral("e.fInterId")), kBound, kBound,
+                                          {post ? 1 : -1, marked.value(0, 1), marked.value(0, 2),
+                                           db::idListText(markedIds)},
+                                          true));
+    }
+    QVector<int> rest;
+    for (int i = 0; i < ids.size(); ++i) {
+        if (moved.remove(ids[i]))
+            out[i].done = true;
+        else
+            rest << i;
+    }
+    if (rest.isEmpty())
+        return out;
+    QVector<qint64> restIds;
+    for (int i : rest)
+        restIds << ids[i];
+    const QVector<PostingOutcome> decided = decideAndMove(conn, restIds, user, post);
+    for (int k = 0; k < rest.size(); ++k)
+        out[rest[k]] = decided[k];
+    return out;
+}
+
 // The batch's statements are fixed and run on every call alike: each keeps
 // one plan for any values bound. (A server weighing a new plan per
 // execution would, once its statistics change during a run, plan the
@@ -450,7 +687,8 @@ QVector<PostingOutcome> runBatch(db::Connection& conn, const QVector<qint64>& id
     const QString reuse = conn.backend().reusePlansStatement(true);
     if (!reuse.isEmpty())
         db::executeLater(conn, reuse);
-    QVector<PostingOutcome> out = decideAndMove(conn, ids, user, post);
+    QVector<PostingOutcome> out = ids.size() > 1 ? moveThenDecide(conn, ids, user, post)
+                                                 : decideAndMove(conn, ids, user, post);
     if (!reuse.isEmpty())
         db::executeLater(conn, conn.backend().reusePlansStatement(false));
     return out;

@@ -184,3 +184,21 @@ TEST_F(PostingBatchTest, TwoDesktopsPostingTheSameVouchersPostEachOnce)
     EXPECT_EQ(done.load(), ids.size());
     EXPECT_EQ(balances(), once);
 }
+
+TEST_F(PostingBatchTest, SettingsWrittenWithBlanksOrLeadingZerosPostAsTheirNumbers)
+{
+    Header h;
+    h.number = 1;
+    const qint64 first = pair(h, kBankAbc, kRevenueA, "10");
+    h.number = 2;
+    const qint64 second = pair(h, kBankAbc, kRevenueA, "20");
+    setSetting(50, " 1");
+    setSetting(53, "2009 ");
+    setSetting(54, "01");
+    for (const PostingOutcome& o : database::postVoucherBatch(c, {first, second}, 7, true))
+        EXPECT_TRUE(o.done) << o.refusal.toStdString();
+    EXPECT_EQ(post(first), (Answer{-1, "记 - 1凭证已经过账,不能再过账!"}));
+    EXPECT_EQ(row("tblAccountBal", kBankAbc)["finamount"], "30");
+    EXPECT_EQ(unpost(second), (Answer{1, ""}));
+    EXPECT_EQ(row("tblAccountBal", kBankAbc)["finamount"], "10");
+}

@@ -72,6 +72,21 @@ public:
     // whose plan does not depend on the values bound: a server that weighs a
     // new plan per execution can otherwise fall into planning every one.
     virtual QString reusePlansStatement(bool reuse) const { Q_UNUSED(reuse); return {}; }
+    // True when a statement may change rows in its WITH clause and hand the
+    // rows changed on to the rest of the statement:
+    // WITH c AS (UPDATE ... RETURNING ...) INSERT ... SELECT ... FROM c.
+    virtual bool writesInWith() const { return false; }
+    // The statement that keeps percentFree of each page of a table empty for
+    // new versions of its rows (an engine that writes a changed row as a new
+    // version then keeps it on the row's own page, without touching the
+    // table's indexes); empty when the engine has no such choice. Run on the
+    // empty table, before its rows are written.
+    virtual QString roomForUpdatesStatement(const QString& table, int percentFree) const
+    {
+        Q_UNUSED(table);
+        Q_UNUSED(percentFree);
+        return {};
+    }
     // A query answering, as the column fId, the whole numbers of one bound
     // JSON array text such as "[3,5,8]": a set of ids passed to a statement
     // as one value.

@@ -41,6 +41,11 @@ public:
         return reuse ? QStringLiteral("SET LOCAL plan_cache_mode = force_generic_plan")
                      : QStringLiteral("SET LOCAL plan_cache_mode = DEFAULT");
     }
+    bool writesInWith() const override { return true; }
+    QString roomForUpdatesStatement(const QString& table, int percentFree) const override
+    {
+        return QStringLiteral("ALTER TABLE %1 SET (fillfactor = %2)").arg(table).arg(100 - percentFree);
+    }
     QString ddl(const QString& portable) const override;
     QString idListQuery() const override
     {
