@@ -20,6 +20,26 @@ int digitsAt(const QString& s, int at, int n, bool* ok)
     return v;
 }
 
+// A local date and time. Making one asks the C library for the time zone,
+// which reads the zone file's status every time; the lines of a ledger
+// repeat a few days many times over, so the last days made are kept (per
+// thread: the reports' workers read too).
+QDateTime localDateTime(const QDate& d, const QTime& t)
+{
+    struct Made {
+        qint64 key = -1;
+        QDateTime value;
+    };
+    thread_local Made made[64];
+    const qint64 key = d.toJulianDay() * 86400000 + t.msecsSinceStartOfDay();
+    Made& slot = made[size_t(key / 86400000 + key % 86400000) % 64];
+    if (slot.key != key) {
+        slot.value = QDateTime(d, t);
+        slot.key = key;
+    }
+    return slot.value;
+}
+
 } // namespace
 
 QDateTime storedDateTime(const QVariant& v)
@@ -33,7 +53,7 @@ QDateTime storedDateTime(const QVariant& v)
             const QDate d(digitsAt(s, 0, 4, &ok), digitsAt(s, 5, 2, &ok), digitsAt(s, 8, 2, &ok));
             const QTime t(digitsAt(s, 11, 2, &ok), digitsAt(s, 14, 2, &ok), digitsAt(s, 17, 2, &ok));
             if (ok && d.isValid() && t.isValid())
-                return QDateTime(d, t);
+                return localDateTime(d, t);
         }
     }
     return db::Recordset::toDateTime(v);
@@ -44,18 +64,26 @@ QVariant dateValue(const QDateTime& d)
     return d.isValid() ? QVariant(d) : QVariant();
 }
 
-QHash<qint64, PeriodDates> financeCalendar(db::Connection& conn)
+FinanceCalendar::FinanceCalendar(db::Connection& conn)
 {
-    QHash<qint64, PeriodDates> out;
     const db::Recordset rs =
         conn.query(QStringLiteral("SELECT fYear, fPeriod, fStartDate, fEndDate FROM tblPeriod WHERE fTypeId = 1"));
     for (int r = 0; r < rs.count(); ++r) {
         const QVector<QVariant>& v = rs.row(r);
-        const QDateTime end = storedDateTime(v.at(3));
-        out.insert(v.at(0).toLongLong() * 100 + v.at(1).toLongLong(),
-                   {storedDateTime(v.at(2)), end.isValid() ? end.addDays(-1) : QDateTime()});
+        periods_.insert(v.at(0).toLongLong() * 100 + v.at(1).toLongLong(), {v.at(2), v.at(3), std::nullopt});
     }
-    return out;
+}
+
+const PeriodDates* FinanceCalendar::find(qint64 key) const
+{
+    const auto it = periods_.constFind(key);
+    if (it == periods_.constEnd())
+        return nullptr;
+    if (!it->dates) {
+        const QDateTime end = storedDateTime(it->end);
+        it->dates = PeriodDates{storedDateTime(it->start), end.isValid() ? end.addDays(-1) : QDateTime()};
+    }
+    return &*it->dates;
 }
 
 void readAsOne(db::Connection& conn, const std::function<void()>& reads)

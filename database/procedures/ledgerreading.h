@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace qz::database::ledgerreading {
 
@@ -24,8 +25,22 @@ struct PeriodDates {
     QDateTime lastDay; // the day before the next period begins
 };
 
-// Every period of the finance calendar by key. Throws DbError.
-QHash<qint64, PeriodDates> financeCalendar(db::Connection& conn);
+// The periods of the finance calendar by key, read at once; each period's
+// days are worked out when first asked for.
+class FinanceCalendar {
+public:
+    // Throws DbError.
+    explicit FinanceCalendar(db::Connection& conn);
+    // The period's days; null when the calendar lacks the period.
+    const PeriodDates* find(qint64 key) const;
+
+private:
+    struct Period {
+        QVariant start, end;
+        mutable std::optional<PeriodDates> dates;
+    };
+    QHash<qint64, Period> periods_;
+};
 
 // Runs reads in one snapshot of the set (inside the caller's transaction
 // when one is open), so that a voucher posted meanwhile counts once.
