@@ -30,9 +30,10 @@ QDateTime localDateTime(const QDate& d, const QTime& t)
         qint64 key = -1;
         QDateTime value;
     };
-    thread_local Made made[64];
+    constexpr qint64 kKept = 1024; // a few years of days
+    thread_local Made made[kKept];
     const qint64 key = d.toJulianDay() * 86400000 + t.msecsSinceStartOfDay();
-    Made& slot = made[size_t(key / 86400000 + key % 86400000) % 64];
+    Made& slot = made[size_t((d.toJulianDay() + t.msecsSinceStartOfDay()) % kKept)];
     if (slot.key != key) {
         slot.value = QDateTime(d, t);
         slot.key = key;

@@ -263,7 +263,7 @@ QDateTime timestampValue(const char* val, int len)
         int len = -1;
         QDateTime value;
     };
-    constexpr int kKept = 64;
+    constexpr int kKept = 1024; // a few years of days
     thread_local Made made[kKept];
     if (len <= 0 || len > int(sizeof(Made::text)))
         return parseTimestamp(val, len);
