@@ -2,6 +2,9 @@
 
 #include "platform/db/recordset.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace qz::database::ledgerreading {
 
 namespace {
@@ -85,6 +88,64 @@ const PeriodDates* FinanceCalendar::find(qint64 key) const
         it->dates = PeriodDates{storedDateTime(it->start), end.isValid() ? end.addDays(-1) : QDateTime()};
     }
     return &*it->dates;
+}
+
+QVector<Stretch> periodStretches(db::Connection& conn, qint64 year, qint64 period, bool runs)
+{
+    // Each bound alone: one look-up in the period index each (asked
+    // together, the embedded store reads the whole period for them).
+    const db::Recordset rs = conn.query(
+        QStringLiteral("SELECT (SELECT MIN(fInterId) FROM tblVoucher WHERE fYear = ? AND fPeriod = ?) AS fFirst, "
+                       "(SELECT MAX(fInterId) FROM tblVoucher WHERE fYear = ? AND fPeriod = ?) AS fLast"),
+        {year, period, year, period});
+    if (rs.count() == 0 || rs.row(0).at(0).isNull() || rs.row(0).at(1).isNull())
+        return {};
+    const qint64 first = rs.row(0).at(0).toLongLong(), last = rs.row(0).at(1).toLongLong();
+    if (!runs || last - first <= 1)
+        return {{first, last}};
+    // Whether a voucher of another period of the calendar lies in between:
+    // one look-up per period of the years the vouchers are in. (One of a
+    // period the calendar lacks is not seen: it is read and left, as the
+    // lines are taken by their voucher's period anyway.)
+    const db::Recordset between = conn.query(
+        QStringLiteral("SELECT COUNT(*) AS fOthers FROM (SELECT 1 AS fOne FROM tblPeriod p WHERE p.fTypeId = 1 "
+                       "AND p.fYear >= (SELECT MIN(fYear) FROM tblVoucher) AND p.fYear <= (SELECT MAX(fYear) FROM tblVoucher) "
+                       "AND NOT (p.fYear = ? AND p.fPeriod = ?) AND EXISTS (SELECT 1 FROM tblVoucher v "
+                       "WHERE v.fYear = p.fYear AND v.fPeriod = p.fPeriod AND v.fInterId > ? AND v.fInterId < ?) "
+                       "LIMIT 1) x"),
+        {year, period, first, last});
+    if (between.toInt64(0, QStringLiteral("fOthers")) == 0)
+        return {{first, last}};
+    // The gaps wider than kStretchGap between the period's ids, in order:
+    // the runs lie between them.
+    QVector<Stretch> found{{first, first}};
+    db::RowReader r = conn.read(
+        QStringLiteral("SELECT fInterId, fNext FROM (SELECT fInterId, LEAD(fInterId) OVER (ORDER BY fInterId) AS fNext "
+                       "FROM tblVoucher WHERE fYear = ? AND fPeriod = ?) x WHERE fNext > fInterId + ? ORDER BY fInterId"),
+        {year, period, kStretchGap});
+    while (r.next()) {
+        found.last().second = r.value(0).toLongLong();
+        found.append({r.value(1).toLongLong(), r.value(1).toLongLong()});
+    }
+    found.last().second = std::max(found.last().first, last);
+    if (found.size() > kStretches) {
+        // The widest gaps stay; the runs are joined across the others.
+        QVector<qsizetype> gaps(found.size() - 1);
+        std::iota(gaps.begin(), gaps.end(), 0);
+        auto width = [&](qsizetype g) { return found[g + 1].first - found[g].second; };
+        std::stable_sort(gaps.begin(), gaps.end(), [&](qsizetype a, qsizetype b) { return width(a) > width(b); });
+        gaps.resize(kStretches - 1);
+        std::sort(gaps.begin(), gaps.end());
+        QVector<Stretch> joined;
+        qsizetype from = 0;
+        for (qsizetype g : gaps) {
+            joined.append({found[from].first, found[g].second});
+            from = g + 1;
+        }
+        joined.append({found[from].first, found.last().second});
+        found = joined;
+    }
+    return found;
 }
 
 void readAsOne(db::Connection& conn, const std::function<void()>& reads)

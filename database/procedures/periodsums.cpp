@@ -1,6 +1,7 @@
 #include "database/procedures/periodsums.h"
 
 #include "database/procedures/hsxm.h"
+#include "database/procedures/ledgerreading.h"
 
 #include <QHash>
 #include <QMap>
@@ -9,7 +10,6 @@
 #include <cmath>
 #include <optional>
 #include <map>
-#include <numeric>
 
 namespace qz::database {
 
@@ -23,6 +23,9 @@ PeriodFigures& PeriodFigures::operator+=(const PeriodFigures& o)
 }
 
 namespace {
+
+using ledgerreading::periodStretches;
+using ledgerreading::Stretch;
 
 struct Account {
     qint64 id = 0;
@@ -174,75 +177,6 @@ QString linesGroup(Lines lines)
                           "CASE WHEN e.fDF <> 0 THEN 1 ELSE 0 END");
 }
 
-// The stretches of voucher ids a period's vouchers lie in, in id order:
-// each from a voucher of the period to one, together holding every voucher
-// of the period; none when the period has none. Bound as values, they let
-// the server's planner see how many lines each holds and read just them
-// through the lines' index instead of scanning every line of the set for
-// each period.
-//
-// Vouchers are mostly entered period by period, so a period's ids mostly
-// form one unbroken stretch (counted: as many vouchers as ids from its
-// first to its last). A voucher dated into an earlier period long after it
-// was entered (a January voucher entered in December) breaks that: then the
-// stretches are the runs of the period's ids with no gap wider than
-// kStretchGap ids, so the vouchers of other periods in between are not
-// read. Ever more runs (periods entered interleaved) are joined across
-// their narrowest gaps down to kStretches, which reads some lines of other
-// periods but never more than the one stretch from first to last would.
-//
-// The embedded store reads a period's lines from its vouchers (the period
-// index, narrowed by the stretch) whatever the stretch holds: it is given
-// the one stretch from first to last (runs false).
-using Stretch = std::pair<qint64, qint64>;
-constexpr qint64 kStretchGap = 64;
-constexpr int kStretches = 16;
-
-QVector<Stretch> periodStretches(db::Connection& conn, qint64 year, qint64 period, bool runs)
-{
-    const db::Recordset rs = conn.query(
-        runs ? QStringLiteral("SELECT MIN(fInterId) AS fFirst, MAX(fInterId) AS fLast, COUNT(*) AS fCount "
-                              "FROM tblVoucher WHERE fYear = ? AND fPeriod = ?")
-             : QStringLiteral("SELECT MIN(fInterId) AS fFirst, MAX(fInterId) AS fLast FROM tblVoucher "
-                              "WHERE fYear = ? AND fPeriod = ?"),
-        {year, period});
-    if (rs.count() == 0 || rs.row(0).at(0).isNull() || rs.row(0).at(1).isNull())
-        return {};
-    const qint64 first = rs.row(0).at(0).toLongLong(), last = rs.row(0).at(1).toLongLong();
-    if (!runs || rs.row(0).at(2).toLongLong() == last - first + 1)
-        return {{first, last}};
-    // The gaps wider than kStretchGap between the period's ids, in order:
-    // the runs lie between them.
-    QVector<Stretch> found{{first, first}};
-    db::RowReader r = conn.read(
-        QStringLiteral("SELECT fInterId, fNext FROM (SELECT fInterId, LEAD(fInterId) OVER (ORDER BY fInterId) AS fNext "
-                       "FROM tblVoucher WHERE fYear = ? AND fPeriod = ?) x WHERE fNext > fInterId + ? ORDER BY fInterId"),
-        {year, period, kStretchGap});
-    while (r.next()) {
-        found.last().second = r.value(0).toLongLong();
-        found.append({r.value(1).toLongLong(), r.value(1).toLongLong()});
-    }
-    found.last().second = std::max(found.last().first, last);
-    if (found.size() > kStretches) {
-        // The widest gaps stay; the runs are joined across the others.
-        QVector<qsizetype> gaps(found.size() - 1);
-        std::iota(gaps.begin(), gaps.end(), 0);
-        auto width = [&](qsizetype g) { return found[g + 1].first - found[g].second; };
-        std::stable_sort(gaps.begin(), gaps.end(), [&](qsizetype a, qsizetype b) { return width(a) > width(b); });
-        gaps.resize(kStretches - 1);
-        std::sort(gaps.begin(), gaps.end());
-        QVector<Stretch> joined;
-        qsizetype from = 0;
-        for (qsizetype g : gaps) {
-            joined.append({found[from].first, found[g].second});
-            from = g + 1;
-        }
-        joined.append({found[from].first, found.last().second});
-        found = joined;
-    }
-    return found;
-}
-
 // A group of lines: of one kind, account, combination and sides.
 struct LineGroup {
     int kind = 0;
@@ -327,7 +261,9 @@ bool readFigures(db::Connection& conn, const PeriodSumsQuery& q, Chart& chart, L
         }
         sql += linesGroup(lines);
     };
-    // PostgreSQL plans each read for the stretches it is given.
+    // PostgreSQL plans each read for the stretches it is given; the embedded
+    // store reads a period's lines from its vouchers (the period index, the
+    // stretch narrowing it) and takes the one stretch from first to last.
     const bool byValues = conn.backend().kind() != QLatin1String("sqlite");
     // The period's lines, within the given stretch of its voucher ids.
     auto linesWithin = [&](const Stretch& stretch, const QString& kind, const QString& conditions,
