@@ -114,10 +114,50 @@ double Decimal::toDouble() const
     return out;
 }
 
+namespace {
+
+// The usual text of an amount: an optional minus, one to twelve digits and
+// at most kScale after a point, nothing else. Read in place, without copies;
+// any other text is left to the general reading.
+std::optional<std::int64_t> plainUnits(QStringView t)
+{
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    const bool neg = n > 0 && t[0] == QLatin1Char('-');
+    if (neg)
+        i = 1;
+    auto digit = [&](qsizetype at) { return t[at] >= QLatin1Char('0') && t[at] <= QLatin1Char('9'); };
+    std::int64_t whole = 0;
+    const qsizetype wholeFrom = i;
+    for (; i < n && digit(i); ++i)
+        whole = whole * 10 + (t[i].unicode() - '0');
+    if (i == wholeFrom || i - wholeFrom > 12)
+        return std::nullopt;
+    std::int64_t frac = 0;
+    int places = 0;
+    if (i < n && t[i] == QLatin1Char('.')) {
+        ++i;
+        for (; i < n && digit(i) && places < Decimal::kScale; ++i, ++places)
+            frac = frac * 10 + (t[i].unicode() - '0');
+        if (places == 0)
+            return std::nullopt;
+    }
+    if (i != n)
+        return std::nullopt;
+    for (int k = places; k < Decimal::kScale; ++k)
+        frac *= 10;
+    const std::int64_t units = whole * Decimal::kUnit + frac;
+    return neg ? -units : units;
+}
+
+} // namespace
+
 std::optional<Decimal> Decimal::parse(const QString& input, bool* tooLarge)
 {
     if (tooLarge)
         *tooLarge = false;
+    if (const std::optional<std::int64_t> units = plainUnits(input))
+        return fromUnits(*units);
     auto overflow = [tooLarge]() -> std::optional<Decimal> {
         if (tooLarge)
             *tooLarge = true;

@@ -107,6 +107,15 @@ DetailRows::DetailRows(qint64 accountId, bool runningBalance)
 {
 }
 
+const QString& DetailRows::day(const QDate& d)
+{
+    if (d != lastDay_ || (lastDayText_.isEmpty() && d.isValid())) {
+        lastDay_ = d;
+        lastDayText_ = dayText(d);
+    }
+    return lastDayText_;
+}
+
 QString DetailRows::line(const DetailRecord& r)
 {
     QString date, date1, keyName, rate, voucher;
@@ -114,7 +123,7 @@ QString DetailRows::line(const DetailRecord& r)
     switch (r.type) {
     case kOpeningRow: {
         voucher = QStringLiteral("0");
-        date = dayText(r.date3);
+        date = day(r.date3);
         const Decimal net = r.debit - r.credit;
         const Decimal netYB = r.debitYB - r.creditYB;
         if (!runningBalance_) {
@@ -135,8 +144,8 @@ QString DetailRows::line(const DetailRecord& r)
     }
     case kLineRow:
         voucher = QString::number(r.interId);
-        date = dayText(r.date);
-        date1 = dayText(r.date1);
+        date = day(r.date);
+        date1 = r.date1 == r.date ? date : dayText(r.date1);
         keyName = r.keyName;
         rate = amountText(r.rate);
         a10 = amountText(r.debitYB);
@@ -147,7 +156,7 @@ QString DetailRows::line(const DetailRecord& r)
         balanceYB_ += r.debitYB - r.creditYB;
         break;
     default: // the period and the year total
-        date = dayText(r.date4);
+        date = day(r.date4);
         a10 = amountText(r.debitYB);
         a11 = amountText(r.debit);
         a12 = amountText(r.creditYB);
@@ -157,7 +166,7 @@ QString DetailRows::line(const DetailRecord& r)
     const BalanceCells balance = runningBalance_ ? balanceCells(balance_, balanceYB_) : BalanceCells{};
     const QChar t = QLatin1Char('\t');
     QString s;
-    s.reserve(96 + r.exp.size() + keyName.size() + r.number.size() + r.fullName.size());
+    s.reserve(192 + r.exp.size() + keyName.size() + r.number.size() + r.fullName.size());
     s += voucher;
     s += t; // 1: left empty
     s += t;
