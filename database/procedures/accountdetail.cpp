@@ -221,10 +221,13 @@ LineStatement lineStatement(db::Connection& conn, const DetailCall& q)
             s.params << belowParams;
         }
     }
+    // The voucher's state only when unposted lines count (otherwise every
+    // line is posted): the narrower the rows, the less the server sorts.
     s.sql = QStringLiteral(
                 "SELECT a.fInterId, a.fDate, a.fDate1, b.fExp, b.fJF, b.fDF, a.fKey, a.fNum, b.fYBAmount, a.fYear, "
-                "a.fPeriod, b.fRate, a.fPosted FROM tblVoucherEntry b CROSS JOIN tblVoucher a "
+                "a.fPeriod, b.fRate, %1 FROM tblVoucherEntry b CROSS JOIN tblVoucher a "
                 "WHERE a.fInterId = b.fInterId AND (a.fCancellation = 0 OR a.fCancellation IS NULL) AND ")
+                .arg(q.withUnposted ? QStringLiteral("a.fPosted") : QStringLiteral("1"))
             + accountCondition;
     if (!q.withUnposted)
         s.sql += QStringLiteral(" AND a.fPosted = 1");
@@ -264,7 +267,8 @@ public:
 
     void line(const db::RowReader& r)
     {
-        const qint64 year = r.value(kYear).toLongLong(), period = r.value(kPeriod).toLongLong();
+        using db::Recordset;
+        const qint64 year = Recordset::toInt64(r.value(kYear)), period = Recordset::toInt64(r.value(kPeriod));
         PeriodGroups& groups = frames_.line(year * 100 + period);
         const Decimal debit = money(r.value(kJF)), credit = money(r.value(kDF)), amount = money(r.value(kYB));
         const Decimal debitYB = debit.isZero() ? Decimal() : amount;
@@ -272,30 +276,34 @@ public:
         QVariant keyName;
         const QVariant word = r.value(kWord), number = r.value(kNum);
         if (!word.isNull() && !number.isNull()) {
-            const auto name = words_.constFind(word.toLongLong());
+            const auto name = words_.constFind(Recordset::toInt64(word));
             if (name != words_.constEnd())
                 keyName = *name + QLatin1Char('-') + number.toString().trimmed();
         }
-        const QVariant exp = r.value(kExp);
-        QVector<QVariant> row{r.value(kInterId).toLongLong(),
-                              dateValue(storedDateTime(r.value(kDate))),
-                              dateValue(storedDateTime(r.value(kDate1))),
-                              exp.isNull() ? QVariant() : QVariant(exp.toString()),
-                              moneyValue(debit),
-                              moneyValue(credit),
-                              QVariant(),
-                              QVariant(),
-                              keyName,
-                              moneyValue(debitYB),
-                              moneyValue(creditYB),
-                              1,
-                              year,
-                              period,
-                              moneyValue(money(r.value(kRate))),
-                              QVariant(),
-                              QVariant()};
+        QVariant exp = r.value(kExp);
+        if (!exp.isNull() && exp.typeId() != QMetaType::QString)
+            exp = exp.toString();
+        QVector<QVariant> row;
+        row.reserve(17);
+        row.emplace_back(Recordset::toInt64(r.value(kInterId)));
+        row.emplace_back(dateValue(storedDateTime(r.value(kDate))));
+        row.emplace_back(dateValue(storedDateTime(r.value(kDate1))));
+        row.emplace_back(std::move(exp));
+        row.emplace_back(moneyValue(debit));
+        row.emplace_back(moneyValue(credit));
+        row.emplace_back();
+        row.emplace_back();
+        row.emplace_back(std::move(keyName));
+        row.emplace_back(moneyValue(debitYB));
+        row.emplace_back(moneyValue(creditYB));
+        row.emplace_back(1);
+        row.emplace_back(year);
+        row.emplace_back(period);
+        row.emplace_back(moneyValue(money(r.value(kRate))));
+        row.emplace_back();
+        row.emplace_back();
         sink_.row(std::move(row));
-        if (withUnposted_ && r.value(kPosted).toLongLong() != 1) {
+        if (withUnposted_ && Recordset::toInt64(r.value(kPosted)) != 1) {
             const Figures f{debit, debitYB, credit, creditYB};
             groups.add(kFramePeriodTotal, f);
             groups.add(kFrameYearTotal, f);

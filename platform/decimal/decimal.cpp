@@ -227,9 +227,22 @@ std::optional<Decimal> Decimal::parse(const QString& input, bool* tooLarge)
 
 Decimal Decimal::fromVariant(const QVariant& v)
 {
+    // The usual types first, read in place.
+    static const int decimalType = QMetaType::fromType<Decimal>().id();
+    const int type = v.typeId();
+    if (type == decimalType)
+        return *static_cast<const Decimal*>(v.constData());
+    if (type == QMetaType::QString && !v.isNull()) {
+        const QString& text = *static_cast<const QString*>(v.constData());
+        bool tooLarge = false;
+        const auto p = parse(text, &tooLarge);
+        if (!p && tooLarge)
+            throw DecimalOverflow();
+        return p.value_or(Decimal());
+    }
     if (!v.isValid() || v.isNull())
         return {};
-    switch (v.typeId()) {
+    switch (type) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
@@ -272,6 +285,16 @@ QString Decimal::toString(int places) const
 {
     // Rounded in 128 bits: text of the largest values never overflows.
     return detail::unitsText(units_, places);
+}
+
+int Decimal::toChars(char* buf) const
+{
+    static_assert(kTextChars == detail::kUnitsChars);
+    char text[detail::kUnitsChars];
+    const char* p = detail::plainUnitsChars(units_, text);
+    const int n = int(text + detail::kUnitsChars - p);
+    std::copy(p, p + n, buf);
+    return n;
 }
 
 QString Decimal::toGroupedString(int places) const

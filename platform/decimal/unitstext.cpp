@@ -23,15 +23,13 @@ QString wholeDigits(__int128 v) // v >= 0
     return s;
 }
 
-// The usual case, all places without trailing zeros of an amount within 64
-// bits, written into a buffer at once.
-QString plainUnitsText(std::int64_t units)
+} // namespace
+
+char* plainUnitsChars(std::int64_t units, char (&buf)[kUnitsChars])
 {
     const bool neg = units < 0;
-    std::uint64_t m = neg ? 0 - std::uint64_t(units) : std::uint64_t(units);
-    char buf[32];
-    char* const end = buf + sizeof buf;
-    char* p = end;
+    const std::uint64_t m = neg ? 0 - std::uint64_t(units) : std::uint64_t(units);
+    char* p = buf + kUnitsChars;
     std::uint64_t frac = m % std::uint64_t(kUnit);
     std::uint64_t whole = m / std::uint64_t(kUnit);
     int digits = kScale;
@@ -52,15 +50,17 @@ QString plainUnitsText(std::int64_t units)
     } while (whole != 0);
     if (neg)
         *--p = '-';
-    return QString::fromLatin1(p, end - p);
+    return p;
 }
-
-} // namespace
 
 QString unitsText(__int128 units, int places)
 {
-    if (places < 0 && units >= std::numeric_limits<std::int64_t>::min() && units <= std::numeric_limits<std::int64_t>::max())
-        return plainUnitsText(std::int64_t(units));
+    if (places < 0 && units >= std::numeric_limits<std::int64_t>::min() && units <= std::numeric_limits<std::int64_t>::max()) {
+        // The usual case: written into a buffer at once.
+        char buf[kUnitsChars];
+        const char* p = plainUnitsChars(std::int64_t(units), buf);
+        return QString::fromLatin1(p, buf + kUnitsChars - p);
+    }
     const bool neg = units < 0;
     __int128 m = neg ? -units : units;
     if (places >= 0 && places < kScale) {
