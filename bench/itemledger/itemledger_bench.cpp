@@ -265,9 +265,11 @@ void BM_Case(benchmark::State& state, Kind kind, const char* caseName)
                                 [&] { sums = c.reference(set.conn, set.year); });
         if (bench::spoilRequested() && !sums.isEmpty())
             sums.begin()->debit += Decimal::parse(QStringLiteral("0.01")).value();
-        // With subsetOnly every entry of the reference as ours has it.
-        bool agree = c.subsetOnly ? !sums.isEmpty() : got == sums;
-        QString why;
+        // Every entry of the reference as ours has it; without subsetOnly
+        // ours holds nothing more (with it, ours also holds the roll-up's
+        // ancestors).
+        bool agree = !sums.isEmpty();
+        QString why = QStringLiteral("the reference has no figures");
         for (auto it = sums.cbegin(); it != sums.cend() && agree; ++it)
             if (!(got.value(it.key()) == *it)) {
                 agree = false;
@@ -277,8 +279,10 @@ void BM_Case(benchmark::State& state, Kind kind, const char* caseName)
                           .arg(got.value(it.key()).debit.toString(), got.value(it.key()).credit.toString(),
                                it->debit.toString(), it->credit.toString());
             }
-        if (!agree && why.isEmpty())
+        if (agree && !c.subsetOnly && got.size() != sums.size()) {
+            agree = false;
             why = QStringLiteral("%1 figures, the reference %2").arg(got.size()).arg(sums.size());
+        }
         if (!bench::checkAgree(state, agree, why))
             return;
         bench::putRuns(state, "ours", p.ours);

@@ -349,6 +349,9 @@ class Case {
 public:
     explicit Case(BenchSet& set) : set_(set) {}
     virtual ~Case() = default;
+    // Before each run of ours, untimed: what the user has on screen before
+    // the run starts (the filter window, shown as the user fills it in).
+    virtual void prepare() {}
     virtual void ours() = 0;
     virtual void reference() = 0;
     virtual bool agree(QString& why) = 0;
@@ -369,6 +372,13 @@ protected:
     BenchSet& set_;
     ui::MessageHook messages_;
 };
+
+// The filter window on screen, as the user has it when pressing OK.
+void showFilter(QWidget* f)
+{
+    f->show();
+    QCoreApplication::processEvents();
+}
 
 void setYear(ledger::LedgerFilterWindow* f, int year)
 {
@@ -413,6 +423,7 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    void prepare() override { showFilter(f_); }
     void ours() override
     {
         f_->ok();
@@ -551,12 +562,16 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    void ours() override
+    void prepare() override
     {
         // The grid of the run before is emptied first: each run fills it
         // from nothing, as the first does.
         if (ledger::frmResult2Loaded())
             ledger::frmResult2()->vsf1->setRows(ledger::frmResult2()->vsf1->fixedRows());
+        showFilter(f_);
+    }
+    void ours() override
+    {
         f_->ok();
         ledger::frmResult2()->hide();
         checkMessages();
@@ -764,6 +779,7 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    void prepare() override { showFilter(f_); }
     void ours() override
     {
         const QString strSql = f_->addMainSql(); // the grid laid out anew
@@ -849,6 +865,7 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    void prepare() override { showFilter(f_); }
     void ours() override
     {
         f_->ok();
@@ -931,6 +948,8 @@ public:
     }
 
     ui::ListGrid& grid() { return trial_ ? *ledger::frmSXBalanceResult()->vsf1 : *ledger::frmResult10()->vsf1; }
+
+    void prepare() override { showFilter(window_); }
 
     void ours() override
     {
@@ -1044,11 +1063,12 @@ void writeOwnMemory(const QString& path, qint64 growthKb, qint64 keptKb)
     }
 }
 
-// The memory child: the parent's set opened, the case set up, and (not for
-// the base) run once. args: the case, and the file for its own figures.
+// The memory child: the parent's set opened, the case set up (its filter
+// window on screen), and (not for the base) run once. args: the case, and the file for its own figures.
 const bool childRegistered = bench::registerChild(QStringLiteral("case"), [](const bench::ChildRun& run) {
     BenchSet set;
     std::unique_ptr<Case> c = makeCase(run.args.value(0), set);
+    c->prepare();
     if (run.base)
         return 0;
     const qint64 before = bench::statusKb("VmRSS:");
@@ -1104,6 +1124,7 @@ Timings timeCase(Case& c, int n)
     Timings t;
     const auto extras = c.extras();
     for (int i = 0; i < n; ++i) {
+        c.prepare();
         t.pair.ours.add(bench::timeOnce([&] { c.ours(); }));
         t.pair.ref.add(bench::timeOnce([&] { c.reference(); }));
         for (const auto& [name, run] : extras)
