@@ -25,9 +25,12 @@
 // and units by their ids (the per-period aggregate on both stores; the
 // balance rows by their key index); the account's lines by the account
 // index, each voucher by its id (the detail's select; PostgreSQL a bitmap
-// scan of the account index and the vouchers by id). Voucher states are
-// tested as "= 0 OR IS NULL", which the planner estimates from the
-// columns' statistics.
+// scan of the account index and the vouchers by id). The detail's select
+// takes the lines first (a cross join, which the embedded store keeps in
+// the order written: left to its own choice it reads the year's vouchers by
+// the period bounds and looks up the account's line of each). Voucher
+// states are tested as "= 0 OR IS NULL", which the planner estimates from
+// the columns' statistics.
 //
 // Counters (measure.h): ours_cold_ms / ours_best_ms, ref_cold_ms /
 // ref_best_ms, x_ref_cold / x_ref_best (ours ÷ the reference), rows, lines,
@@ -249,11 +252,11 @@ Totals detailReference(db::Connection& conn, const DetailSubject& s, int year)
     Totals plain;
     db::RowReader r = conn.read(
         QStringLiteral("SELECT v.fInterId, v.fDate, v.fNum, e.fExp, %1, e.fJF, e.fDF, e.fYBAmount "
-                       "FROM tblVoucherEntry e JOIN tblVoucher v ON v.fInterId = e.fInterId "
+                       "FROM tblVoucherEntry e CROSS JOIN tblVoucher v "
                        "JOIN tblAccount c ON c.fItemId = e.fAccountId "
                        "LEFT JOIN tblMeasureUnit au ON au.fItemId = c.fMeasureUnitId "
                        "LEFT JOIN tblMeasureUnit lu ON lu.fItemId = e.fUnitId "
-                       "WHERE e.fAccountId = ? AND (v.fCancellation = 0 OR v.fCancellation IS NULL) AND v.fYear = ? AND v.fPeriod BETWEEN 1 AND 12 "
+                       "WHERE v.fInterId = e.fInterId AND e.fAccountId = ? AND (v.fCancellation = 0 OR v.fCancellation IS NULL) AND v.fYear = ? AND v.fPeriod BETWEEN 1 AND 12 "
                        "ORDER BY v.fYear, v.fPeriod, v.fNum, v.fInterId, e.fEntryId")
             .arg(kQuantity),
         {s.account, year});

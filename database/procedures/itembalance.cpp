@@ -39,8 +39,8 @@ namespace il = itemledgers;
 const QString kUnposted = QStringLiteral("SELECT e.fDetailId AS fDetailId, ") + il::unpostedLineFigures()
                          + QStringLiteral(
                                " FROM tblVoucherEntry e JOIN tblVoucher v ON v.fInterId = e.fInterId "
-                               "WHERE v.fYear = ? AND v.fPeriod = ? AND COALESCE(v.fPosted, 0) = 0 "
-                               "AND COALESCE(v.fCancellation, 0) = 0 AND e.fAccountId = ? "
+                               "WHERE v.fYear = ? AND v.fPeriod = ? AND (v.fPosted = 0 OR v.fPosted IS NULL) "
+                               "AND (v.fCancellation = 0 OR v.fCancellation IS NULL) AND e.fAccountId = ? "
                                "AND e.fInterId >= ? AND e.fInterId <= ?");
 
 const QString kBalances = QStringLiteral("SELECT b.fDetailId AS fDetailId, ") + il::balanceRowFigures()

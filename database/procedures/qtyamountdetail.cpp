@@ -211,17 +211,20 @@ std::map<qint64, PeriodPieces> readPieces(db::Connection& conn, const DetailCall
 // Column indexes of the line statement.
 enum LineColumn { kInterId, kDate, kWord, kNum, kExp, kRate, kQty, kYB, kJF, kDF, kCurrency, kYear, kPeriod, kPosted };
 
+// The account's lines, read from its lines outward (the account index),
+// each joined to its voucher: the embedded store takes its tables in the
+// order written (a cross join), PostgreSQL picks its own way.
 QString lineStatement(const DetailCall& q, QVariantList& params)
 {
     QString sql = QStringLiteral(
                       "SELECT a.fInterId, a.fDate, k.fName, a.fNum, b.fExp, b.fRate, %1, b.fYBAmount, b.fJF, b.fDF, "
                       "cu.fName, a.fYear, a.fPeriod, a.fPosted FROM tblVoucherEntry b "
-                      "JOIN tblVoucher a ON a.fInterId = b.fInterId LEFT JOIN tblVoucherKey k ON k.fItemId = a.fKey "
+                      "CROSS JOIN tblVoucher a LEFT JOIN tblVoucherKey k ON k.fItemId = a.fKey "
                       "LEFT JOIN tblCurrency cu ON cu.fItemId = b.fCurrencyId "
                       "LEFT JOIN tblAccount c ON c.fItemId = b.fAccountId "
                       "LEFT JOIN tblMeasureUnit au ON au.fItemId = c.fMeasureUnitId "
                       "LEFT JOIN tblMeasureUnit lu ON lu.fItemId = b.fUnitId "
-                      "WHERE COALESCE(a.fCancellation, 0) = 0 AND b.fAccountId = ?")
+                      "WHERE a.fInterId = b.fInterId AND (a.fCancellation = 0 OR a.fCancellation IS NULL) AND b.fAccountId = ?")
                       .arg(il::convertedQuantity(QStringLiteral("b.fQty"), QStringLiteral("au.fXS"),
                                                  QStringLiteral("lu.fXS")));
     params << q.accountId;
