@@ -48,6 +48,7 @@
 //                       the tests); without them the PostgreSQL cases skip
 #include "bench/demoset.h"
 #include "bench/measure.h"
+#include "bench/restoredset.h"
 #include "platform/decimal/decimal.h"
 
 #include <QCoreApplication>
@@ -67,8 +68,6 @@ const int kVouchers = qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS") > 0
                           ? qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS")
                           : 20000;
 const QString kName = QStringLiteral("itemledger");
-// The set a memory child opens: the connection string of the parent's set.
-const char kSetVariable[] = "QZ_BENCH_SET";
 
 struct Totals {
     Decimal debit, credit;
@@ -76,36 +75,12 @@ struct Totals {
 };
 using TotalsMap = QHash<QPair<qint64, int>, Totals>; // (account or item, period)
 
-// The item set restored onto a new server of the backend, or (a memory
-// child) the parent's set that QZ_BENCH_SET names.
-class ItemSet {
-public:
-    ItemSet(Kind kind, bool posted)
-    {
-        bench::ensureDemoSets(kName, kVouchers, {QStringLiteral("--items")});
-        server.emplace(kind);
-        database::restoreAccountSet(server->masterInfo(),
-                                    bench::cacheFile(kName, kVouchers, posted ? "posted" : "unposted"),
-                                    QStringLiteral("bench_items"));
-        cs = server->connectionString(QStringLiteral("bench_items"));
-        conn.open(cs);
-        // The planner's statistics, as a set in use has them.
-        conn.execute(QStringLiteral("ANALYZE"));
-        year = conn.query(QStringLiteral("SELECT MIN(fYear) AS y FROM tblVoucher")).toInt(0, QStringLiteral("y"));
-    }
-    ItemSet() : cs(qEnvironmentVariable(kSetVariable))
-    {
-        if (cs.isEmpty())
-            throw Failure{QStringLiteral("no set named for the memory child")};
-        conn.open(cs);
-        year = conn.query(QStringLiteral("SELECT MIN(fYear) AS y FROM tblVoucher")).toInt(0, QStringLiteral("y"));
-    }
-
-    std::optional<fixture::TempServer> server;
-    QString cs;
-    db::Connection conn;
-    int year = 0;
-};
+// The item set before or after posting (made once: demoset.h).
+QString itemSetFile(bool posted)
+{
+    bench::ensureDemoSets(kName, kVouchers, {QStringLiteral("--items")});
+    return bench::cacheFile(kName, kVouchers, posted ? "posted" : "unposted");
+}
 
 const QString kUnpostedVoucher = QStringLiteral("(v.fPosted = 0 OR v.fPosted IS NULL) AND "
                                                 "(v.fCancellation = 0 OR v.fCancellation IS NULL)");
@@ -238,7 +213,7 @@ ItemCase makeCase(const QString& name, db::Connection& conn)
 // The memory child: the parent's set opened and the subject picked, then
 // (not for the base) the twelve calls once.
 const bool childRegistered = bench::registerChild(QStringLiteral("case"), [](const bench::ChildRun& run) {
-    ItemSet set;
+    bench::RestoredSet set;
     const ItemCase c = makeCase(run.args.value(0), set.conn);
     if (run.base)
         return 0;
@@ -255,7 +230,7 @@ void BM_Case(benchmark::State& state, Kind kind, const char* caseName)
     }
     const QString name = QString::fromLatin1(caseName);
     try {
-        ItemSet set(kind, name.endsWith(QLatin1String("-posted")));
+        bench::RestoredSet set(kind, itemSetFile(name.endsWith(QLatin1String("-posted"))), QStringLiteral("bench_items"));
         const ItemCase c = makeCase(name, set.conn);
         TotalsMap got, sums;
         int rows = 0;
@@ -292,7 +267,7 @@ void BM_Case(benchmark::State& state, Kind kind, const char* caseName)
         if (kind == Kind::Embedded && !name.endsWith(QLatin1String("-posted")))
             bench::putGoal(state, "x_ref_cold", bench::Bound::Max, 2);
         if (!bench::putChildMemory(state, bench::childMemory(QStringLiteral("case"), {name},
-                                                             {{QString::fromLatin1(kSetVariable), set.cs}})))
+                                                             set.childEnvironment())))
             return;
         bench::putGoal(state, "case_mib", bench::Bound::Max, 32);
         bench::putLoad(state);

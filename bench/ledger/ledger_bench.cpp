@@ -83,6 +83,7 @@
 #include "bench/demoset.h"
 #include "bench/measure.h"
 #include "bench/memory.h"
+#include "bench/restoredset.h"
 #include "common/inusemark.h"
 #include "components/ledger-reports/balance/frmfind10.h"
 #include "components/ledger-reports/balance/frmfind8.h"
@@ -135,9 +136,6 @@ using Kind = fixture::BackendKind;
 const int kVouchers = qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS") > 0
                           ? qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS")
                           : 20000;
-
-// The set a memory child opens: the connection string of the parent's set.
-const char kSetVariable[] = "QZ_BENCH_SET";
 
 QString cacheFile(const QString& kind, const QString& suffix = QStringLiteral("qz"))
 {
@@ -289,49 +287,24 @@ Decimal cellAmount(const ui::ListGrid& g, int row, int col)
 
 // ---- the set ----
 
-// A cached set on a server of the backend, with a connection of its own and
-// the ledger library logged in, as the finance program is while its reports
-// run. Made by restoring the backup onto a new server, or (a memory child)
-// by opening the parent's set that QZ_BENCH_SET names.
-class BenchSet {
+// A cached set (restoredset.h) with the ledger library logged in, as the
+// finance program is while its reports run.
+class BenchSet : public bench::RestoredSet {
 public:
-    BenchSet(Kind kind, const QString& file)
-    {
-        server.emplace(kind);
-        database::restoreAccountSet(server->masterInfo(), file, QStringLiteral("bench_ledger"));
-        cs = server->connectionString(QStringLiteral("bench_ledger"));
-        conn.open(cs);
-        // The planner's statistics, as a set in use has them (a restore
-        // leaves none until the server gathers them itself).
-        conn.execute(QStringLiteral("ANALYZE"));
-        logIn();
-    }
-
-    BenchSet() : cs(qEnvironmentVariable(kSetVariable))
-    {
-        if (cs.isEmpty())
-            throw Failure{QStringLiteral("no set named for the memory child")};
-        conn.open(cs);
-        logIn();
-    }
+    BenchSet(Kind kind, const QString& file) : RestoredSet(kind, file, QStringLiteral("bench_ledger")) { logIn(); }
+    // A memory child's: the parent's set.
+    BenchSet() { logIn(); }
     ~BenchSet()
     {
         common::releaseSetInUse();
         ledger::state().closeDB();
     }
-    BenchSet(const BenchSet&) = delete;
-    BenchSet& operator=(const BenchSet&) = delete;
 
-    std::optional<fixture::TempServer> server;
-    QString cs;
-    db::Connection conn;
-    int year = 0;
     QSet<qint64> leaves; // the detail accounts
 
 private:
     void logIn()
     {
-        year = conn.query(QStringLiteral("SELECT MIN(fYear) AS y FROM tblVoucher")).toInt(0, QStringLiteral("y"));
         const db::Recordset rs = conn.query(QStringLiteral("SELECT fItemId FROM tblAccount WHERE fDetail = 1"));
         for (int i = 0; i < rs.count(); ++i)
             leaves.insert(rs.toInt64(i, QStringLiteral("fItemId")));
@@ -388,6 +361,30 @@ void setYear(ledger::LedgerFilterWindow* f, int year)
     f->txtQJ[3]->setValue(12);
 }
 
+// A report run from its filter window to its result window as the user
+// runs it: the filter window on screen, OK, the result window filled (then
+// hidden, so that the next run shows it again).
+class WindowCase : public Case {
+public:
+    WindowCase(BenchSet& set, ledger::LedgerFilterWindow* filter, std::function<QWidget*()> result)
+        : Case(set), filter_(filter), result_(std::move(result))
+    {
+        if (!filter_->setupLoaded())
+            throw Failure{QStringLiteral("the filter window could not read the set")};
+    }
+    void prepare() override { showFilter(filter_); }
+    void ours() override
+    {
+        filter_->ok();
+        result_()->hide();
+        checkMessages();
+    }
+
+private:
+    ledger::LedgerFilterWindow* filter_;
+    std::function<QWidget*()> result_;
+};
+
 // The goals of the reports that read the balance tables (posted) or the
 // year's lines (unposted), as the user meets them.
 void balanceGoals(benchmark::State& state, bool posted, bool withLedger, double unpostedToAggregate)
@@ -402,13 +399,12 @@ void balanceGoals(benchmark::State& state, bool posted, bool withLedger, double 
 }
 
 // The general ledger of the year, from the filter window's values.
-class GeneralLedgerCase : public Case {
+class GeneralLedgerCase : public WindowCase {
 public:
-    GeneralLedgerCase(BenchSet& set, bool posted) : Case(set), posted_(posted)
+    GeneralLedgerCase(BenchSet& set, bool posted)
+        : WindowCase(set, ledger::frmFind1(), [] { return ledger::frmResult1(); }), posted_(posted)
     {
         f_ = ledger::frmFind1();
-        if (!f_->setupLoaded())
-            throw Failure{QStringLiteral("the filter window could not read the set")};
         setYear(f_, set.year);
         f_->KMJB[0]->setValue(1);
         f_->KMJB[1]->setValue(f_->KMJB[1]->maximum());
@@ -423,13 +419,6 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    void prepare() override { showFilter(f_); }
-    void ours() override
-    {
-        f_->ok();
-        ledger::frmResult1()->hide();
-        checkMessages();
-    }
     void reference() override { sums_ = yearAggregate(set_.conn, set_.year); }
 
     // The period totals of the detail accounts, as the grid shows them.
@@ -525,14 +514,13 @@ DetailTarget busiestAccount(db::Connection& conn, int year, bool parent)
 }
 
 // The detail ledger of the busiest account or parent over the year.
-class DetailLedgerCase : public Case {
+class DetailLedgerCase : public WindowCase {
 public:
-    DetailLedgerCase(BenchSet& set, bool parent) : Case(set), parent_(parent)
+    DetailLedgerCase(BenchSet& set, bool parent)
+        : WindowCase(set, ledger::frmFind2(), [] { return ledger::frmResult2(); }), parent_(parent)
     {
         target_ = busiestAccount(set.conn, set.year, parent);
         f_ = ledger::frmFind2();
-        if (!f_->setupLoaded())
-            throw Failure{QStringLiteral("the filter window could not read the set")};
         f_->setDateMode(false);
         setYear(f_, set.year);
         f_->txt[0]->setText(target_.code);
@@ -568,13 +556,7 @@ public:
         // from nothing, as the first does.
         if (ledger::frmResult2Loaded())
             ledger::frmResult2()->vsf1->setRows(ledger::frmResult2()->vsf1->fixedRows());
-        showFilter(f_);
-    }
-    void ours() override
-    {
-        f_->ok();
-        ledger::frmResult2()->hide();
-        checkMessages();
+        WindowCase::prepare();
     }
 
     void reference() override
@@ -845,13 +827,12 @@ private:
 };
 
 // The account balance sheet of periods 1 to 12.
-class AccountBalCase : public Case {
+class AccountBalCase : public WindowCase {
 public:
-    AccountBalCase(BenchSet& set, bool posted) : Case(set), posted_(posted)
+    AccountBalCase(BenchSet& set, bool posted)
+        : WindowCase(set, ledger::frmFind8(), [] { return ledger::frmResult8(); }), posted_(posted)
     {
         f_ = ledger::frmFind8();
-        if (!f_->setupLoaded())
-            throw Failure{QStringLiteral("the filter window could not read the set")};
         setYear(f_, set.year);
         f_->KMJB[0]->setValue(1);
         f_->KMJB[1]->setValue(f_->KMJB[1]->maximum());
@@ -865,13 +846,6 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    void prepare() override { showFilter(f_); }
-    void ours() override
-    {
-        f_->ok();
-        ledger::frmResult8()->hide();
-        checkMessages();
-    }
     void reference() override { sums_ = yearAggregate(set_.conn, set_.year); }
 
     // Each detail account's period turnover (its rows per period).
@@ -1086,7 +1060,7 @@ bool putCaseMemory(benchmark::State& state, const BenchSet& set, const QString& 
     const QString own = dir.filePath(QStringLiteral("own"));
     const bench::ChildMemory m =
         bench::childMemory(QStringLiteral("case"), ownFigures ? QStringList{name, own} : QStringList{name},
-                           {{QString::fromLatin1(kSetVariable), set.cs}});
+                           set.childEnvironment());
     if (!bench::putChildMemory(state, m))
         return false;
     if (!ownFigures)

@@ -50,6 +50,7 @@
 //                       the tests); without them the PostgreSQL cases skip
 #include "bench/demoset.h"
 #include "bench/measure.h"
+#include "bench/restoredset.h"
 #include "platform/decimal/decimal.h"
 
 #include <QCoreApplication>
@@ -69,8 +70,6 @@ const int kVouchers = qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS") > 0
                           : 20000;
 // The item general ledger's bench makes the same set: one cache for both.
 const QString kName = QStringLiteral("itemledger");
-// The set a memory child opens: the connection string of the parent's set.
-const char kSetVariable[] = "QZ_BENCH_SET";
 
 // The figures checked: debit and credit, their quantities, and a count.
 struct Totals {
@@ -90,36 +89,12 @@ struct Totals {
 };
 using TotalsMap = QHash<QPair<qint64, int>, Totals>; // (account, period)
 
-// The set restored onto a new server of the backend, or (a memory child)
-// the parent's set that QZ_BENCH_SET names.
-class QtySet {
-public:
-    QtySet(Kind kind, bool posted)
-    {
-        bench::ensureDemoSets(kName, kVouchers, {QStringLiteral("--items")});
-        server.emplace(kind);
-        database::restoreAccountSet(server->masterInfo(),
-                                    bench::cacheFile(kName, kVouchers, posted ? "posted" : "unposted"),
-                                    QStringLiteral("bench_qty"));
-        cs = server->connectionString(QStringLiteral("bench_qty"));
-        conn.open(cs);
-        // The planner's statistics, as a set in use has them.
-        conn.execute(QStringLiteral("ANALYZE"));
-        year = conn.query(QStringLiteral("SELECT MIN(fYear) AS y FROM tblVoucher")).toInt(0, QStringLiteral("y"));
-    }
-    QtySet() : cs(qEnvironmentVariable(kSetVariable))
-    {
-        if (cs.isEmpty())
-            throw Failure{QStringLiteral("no set named for the memory child")};
-        conn.open(cs);
-        year = conn.query(QStringLiteral("SELECT MIN(fYear) AS y FROM tblVoucher")).toInt(0, QStringLiteral("y"));
-    }
-
-    std::optional<fixture::TempServer> server;
-    QString cs;
-    db::Connection conn;
-    int year = 0;
-};
+// The item set before or after posting (made once: demoset.h).
+QString itemSetFile(bool posted)
+{
+    bench::ensureDemoSets(kName, kVouchers, {QStringLiteral("--items")});
+    return bench::cacheFile(kName, kVouchers, posted ? "posted" : "unposted");
+}
 
 const QString kUnpostedVoucher = QStringLiteral("(v.fPosted = 0 OR v.fPosted IS NULL) AND "
                                                 "(v.fCancellation = 0 OR v.fCancellation IS NULL)");
@@ -273,7 +248,7 @@ Totals detailReference(db::Connection& conn, const DetailSubject& s, int year)
 // The memory child: the parent's set opened (and the detail's account
 // picked), then (not for the base) the procedure run once.
 const bool childRegistered = bench::registerChild(QStringLiteral("case"), [](const bench::ChildRun& run) {
-    QtySet set;
+    bench::RestoredSet set;
     if (run.args.value(0) == QLatin1String("detail")) {
         const DetailSubject s = detailSubject(set.conn, set.year);
         qint64 rows = 0;
@@ -296,7 +271,7 @@ bool skipWithoutServer(benchmark::State& state, Kind kind)
 }
 
 // The shared counters, goals and memory of a case.
-void finish(benchmark::State& state, Kind kind, bool posted, const bench::RunPair& p, const QtySet& set,
+void finish(benchmark::State& state, Kind kind, bool posted, const bench::RunPair& p, const bench::RestoredSet& set,
             const QString& child)
 {
     bench::putRuns(state, "ours", p.ours);
@@ -305,7 +280,7 @@ void finish(benchmark::State& state, Kind kind, bool posted, const bench::RunPai
     if (kind == Kind::Embedded && !posted)
         bench::putGoal(state, "x_ref_cold", bench::Bound::Max, 2);
     if (!bench::putChildMemory(state, bench::childMemory(QStringLiteral("case"), {child},
-                                                         {{QString::fromLatin1(kSetVariable), set.cs}})))
+                                                         set.childEnvironment())))
         return;
     bench::putGoal(state, "case_mib", bench::Bound::Max, 32);
     bench::putLoad(state);
@@ -316,7 +291,7 @@ void BM_QtyAmountSum1(benchmark::State& state, Kind kind, bool posted)
     if (skipWithoutServer(state, kind))
         return;
     try {
-        QtySet set(kind, posted);
+        bench::RestoredSet set(kind, itemSetFile(posted), QStringLiteral("bench_qty"));
         int rows = 0;
         TotalsMap got, sums;
         bench::RunPair p;
@@ -353,7 +328,7 @@ void BM_QtyAmountDetail(benchmark::State& state, Kind kind, bool posted)
     if (skipWithoutServer(state, kind))
         return;
     try {
-        QtySet set(kind, posted);
+        bench::RestoredSet set(kind, itemSetFile(posted), QStringLiteral("bench_qty"));
         const DetailSubject s = detailSubject(set.conn, set.year);
         Totals got, plain;
         qint64 rows = 0;
