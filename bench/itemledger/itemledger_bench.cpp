@@ -1,44 +1,68 @@
-// The item general ledger's procedure sp_WQ_CWReport06 and the item balance
-// sheet's sp_WQ_hsxmBal on the demo-data
-// generator's item set: `qz-demo-data vouchers N --items` (four-line
-// vouchers, the first debit of each on a customer account with a customer,
-// one in ten on the first customer) and `qz-demo-data post`. Each case runs
-// the procedure for the busiest customer over the twelve periods of the
-// year, all currencies, and in the same run the plain SQL aggregate of the
-// same rows: one grouped SELECT per period of the customer's unposted lines
-// ("Unposted": the set before posting, every line read as unposted) or of
-// its balance rows ("Posted"), per account. BM_hsxmBal runs the item balance
-// procedure for the customer account with the most customers over the same
-// twelve periods, beside the aggregate of that account's lines or balance
-// rows per period summed per combination, joined to the customers and summed
-// per customer. BM_hsxmDetail runs the item detail procedure, with the
-// roll-up, for the busiest customer beside the CWReport06 aggregate of its
-// rows per account. Both backends.
-// Counters: ours_ms (best run), sql_ms, x_sql (ours ÷ the aggregate's),
-// rows, agree (1 when the period debits and credits per account match),
-// peak_mb and growth_mb (peak resident memory of the run and its growth over
-// the memory before it).
+// The accounting-item ledgers' procedures on the demo-data generator's item
+// set: `qz-demo-data vouchers N --items` (four-line vouchers, the first
+// debit of each on a customer account with a customer, one in ten on the
+// first customer) and `qz-demo-data post`; "Unposted" is the set before
+// posting (every line read as unposted), "Posted" after. Both backends.
+// Each case runs a procedure for the twelve periods of the year, all
+// currencies, as the report's window calls it, and in turn with it and as
+// often (measure.h) the plain SQL of the same figures, one grouped SELECT per
+// period, and checks them against each other (agree; a case that disagrees
+// fails):
+//
+// - BM_CWReport06 (the item general ledger) for the busiest customer,
+//   beside the customer's unposted lines or balance rows per period summed
+//   per account.
+// - BM_hsxmBal (the item balance sheet) for the customer account with the
+//   most customers, beside that account's lines or balance rows per period
+//   summed per combination, joined to the customers and summed per
+//   customer.
+// - BM_hsxmDetail (the item detail report), with the roll-up, for the
+//   busiest customer, beside the same aggregate as BM_CWReport06 (the
+//   report holds the ancestors' rows besides: each account's row as the
+//   aggregate has it is checked).
+//
+// The references' plans (checked on the 250,000-voucher set): the
+// customer's lines by the combination index (the combinations holding the
+// customer), each voucher by its id (embedded; PostgreSQL a bitmap scan of
+// the combination index and the vouchers by id or hash-joined); the
+// account's lines by the account index, each voucher looked up by period
+// and id in the period index; the balance rows by their key index (period,
+// then account or combination). Voucher states are tested as "= 0 OR IS
+// NULL", which the planner estimates from the columns' statistics.
+//
+// Counters (measure.h): ours_cold_ms / ours_best_ms, ref_cold_ms /
+// ref_best_ms, x_ref_cold / x_ref_best (ours ÷ the reference), rows, agree,
+// met with each goal_* (before posting on the embedded store at most 2× the
+// reference on the cold run, the first a user meets after opening a set;
+// memory: case_mib, the growth of a child that opened the set and ran the
+// twelve calls once over one that only opened it, at most 32 MiB),
+// load_avg.
 //
 //   QZ_BENCH_VOUCHERS   the number of vouchers (default 20,000; the goal
 //                       figures are for 250,000)
+//   QZ_BENCH_RUNS       runs of each case and of its reference
 //   QZ_BENCH_CACHE      where the made sets are kept (bench/demoset.h)
+//   QZ_BENCH_SPOIL=1    each case spoils its reference's figures before the
+//                       check (the test that a disagreement fails)
 //   QZ_PG_SERVER, QZ_PG_USER, QZ_PG_PASSWORD   the PostgreSQL server (as for
 //                       the tests); without them the PostgreSQL cases skip
 #include "bench/demoset.h"
-#include "bench/memory.h"
+#include "bench/measure.h"
+#include "bench/restoredset.h"
 #include "platform/decimal/decimal.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <memory>
 
 namespace {
 
 using namespace qz;
 using bench::Failure;
+using Kind = fixture::BackendKind;
 
 const int kVouchers = qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS") > 0
                           ? qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS")
@@ -49,238 +73,224 @@ struct Totals {
     Decimal debit, credit;
     bool operator==(const Totals& o) const { return debit == o.debit && credit == o.credit; }
 };
-using TotalsMap = QHash<QPair<qint64, int>, Totals>; // (account, period)
+using TotalsMap = QHash<QPair<qint64, int>, Totals>; // (account or item, period)
 
+// The item set before or after posting (made once: demoset.h).
+QString itemSetFile(bool posted)
+{
+    bench::ensureDemoSets(kName, kVouchers, {QStringLiteral("--items")});
+    return bench::cacheFile(kName, kVouchers, posted ? "posted" : "unposted");
+}
+
+const QString kUnpostedVoucher = QStringLiteral("(v.fPosted = 0 OR v.fPosted IS NULL) AND "
+                                                "(v.fCancellation = 0 OR v.fCancellation IS NULL)");
 const QString kCombos = QStringLiteral("SELECT fDetailId FROM tblItemDetailV WHERE fItemClassId = 1 AND fItemId = ?");
 
-TotalsMap aggregate(db::Connection& conn, int year, qint64 item, bool posted)
+// One grouped statement per period: its first column the key, then debit
+// and credit.
+TotalsMap perPeriod(db::Connection& conn, int year, const QString& sql, qint64 id)
 {
-    const QString sql = posted
-        ? QStringLiteral("SELECT b.fAccountId, SUM(b.fInAmount), SUM(b.fOutAmount) FROM tblAccountBal b "
-                         "WHERE b.fYear = ? AND b.fPeriod = ? AND b.fDetailId IN (%1) GROUP BY b.fAccountId").arg(kCombos)
-        : QStringLiteral("SELECT e.fAccountId, SUM(e.fJF), SUM(e.fDF) FROM tblVoucherEntry e "
-                         "JOIN tblVoucher v ON v.fInterId = e.fInterId WHERE v.fYear = ? AND v.fPeriod = ? "
-                         "AND COALESCE(v.fPosted, 0) = 0 AND COALESCE(v.fCancellation, 0) = 0 "
-                         "AND e.fDetailId IN (%1) GROUP BY e.fAccountId").arg(kCombos);
     TotalsMap out;
     for (int p = 1; p <= 12; ++p) {
-        db::RowReader r = conn.read(sql, {year, p, item});
+        db::RowReader r = conn.read(sql, {year, p, id});
         while (r.next())
             out.insert({r.value(0).toLongLong(), p}, {Decimal::fromVariant(r.value(1)), Decimal::fromVariant(r.value(2))});
     }
     return out;
 }
 
-TotalsMap ours(db::Connection& conn, int year, qint64 item, bool posted, int& rows)
+// The customer's rows per period, summed per account.
+TotalsMap customerAggregate(db::Connection& conn, int year, qint64 item, bool posted)
+{
+    const QString sql = posted
+        ? QStringLiteral("SELECT b.fAccountId, SUM(b.fInAmount), SUM(b.fOutAmount) FROM tblAccountBal b "
+                         "WHERE b.fYear = ? AND b.fPeriod = ? AND b.fDetailId IN (%1) GROUP BY b.fAccountId").arg(kCombos)
+        : QStringLiteral("SELECT e.fAccountId, SUM(e.fJF), SUM(e.fDF) FROM tblVoucherEntry e "
+                         "JOIN tblVoucher v ON v.fInterId = e.fInterId WHERE v.fYear = ? AND v.fPeriod = ? AND %1 "
+                         "AND e.fDetailId IN (%2) GROUP BY e.fAccountId").arg(kUnpostedVoucher, kCombos);
+    return perPeriod(conn, year, sql, item);
+}
+
+// The account's rows per period summed per combination, joined to the
+// customers and summed per customer.
+TotalsMap accountAggregate(db::Connection& conn, int year, qint64 account, bool posted)
+{
+    const QString perCombination = posted
+        ? QStringLiteral("SELECT b.fDetailId AS d, SUM(b.fInAmount) AS j, SUM(b.fOutAmount) AS c FROM tblAccountBal b "
+                         "WHERE b.fYear = ? AND b.fPeriod = ? AND b.fAccountId = ? GROUP BY b.fDetailId")
+        : QStringLiteral("SELECT e.fDetailId AS d, SUM(e.fJF) AS j, SUM(e.fDF) AS c FROM tblVoucherEntry e "
+                         "JOIN tblVoucher v ON v.fInterId = e.fInterId WHERE v.fYear = ? AND v.fPeriod = ? AND %1 "
+                         "AND e.fAccountId = ? GROUP BY e.fDetailId").arg(kUnpostedVoucher);
+    return perPeriod(conn, year,
+                     QStringLiteral("SELECT dv.fItemId, SUM(x.j), SUM(x.c) FROM (%1) x JOIN tblItemDetailV dv "
+                                    "ON dv.fDetailId = x.d AND dv.fItemClassId = 1 GROUP BY dv.fItemId")
+                         .arg(perCombination),
+                     account);
+}
+
+// A procedure's record set for each period: key column, debit, credit.
+TotalsMap procedureSums(db::Connection& conn, const QString& name, const std::function<QVariantList(int)>& args,
+                        const char* key, const char* debit, const char* credit, int& rows)
 {
     TotalsMap out;
     rows = 0;
     for (int p = 1; p <= 12; ++p) {
-        const db::ProcResult r = conn.call(QStringLiteral("sp_WQ_CWReport06"), {year, p, posted ? 0 : 1, 0, 1, item, QString()});
+        const db::ProcResult r = conn.call(name, args(p));
         const db::Recordset& rs = r.resultSets.first();
         rows += rs.count();
         for (int i = 0; i < rs.count(); ++i)
-            out.insert({rs.toInt64(i, "fAccountId"), p}, {rs.toDecimal(i, "fAmountB"), rs.toDecimal(i, "fAmountC")});
+            out.insert({rs.toInt64(i, key), p}, {rs.toDecimal(i, debit), rs.toDecimal(i, credit)});
     }
     return out;
 }
 
-// Opens the demo set (before or after posting) on the backend, picks the
-// subject (pick answers its id and sets its counters), then times ours over
-// the twelve periods beside the plain aggregate, and compares them.
-using Pick = std::function<qint64(db::Connection&, benchmark::State&)>;
-using Ours = std::function<TotalsMap(db::Connection&, int year, qint64 id, int& rows)>;
-using Sql = std::function<TotalsMap(db::Connection&, int year, qint64 id)>;
-
-void measure(benchmark::State& state, fixture::BackendKind kind, bool posted, const Pick& pick, const Ours& ours,
-             const Sql& sql, bool subsetOnly = false)
-{
-    if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
-        state.SkipWithError("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)");
-        return;
-    }
-    try {
-        bench::ensureDemoSets(kName, kVouchers, {QStringLiteral("--items")});
-        fixture::TempServer server(kind);
-        database::restoreAccountSet(server.masterInfo(), bench::cacheFile(kName, kVouchers, posted ? "posted" : "unposted"),
-                                    QStringLiteral("bench_items"));
-        db::Connection conn;
-        conn.open(server.connectionString(QStringLiteral("bench_items")));
-        conn.execute(QStringLiteral("ANALYZE"));
-        const int year = conn.query(QStringLiteral("SELECT MIN(fYear) AS y FROM tblVoucher")).toInt(0, QStringLiteral("y"));
-        const qint64 id = pick(conn, state);
-
-        double best = 1e9;
-        qint64 peakKb = 0, growthKb = 0;
-        int rows = 0;
-        TotalsMap got;
-        for (auto _ : state) {
-            const qint64 before = bench::statusKb("VmRSS:");
-            bench::resetPeak();
-            QElapsedTimer t;
-            t.start();
-            got = ours(conn, year, id, rows);
-            const double s = t.nsecsElapsed() / 1e9;
-            state.SetIterationTime(s);
-            best = std::min(best, s);
-            peakKb = std::max(peakKb, bench::statusKb("VmHWM:"));
-            growthKb = std::max(growthKb, bench::statusKb("VmHWM:") - before);
-        }
-        QElapsedTimer t;
-        t.start();
-        const TotalsMap sums = sql(conn, year, id);
-        const double sqlSeconds = t.nsecsElapsed() / 1e9;
-        // With subsetOnly every entry of the aggregate as ours has it (ours
-        // may hold more, the roll-up's ancestors).
-        bool agree = subsetOnly ? !sums.isEmpty() : got == sums;
-        if (subsetOnly)
-            for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-                agree = agree && got.value(it.key()) == it.value();
-        state.counters["ours_ms"] = best * 1000;
-        state.counters["sql_ms"] = sqlSeconds * 1000;
-        state.counters["x_sql"] = best / sqlSeconds;
-        state.counters["rows"] = rows;
-        state.counters["agree"] = agree ? 1 : 0;
-        state.counters["peak_mb"] = peakKb / 1024.0;
-        state.counters["growth_mb"] = growthKb / 1024.0;
-        if (!agree)
-            state.SkipWithError("the procedure disagrees with the aggregate");
-    } catch (const Failure& e) {
-        state.SkipWithError(e.text.toStdString().c_str());
-    } catch (const db::DbError& e) {
-        state.SkipWithError(e.text().toStdString().c_str());
-    }
-}
-
 // The customer with the most lines.
-qint64 busiestCustomer(db::Connection& conn, benchmark::State& state)
+qint64 busiestCustomer(db::Connection& conn)
 {
     const db::Recordset busiest = conn.query(QStringLiteral(
         "SELECT dv.fItemId AS item, COUNT(*) AS n FROM tblVoucherEntry e JOIN tblItemDetailV dv "
         "ON dv.fDetailId = e.fDetailId WHERE dv.fItemClassId = 1 GROUP BY dv.fItemId ORDER BY n DESC, item LIMIT 1"));
     if (busiest.isEmpty())
         throw Failure{QStringLiteral("the set has no customer lines")};
-    state.counters["lines"] = busiest.toInt64(0, QStringLiteral("n"));
     return busiest.toInt64(0, QStringLiteral("item"));
 }
 
 // The customer account with the most customers.
-qint64 widestAccount(db::Connection& conn, benchmark::State& state)
+qint64 widestAccount(db::Connection& conn)
 {
     const db::Recordset widest = conn.query(QStringLiteral(
-        "SELECT e.fAccountId AS account, COUNT(DISTINCT dv.fItemId) AS n, COUNT(*) AS lines FROM tblVoucherEntry e "
+        "SELECT e.fAccountId AS account, COUNT(DISTINCT dv.fItemId) AS n FROM tblVoucherEntry e "
         "JOIN tblItemDetailV dv ON dv.fDetailId = e.fDetailId WHERE dv.fItemClassId = 1 "
         "GROUP BY e.fAccountId ORDER BY n DESC, account LIMIT 1"));
     if (widest.isEmpty())
         throw Failure{QStringLiteral("the set has no customer lines")};
-    state.counters["items"] = widest.toInt64(0, QStringLiteral("n"));
-    state.counters["lines"] = widest.toInt64(0, QStringLiteral("lines"));
     return widest.toInt64(0, QStringLiteral("account"));
 }
 
-void BM_CWReport06(benchmark::State& state, fixture::BackendKind kind, bool posted)
-{
-    measure(state, kind, posted, busiestCustomer,
-            [posted](db::Connection& c, int year, qint64 id, int& rows) { return ours(c, year, id, posted, rows); },
-            [posted](db::Connection& c, int year, qint64 id) { return aggregate(c, year, id, posted); });
-}
+// A case: the subject picked when made; ours and the reference each run.
+struct ItemCase {
+    qint64 id = 0;
+    std::function<TotalsMap(db::Connection&, int year, int& rows)> ours;
+    std::function<TotalsMap(db::Connection&, int year)> reference;
+    bool subsetOnly = false; // ours may hold more (the roll-up's ancestors)
+};
 
-// ---- sp_WQ_hsxmBal: the customer account with the most customers ----
-
-TotalsMap itemAggregate(db::Connection& conn, int year, qint64 account, bool posted)
+ItemCase makeCase(const QString& name, db::Connection& conn)
 {
-    // The account's rows per period summed per combination, joined to the
-    // class's items and summed per item.
-    const QString perCombination = posted
-        ? QStringLiteral("SELECT b.fDetailId AS d, SUM(b.fInAmount) AS j, SUM(b.fOutAmount) AS c FROM tblAccountBal b "
-                         "WHERE b.fYear = ? AND b.fPeriod = ? AND b.fAccountId = ? GROUP BY b.fDetailId")
-        : QStringLiteral("SELECT e.fDetailId AS d, SUM(e.fJF) AS j, SUM(e.fDF) AS c FROM tblVoucherEntry e "
-                         "JOIN tblVoucher v ON v.fInterId = e.fInterId WHERE v.fYear = ? AND v.fPeriod = ? "
-                         "AND COALESCE(v.fPosted, 0) = 0 AND COALESCE(v.fCancellation, 0) = 0 AND e.fAccountId = ? "
-                         "GROUP BY e.fDetailId");
-    const QString sql = QStringLiteral("SELECT dv.fItemId, SUM(x.j), SUM(x.c) FROM (%1) x JOIN tblItemDetailV dv "
-                                       "ON dv.fDetailId = x.d AND dv.fItemClassId = 1 GROUP BY dv.fItemId")
-                            .arg(perCombination);
-    TotalsMap out;
-    for (int p = 1; p <= 12; ++p) {
-        db::RowReader r = conn.read(sql, {year, p, account});
-        while (r.next())
-            out.insert({r.value(0).toLongLong(), p}, {Decimal::fromVariant(r.value(1)), Decimal::fromVariant(r.value(2))});
+    const bool posted = name.endsWith(QLatin1String("-posted"));
+    ItemCase c;
+    if (name.startsWith(QLatin1String("cw06-"))) {
+        c.id = busiestCustomer(conn);
+        c.ours = [posted, id = c.id](db::Connection& k, int year, int& rows) {
+            return procedureSums(k, QStringLiteral("sp_WQ_CWReport06"),
+                                 [&](int p) { return QVariantList{year, p, posted ? 0 : 1, 0, 1, id, QString()}; },
+                                 "fAccountId", "fAmountB", "fAmountC", rows);
+        };
+        c.reference = [posted, id = c.id](db::Connection& k, int year) { return customerAggregate(k, year, id, posted); };
+    } else if (name.startsWith(QLatin1String("hsxmbal-"))) {
+        c.id = widestAccount(conn);
+        c.ours = [posted, id = c.id](db::Connection& k, int year, int& rows) {
+            return procedureSums(k, QStringLiteral("sp_WQ_hsxmBal"),
+                                 [&](int p) { return QVariantList{year, p, id, 0, 1, posted ? 0 : 1, QString()}; },
+                                 "fitemid", "fJ2", "fD2", rows);
+        };
+        c.reference = [posted, id = c.id](db::Connection& k, int year) { return accountAggregate(k, year, id, posted); };
+    } else if (name.startsWith(QLatin1String("hsxmdetail-"))) {
+        c.id = busiestCustomer(conn);
+        c.ours = [posted, id = c.id](db::Connection& k, int year, int& rows) {
+            return procedureSums(k, QStringLiteral("sp_WQ_hsxmDetail"),
+                                 [&](int p) { return QVariantList{year, p, 0, posted ? 0 : 1, 1, id, 1, QString()}; },
+                                 "fItemId", "fJ2", "fD2", rows);
+        };
+        c.reference = [posted, id = c.id](db::Connection& k, int year) { return customerAggregate(k, year, id, posted); };
+        c.subsetOnly = true;
+    } else {
+        throw Failure{QStringLiteral("no case %1").arg(name)};
     }
-    return out;
+    return c;
 }
 
-TotalsMap itemBalances(db::Connection& conn, int year, qint64 account, bool posted, int& rows)
+// The memory child: the parent's set opened and the subject picked, then
+// (not for the base) the twelve calls once.
+const bool childRegistered = bench::registerChild(QStringLiteral("case"), [](const bench::ChildRun& run) {
+    bench::RestoredSet set;
+    const ItemCase c = makeCase(run.args.value(0), set.conn);
+    if (run.base)
+        return 0;
+    int rows = 0;
+    c.ours(set.conn, set.year, rows);
+    return 0;
+});
+
+void BM_Case(benchmark::State& state, Kind kind, const char* caseName)
 {
-    TotalsMap out;
-    rows = 0;
-    for (int p = 1; p <= 12; ++p) {
-        const db::ProcResult r =
-            conn.call(QStringLiteral("sp_WQ_hsxmBal"), {year, p, account, 0, 1, posted ? 0 : 1, QString()});
-        const db::Recordset& rs = r.resultSets.first();
-        rows += rs.count();
-        for (int i = 0; i < rs.count(); ++i)
-            out.insert({rs.toInt64(i, "fitemid"), p}, {rs.toDecimal(i, "fJ2"), rs.toDecimal(i, "fD2")});
+    if (kind == Kind::PostgreSql && !fixture::postgresConfigured()) {
+        bench::skip(state, QStringLiteral("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)"));
+        return;
     }
-    return out;
-}
-
-void BM_hsxmBal(benchmark::State& state, fixture::BackendKind kind, bool posted)
-{
-    measure(state, kind, posted, widestAccount,
-            [posted](db::Connection& c, int year, qint64 id, int& rows) { return itemBalances(c, year, id, posted, rows); },
-            [posted](db::Connection& c, int year, qint64 id) { return itemAggregate(c, year, id, posted); });
-}
-
-// ---- sp_WQ_hsxmDetail: the busiest customer, with the roll-up ----
-
-TotalsMap itemDetail(db::Connection& conn, int year, qint64 item, bool posted, int& rows)
-{
-    TotalsMap out;
-    rows = 0;
-    for (int p = 1; p <= 12; ++p) {
-        const db::ProcResult r =
-            conn.call(QStringLiteral("sp_WQ_hsxmDetail"), {year, p, 0, posted ? 0 : 1, 1, item, 1, QString()});
-        const db::Recordset& rs = r.resultSets.first();
-        rows += rs.count();
-        for (int i = 0; i < rs.count(); ++i)
-            out.insert({rs.toInt64(i, "fItemId"), p}, {rs.toDecimal(i, "fJ2"), rs.toDecimal(i, "fD2")});
+    const QString name = QString::fromLatin1(caseName);
+    try {
+        bench::RestoredSet set(kind, itemSetFile(name.endsWith(QLatin1String("-posted"))), QStringLiteral("bench_items"));
+        const ItemCase c = makeCase(name, set.conn);
+        TotalsMap got, sums;
+        int rows = 0;
+        bench::RunPair p;
+        for (auto _ : state)
+            p = bench::timePair(bench::runCount(3), [&] { got = c.ours(set.conn, set.year, rows); },
+                                [&] { sums = c.reference(set.conn, set.year); });
+        if (bench::spoilRequested() && !sums.isEmpty())
+            sums.begin()->debit += Decimal::parse(QStringLiteral("0.01")).value();
+        // Every entry of the reference as ours has it; without subsetOnly
+        // ours holds nothing more (with it, ours also holds the roll-up's
+        // ancestors).
+        bool agree = !sums.isEmpty();
+        QString why = QStringLiteral("the reference has no figures");
+        for (auto it = sums.cbegin(); it != sums.cend() && agree; ++it)
+            if (!(got.value(it.key()) == *it)) {
+                agree = false;
+                why = QStringLiteral("%1 period %2: %3/%4, the reference %5/%6")
+                          .arg(it.key().first)
+                          .arg(it.key().second)
+                          .arg(got.value(it.key()).debit.toString(), got.value(it.key()).credit.toString(),
+                               it->debit.toString(), it->credit.toString());
+            }
+        if (agree && !c.subsetOnly && got.size() != sums.size()) {
+            agree = false;
+            why = QStringLiteral("%1 figures, the reference %2").arg(got.size()).arg(sums.size());
+        }
+        if (!bench::checkAgree(state, agree, why))
+            return;
+        bench::putRuns(state, "ours", p.ours);
+        bench::putRuns(state, "ref", p.ref);
+        bench::putRatios(state, "x_ref", p.ours, p.ref);
+        bench::putCounter(state, "rows", rows);
+        if (kind == Kind::Embedded && !name.endsWith(QLatin1String("-posted")))
+            bench::putGoal(state, "x_ref_cold", bench::Bound::Max, 2);
+        if (!bench::putChildMemory(state, bench::childMemory(QStringLiteral("case"), {name},
+                                                             set.childEnvironment())))
+            return;
+        bench::putGoal(state, "case_mib", bench::Bound::Max, 32);
+        bench::putLoad(state);
+    } catch (const Failure& e) {
+        bench::fail(state, e.text);
+    } catch (const db::DbError& e) {
+        bench::fail(state, e.text());
     }
-    return out;
 }
 
-void BM_hsxmDetail(benchmark::State& state, fixture::BackendKind kind, bool posted)
-{
-    // Beside the aggregate of the customer's rows per account.
-    measure(state, kind, posted, busiestCustomer,
-            [posted](db::Connection& c, int year, qint64 id, int& rows) { return itemDetail(c, year, id, posted, rows); },
-            [posted](db::Connection& c, int year, qint64 id) { return aggregate(c, year, id, posted); }, true);
-}
+#define QZ_ITEM_CASE(label, name)                                                                             \
+    BENCHMARK_CAPTURE(BM_Case, label/embedded/Unposted, Kind::Embedded, name "-unposted")                  \
+        ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();                                        \
+    BENCHMARK_CAPTURE(BM_Case, label/embedded/Posted, Kind::Embedded, name "-posted")                      \
+        ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();                                        \
+    BENCHMARK_CAPTURE(BM_Case, label/postgresql/Unposted, Kind::PostgreSql, name "-unposted")              \
+        ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();                                        \
+    BENCHMARK_CAPTURE(BM_Case, label/postgresql/Posted, Kind::PostgreSql, name "-posted")                  \
+        ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-BENCHMARK_CAPTURE(BM_CWReport06, embedded/Unposted, fixture::BackendKind::Embedded, false)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_CAPTURE(BM_CWReport06, embedded/Posted, fixture::BackendKind::Embedded, true)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_CAPTURE(BM_CWReport06, postgresql/Unposted, fixture::BackendKind::PostgreSql, false)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_CAPTURE(BM_CWReport06, postgresql/Posted, fixture::BackendKind::PostgreSql, true)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_CAPTURE(BM_hsxmBal, embedded/Unposted, fixture::BackendKind::Embedded, false)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_CAPTURE(BM_hsxmBal, embedded/Posted, fixture::BackendKind::Embedded, true)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_CAPTURE(BM_hsxmBal, postgresql/Unposted, fixture::BackendKind::PostgreSql, false)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_CAPTURE(BM_hsxmBal, postgresql/Posted, fixture::BackendKind::PostgreSql, true)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_CAPTURE(BM_hsxmDetail, embedded/Unposted, fixture::BackendKind::Embedded, false)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_CAPTURE(BM_hsxmDetail, embedded/Posted, fixture::BackendKind::Embedded, true)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_CAPTURE(BM_hsxmDetail, postgresql/Unposted, fixture::BackendKind::PostgreSql, false)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_CAPTURE(BM_hsxmDetail, postgresql/Posted, fixture::BackendKind::PostgreSql, true)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+QZ_ITEM_CASE(CWReport06, "cw06")
+QZ_ITEM_CASE(hsxmBal, "hsxmbal")
+QZ_ITEM_CASE(hsxmDetail, "hsxmdetail")
 
 } // namespace
 
@@ -291,8 +301,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Qz"));
     qz::database::ensureProcedures();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    if (const std::optional<int> child = qz::bench::runChildIfAsked(argc, argv))
+        return *child;
+    return qz::bench::runBenchmarks(&argc, argv);
 }

@@ -1,66 +1,89 @@
-// The general ledger on the demo-data generator's set: `qz-demo-data
+// The ledger reports on the demo-data generator's set: `qz-demo-data
 // vouchers N` (four-line vouchers over 200 accounts, spread over the twelve
-// periods of the year) and `qz-demo-data post`. Each case runs the general
-// ledger of every account over the year (all levels, 综合本位币) from the
-// filter window's values to the filled grid, and in the same run:
-//   - the plain SQL aggregate of the same lines (the year's lines summed per
-//     account and period, read to the end), checked to agree with the
-//     ledger's period totals for every detail account;
-//   - `ledger bal` on a journal of the same vouchers, when the ledger
-//     program is installed (otherwise the case says it skipped it).
-// Cases: "Posted" (every voucher posted: the ledger reads the balance
-// tables) and "Unposted" (the same vouchers before posting, with
-// 包括未过账凭证 ticked), on the embedded store and on PostgreSQL.
+// periods of the year) and `qz-demo-data post`; "Posted" cases read the set
+// after posting, "Unposted" ones the same vouchers before it (every voucher
+// unposted, 包括未过账凭证 ticked). Each case, on the embedded store and on
+// PostgreSQL, runs a report as the user meets it (from the filter window's
+// values to the filled grid, offscreen) and, in turn with it and as often
+// (measure.h), the plain SQL of the same figures, written as one would
+// write it by hand, and checks the report against it (agree; a case whose
+// report disagrees fails). The references and the plans they get (both
+// stores, checked with the 250,000-voucher set):
 //
-// The detail ledger ("Detail" cases, posted set) runs over the year for the
-// detail account with the most lines ("Account") and for the parent with the
-// most lines beneath it ("Parent"), from the filter window's OK to the filled
-// grid, and in the same run times the plain select of the same lines (voucher
-// joined to line, by date, read to the end) and `ledger reg` of the same
-// account(s). Its counters add lines (the lines shown), kept_mb (the memory
-// the filled grid keeps after the run) beside growth_mb (the run's peak
-// growth) and x_kept (growth_mb ÷ kept_mb).
+// - The year's aggregate (GeneralLedger, AccountBal, SXBalance): the
+//   uncancelled lines of the year joined to their vouchers, summed per
+//   account and period. Embedded: the year's vouchers by the period index,
+//   each voucher's lines by the line index, grouped in a temporary b-tree.
+//   PostgreSQL: a parallel hash join of the two tables scanned whole, a
+//   partial hash aggregate per worker. (Cancellation is tested as "= 0 OR
+//   IS NULL": written with COALESCE the planner reckons 0.5% of the vouchers
+//   pass and joins by a look-up per voucher, 2.5 times as slow.)
+// - The day's aggregate (DailyAccount): the lines of the day's period up to
+//   and including the day, per account, the day's apart. Embedded: the
+//   period's vouchers by the period index, their lines by the line index.
+//   PostgreSQL: the vouchers of the period and days, hash-joined to a scan
+//   of the lines.
+// - The plain select (DetailLedger): the account's lines (every account
+//   below a parent: their ids bound) joined to their vouchers, the columns
+//   the detail ledger shows, by date, read to the end. Embedded: the lines
+//   by the account index, each voucher by its id. PostgreSQL: a bitmap scan
+//   of the account index, the vouchers by id or hash-joined.
+// - MultiCols: the lines of the definition's 20 accounts counted and summed
+//   per period and account (the accounts' ids bound). Embedded: the account
+//   index, each voucher by its id; PostgreSQL: a bitmap scan of the account
+//   index hash-joined to the vouchers.
+// - VoucherSum: the uncancelled lines in the dates summed per account.
+//   Embedded: the vouchers by the date index, their lines by the line index.
+//   PostgreSQL: a parallel hash join.
+// - `ledger bal` (the general ledger, the balance reports) and `ledger reg`
+//   of the account(s) (the detail ledger) on a journal of the same vouchers,
+//   when the ledger program is installed (otherwise the case says so); run
+//   as often as the case, once per program for all cases alike.
 //
-// MultiCols: a multi-column ledger of 20 detail accounts of the posted set,
-// every period of the year, unposted vouchers included, all currencies;
-// against the plain aggregate of the same lines (count, debit, credit per
-// period and account): ratio_calls (the procedure calls of all periods ÷
-// the aggregate), ratio_run (layout, calls, rows into an offscreen grid,
-// totals and blanking ÷ the aggregate), peak_mib (peak resident memory of
-// the run above what stays after it) and retained_mib (what stays: the
-// filled grid).
-// AccountBal: the account balance sheet of periods 1 to 12 (all accounts
-// and levels, 综合本位币) from the filter window's OK to the filled grid, on
-// the posted set ("Posted": it reads the balance tables) and on the set
-// before posting with 包括未过账凭证 ticked ("Unposted"), against the same
-// plain aggregate (checked to agree with every detail account's period
-// turnover) and `ledger bal`.
-// SXBalance: the trial balance of each period 1 to 12 (all levels, 综合本位币),
-// the twelve runs timed together, checked against the aggregate's period
-// turnover of every detail account; DailyAccount: the daily report of the
-// year's last day, checked against the plain sum of that day's lines.
-// Both "Posted" and "Unposted" as above.
-// VoucherSum: the voucher summary of the posted set over the whole year,
-// every voucher word, 所有凭证, 综合本位币, levels 1 to the deepest; against
-// the plain aggregate of the same lines (debit and credit per account of the
-// uncancelled vouchers in the dates): ratio_proc (sp_WQ_voucherSum ÷ the
-// aggregate), ratio_find (the filter window's find: counts, procedure, rows
-// and total ÷ the aggregate) and peak_mib (peak resident memory of the find
-// above what it started with).
-// Counters: ours_ms (best run), sql_ms, ledger_ms, x_ledger (ledger's time ÷
-// ours), x_sql (ours ÷ the aggregate's), rows, agree (1 when every detail
-// account's period totals match), peak_mb (peak resident memory of the run)
-// and growth_mb (its growth over the memory before the run).
+// Cases:
+// - GeneralLedger: every account over the year (all levels, 综合本位币).
+//   "Redated" (PostgreSQL beside the embedded store): the unposted set run,
+//   then the 11 last-entered vouchers dated into periods 1 to 11 (a January
+//   voucher entered in December) and run again: x_seq (redated ÷ in order).
+// - DetailLedger: over the year, posted, for the detail account with the
+//   most lines ("Account") and for the parent with the most lines beneath it
+//   ("Parent").
+// - MultiCols: a definition of 20 detail accounts of the posted set, every
+//   period, unposted included, all currencies: ratio_calls (the procedure
+//   calls of all periods ÷ the reference), ratio_run (layout, calls, rows,
+//   totals and blanking ÷ the reference).
+// - VoucherSum: the posted set over the year, every word, 所有凭证,
+//   综合本位币, levels 1 to the deepest: ratio_proc (sp_WQ_voucherSum ÷ the
+//   reference), ratio_find (counts, procedure, rows and total ÷ it).
+// - AccountBal: the balance sheet of periods 1 to 12 (all levels, 综合本位币).
+// - SXBalance: the trial balance of each period 1 to 12, the twelve runs
+//   timed together; DailyAccount: the daily report of the year's last day.
+//
+// Counters (measure.h): ours_cold_ms / ours_best_ms, ref_cold_ms /
+// ref_best_ms, x_ref_cold / x_ref_best (ours ÷ the reference), ledger_* and
+// x_ledger_* (ledger's time ÷ ours), agree, met with each goal_* (goals on
+// the cold run for what a user meets first after opening a set: a report
+// window's run; on the best run for the procedure calls and for the
+// redated ÷ in-order ratio), load_avg; memory of a child process that opened
+// the set and set the report up (base_mib) and also ran it once (peak_mib;
+// case_mib the difference), and for the detail ledger and the multi-column
+// ledger the child's own growth_mib (its peak over its memory before the
+// run) and kept_mib (what the filled grid keeps after it).
 //
 //   QZ_BENCH_VOUCHERS   the number of vouchers (default 20,000; the goal
 //                       figures are for 250,000)
+//   QZ_BENCH_RUNS       runs of each case and of its references
 //   QZ_BENCH_CACHE      where the made sets are kept as backups and reused
 //                       (default ~/.cache/qz-bench); a set is made on the
 //                       embedded store and restored onto PostgreSQL
+//   QZ_BENCH_SPOIL=1    each case spoils its reference's figures before the
+//                       check (the test that a disagreement fails)
 //   QZ_PG_SERVER, QZ_PG_USER, QZ_PG_PASSWORD   the PostgreSQL server (as for
 //                       the tests); without them the PostgreSQL cases skip
 #include "bench/demoset.h"
+#include "bench/measure.h"
 #include "bench/memory.h"
+#include "bench/restoredset.h"
 #include "common/inusemark.h"
 #include "components/ledger-reports/balance/frmfind10.h"
 #include "components/ledger-reports/balance/frmfind8.h"
@@ -93,6 +116,7 @@
 #include <QFile>
 #include <QHash>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -100,27 +124,30 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <optional>
 
 namespace {
 
 using namespace qz;
+using bench::Failure;
+using Kind = fixture::BackendKind;
 
 const int kVouchers = qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS") > 0
                           ? qEnvironmentVariableIntValue("QZ_BENCH_VOUCHERS")
                           : 20000;
-
-using bench::Failure;
 
 QString cacheFile(const QString& kind, const QString& suffix = QStringLiteral("qz"))
 {
     return bench::cacheFile(QStringLiteral("ledger"), kVouchers, kind, suffix);
 }
 
-void ensureSets()
+QString dayParam(const QDate& d)
 {
-    bench::ensureDemoSets(QStringLiteral("ledger"), kVouchers);
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
+
+// ---- the ledger program ----
 
 // A journal of the set's vouchers for the ledger program, written once.
 QString ensureJournal(db::Connection& conn)
@@ -153,384 +180,289 @@ QString ensureJournal(db::Connection& conn)
     return path;
 }
 
-std::optional<double> ledgerBalSeconds(const QString& journal)
+// The ledger program run n times with these arguments on the journal, each
+// run timed; nothing without the program. The same command reads the same
+// journal for every case, so it runs once per program run.
+std::optional<bench::Runs> ledgerRuns(const QString& journal, const QStringList& args, int n)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("ledger"));
     if (program.isEmpty())
         return std::nullopt;
-    QProcess p;
-    QElapsedTimer t;
-    t.start();
-    p.start(program, {QStringLiteral("-f"), journal, QStringLiteral("bal")});
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
-        throw Failure{QStringLiteral("ledger bal failed: %1").arg(QString::fromUtf8(p.readAllStandardError()))};
-    p.readAllStandardOutput();
-    return t.nsecsElapsed() / 1e9;
+    static QMap<QStringList, bench::Runs> done;
+    const QStringList key = QStringList{QString::number(n)} + args;
+    if (const auto found = done.constFind(key); found != done.constEnd())
+        return *found;
+    const bench::Runs runs = bench::timeRuns(n, [&] {
+        QProcess p;
+        p.start(program, QStringList{QStringLiteral("-f"), journal} + args);
+        if (!p.waitForFinished(-1) || p.exitCode() != 0)
+            throw Failure{QStringLiteral("ledger %1 failed: %2").arg(args.join(' '), QString::fromUtf8(p.readAllStandardError()))};
+        p.readAllStandardOutput();
+    });
+    done.insert(key, runs);
+    return runs;
 }
 
-std::optional<double> ledgerRegSeconds(const QString& journal, const QStringList& accountPatterns)
+// "ledger_cold_ms", "ledger_best_ms", "x_ledger_cold" and "x_ledger_best"
+// (ledger's time ÷ ours); the label says when ledger is missing.
+bool putLedger(benchmark::State& state, const QString& journal, const QStringList& args, const bench::Runs& ours)
 {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("ledger"));
-    if (program.isEmpty())
-        return std::nullopt;
-    QProcess p;
-    QElapsedTimer t;
-    t.start();
-    p.start(program, QStringList{QStringLiteral("-f"), journal, QStringLiteral("reg")} + accountPatterns);
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
-        throw Failure{QStringLiteral("ledger reg failed: %1").arg(QString::fromUtf8(p.readAllStandardError()))};
-    p.readAllStandardOutput();
-    return t.nsecsElapsed() / 1e9;
+    const std::optional<bench::Runs> ledger = ledgerRuns(journal, args, ours.count);
+    if (!ledger) {
+        state.SetLabel("ledger not installed: no ledger comparison");
+        return false;
+    }
+    bench::putRuns(state, "ledger", *ledger);
+    bench::putRatios(state, "x_ledger", *ledger, ours);
+    return true;
 }
 
-// The plain aggregate: the year's lines per account and period, read to the end.
+// ---- figures ----
+
 struct Totals {
     Decimal debit, credit;
+    qint64 count = 0;
 };
-using TotalsMap = QHash<QPair<qint64, int>, Totals>;
+using TotalsMap = QHash<QPair<qint64, int>, Totals>; // (account, period or 0)
 
-TotalsMap plainAggregate(db::Connection& conn, int year, double& seconds)
+QString notCancelled(const QString& alias)
+{
+    return QStringLiteral("(%1.fCancellation = 0 OR %1.fCancellation IS NULL)").arg(alias);
+}
+
+// The year's lines per account and period, read to the end.
+TotalsMap yearAggregate(db::Connection& conn, int year)
 {
     TotalsMap out;
-    QElapsedTimer t;
-    t.start();
-    db::RowReader r = conn.read(QStringLiteral(
-                                    "SELECT e.fAccountId, v.fPeriod, SUM(e.fJF), SUM(e.fDF) FROM tblVoucher v "
-                                    "JOIN tblVoucherEntry e ON e.fInterId = v.fInterId "
-                                    "WHERE v.fYear = ? AND COALESCE(v.fCancellation, 0) = 0 GROUP BY e.fAccountId, v.fPeriod"),
+    db::RowReader r = conn.read(QStringLiteral("SELECT e.fAccountId, v.fPeriod, SUM(e.fJF), SUM(e.fDF) FROM tblVoucher v "
+                                               "JOIN tblVoucherEntry e ON e.fInterId = v.fInterId WHERE v.fYear = ? AND ")
+                                    + notCancelled(QStringLiteral("v")) + QStringLiteral(" GROUP BY e.fAccountId, v.fPeriod"),
                                 {year});
     while (r.next())
         out.insert({r.value(0).toLongLong(), r.value(1).toInt()},
                    {Decimal::fromVariant(r.value(2)), Decimal::fromVariant(r.value(3))});
-    seconds = t.nsecsElapsed() / 1e9;
     return out;
 }
 
-using qz::bench::resetPeak;
-using qz::bench::statusKb;
-
-// The ledger's period totals of the detail accounts agree with the aggregate.
-bool agrees(const ui::ListGrid& g, const TotalsMap& sums, const QSet<qint64>& leaves, QString& why)
+// QZ_BENCH_SPOIL: one figure of the reference a cent off.
+void spoil(TotalsMap& sums)
 {
-    TotalsMap seen;
-    for (int r = g.fixedRows(); r < g.rows(); ++r) {
-        if (g.text(r, 9) != QStringLiteral("本期合计"))
-            continue;
-        const qint64 account = g.text(r, 2).toLongLong();
-        if (!leaves.contains(account))
-            continue;
-        auto amount = [&](int col) { return Decimal::parse(g.text(r, col)).value_or(Decimal()); };
-        seen.insert({account, g.text(r, 1).toInt()}, {amount(11), amount(13)});
-    }
-    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
-        const Totals got = seen.value(it.key());
-        if (got.debit != it->debit || got.credit != it->credit) {
-            why = QStringLiteral("account %1 period %2: ledger %3/%4, lines %5/%6")
+    if (bench::spoilRequested() && !sums.isEmpty())
+        sums.begin()->debit += Decimal::parse(QStringLiteral("0.01")).value();
+}
+
+QString totalsText(const Totals& t)
+{
+    return t.debit.toString() + QLatin1Char('/') + t.credit.toString();
+}
+
+// Every entry of want is in got alike, and got holds nothing else but zeros.
+bool sameTotals(const TotalsMap& got, const TotalsMap& want, const QString& what, QString& why)
+{
+    for (auto it = want.cbegin(); it != want.cend(); ++it) {
+        const Totals g = got.value(it.key());
+        if (g.debit != it->debit || g.credit != it->credit) {
+            why = QStringLiteral("account %1 period %2: %3 %4, the reference %5")
                       .arg(it.key().first)
                       .arg(it.key().second)
-                      .arg(got.debit.toString(), got.credit.toString(), it->debit.toString(), it->credit.toString());
+                      .arg(what, totalsText(g), totalsText(*it));
             return false;
         }
     }
-    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
-        if (!sums.contains(it.key()) && (!it->debit.isZero() || !it->credit.isZero())) {
-            why = QStringLiteral("account %1 period %2 has movement without lines").arg(it.key().first).arg(it.key().second);
+    for (auto it = got.cbegin(); it != got.cend(); ++it)
+        if (!want.contains(it.key()) && (!it->debit.isZero() || !it->credit.isZero())) {
+            why = QStringLiteral("account %1 period %2: %3 %4 without lines")
+                      .arg(it.key().first)
+                      .arg(it.key().second)
+                      .arg(what, totalsText(*it));
             return false;
         }
     return true;
 }
 
-// A cached set restored onto a new server of the backend, with a
-// connection of its own and the ledger library logged in.
-struct BenchSet {
-    BenchSet(fixture::BackendKind kind, bool posted)
-        : server(kind)
+Decimal cellAmount(const ui::ListGrid& g, int row, int col)
+{
+    return Decimal::parse(g.text(row, col)).value_or(Decimal());
+}
+
+// ---- the set ----
+
+// A cached set (restoredset.h) with the ledger library logged in, as the
+// finance program is while its reports run.
+class BenchSet : public bench::RestoredSet {
+public:
+    BenchSet(Kind kind, const QString& file) : RestoredSet(kind, file, QStringLiteral("bench_ledger")) { logIn(); }
+    // A memory child's: the parent's set.
+    BenchSet() { logIn(); }
+    ~BenchSet()
     {
-        database::restoreAccountSet(server.masterInfo(), cacheFile(posted ? "posted" : "unposted"),
-                                    QStringLiteral("bench_ledger"));
-        cs = server.connectionString(QStringLiteral("bench_ledger"));
-        conn.open(cs);
-        // The planner's statistics, as a set in use has them (a restore
-        // leaves none until the server gathers them itself).
-        conn.execute(QStringLiteral("ANALYZE"));
-        year = conn.query(QStringLiteral("SELECT MIN(fYear) AS y FROM tblVoucher")).toInt(0, QStringLiteral("y"));
+        common::releaseSetInUse();
+        ledger::state().closeDB();
+    }
+
+    QSet<qint64> leaves; // the detail accounts
+
+private:
+    void logIn()
+    {
+        const db::Recordset rs = conn.query(QStringLiteral("SELECT fItemId FROM tblAccount WHERE fDetail = 1"));
+        for (int i = 0; i < rs.count(); ++i)
+            leaves.insert(rs.toInt64(i, QStringLiteral("fItemId")));
         ledger::state().init(cs, QStringLiteral("Qz财务管理系统"), QStringLiteral("1"), QDir::tempPath());
-        // Logged into the set, as the finance program is while its reports run.
         common::holdSetInUse(cs);
     }
-    ~BenchSet() { common::releaseSetInUse(); }
-    BenchSet(const BenchSet&) = delete;
-    BenchSet& operator=(const BenchSet&) = delete;
-    fixture::TempServer server;
-    QString cs;
-    db::Connection conn;
-    int year = 0;
 };
 
-bool skipWithoutServer(benchmark::State& state, fixture::BackendKind kind)
-{
-    if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
-        state.SkipWithError("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)");
-        return true;
+// ---- the cases ----
+
+// One report: set up when made (the filter window's values), then run as
+// the user runs it (ours) and as plain SQL (reference), each as often as
+// the other; agree compares the last run of each.
+class Case {
+public:
+    explicit Case(BenchSet& set) : set_(set) {}
+    virtual ~Case() = default;
+    // Before each run of ours, untimed: what the user has on screen before
+    // the run starts (the filter window, shown as the user fills it in).
+    virtual void prepare() {}
+    virtual void ours() = 0;
+    virtual void reference() = 0;
+    virtual bool agree(QString& why) = 0;
+    // Further timings, run in turn with the two (name, one run).
+    virtual QVector<QPair<std::string, std::function<void()>>> extras() { return {}; }
+    // The case's own counters and goals.
+    virtual void report(benchmark::State&, const bench::Runs& ours, const bench::Runs& ref,
+                        const QMap<std::string, bench::Runs>& extra) = 0;
+
+protected:
+    // A message of the run (an error) fails the case instead of waiting
+    // for an answer.
+    void checkMessages()
+    {
+        if (!messages_.messages().isEmpty())
+            throw Failure{QStringLiteral("the run said: ") + messages_.lastText()};
     }
-    return false;
+    BenchSet& set_;
+    ui::MessageHook messages_;
+};
+
+// The filter window on screen, as the user has it when pressing OK.
+void showFilter(QWidget* f)
+{
+    f->show();
+    QCoreApplication::processEvents();
 }
 
-void BM_GeneralLedger(benchmark::State& state, fixture::BackendKind kind, bool posted)
+void setYear(ledger::LedgerFilterWindow* f, int year)
 {
-    if (skipWithoutServer(state, kind))
-        return;
-    try {
-        ensureSets();
-        BenchSet set(kind, posted);
-        db::Connection& conn = set.conn;
-        const int year = set.year;
-        QSet<qint64> leaves;
-        {
-            const db::Recordset rs = conn.query(QStringLiteral("SELECT fItemId FROM tblAccount WHERE fDetail = 1"));
-            for (int i = 0; i < rs.count(); ++i)
-                leaves.insert(rs.toInt64(i, QStringLiteral("fItemId")));
-        }
-        const QString journal = ensureJournal(conn);
+    f->txtQJ[0]->setValue(year);
+    f->txtQJ[1]->setValue(1);
+    f->txtQJ[2]->setValue(year);
+    f->txtQJ[3]->setValue(12);
+}
 
-        ledger::FrmFind1* f = ledger::frmFind1();
-        if (!f->setupLoaded())
+// A report run from its filter window to its result window as the user
+// runs it: the filter window on screen, OK, the result window filled (then
+// hidden, so that the next run shows it again).
+class WindowCase : public Case {
+public:
+    WindowCase(BenchSet& set, ledger::LedgerFilterWindow* filter, std::function<QWidget*()> result)
+        : Case(set), filter_(filter), result_(std::move(result))
+    {
+        if (!filter_->setupLoaded())
             throw Failure{QStringLiteral("the filter window could not read the set")};
-        f->txtQJ[0]->setValue(year);
-        f->txtQJ[1]->setValue(1);
-        f->txtQJ[2]->setValue(year);
-        f->txtQJ[3]->setValue(12);
-        f->KMJB[0]->setValue(1);
-        f->KMJB[1]->setValue(f->KMJB[1]->maximum());
-        f->PC1->setCurrentIndex(f->PC1->count() - 1); // 综合本位币
-        f->Check4->setChecked(!posted);
+    }
+    void prepare() override { showFilter(filter_); }
+    void ours() override
+    {
+        filter_->ok();
+        result_()->hide();
+        checkMessages();
+    }
 
-        // A message of the run (an error) fails the case instead of waiting for an answer.
-        ui::MessageHook messages;
-        double best = 1e9;
-        qint64 peakKb = 0, growthKb = 0;
-        for (auto _ : state) {
-            const qint64 before = statusKb("VmRSS:");
-            resetPeak();
-            QElapsedTimer t;
-            t.start();
-            f->ok();
-            const double s = t.nsecsElapsed() / 1e9;
-            state.SetIterationTime(s);
-            best = std::min(best, s);
-            peakKb = std::max(peakKb, statusKb("VmHWM:"));
-            growthKb = std::max(growthKb, statusKb("VmHWM:") - before);
-            ledger::frmResult1()->hide();
-            if (!messages.messages().isEmpty())
-                throw Failure{QStringLiteral("the run said: ") + messages.lastText()};
-        }
-        const ui::ListGrid& grid = *ledger::frmResult1()->vsf1;
-        double sqlSeconds = 0;
-        const TotalsMap sums = plainAggregate(conn, year, sqlSeconds);
-        QString why;
-        const bool agree = agrees(grid, sums, leaves, why);
-        state.counters["ours_ms"] = best * 1000;
-        state.counters["sql_ms"] = sqlSeconds * 1000;
-        state.counters["x_sql"] = best / sqlSeconds;
-        state.counters["rows"] = grid.rows() - grid.fixedRows();
-        state.counters["agree"] = agree ? 1 : 0;
-        state.counters["peak_mb"] = peakKb / 1024.0;
-        state.counters["growth_mb"] = growthKb / 1024.0;
-        if (const std::optional<double> ledgerSeconds = ledgerBalSeconds(journal)) {
-            state.counters["ledger_ms"] = *ledgerSeconds * 1000;
-            state.counters["x_ledger"] = *ledgerSeconds / best;
-        } else {
-            state.SetLabel("ledger not installed: no ledger bal comparison");
-        }
-        ledger::frmResult1()->close();
+private:
+    ledger::LedgerFilterWindow* filter_;
+    std::function<QWidget*()> result_;
+};
+
+// The goals of the reports that read the balance tables (posted) or the
+// year's lines (unposted), as the user meets them.
+void balanceGoals(benchmark::State& state, bool posted, bool withLedger, double unpostedToAggregate)
+{
+    if (posted) {
+        bench::putGoal(state, "ours_cold_ms", bench::Bound::Max, 80);
+        if (withLedger)
+            bench::putGoal(state, "x_ledger_cold", bench::Bound::Min, 100);
+    } else {
+        bench::putGoal(state, "x_ref_cold", bench::Bound::Max, unpostedToAggregate);
+    }
+}
+
+// The general ledger of the year, from the filter window's values.
+class GeneralLedgerCase : public WindowCase {
+public:
+    GeneralLedgerCase(BenchSet& set, bool posted)
+        : WindowCase(set, ledger::frmFind1(), [] { return ledger::frmResult1(); }), posted_(posted)
+    {
+        f_ = ledger::frmFind1();
+        setYear(f_, set.year);
+        f_->KMJB[0]->setValue(1);
+        f_->KMJB[1]->setValue(f_->KMJB[1]->maximum());
+        f_->PC1->setCurrentIndex(f_->PC1->count() - 1); // 综合本位币
+        f_->Check4->setChecked(!posted);
+    }
+    ~GeneralLedgerCase() override
+    {
+        if (ledger::frmResult1Loaded())
+            ledger::frmResult1()->close();
+        ledger::unloadFrmFind1();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ledger::state().closeDB();
-        if (!agree) {
-            const db::Recordset a = conn.query(QStringLiteral("SELECT fNumber, fLevel, fIsLock, fDetail FROM tblAccount WHERE fItemId = ?"), {why.section(' ', 1, 1).toLongLong()});
-            why += QStringLiteral(" [%1 level %2 lock %3 detail %4]").arg(a.text(0, "fNumber"), a.text(0, "fLevel"), a.text(0, "fIsLock"), a.text(0, "fDetail"));
+    }
+
+    void reference() override { sums_ = yearAggregate(set_.conn, set_.year); }
+
+    // The period totals of the detail accounts, as the grid shows them.
+    bool agree(QString& why) override
+    {
+        const ui::ListGrid& g = *ledger::frmResult1()->vsf1;
+        TotalsMap seen;
+        for (int r = g.fixedRows(); r < g.rows(); ++r) {
+            if (g.text(r, 9) != QStringLiteral("本期合计"))
+                continue;
+            const qint64 account = g.text(r, 2).toLongLong();
+            if (set_.leaves.contains(account))
+                seen.insert({account, g.text(r, 1).toInt()}, {cellAmount(g, r, 11), cellAmount(g, r, 13)});
         }
-        conn.close();
-        if (!agree)
-            state.SkipWithError(("the ledger disagrees with the lines: " + why).toStdString().c_str());
-    } catch (const Failure& e) {
-        state.SkipWithError(e.text.toStdString().c_str());
-    } catch (const db::DbError& e) {
-        state.SkipWithError(e.text().toStdString().c_str());
+        spoil(sums_);
+        rows_ = g.rows() - g.fixedRows();
+        return sameTotals(seen, sums_, QStringLiteral("the ledger"), why);
     }
-}
 
-void BM_MultiCols(benchmark::State& state, fixture::BackendKind kind)
-{
-    if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
-        state.SkipWithError("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)");
-        return;
-    }
-    try {
-        ensureSets();
-        fixture::TempServer server(kind);
-        database::restoreAccountSet(server.masterInfo(), cacheFile("posted"), QStringLiteral("bench_multicols"));
-        const QString cs = server.connectionString(QStringLiteral("bench_multicols"));
-        db::Connection conn;
-        conn.open(cs);
-        conn.execute(QStringLiteral("ANALYZE"));
-        const int year = conn.query(QStringLiteral("SELECT MIN(fYear) AS y FROM tblVoucher")).toInt(0, QStringLiteral("y"));
-        // 20 detail accounts, each a debit and nothing else.
-        ledger::MultiColsDefinition d{QStringLiteral("基准"), 0, 0, {}};
-        const db::Recordset leaves =
-            conn.query(QStringLiteral("SELECT fItemId FROM tblAccount WHERE fDetail = 1 ORDER BY fNumber LIMIT 20"));
-        QVariantList ids;
-        QStringList marks;
-        for (int i = 0; i < leaves.count(); ++i) {
-            d.columns << ledger::MultiColsColumn{leaves.toInt64(i, QStringLiteral("fItemId")), ledger::kDebitSide, {}, {}};
-            ids << leaves.toInt64(i, QStringLiteral("fItemId"));
-            marks << QStringLiteral("?");
+    void report(benchmark::State& state, const bench::Runs& ours, const bench::Runs&,
+                const QMap<std::string, bench::Runs>&) override
+    {
+        bench::putCounter(state, "rows", rows_);
+        const bool withLedger = putLedger(state, ensureJournal(set_.conn), {QStringLiteral("bal")}, ours);
+        if (posted_) {
+            balanceGoals(state, true, withLedger, 0);
+        } else {
+            // At least 10× ledger bal, under 0.8 s, faster than the aggregate.
+            bench::putGoal(state, "ours_cold_ms", bench::Bound::Max, 800);
+            if (withLedger)
+                bench::putGoal(state, "x_ledger_cold", bench::Bound::Min, 10);
+            bench::putGoal(state, "x_ref_cold", bench::Bound::Max, 1);
         }
-        const qint32 id = ledger::insertMultiColsDefinition(conn, d).value_or(0);
-
-        // The reference: the same lines counted and summed per period and account.
-        QVariantList refParams{year};
-        refParams += ids;
-        const QString reference = QStringLiteral(
-                                      "SELECT v.fPeriod, e.fAccountId, COUNT(*), SUM(e.fJF), SUM(e.fDF) FROM tblVoucher v "
-                                      "JOIN tblVoucherEntry e ON e.fInterId = v.fInterId WHERE v.fYear = ? "
-                                      "AND COALESCE(v.fCancellation, 0) = 0 AND e.fAccountId IN (%1) "
-                                      "GROUP BY v.fPeriod, e.fAccountId")
-                                      .arg(marks.join(QLatin1Char(',')));
-
-        ledger::state().init(cs, QStringLiteral("Qz财务管理系统"), QStringLiteral("1"), QDir::tempPath());
-        ui::MessageHook messages;
-        double refBest = 1e9, callsBest = 1e9, runBest = 1e9;
-        qint64 lines = 0, peakKb = 0, retainedKb = 0;
-        for (auto _ : state) {
-            QElapsedTimer t;
-            t.start();
-            qint64 count = 0;
-            db::RowReader r = conn.read(reference, refParams);
-            while (r.next())
-                count += r.value(2).toLongLong();
-            refBest = std::min(refBest, t.nsecsElapsed() / 1e9);
-            lines = count;
-
-            t.restart();
-            for (int p = 1; p <= 12; ++p)
-                conn.call(QStringLiteral("sp_WQ_MultiCols1"), {year, p, id, 0, 0, 1});
-            callsBest = std::min(callsBest, t.nsecsElapsed() / 1e9);
-
-            {
-                ui::ListGrid grid;
-                const qint64 before = statusKb("VmRSS:");
-                resetPeak();
-                t.restart();
-                const auto layout = ledger::setMultiColsGridHeader(nullptr, grid, id, 0);
-                const bool done = layout
-                    && ledger::runMultiCols(nullptr, grid, *layout,
-                                            {id, 0, 0, 0, year * 100 + 1, year * 100 + 12, true});
-                const double s = t.nsecsElapsed() / 1e9;
-                runBest = std::min(runBest, s);
-                state.SetIterationTime(s);
-                const qint64 after = statusKb("VmRSS:");
-                peakKb = std::max(peakKb, statusKb("VmHWM:") - after);
-                retainedKb = std::max(retainedKb, after - before);
-                if (!done || !messages.messages().isEmpty())
-                    throw Failure{QStringLiteral("the run said: ") + messages.lastText()};
-            }
-        }
-        state.counters["lines"] = double(lines);
-        state.counters["ref_ms"] = refBest * 1000;
-        state.counters["ratio_calls"] = callsBest / refBest;
-        state.counters["ratio_run"] = runBest / refBest;
-        state.counters["peak_mib"] = peakKb / 1024.0;
-        state.counters["retained_mib"] = retainedKb / 1024.0;
-        ledger::state().closeDB();
-        conn.close();
-    } catch (const Failure& e) {
-        state.SkipWithError(e.text.toStdString().c_str());
-    } catch (const db::DbError& e) {
-        state.SkipWithError(e.text().toStdString().c_str());
     }
-}
 
-void BM_VoucherSum(benchmark::State& state, fixture::BackendKind kind)
-{
-    if (kind == fixture::BackendKind::PostgreSql && !fixture::postgresConfigured()) {
-        state.SkipWithError("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)");
-        return;
-    }
-    try {
-        ensureSets();
-        fixture::TempServer server(kind);
-        database::restoreAccountSet(server.masterInfo(), cacheFile("posted"), QStringLiteral("bench_vouchersum"));
-        const QString cs = server.connectionString(QStringLiteral("bench_vouchersum"));
-        db::Connection conn;
-        conn.open(cs);
-        conn.execute(QStringLiteral("ANALYZE"));
-        const int year = conn.query(QStringLiteral("SELECT MIN(fYear) AS y FROM tblVoucher")).toInt(0, QStringLiteral("y"));
-        const QDate from(year, 1, 1), to(year, 12, 31);
-        const QString reference = QStringLiteral(
-            "SELECT e.fAccountId, SUM(e.fJF), SUM(e.fDF) FROM tblVoucher v JOIN tblVoucherEntry e "
-            "ON e.fInterId = v.fInterId WHERE COALESCE(v.fCancellation, 0) = 0 AND v.fDate >= ? AND v.fDate < ? "
-            "GROUP BY e.fAccountId");
-        const QVariantList refParams{from.toString(QStringLiteral("yyyy-MM-dd")),
-                                     to.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))};
+private:
+    bool posted_;
+    ledger::FrmFind1* f_ = nullptr;
+    TotalsMap sums_;
+    int rows_ = 0;
+};
 
-        ledger::state().init(cs, QStringLiteral("Qz财务管理系统"), QStringLiteral("1"), QDir::tempPath());
-        ui::MessageHook messages;
-        ledger::FrmVoucherSumFind* f = ledger::frmVoucherSumFind();
-        f->dtp[0]->setDate(from);
-        f->dtp[1]->setDate(to);
-        f->PC1->setCurrentIndex(f->PC1->count() - 1); // 综合本位币
-        f->KMJB[0]->setValue(1);
-        f->KMJB[1]->setValue(f->KMJB[1]->maximum());
-        const int deepest = f->KMJB[1]->value();
-        double refBest = 1e9, procBest = 1e9, findBest = 1e9;
-        qint64 peakKb = 0;
-        int rows = 0;
-        for (auto _ : state) {
-            QElapsedTimer t;
-            t.start();
-            int accounts = 0;
-            db::RowReader r = conn.read(reference, refParams);
-            while (r.next())
-                ++accounts;
-            refBest = std::min(refBest, t.nsecsElapsed() / 1e9);
-
-            const QString strSql = f->addMainSql();
-            t.restart();
-            conn.call(QStringLiteral("sp_WQ_voucherSum"), {strSql, 0, 1, deepest});
-            procBest = std::min(procBest, t.nsecsElapsed() / 1e9);
-
-            f->addMainSql(); // the grid laid out anew
-            const qint64 before = statusKb("VmRSS:");
-            resetPeak();
-            t.restart();
-            const bool done = f->find(strSql);
-            const double s = t.nsecsElapsed() / 1e9;
-            findBest = std::min(findBest, s);
-            state.SetIterationTime(s);
-            peakKb = std::max(peakKb, statusKb("VmHWM:") - before);
-            rows = ledger::frmVoucherSumResult()->vsf1->rows();
-            if (!done || !messages.messages().isEmpty() || accounts == 0)
-                throw Failure{QStringLiteral("the run said: ") + messages.lastText()};
-        }
-        state.counters["rows"] = rows;
-        state.counters["ref_ms"] = refBest * 1000;
-        state.counters["ratio_proc"] = procBest / refBest;
-        state.counters["ratio_find"] = findBest / refBest;
-        state.counters["peak_mib"] = peakKb / 1024.0;
-        ledger::frmVoucherSumResult()->close();
-        ledger::unloadFrmVoucherSumFind();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ledger::state().closeDB();
-        conn.close();
-    } catch (const Failure& e) {
-        state.SkipWithError(e.text.toStdString().c_str());
-    } catch (const db::DbError& e) {
-        state.SkipWithError(e.text().toStdString().c_str());
-    }
-}
-
-// The account a detail case runs: its id, code and level, and the ids of
-// the detail accounts whose lines it shows.
+// The account a detail case runs: its code and level, and the ids of the
+// detail accounts whose lines it shows.
 struct DetailTarget {
     QString code;
     int level = 1;
@@ -538,15 +470,15 @@ struct DetailTarget {
     qint64 lines = 0;
 };
 
-// The detail account with the most lines in the year, or the parent account
-// with the most lines beneath it.
+// The detail account with the most lines in the year, or the parent
+// account with the most lines beneath it.
 DetailTarget busiestAccount(db::Connection& conn, int year, bool parent)
 {
     QHash<qint64, qint64> lines;
     {
         db::RowReader r = conn.read(QStringLiteral("SELECT e.fAccountId, COUNT(*) FROM tblVoucher v JOIN tblVoucherEntry e "
-                                                   "ON e.fInterId = v.fInterId WHERE v.fYear = ? AND "
-                                                   "COALESCE(v.fCancellation, 0) = 0 GROUP BY e.fAccountId"),
+                                                   "ON e.fInterId = v.fInterId WHERE v.fYear = ? AND ")
+                                        + notCancelled(QStringLiteral("v")) + QStringLiteral(" GROUP BY e.fAccountId"),
                                     {year});
         while (r.next())
             lines.insert(r.value(0).toLongLong(), r.value(1).toLongLong());
@@ -581,402 +513,741 @@ DetailTarget busiestAccount(db::Connection& conn, int year, bool parent)
     return best;
 }
 
-// The plain select of the same lines, by date, read to the end: the number
-// of lines and their debit and credit sums.
-struct PlainLines {
-    qint64 count = 0;
-    Totals sums;
-};
-
-PlainLines plainLines(db::Connection& conn, int year, const QList<qint64>& accounts, double& seconds)
-{
-    QStringList ids;
-    for (qint64 id : accounts)
-        ids << QString::number(id);
-    PlainLines out;
-    QElapsedTimer t;
-    t.start();
-    db::RowReader r = conn.read(QStringLiteral("SELECT v.fDate, v.fInterId, e.fEntryId, e.fExp, e.fJF, e.fDF "
-                                               "FROM tblVoucher v JOIN tblVoucherEntry e ON e.fInterId = v.fInterId "
-                                               "WHERE v.fYear = ? AND COALESCE(v.fCancellation, 0) = 0 AND e.fAccountId IN (%1) "
-                                               "ORDER BY v.fDate, v.fInterId, e.fEntryId")
-                                    .arg(ids.join(QLatin1Char(','))),
-                                {year});
-    while (r.next()) {
-        ++out.count;
-        out.sums.debit += Decimal::fromVariant(r.value(4));
-        out.sums.credit += Decimal::fromVariant(r.value(5));
-    }
-    seconds = t.nsecsElapsed() / 1e9;
-    return out;
-}
-
-void BM_DetailLedger(benchmark::State& state, fixture::BackendKind kind, bool parent)
-{
-    if (skipWithoutServer(state, kind))
-        return;
-    try {
-        ensureSets();
-        BenchSet set(kind, true);
-        const DetailTarget target = busiestAccount(set.conn, set.year, parent);
-        const QString journal = ensureJournal(set.conn);
-
-        ledger::FrmFind2* f = ledger::frmFind2();
-        if (!f->setupLoaded())
-            throw Failure{QStringLiteral("the filter window could not read the set")};
-        f->setDateMode(false);
-        f->txtQJ[0]->setValue(set.year);
-        f->txtQJ[1]->setValue(1);
-        f->txtQJ[2]->setValue(set.year);
-        f->txtQJ[3]->setValue(12);
-        f->txt[0]->setText(target.code);
-        f->txt[1]->setText(target.code);
-        f->KMJB[0]->setValue(target.level);
-        f->KMJB[1]->setValue(target.level);
-        f->PC1->setCurrentIndex(f->PC1->count() - 1); // 综合本位币
-        f->Check4->setChecked(false);
-        f->Check2->setChecked(false);
-
-        ui::MessageHook messages;
-        double best = 1e9;
-        qint64 peakKb = 0, growthKb = 0, keptKb = 0;
-        for (auto _ : state) {
-            // The grid of the run before is emptied first, so the growth
-            // and what the grid keeps are this run's alone.
-            if (ledger::frmResult2Loaded())
-                ledger::frmResult2()->vsf1->setRows(ledger::frmResult2()->vsf1->fixedRows());
-            const qint64 before = statusKb("VmRSS:");
-            resetPeak();
-            QElapsedTimer t;
-            t.start();
-            f->ok();
-            const double s = t.nsecsElapsed() / 1e9;
-            state.SetIterationTime(s);
-            best = std::min(best, s);
-            peakKb = std::max(peakKb, statusKb("VmHWM:"));
-            growthKb = std::max(growthKb, statusKb("VmHWM:") - before);
-            keptKb = std::max(keptKb, statusKb("VmRSS:") - before);
-            ledger::frmResult2()->hide();
-            if (!messages.messages().isEmpty())
-                throw Failure{QStringLiteral("the run said: ") + messages.lastText()};
+// The detail ledger of the busiest account or parent over the year.
+class DetailLedgerCase : public WindowCase {
+public:
+    DetailLedgerCase(BenchSet& set, bool parent)
+        : WindowCase(set, ledger::frmFind2(), [] { return ledger::frmResult2(); }), parent_(parent)
+    {
+        target_ = busiestAccount(set.conn, set.year, parent);
+        f_ = ledger::frmFind2();
+        f_->setDateMode(false);
+        setYear(f_, set.year);
+        f_->txt[0]->setText(target_.code);
+        f_->txt[1]->setText(target_.code);
+        f_->KMJB[0]->setValue(target_.level);
+        f_->KMJB[1]->setValue(target_.level);
+        f_->PC1->setCurrentIndex(f_->PC1->count() - 1); // 综合本位币
+        f_->Check4->setChecked(false);
+        f_->Check2->setChecked(false);
+        QStringList marks;
+        for (qint64 id : target_.accounts) {
+            marks << QStringLiteral("?");
+            refParams_ << id;
         }
+        refParams_.prepend(set.year);
+        refSql_ = QStringLiteral("SELECT v.fDate, v.fDate1, v.fKey, v.fNum, v.fInterId, e.fEntryId, e.fExp, e.fJF, e.fDF "
+                                 "FROM tblVoucherEntry e JOIN tblVoucher v ON v.fInterId = e.fInterId "
+                                 "WHERE v.fYear = ? AND ")
+                  + notCancelled(QStringLiteral("v"))
+                  + QStringLiteral(" AND e.fAccountId IN (%1) ORDER BY v.fDate, v.fInterId, e.fEntryId")
+                        .arg(marks.join(QLatin1Char(',')));
+    }
+    ~DetailLedgerCase() override
+    {
+        if (ledger::frmResult2Loaded())
+            ledger::frmResult2()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void prepare() override
+    {
+        // The grid of the run before is emptied first: each run fills it
+        // from nothing, as the first does.
+        if (ledger::frmResult2Loaded())
+            ledger::frmResult2()->vsf1->setRows(ledger::frmResult2()->vsf1->fixedRows());
+        WindowCase::prepare();
+    }
+
+    void reference() override
+    {
+        plain_ = {};
+        db::RowReader r = set_.conn.read(refSql_, refParams_);
+        while (r.next()) {
+            ++plain_.count;
+            plain_.debit += Decimal::fromVariant(r.value(7));
+            plain_.credit += Decimal::fromVariant(r.value(8));
+        }
+    }
+
+    // The lines the grid shows, counted and summed.
+    bool agree(QString& why) override
+    {
         const ui::ListGrid& grid = *ledger::frmResult2()->vsf1;
-        PlainLines shown;
+        Totals shown;
         for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
             const QString id = grid.text(r, 0);
             if (id.isEmpty() || id == QStringLiteral("0"))
                 continue;
             ++shown.count;
-            shown.sums.debit += Decimal::parse(grid.text(r, 11)).value_or(Decimal());
-            shown.sums.credit += Decimal::parse(grid.text(r, 13)).value_or(Decimal());
+            shown.debit += cellAmount(grid, r, 11);
+            shown.credit += cellAmount(grid, r, 13);
         }
-        double sqlSeconds = 0;
-        const PlainLines plain = plainLines(set.conn, set.year, target.accounts, sqlSeconds);
-        const bool agree = shown.count == plain.count && shown.sums.debit == plain.sums.debit
-                           && shown.sums.credit == plain.sums.credit;
-        state.counters["ours_ms"] = best * 1000;
-        state.counters["sql_ms"] = sqlSeconds * 1000;
-        state.counters["x_sql"] = best / sqlSeconds;
-        state.counters["lines"] = shown.count;
-        state.counters["agree"] = agree ? 1 : 0;
-        state.counters["peak_mb"] = peakKb / 1024.0;
-        state.counters["growth_mb"] = growthKb / 1024.0;
-        state.counters["kept_mb"] = keptKb / 1024.0;
-        state.counters["x_kept"] = keptKb > 0 ? double(growthKb) / keptKb : 0;
+        if (bench::spoilRequested())
+            ++plain_.count;
+        const bool same = shown.count == plain_.count && shown.debit == plain_.debit && shown.credit == plain_.credit;
+        if (!same)
+            why = QStringLiteral("the detail ledger shows %1 lines (%2), the select %3 (%4)")
+                      .arg(shown.count)
+                      .arg(totalsText(shown))
+                      .arg(plain_.count)
+                      .arg(totalsText(plain_));
+        return same;
+    }
+
+    void report(benchmark::State& state, const bench::Runs& ours, const bench::Runs&,
+                const QMap<std::string, bench::Runs>&) override
+    {
+        bench::putCounter(state, "lines", double(plain_.count));
         // ledger's accounts split at ':', ours at '.': the two patterns take
         // the account and every account below it.
-        const QString code = QRegularExpression::escape(target.code);
-        const QStringList pattern{QStringLiteral("^A:%1$").arg(code), QStringLiteral("^A:%1\\.").arg(code)};
-        QString label = QStringLiteral("account %1").arg(target.code);
-        if (const std::optional<double> ledgerSeconds = ledgerRegSeconds(journal, pattern)) {
-            state.counters["ledger_ms"] = *ledgerSeconds * 1000;
-            state.counters["x_ledger"] = *ledgerSeconds / best;
-        } else {
-            label += QStringLiteral("; ledger not installed: no ledger reg comparison");
-        }
-        state.SetLabel(label.toStdString());
-        ledger::frmResult2()->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ledger::state().closeDB();
-        if (!agree)
-            state.SkipWithError(QStringLiteral("the detail ledger shows %1 lines (%2/%3), the select %4 (%5/%6)")
-                                    .arg(shown.count)
-                                    .arg(shown.sums.debit.toString(), shown.sums.credit.toString())
-                                    .arg(plain.count)
-                                    .arg(plain.sums.debit.toString(), plain.sums.credit.toString())
-                                    .toStdString()
-                                    .c_str());
-    } catch (const Failure& e) {
-        state.SkipWithError(e.text.toStdString().c_str());
-    } catch (const db::DbError& e) {
-        state.SkipWithError(e.text().toStdString().c_str());
+        const QString code = QRegularExpression::escape(target_.code);
+        const bool withLedger = putLedger(state, ensureJournal(set_.conn),
+                                          {QStringLiteral("reg"), QStringLiteral("^A:%1$").arg(code),
+                                           QStringLiteral("^A:%1\\.").arg(code)},
+                                          ours);
+        state.SetLabel(QStringLiteral("account %1%2")
+                           .arg(target_.code, withLedger ? QString() : QStringLiteral("; ledger not installed"))
+                           .toStdString());
+        bench::putGoal(state, "x_ref_cold", bench::Bound::Max, 2);
+        if (withLedger)
+            bench::putGoal(state, "x_ledger_cold", bench::Bound::Min, parent_ ? 10 : 50);
     }
-}
 
-// The balance sheet's period turnover of the detail accounts agrees with the
-// aggregate.
-bool balanceAgrees(const ui::ListGrid& g, const TotalsMap& sums, const QSet<qint64>& leaves, QString& why)
-{
-    TotalsMap seen;
-    for (int r = g.fixedRows(); r < g.rows(); ++r) {
-        const qint64 account = g.text(r, 2).toLongLong();
-        if (!leaves.contains(account) || g.text(r, 4) != QStringLiteral("0"))
-            continue;
-        auto amount = [&](int col) { return Decimal::parse(g.text(r, col)).value_or(Decimal()); };
-        seen.insert({account, g.text(r, 6).section(QLatin1Char(','), 1).toInt()}, {amount(14), amount(16)});
+private:
+    bool parent_;
+    DetailTarget target_;
+    ledger::FrmFind2* f_ = nullptr;
+    QString refSql_;
+    QVariantList refParams_;
+    Totals plain_;
+};
+
+// A multi-column ledger of 20 detail accounts (debit columns) over the year.
+class MultiColsCase : public Case {
+public:
+    explicit MultiColsCase(BenchSet& set) : Case(set)
+    {
+        ledger::MultiColsDefinition d{QStringLiteral("基准"), 0, 0, {}};
+        const db::Recordset leaves = set.conn.query(
+            QStringLiteral("SELECT fItemId FROM tblAccount WHERE fDetail = 1 ORDER BY fNumber LIMIT 20"));
+        QStringList marks;
+        refParams_ << set.year;
+        for (int i = 0; i < leaves.count(); ++i) {
+            const qint64 id = leaves.toInt64(i, QStringLiteral("fItemId"));
+            d.columns << ledger::MultiColsColumn{id, ledger::kDebitSide, {}, {}};
+            accounts_ << id;
+            refParams_ << id;
+            marks << QStringLiteral("?");
+        }
+        // A child opens the parent's set, which holds the definition already.
+        const db::Recordset existing =
+            set.conn.query(QStringLiteral("SELECT fInterId FROM tblMultiCols WHERE fName = ?"), {d.name});
+        id_ = existing.isEmpty() ? ledger::insertMultiColsDefinition(set.conn, d).value_or(0)
+                                 : qint32(existing.toInt64(0, QStringLiteral("fInterId")));
+        refSql_ = QStringLiteral("SELECT v.fPeriod, e.fAccountId, COUNT(*), SUM(e.fJF), SUM(e.fDF) FROM tblVoucherEntry e "
+                                 "JOIN tblVoucher v ON v.fInterId = e.fInterId WHERE v.fYear = ? AND ")
+                  + notCancelled(QStringLiteral("v"))
+                  + QStringLiteral(" AND e.fAccountId IN (%1) GROUP BY v.fPeriod, e.fAccountId").arg(marks.join(','));
     }
-    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
-        const Totals got = seen.value(it.key());
-        if (got.debit != it->debit || got.credit != it->credit) {
-            why = QStringLiteral("account %1 period %2: balance sheet %3/%4, lines %5/%6")
-                      .arg(it.key().first)
-                      .arg(it.key().second)
-                      .arg(got.debit.toString(), got.credit.toString(), it->debit.toString(), it->credit.toString());
+
+    void ours() override
+    {
+        grid_ = std::make_unique<ui::ListGrid>();
+        const auto layout = ledger::setMultiColsGridHeader(nullptr, *grid_, id_, 0);
+        layout_ = layout.value_or(ledger::MultiColsLayout{});
+        const bool done = layout && ledger::runMultiCols(nullptr, *grid_, *layout,
+                                                         {id_, 0, 0, 0, set_.year * 100 + 1, set_.year * 100 + 12, true});
+        if (!done)
+            throw Failure{QStringLiteral("the run did not complete: ") + messages_.lastText()};
+        checkMessages();
+    }
+
+    void reference() override
+    {
+        sums_.clear();
+        db::RowReader r = set_.conn.read(refSql_, refParams_);
+        while (r.next())
+            sums_.insert({r.value(1).toLongLong(), r.value(0).toInt()},
+                         {Decimal::fromVariant(r.value(3)), Decimal::fromVariant(r.value(4)), r.value(2).toLongLong()});
+    }
+
+    QVector<QPair<std::string, std::function<void()>>> extras() override
+    {
+        return {{"calls", [this] {
+                     for (int p = 1; p <= 12; ++p)
+                         set_.conn.call(QStringLiteral("sp_WQ_MultiCols1"), {set_.year, p, id_, 0, 0, 1});
+                 }}};
+    }
+
+    // Per period and account column: the debit lines' amounts the line
+    // rows show; and as many line rows as lines.
+    bool agree(QString& why) override
+    {
+        TotalsMap seen;
+        qint64 lineRows = 0;
+        for (int r = grid_->fixedRows(); r < grid_->rows(); ++r) {
+            const QString voucher = grid_->text(r, 2);
+            if (voucher.isEmpty() || voucher == QStringLiteral("0"))
+                continue;
+            ++lineRows;
+            const int period = grid_->text(r, 1).toInt();
+            for (int k = 0; k < layout_.columns.size(); ++k) {
+                const QString cell = grid_->text(r, ledger::kMultiColsFixedCols + k);
+                if (!cell.isEmpty())
+                    seen[{accounts_.value(k), period}].debit += Decimal::parse(cell).value_or(Decimal());
+            }
+        }
+        TotalsMap debits;
+        qint64 lines = 0;
+        for (auto it = sums_.cbegin(); it != sums_.cend(); ++it) {
+            lines += it->count;
+            if (!it->debit.isZero())
+                debits.insert(it.key(), {it->debit, Decimal()});
+        }
+        lines_ = lines;
+        spoil(debits);
+        if (lineRows != lines) {
+            why = QStringLiteral("%1 line rows, %2 lines").arg(lineRows).arg(lines);
             return false;
         }
+        return sameTotals(seen, debits, QStringLiteral("the debit column"), why);
     }
-    return true;
-}
 
-void BM_AccountBal(benchmark::State& state, fixture::BackendKind kind, bool posted)
-{
-    if (skipWithoutServer(state, kind))
-        return;
-    try {
-        ensureSets();
-        BenchSet set(kind, posted);
-        db::Connection& conn = set.conn;
-        QSet<qint64> leaves;
-        {
-            const db::Recordset rs = conn.query(QStringLiteral("SELECT fItemId FROM tblAccount WHERE fDetail = 1"));
-            for (int i = 0; i < rs.count(); ++i)
-                leaves.insert(rs.toInt64(i, QStringLiteral("fItemId")));
-        }
-        const QString journal = ensureJournal(conn);
+    void report(benchmark::State& state, const bench::Runs& ours, const bench::Runs& ref,
+                const QMap<std::string, bench::Runs>& extra) override
+    {
+        bench::putCounter(state, "lines", double(lines_));
+        bench::putRuns(state, "calls", extra.value("calls"));
+        bench::putRatios(state, "ratio_calls", extra.value("calls"), ref);
+        bench::putRatios(state, "ratio_run", ours, ref);
+        bench::putGoal(state, "ratio_calls_best", bench::Bound::Max, 4);
+        bench::putGoal(state, "ratio_run_cold", bench::Bound::Max, 15);
+    }
 
-        ledger::FrmFind8* f = ledger::frmFind8();
-        if (!f->setupLoaded())
-            throw Failure{QStringLiteral("the filter window could not read the set")};
-        f->txtQJ[0]->setValue(set.year);
-        f->txtQJ[1]->setValue(1);
-        f->txtQJ[2]->setValue(set.year);
-        f->txtQJ[3]->setValue(12);
-        f->KMJB[0]->setValue(1);
-        f->KMJB[1]->setValue(f->KMJB[1]->maximum());
-        f->PC1->setCurrentIndex(f->PC1->findData(0)); // 综合本位币
-        f->Check4->setChecked(!posted);
+    ui::ListGrid* grid() const { return grid_.get(); }
 
-        ui::MessageHook messages;
-        double best = 1e9;
-        for (auto _ : state) {
-            QElapsedTimer t;
-            t.start();
-            f->ok();
-            const double s = t.nsecsElapsed() / 1e9;
-            state.SetIterationTime(s);
-            best = std::min(best, s);
-            ledger::frmResult8()->hide();
-            if (!messages.messages().isEmpty())
-                throw Failure{QStringLiteral("the run said: ") + messages.lastText()};
-        }
-        const ui::ListGrid& grid = *ledger::frmResult8()->vsf1;
-        double sqlSeconds = 0;
-        const TotalsMap sums = plainAggregate(conn, set.year, sqlSeconds);
-        QString why;
-        const bool agree = balanceAgrees(grid, sums, leaves, why);
-        state.counters["ours_ms"] = best * 1000;
-        state.counters["sql_ms"] = sqlSeconds * 1000;
-        state.counters["x_sql"] = best / sqlSeconds;
-        state.counters["rows"] = grid.rows() - grid.fixedRows();
-        state.counters["agree"] = agree ? 1 : 0;
-        if (const std::optional<double> ledgerSeconds = ledgerBalSeconds(journal)) {
-            state.counters["ledger_ms"] = *ledgerSeconds * 1000;
-            state.counters["x_ledger"] = *ledgerSeconds / best;
-        } else {
-            state.SetLabel("ledger not installed: no ledger bal comparison");
-        }
-        ledger::frmResult8()->close();
+private:
+    qint32 id_ = 0;
+    QList<qint64> accounts_;
+    QString refSql_;
+    QVariantList refParams_;
+    std::unique_ptr<ui::ListGrid> grid_;
+    ledger::MultiColsLayout layout_;
+    TotalsMap sums_;
+    qint64 lines_ = 0;
+};
+
+// The voucher summary of the posted set over the whole year.
+class VoucherSumCase : public Case {
+public:
+    explicit VoucherSumCase(BenchSet& set) : Case(set)
+    {
+        from_ = QDate(set.year, 1, 1);
+        to_ = QDate(set.year, 12, 31);
+        f_ = ledger::frmVoucherSumFind();
+        f_->dtp[0]->setDate(from_);
+        f_->dtp[1]->setDate(to_);
+        f_->PC1->setCurrentIndex(f_->PC1->count() - 1); // 综合本位币
+        f_->KMJB[0]->setValue(1);
+        f_->KMJB[1]->setValue(f_->KMJB[1]->maximum());
+        deepest_ = f_->KMJB[1]->value();
+    }
+    ~VoucherSumCase() override
+    {
+        if (ledger::frmVoucherSumResultLoaded())
+            ledger::frmVoucherSumResult()->close();
+        ledger::unloadFrmVoucherSumFind();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ledger::state().closeDB();
-        conn.close();
-        if (!agree)
-            state.SkipWithError(("the balance sheet disagrees with the lines: " + why).toStdString().c_str());
-    } catch (const Failure& e) {
-        state.SkipWithError(e.text.toStdString().c_str());
-    } catch (const db::DbError& e) {
-        state.SkipWithError(e.text().toStdString().c_str());
     }
-}
 
-// The trial balance of every period, or the daily report of the year's
-// last day, from the filter window's OK to the filled grid.
-void BM_DayAndTrial(benchmark::State& state, fixture::BackendKind kind, bool posted, bool trial)
-{
-    if (skipWithoutServer(state, kind))
-        return;
-    try {
-        ensureSets();
-        BenchSet set(kind, posted);
-        db::Connection& conn = set.conn;
-        QSet<qint64> leaves;
-        {
-            const db::Recordset rs = conn.query(QStringLiteral("SELECT fItemId FROM tblAccount WHERE fDetail = 1"));
-            for (int i = 0; i < rs.count(); ++i)
-                leaves.insert(rs.toInt64(i, QStringLiteral("fItemId")));
+    void prepare() override { showFilter(f_); }
+    void ours() override
+    {
+        const QString strSql = f_->addMainSql(); // the grid laid out anew
+        if (!f_->find(strSql))
+            throw Failure{QStringLiteral("the find did not complete: ") + messages_.lastText()};
+        checkMessages();
+    }
+
+    void reference() override
+    {
+        sums_.clear();
+        db::RowReader r = set_.conn.read(QStringLiteral("SELECT e.fAccountId, SUM(e.fJF), SUM(e.fDF) FROM tblVoucher v "
+                                                        "JOIN tblVoucherEntry e ON e.fInterId = v.fInterId WHERE ")
+                                             + notCancelled(QStringLiteral("v"))
+                                             + QStringLiteral(" AND v.fDate >= ? AND v.fDate < ? GROUP BY e.fAccountId"),
+                                         {dayParam(from_), dayParam(to_.addDays(1))});
+        while (r.next())
+            sums_.insert({r.value(0).toLongLong(), 0}, {Decimal::fromVariant(r.value(1)), Decimal::fromVariant(r.value(2))});
+    }
+
+    QVector<QPair<std::string, std::function<void()>>> extras() override
+    {
+        // The filter text as the window writes it (writing it lays the
+        // grid out anew, so it is written once here, not between runs).
+        if (strSql_.isEmpty())
+            strSql_ = f_->addMainSql();
+        return {{"proc", [this] { set_.conn.call(QStringLiteral("sp_WQ_voucherSum"), {strSql_, 0, 1, deepest_}); }}};
+    }
+
+    // The detail accounts' debit and credit rows.
+    bool agree(QString& why) override
+    {
+        const ui::ListGrid& g = *ledger::frmVoucherSumResult()->vsf1;
+        TotalsMap seen;
+        for (int r = g.fixedRows(); r < g.rows(); ++r) {
+            const qint64 account = g.text(r, 0).toLongLong();
+            if (set_.leaves.contains(account))
+                seen.insert({account, 0}, {cellAmount(g, r, 7), cellAmount(g, r, 8)});
         }
-        const QString journal = ensureJournal(conn);
-        const QDate lastDay = db::Recordset::toDateTime(
-                                  conn.query(QStringLiteral("SELECT MAX(fDate) AS d FROM tblVoucher")).value(0, 0))
-                                  .date();
+        rows_ = g.rows() - g.fixedRows();
+        spoil(sums_);
+        return sameTotals(seen, sums_, QStringLiteral("the summary"), why);
+    }
 
-        ledger::LedgerFilterWindow* window = nullptr;
+    void report(benchmark::State& state, const bench::Runs& ours, const bench::Runs& ref,
+                const QMap<std::string, bench::Runs>& extra) override
+    {
+        bench::putCounter(state, "rows", rows_);
+        bench::putRuns(state, "proc", extra.value("proc"));
+        bench::putRatios(state, "ratio_proc", extra.value("proc"), ref);
+        bench::putRatios(state, "ratio_find", ours, ref);
+        bench::putGoal(state, "ratio_proc_best", bench::Bound::Max, 2);
+        bench::putGoal(state, "ratio_find_cold", bench::Bound::Max, 3);
+    }
+
+private:
+    ledger::FrmVoucherSumFind* f_ = nullptr;
+    QString strSql_;
+    QDate from_, to_;
+    int deepest_ = 1;
+    TotalsMap sums_;
+    int rows_ = 0;
+};
+
+// The account balance sheet of periods 1 to 12.
+class AccountBalCase : public WindowCase {
+public:
+    AccountBalCase(BenchSet& set, bool posted)
+        : WindowCase(set, ledger::frmFind8(), [] { return ledger::frmResult8(); }), posted_(posted)
+    {
+        f_ = ledger::frmFind8();
+        setYear(f_, set.year);
+        f_->KMJB[0]->setValue(1);
+        f_->KMJB[1]->setValue(f_->KMJB[1]->maximum());
+        f_->PC1->setCurrentIndex(f_->PC1->findData(0)); // 综合本位币
+        f_->Check4->setChecked(!posted);
+    }
+    ~AccountBalCase() override
+    {
+        if (ledger::frmResult8Loaded())
+            ledger::frmResult8()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void reference() override { sums_ = yearAggregate(set_.conn, set_.year); }
+
+    // Each detail account's period turnover (its rows per period).
+    bool agree(QString& why) override
+    {
+        const ui::ListGrid& g = *ledger::frmResult8()->vsf1;
+        TotalsMap seen;
+        for (int r = g.fixedRows(); r < g.rows(); ++r) {
+            const qint64 account = g.text(r, 2).toLongLong();
+            if (!set_.leaves.contains(account) || g.text(r, 4) != QStringLiteral("0"))
+                continue;
+            seen.insert({account, g.text(r, 6).section(QLatin1Char(','), 1).toInt()},
+                        {cellAmount(g, r, 14), cellAmount(g, r, 16)});
+        }
+        rows_ = g.rows() - g.fixedRows();
+        spoil(sums_);
+        return sameTotals(seen, sums_, QStringLiteral("the balance sheet"), why);
+    }
+
+    void report(benchmark::State& state, const bench::Runs& ours, const bench::Runs&,
+                const QMap<std::string, bench::Runs>&) override
+    {
+        bench::putCounter(state, "rows", rows_);
+        const bool withLedger = putLedger(state, ensureJournal(set_.conn), {QStringLiteral("bal")}, ours);
+        balanceGoals(state, posted_, withLedger, 3);
+    }
+
+private:
+    bool posted_;
+    ledger::FrmFind8* f_ = nullptr;
+    TotalsMap sums_;
+    int rows_ = 0;
+};
+
+// The trial balance of each period 1 to 12 (twelve runs together), or the
+// daily report of the year's last day.
+class DayAndTrialCase : public Case {
+public:
+    DayAndTrialCase(BenchSet& set, bool posted, bool trial) : Case(set), posted_(posted), trial_(trial)
+    {
+        lastDay_ = db::Recordset::toDateTime(
+                       set.conn.query(QStringLiteral("SELECT MAX(fDate) AS d FROM tblVoucher")).value(0, 0))
+                       .date();
         if (trial) {
             ledger::FrmSXBalanceFind* f = ledger::frmSXBalanceFind();
             f->txtQJ[0]->setValue(set.year);
             f->KMJB[1]->setValue(f->KMJB[1]->maximum());
             f->PC1->setCurrentIndex(f->PC1->findData(0)); // 综合本位币
             f->Check4->setChecked(!posted);
-            window = f;
+            window_ = f;
         } else {
             ledger::FrmFind10* f = ledger::frmFind10();
-            f->dtp0->setDate(lastDay);
+            f->dtp0->setDate(lastDay_);
             f->KMJB[1]->setValue(f->KMJB[1]->maximum());
             f->PC1->setCurrentIndex(f->PC1->findData(0));
             f->Check4->setChecked(!posted);
-            window = f;
+            window_ = f;
         }
-        if (!window->setupLoaded())
+        if (!window_->setupLoaded())
             throw Failure{QStringLiteral("the filter window could not read the set")};
-        ui::ListGrid& grid = trial ? *ledger::frmSXBalanceResult()->vsf1 : *ledger::frmResult10()->vsf1;
-
-        ui::MessageHook messages;
-        double best = 1e9;
-        TotalsMap seen;
-        for (auto _ : state) {
-            QElapsedTimer t;
-            t.start();
-            seen.clear();
-            for (int p = 1; p <= (trial ? 12 : 1); ++p) {
-                if (trial)
-                    window->txtQJ[1]->setValue(p);
-                window->ok();
-                if (!trial)
-                    continue;
-                // The period's turnover of each detail account, read off the grid.
-                for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
-                    const qint64 account = grid.text(r, 2).toLongLong();
-                    if (leaves.contains(account) && grid.text(r, 3) == QStringLiteral("0"))
-                        seen.insert({account, p}, {Decimal::parse(grid.text(r, 10)).value_or(Decimal()),
-                                                   Decimal::parse(grid.text(r, 11)).value_or(Decimal())});
-                }
-            }
-            const double s = t.nsecsElapsed() / 1e9;
-            state.SetIterationTime(s);
-            best = std::min(best, s);
-            if (!messages.messages().isEmpty())
-                throw Failure{QStringLiteral("the run said: ") + messages.lastText()};
-        }
-        double sqlSeconds = 0;
-        const TotalsMap sums = plainAggregate(conn, set.year, sqlSeconds);
-        QString why;
-        bool agree = true;
-        if (trial) {
-            for (auto it = sums.cbegin(); it != sums.cend() && agree; ++it) {
-                const Totals got = seen.value(it.key());
-                agree = got.debit == it->debit && got.credit == it->credit;
-                if (!agree)
-                    why = QStringLiteral("account %1 period %2").arg(it.key().first).arg(it.key().second);
-            }
-        } else {
-            const db::Recordset day = conn.query(
-                QStringLiteral("SELECT SUM(e.fJF) AS d FROM tblVoucher v JOIN tblVoucherEntry e ON e.fInterId = v.fInterId "
-                               "WHERE v.fDate >= ? AND v.fDate < ? AND COALESCE(v.fCancellation, 0) = 0"),
-                {lastDay.toString(QStringLiteral("yyyy-MM-dd")), lastDay.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))});
-            Decimal shown;
-            for (int r = grid.fixedRows(); r < grid.rows(); ++r)
-                if (leaves.contains(grid.text(r, 0).toLongLong()) && !grid.text(r, 3).isEmpty())
-                    shown += Decimal::parse(grid.text(r, 9)).value_or(Decimal());
-            agree = shown == Decimal::fromVariant(day.value(0, 0));
-            if (!agree)
-                why = QStringLiteral("the day's debit %1, the lines %2").arg(shown.toString(), day.text(0, "d"));
-        }
-        state.counters["ours_ms"] = best * 1000;
-        state.counters["sql_ms"] = sqlSeconds * 1000;
-        state.counters["x_sql"] = best / sqlSeconds;
-        state.counters["rows"] = grid.rows() - grid.fixedRows();
-        state.counters["agree"] = agree ? 1 : 0;
-        if (const std::optional<double> ledgerSeconds = ledgerBalSeconds(journal)) {
-            state.counters["ledger_ms"] = *ledgerSeconds * 1000;
-            state.counters["x_ledger"] = *ledgerSeconds / best;
-        } else {
-            state.SetLabel("ledger not installed: no ledger bal comparison");
-        }
-        if (trial)
+        const db::Recordset p = set.conn.query(QStringLiteral("SELECT fYear, fPeriod FROM tblVoucher WHERE fDate >= ? "
+                                                              "AND fDate < ? LIMIT 1"),
+                                               {dayParam(lastDay_), dayParam(lastDay_.addDays(1))});
+        dayYear_ = p.toInt(0, QStringLiteral("fYear"));
+        dayPeriod_ = p.toInt(0, QStringLiteral("fPeriod"));
+    }
+    ~DayAndTrialCase() override
+    {
+        if (trial_ && ledger::frmSXBalanceResultLoaded())
             ledger::frmSXBalanceResult()->close();
-        else
+        if (!trial_ && ledger::frmResult10Loaded())
             ledger::frmResult10()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ledger::state().closeDB();
-        conn.close();
-        if (!agree)
-            state.SkipWithError(("the report disagrees with the lines: " + why).toStdString().c_str());
-    } catch (const Failure& e) {
-        state.SkipWithError(e.text.toStdString().c_str());
-    } catch (const db::DbError& e) {
-        state.SkipWithError(e.text().toStdString().c_str());
+    }
+
+    ui::ListGrid& grid() { return trial_ ? *ledger::frmSXBalanceResult()->vsf1 : *ledger::frmResult10()->vsf1; }
+
+    void prepare() override { showFilter(window_); }
+
+    void ours() override
+    {
+        seen_.clear();
+        for (int p = 1; p <= (trial_ ? 12 : 1); ++p) {
+            if (trial_)
+                window_->txtQJ[1]->setValue(p);
+            window_->ok();
+            checkMessages();
+            if (!trial_)
+                continue;
+            // The period's turnover of each detail account, read off the grid.
+            const ui::ListGrid& g = grid();
+            for (int r = g.fixedRows(); r < g.rows(); ++r) {
+                const qint64 account = g.text(r, 2).toLongLong();
+                if (set_.leaves.contains(account) && g.text(r, 3) == QStringLiteral("0"))
+                    seen_.insert({account, p}, {cellAmount(g, r, 10), cellAmount(g, r, 11)});
+            }
+        }
+    }
+
+    void reference() override
+    {
+        if (trial_) {
+            sums_ = yearAggregate(set_.conn, set_.year);
+            return;
+        }
+        // The day's period's lines up to the day, per account: the day's
+        // apart from the earlier days'.
+        sums_.clear();
+        db::RowReader r = set_.conn.read(
+            QStringLiteral("SELECT e.fAccountId, SUM(CASE WHEN v.fDate >= ? THEN e.fJF ELSE 0 END), "
+                           "SUM(CASE WHEN v.fDate >= ? THEN e.fDF ELSE 0 END), "
+                           "SUM(CASE WHEN v.fDate < ? THEN e.fJF ELSE 0 END), "
+                           "SUM(CASE WHEN v.fDate < ? THEN e.fDF ELSE 0 END) FROM tblVoucher v "
+                           "JOIN tblVoucherEntry e ON e.fInterId = v.fInterId WHERE v.fYear = ? AND v.fPeriod = ? "
+                           "AND v.fDate < ? AND ")
+                + notCancelled(QStringLiteral("v")) + QStringLiteral(" GROUP BY e.fAccountId"),
+            {dayParam(lastDay_), dayParam(lastDay_), dayParam(lastDay_), dayParam(lastDay_), dayYear_, dayPeriod_,
+             dayParam(lastDay_.addDays(1))});
+        while (r.next()) {
+            const Decimal debit = Decimal::fromVariant(r.value(1)), credit = Decimal::fromVariant(r.value(2));
+            if (!debit.isZero() || !credit.isZero())
+                sums_.insert({r.value(0).toLongLong(), 0}, {debit, credit});
+        }
+    }
+
+    bool agree(QString& why) override
+    {
+        rows_ = grid().rows() - grid().fixedRows();
+        spoil(sums_);
+        if (trial_)
+            return sameTotals(seen_, sums_, QStringLiteral("the trial balance"), why);
+        // The day's debit and credit of each detail account.
+        const ui::ListGrid& g = grid();
+        TotalsMap seen;
+        for (int r = g.fixedRows(); r < g.rows(); ++r) {
+            const qint64 account = g.text(r, 0).toLongLong();
+            if (set_.leaves.contains(account) && !g.text(r, 3).isEmpty())
+                seen.insert({account, 0}, {cellAmount(g, r, 9), cellAmount(g, r, 11)});
+        }
+        return sameTotals(seen, sums_, QStringLiteral("the daily report"), why);
+    }
+
+    void report(benchmark::State& state, const bench::Runs& ours, const bench::Runs&,
+                const QMap<std::string, bench::Runs>&) override
+    {
+        bench::putCounter(state, "rows", rows_);
+        const bool withLedger = putLedger(state, ensureJournal(set_.conn), {QStringLiteral("bal")}, ours);
+        balanceGoals(state, posted_, withLedger, 3);
+    }
+
+private:
+    bool posted_, trial_;
+    ledger::LedgerFilterWindow* window_ = nullptr;
+    QDate lastDay_;
+    int dayYear_ = 0, dayPeriod_ = 0;
+    TotalsMap seen_, sums_;
+    int rows_ = 0;
+};
+
+// ---- running a case ----
+
+std::unique_ptr<Case> makeCase(const QString& name, BenchSet& set)
+{
+    if (name == QLatin1String("gl-posted") || name == QLatin1String("gl-unposted"))
+        return std::make_unique<GeneralLedgerCase>(set, name.endsWith(QLatin1String("-posted")));
+    if (name == QLatin1String("detail-account") || name == QLatin1String("detail-parent"))
+        return std::make_unique<DetailLedgerCase>(set, name.endsWith(QLatin1String("parent")));
+    if (name == QLatin1String("multicols"))
+        return std::make_unique<MultiColsCase>(set);
+    if (name == QLatin1String("vouchersum"))
+        return std::make_unique<VoucherSumCase>(set);
+    if (name == QLatin1String("bal-posted") || name == QLatin1String("bal-unposted"))
+        return std::make_unique<AccountBalCase>(set, name.endsWith(QLatin1String("-posted")));
+    const bool trial = name.startsWith(QLatin1String("sx-"));
+    if (trial || name.startsWith(QLatin1String("daily-")))
+        return std::make_unique<DayAndTrialCase>(set, name.endsWith(QLatin1String("-posted")), trial);
+    throw Failure{QStringLiteral("no case %1").arg(name)};
+}
+
+// The child's own memory around one run: its growth (the peak over the
+// memory before the run) and what stays (the memory after it over that
+// before), written to the file the parent named.
+void writeOwnMemory(const QString& path, qint64 growthKb, qint64 keptKb)
+{
+    QSaveFile f(path);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(QByteArray::number(growthKb) + ' ' + QByteArray::number(keptKb));
+        f.commit();
     }
 }
 
-BENCHMARK_CAPTURE(BM_MultiCols, embedded, fixture::BackendKind::Embedded)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_CAPTURE(BM_MultiCols, postgresql, fixture::BackendKind::PostgreSql)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+// The memory child: the parent's set opened, the case set up (its filter
+// window on screen), and (not for the base) run once. args: the case, and the file for its own figures.
+const bool childRegistered = bench::registerChild(QStringLiteral("case"), [](const bench::ChildRun& run) {
+    BenchSet set;
+    std::unique_ptr<Case> c = makeCase(run.args.value(0), set);
+    c->prepare();
+    if (run.base)
+        return 0;
+    const qint64 before = bench::statusKb("VmRSS:");
+    bench::resetPeak();
+    c->ours();
+    if (run.args.size() > 1)
+        writeOwnMemory(run.args.at(1), bench::statusKb("VmHWM:") - before, bench::statusKb("VmRSS:") - before);
+    return 0;
+});
 
-BENCHMARK_CAPTURE(BM_VoucherSum, embedded, fixture::BackendKind::Embedded)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_CAPTURE(BM_VoucherSum, postgresql, fixture::BackendKind::PostgreSql)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+// The memory counters of the case, from a child of its own on this set.
+bool putCaseMemory(benchmark::State& state, const BenchSet& set, const QString& name, bool ownFigures)
+{
+    QTemporaryDir dir;
+    const QString own = dir.filePath(QStringLiteral("own"));
+    const bench::ChildMemory m =
+        bench::childMemory(QStringLiteral("case"), ownFigures ? QStringList{name, own} : QStringList{name},
+                           set.childEnvironment());
+    if (!bench::putChildMemory(state, m))
+        return false;
+    if (!ownFigures)
+        return true;
+    QFile f(own);
+    if (!f.open(QIODevice::ReadOnly)) {
+        bench::fail(state, QStringLiteral("the memory child wrote no figures"));
+        return false;
+    }
+    const QList<QByteArray> kb = f.readAll().split(' ');
+    const double growth = kb.value(0).toDouble() / 1024, kept = kb.value(1).toDouble() / 1024;
+    bench::putCounter(state, "growth_mib", growth);
+    bench::putCounter(state, "kept_mib", kept);
+    return true;
+}
 
-BENCHMARK_CAPTURE(BM_GeneralLedger, embedded/Posted, fixture::BackendKind::Embedded, true)
-    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-BENCHMARK_CAPTURE(BM_GeneralLedger, embedded/Unposted, fixture::BackendKind::Embedded, false)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_CAPTURE(BM_GeneralLedger, postgresql/Posted, fixture::BackendKind::PostgreSql, true)
-    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-BENCHMARK_CAPTURE(BM_GeneralLedger, postgresql/Unposted, fixture::BackendKind::PostgreSql, false)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_CAPTURE(BM_DetailLedger, embedded/Account, fixture::BackendKind::Embedded, false)
-    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-BENCHMARK_CAPTURE(BM_DetailLedger, embedded/Parent, fixture::BackendKind::Embedded, true)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_CAPTURE(BM_DetailLedger, postgresql/Account, fixture::BackendKind::PostgreSql, false)
-    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-BENCHMARK_CAPTURE(BM_DetailLedger, postgresql/Parent, fixture::BackendKind::PostgreSql, true)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_CAPTURE(BM_AccountBal, embedded/Posted, fixture::BackendKind::Embedded, true)
-    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-BENCHMARK_CAPTURE(BM_AccountBal, embedded/Unposted, fixture::BackendKind::Embedded, false)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_CAPTURE(BM_AccountBal, postgresql/Posted, fixture::BackendKind::PostgreSql, true)
-    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-BENCHMARK_CAPTURE(BM_AccountBal, postgresql/Unposted, fixture::BackendKind::PostgreSql, false)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_CAPTURE(BM_DayAndTrial, SXBalance/embedded/Posted, fixture::BackendKind::Embedded, true, true)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_CAPTURE(BM_DayAndTrial, SXBalance/embedded/Unposted, fixture::BackendKind::Embedded, false, true)
-    ->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
-BENCHMARK_CAPTURE(BM_DayAndTrial, SXBalance/postgresql/Posted, fixture::BackendKind::PostgreSql, true, true)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_CAPTURE(BM_DayAndTrial, SXBalance/postgresql/Unposted, fixture::BackendKind::PostgreSql, false, true)
-    ->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
-BENCHMARK_CAPTURE(BM_DayAndTrial, DailyAccount/embedded/Posted, fixture::BackendKind::Embedded, true, false)
-    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-BENCHMARK_CAPTURE(BM_DayAndTrial, DailyAccount/embedded/Unposted, fixture::BackendKind::Embedded, false, false)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_CAPTURE(BM_DayAndTrial, DailyAccount/postgresql/Posted, fixture::BackendKind::PostgreSql, true, false)
-    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-BENCHMARK_CAPTURE(BM_DayAndTrial, DailyAccount/postgresql/Unposted, fixture::BackendKind::PostgreSql, false, false)
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+bool skipWithoutServer(benchmark::State& state, Kind kind)
+{
+    if (kind == Kind::PostgreSql && !fixture::postgresConfigured()) {
+        bench::skip(state, QStringLiteral("no PostgreSQL server for the benchmarks (QZ_PG_SERVER)"));
+        return true;
+    }
+    return false;
+}
+
+// Ours, the reference and the case's further timings, n runs each, in turn
+// (ours first).
+struct Timings {
+    bench::RunPair pair;
+    QMap<std::string, bench::Runs> extra;
+};
+
+Timings timeCase(Case& c, int n)
+{
+    Timings t;
+    const auto extras = c.extras();
+    for (int i = 0; i < n; ++i) {
+        c.prepare();
+        t.pair.ours.add(bench::timeOnce([&] { c.ours(); }));
+        t.pair.ref.add(bench::timeOnce([&] { c.reference(); }));
+        for (const auto& [name, run] : extras)
+            t.extra[name].add(bench::timeOnce(run));
+    }
+    return t;
+}
+
+void putShared(benchmark::State& state, const Timings& t)
+{
+    bench::putRuns(state, "ours", t.pair.ours);
+    bench::putRuns(state, "ref", t.pair.ref);
+    bench::putRatios(state, "x_ref", t.pair.ours, t.pair.ref);
+}
+
+void BM_Case(benchmark::State& state, Kind kind, const char* caseName, int runs)
+{
+    if (skipWithoutServer(state, kind))
+        return;
+    const QString name = QString::fromLatin1(caseName);
+    try {
+        bench::ensureDemoSets(QStringLiteral("ledger"), kVouchers);
+        const bool unposted = name.endsWith(QLatin1String("-unposted"));
+        BenchSet set(kind, cacheFile(unposted ? "unposted" : "posted"));
+        Timings t;
+        {
+            std::unique_ptr<Case> c = makeCase(name, set);
+            for (auto _ : state)
+                t = timeCase(*c, bench::runCount(runs));
+            QString why;
+            if (!bench::checkAgree(state, c->agree(why), why))
+                return;
+            putShared(state, t);
+            c->report(state, t.pair.ours, t.pair.ref, t.extra);
+        }
+        const bool own = name.startsWith(QLatin1String("detail-")) || name == QLatin1String("multicols");
+        if (!putCaseMemory(state, set, name, own))
+            return;
+        if (name == QLatin1String("detail-parent")) {
+            // The lines stream into grid rows: the run grows little more
+            // than the filled grid keeps.
+            const double kept = state.counters["kept_mib"], growth = state.counters["growth_mib"];
+            bench::putCounter(state, "x_kept", kept > 0 ? growth / kept : 0);
+            bench::putGoal(state, "x_kept", bench::Bound::Max, 1.5);
+        } else if (name == QLatin1String("multicols")) {
+            // One period's records at a time: the peak at most 32 MB above
+            // what stays (the filled grid).
+            bench::putCounter(state, "peak_over_kept_mib", state.counters["growth_mib"] - state.counters["kept_mib"]);
+            bench::putGoal(state, "peak_over_kept_mib", bench::Bound::Max, 32);
+        } else if (name == QLatin1String("vouchersum")) {
+            bench::putGoal(state, "case_mib", bench::Bound::Max, 32);
+        }
+        bench::putLoad(state);
+    } catch (const Failure& e) {
+        bench::fail(state, e.text);
+    } catch (const db::DbError& e) {
+        bench::fail(state, e.text());
+    }
+}
+
+// The 11 last-entered vouchers dated into periods 1 to 11 of the year, each
+// on the 15th (and numbered after the period's last), as a firm enters a
+// January voucher in December.
+void redateLastVouchers(db::Connection& conn, int year)
+{
+    const db::Recordset last =
+        conn.query(QStringLiteral("SELECT fInterId, fKey FROM tblVoucher ORDER BY fInterId DESC LIMIT 11"));
+    db::Transaction t(conn);
+    for (int i = 0; i < last.count(); ++i) {
+        const int period = last.count() - i; // the last entered into period 11
+        const QDate day(year, period, 15);
+        const qint64 id = last.toInt64(i, QStringLiteral("fInterId"));
+        const qint64 number =
+            conn.query(QStringLiteral("SELECT COALESCE(MAX(fNum), 0) + 1 AS n FROM tblVoucher WHERE fYear = ? AND fPeriod = ? "
+                                      "AND fKey = ?"),
+                       {year, period, last.toInt64(i, QStringLiteral("fKey"))})
+                .toInt64(0, QStringLiteral("n"));
+        conn.execute(QStringLiteral("UPDATE tblVoucher SET fYear = ?, fPeriod = ?, fDate = ?, fDate1 = ?, fNum = ? "
+                                    "WHERE fInterId = ?"),
+                     {year, period, QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(0, 0)), number, id});
+    }
+    t.commit();
+    conn.execute(QStringLiteral("ANALYZE"));
+}
+
+// The general ledger with unposted vouchers in entry order, then with the
+// last-entered vouchers dated into earlier periods: the read of a period's
+// unposted lines does not depend on its vouchers' ids following one another.
+void BM_Redated(benchmark::State& state, Kind kind, int runs)
+{
+    if (skipWithoutServer(state, kind))
+        return;
+    try {
+        bench::ensureDemoSets(QStringLiteral("ledger"), kVouchers);
+        BenchSet set(kind, cacheFile("unposted"));
+        Timings inOrder, redated;
+        QString why;
+        {
+            auto c = std::make_unique<GeneralLedgerCase>(set, false);
+            for (auto _ : state) {
+                inOrder = timeCase(*c, bench::runCount(runs));
+                if (!c->agree(why))
+                    throw Failure{QStringLiteral("in entry order: ") + why};
+                redateLastVouchers(set.conn, set.year);
+                redated = timeCase(*c, bench::runCount(runs));
+            }
+            if (!bench::checkAgree(state, c->agree(why), why))
+                return;
+            putShared(state, redated);
+            bench::putRuns(state, "seq", inOrder.pair.ours);
+            bench::putRatios(state, "x_seq", redated.pair.ours, inOrder.pair.ours);
+            c->report(state, redated.pair.ours, redated.pair.ref, {});
+        }
+        // Redated within 1.2× of in entry order, PostgreSQL's goal (the
+        // embedded store reads a period's lines from its vouchers).
+        if (kind == Kind::PostgreSql)
+            bench::putGoal(state, "x_seq_best", bench::Bound::Max, 1.2);
+        if (!putCaseMemory(state, set, QStringLiteral("gl-unposted"), false))
+            return;
+        bench::putLoad(state);
+    } catch (const Failure& e) {
+        bench::fail(state, e.text);
+    } catch (const db::DbError& e) {
+        bench::fail(state, e.text());
+    }
+}
+
+#define QZ_LEDGER_CASE(label, caseName, runs)                                                                 \
+    BENCHMARK_CAPTURE(BM_Case, label/embedded, Kind::Embedded, caseName, runs)                               \
+        ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();                                        \
+    BENCHMARK_CAPTURE(BM_Case, label/postgresql, Kind::PostgreSql, caseName, runs)                           \
+        ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+QZ_LEDGER_CASE(GeneralLedger/Posted, "gl-posted", 5)
+QZ_LEDGER_CASE(GeneralLedger/Unposted, "gl-unposted", 3)
+BENCHMARK_CAPTURE(BM_Redated, GeneralLedger/Redated/embedded, Kind::Embedded, 3)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Redated, GeneralLedger/Redated/postgresql, Kind::PostgreSql, 3)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+QZ_LEDGER_CASE(DetailLedger/Account, "detail-account", 5)
+QZ_LEDGER_CASE(DetailLedger/Parent, "detail-parent", 3)
+QZ_LEDGER_CASE(MultiCols, "multicols", 3)
+QZ_LEDGER_CASE(VoucherSum, "vouchersum", 3)
+QZ_LEDGER_CASE(AccountBal/Posted, "bal-posted", 5)
+QZ_LEDGER_CASE(AccountBal/Unposted, "bal-unposted", 3)
+QZ_LEDGER_CASE(SXBalance/Posted, "sx-posted", 3)
+QZ_LEDGER_CASE(SXBalance/Unposted, "sx-unposted", 2)
+QZ_LEDGER_CASE(DailyAccount/Posted, "daily-posted", 5)
+QZ_LEDGER_CASE(DailyAccount/Unposted, "daily-unposted", 3)
 
 } // namespace
 
@@ -989,8 +1260,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Qz"));
     qz::database::ensureProcedures();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    if (const std::optional<int> child = qz::bench::runChildIfAsked(argc, argv))
+        return *child;
+    return qz::bench::runBenchmarks(&argc, argv);
 }

@@ -27,6 +27,7 @@
 // the set, and the lines stream to the caller as the statement yields them.
 #include "database/procedures/ledgerreading.h"
 #include "database/procedures/ledgerfilter.h"
+#include "database/procedures/periodframes.h"
 #include "database/procedures/procargs.h"
 #include "platform/db/connection.h"
 #include "platform/db/procedures.h"
@@ -42,7 +43,6 @@ namespace {
 namespace lf = ledgerfilter;
 using ledgerreading::dateValue;
 using ledgerreading::storedDateTime;
-using CalendarDates = ledgerreading::PeriodDates;
 
 enum class ItemMatch { Item, Combination };
 
@@ -162,13 +162,28 @@ std::map<qint64, PeriodGroups> readFigures(db::Connection& conn, const DetailCal
     return groups;
 }
 
+// Column indexes of the line statement.
+enum LineColumn { kInterId, kDate, kDate1, kExp, kJF, kDF, kWord, kNum, kYB, kYear, kPeriod, kRate, kPosted };
+
 // The line statement: the account's lines, or those of every account below
-// a parent; none for an unknown account.
+// a parent; none for an unknown account or a parent with nothing below it.
+//
+// The lines are read from the accounts' lines outward (the account index),
+// each joined to its voucher: the report's lines are those of a few
+// accounts, while the voucher conditions (periods or dates) hold for most
+// vouchers. The embedded store takes its tables in the order written here
+// (a cross join); PostgreSQL, which knows how many rows each side holds,
+// picks its own way. The accounts below a parent are read first and bound
+// as values, so the planner knows how many lines they hold.
 struct LineStatement {
     QString sql;
     QVariantList params;
     bool empty = false;
 };
+
+// Up to this many accounts below a parent are bound one by one; more are
+// taken by their code in the statement itself.
+constexpr int kBoundAccounts = 500;
 
 LineStatement lineStatement(db::Connection& conn, const DetailCall& q)
 {
@@ -187,15 +202,32 @@ LineStatement lineStatement(db::Connection& conn, const DetailCall& q)
         // Every account whose code begins with the parent's code and ".",
         // compared as text (codes may hold "_" or "%").
         const QString prefix = account.text(0, QStringLiteral("fNumber")) + QLatin1Char('.');
-        accountCondition = QStringLiteral(
-            "b.fAccountId IN (SELECT d.fItemId FROM tblAccount d WHERE substr(d.fNumber, 1, ?) = ?)");
-        s.params << qlonglong(prefix.toUcs4().size()) << prefix;
+        const QString below = QStringLiteral("SELECT d.fItemId FROM tblAccount d WHERE substr(d.fNumber, 1, ?) = ?");
+        const QVariantList belowParams{qlonglong(prefix.toUcs4().size()), prefix};
+        const db::Recordset ids = conn.query(below + QStringLiteral(" ORDER BY d.fItemId"), belowParams);
+        if (ids.isEmpty()) {
+            s.empty = true;
+            return s;
+        }
+        if (ids.count() <= kBoundAccounts) {
+            QStringList marks;
+            for (int i = 0; i < ids.count(); ++i) {
+                marks << QStringLiteral("?");
+                s.params << ids.row(i).at(0).toLongLong();
+            }
+            accountCondition = QStringLiteral("b.fAccountId IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        } else {
+            accountCondition = QStringLiteral("b.fAccountId IN (") + below + QLatin1Char(')');
+            s.params << belowParams;
+        }
     }
+    // The voucher's state only when unposted lines count (otherwise every
+    // line is posted): the narrower the rows, the less the server sorts.
     s.sql = QStringLiteral(
-                "SELECT a.fInterId, a.fDate, a.fDate1, b.fExp, b.fJF, b.fDF, k.fName, a.fNum, b.fYBAmount, a.fYear, "
-                "a.fPeriod, b.fRate, a.fPosted FROM tblVoucher a JOIN tblVoucherEntry b ON b.fInterId = a.fInterId "
-                "LEFT JOIN tblVoucherKey k ON k.fItemId = a.fKey "
-                "WHERE (a.fCancellation = 0 OR a.fCancellation IS NULL) AND ")
+                "SELECT a.fInterId, a.fDate, a.fDate1, b.fExp, b.fJF, b.fDF, a.fKey, a.fNum, b.fYBAmount, a.fYear, "
+                "a.fPeriod, b.fRate, %1 FROM tblVoucherEntry b CROSS JOIN tblVoucher a "
+                "WHERE a.fInterId = b.fInterId AND (a.fCancellation = 0 OR a.fCancellation IS NULL) AND ")
+                .arg(q.withUnposted ? QStringLiteral("a.fPosted") : QStringLiteral("1"))
             + accountCondition;
     if (!q.withUnposted)
         s.sql += QStringLiteral(" AND a.fPosted = 1");
@@ -209,98 +241,84 @@ LineStatement lineStatement(db::Connection& conn, const DetailCall& q)
     return s;
 }
 
+// The names of the voucher words by id.
+QHash<qint64, QString> voucherWords(db::Connection& conn)
+{
+    QHash<qint64, QString> out;
+    const db::Recordset rs = conn.query(QStringLiteral("SELECT fItemId, fName FROM tblVoucherKey"));
+    for (int r = 0; r < rs.count(); ++r) {
+        const QVector<QVariant>& v = rs.row(r);
+        if (!v.at(0).isNull() && !v.at(1).isNull())
+            out.insert(v.at(0).toLongLong(), v.at(1).toString());
+    }
+    return out;
+}
+
 // Writes the rows: per period the opening, the lines, the two totals; the
 // unposted lines join the totals of their period as they pass.
 class DetailWriter {
 public:
-    DetailWriter(db::RecordSink& sink, std::map<qint64, PeriodGroups> groups, QHash<qint64, CalendarDates> calendar,
-                 bool withUnposted)
-        : sink_(sink), groups_(std::move(groups)), calendar_(std::move(calendar)), withUnposted_(withUnposted),
-          next_(groups_.begin())
+    DetailWriter(db::RecordSink& sink, std::map<qint64, PeriodGroups> groups, ledgerreading::FinanceCalendar calendar,
+                 QHash<qint64, QString> words, bool withUnposted)
+        : sink_(sink), calendar_(std::move(calendar)), words_(std::move(words)), withUnposted_(withUnposted),
+          frames_(std::move(groups), [this](qint64 key, const PeriodGroups& g, FrameKind kind) { put(key, g, kind); })
     {
     }
 
-    void line(const QVector<QVariant>& v)
+    void line(const db::RowReader& r)
     {
-        const qint64 year = v.at(9).toLongLong(), period = v.at(10).toLongLong();
-        const qint64 key = year * 100 + period;
-        if (!current_ || *current_ != key) {
-            closeCurrent();
-            while (next_ != groups_.end() && next_->first < key) {
-                emitGroup(next_->first, next_->second, 0);
-                emitTotals(next_->first, next_->second);
-                ++next_;
-            }
-            current_ = key;
-            if (next_ != groups_.end() && next_->first == key) {
-                emitGroup(key, next_->second, 0);
-                ++next_;
-            }
-        }
-        const Decimal debit = money(v.at(4)), credit = money(v.at(5)), amount = money(v.at(8));
+        using db::Recordset;
+        const qint64 year = Recordset::toInt64(r.value(kYear)), period = Recordset::toInt64(r.value(kPeriod));
+        PeriodGroups& groups = frames_.line(year * 100 + period);
+        const Decimal debit = money(r.value(kJF)), credit = money(r.value(kDF)), amount = money(r.value(kYB));
         const Decimal debitYB = debit.isZero() ? Decimal() : amount;
         const Decimal creditYB = credit.isZero() ? Decimal() : amount;
         QVariant keyName;
-        if (!v.at(6).isNull() && !v.at(7).isNull())
-            keyName = v.at(6).toString() + QLatin1Char('-') + v.at(7).toString().trimmed();
-        QVector<QVariant> row{v.at(0).toLongLong(),
-                              dateValue(storedDateTime(v.at(1))),
-                              dateValue(storedDateTime(v.at(2))),
-                              v.at(3).isNull() ? QVariant() : QVariant(v.at(3).toString()),
-                              moneyValue(debit),
-                              moneyValue(credit),
-                              QVariant(),
-                              QVariant(),
-                              keyName,
-                              moneyValue(debitYB),
-                              moneyValue(creditYB),
-                              1,
-                              year,
-                              period,
-                              moneyValue(money(v.at(11))),
-                              QVariant(),
-                              QVariant()};
+        const QVariant word = r.value(kWord), number = r.value(kNum);
+        if (!word.isNull() && !number.isNull()) {
+            const auto name = words_.constFind(Recordset::toInt64(word));
+            if (name != words_.constEnd())
+                keyName = *name + QLatin1Char('-') + number.toString().trimmed();
+        }
+        QVariant exp = r.value(kExp);
+        if (!exp.isNull() && exp.typeId() != QMetaType::QString)
+            exp = exp.toString();
+        QVector<QVariant> row;
+        row.reserve(17);
+        row.emplace_back(Recordset::toInt64(r.value(kInterId)));
+        row.emplace_back(dateValue(storedDateTime(r.value(kDate))));
+        row.emplace_back(dateValue(storedDateTime(r.value(kDate1))));
+        row.emplace_back(std::move(exp));
+        row.emplace_back(moneyValue(debit));
+        row.emplace_back(moneyValue(credit));
+        row.emplace_back();
+        row.emplace_back();
+        row.emplace_back(std::move(keyName));
+        row.emplace_back(moneyValue(debitYB));
+        row.emplace_back(moneyValue(creditYB));
+        row.emplace_back(1);
+        row.emplace_back(year);
+        row.emplace_back(period);
+        row.emplace_back(moneyValue(money(r.value(kRate))));
+        row.emplace_back();
+        row.emplace_back();
         sink_.row(std::move(row));
-        if (withUnposted_ && v.at(12).toLongLong() != 1) {
+        if (withUnposted_ && Recordset::toInt64(r.value(kPosted)) != 1) {
             const Figures f{debit, debitYB, credit, creditYB};
-            PeriodGroups& g = groups_[key];
-            g.add(1, f);
-            g.add(2, f);
+            groups.add(kFramePeriodTotal, f);
+            groups.add(kFrameYearTotal, f);
         }
     }
 
-    void finish()
-    {
-        closeCurrent();
-        for (; next_ != groups_.end(); ++next_) {
-            emitGroup(next_->first, next_->second, 0);
-            emitTotals(next_->first, next_->second);
-        }
-    }
+    void finish() { frames_.finish(); }
 
 private:
-    void closeCurrent()
-    {
-        if (!current_)
-            return;
-        const auto it = groups_.find(*current_);
-        if (it != groups_.end())
-            emitTotals(it->first, it->second);
-        current_.reset();
-    }
-
-    void emitTotals(qint64 key, const PeriodGroups& g)
-    {
-        emitGroup(key, g, 1);
-        emitGroup(key, g, 2);
-    }
-
-    void emitGroup(qint64 key, const PeriodGroups& g, int kind)
+    void put(qint64 key, const PeriodGroups& g, FrameKind kind)
     {
         if (!g.present[kind])
             return;
-        const auto cal = calendar_.constFind(key);
-        if (cal == calendar_.constEnd())
+        const ledgerreading::PeriodDates* cal = calendar_.find(key);
+        if (!cal)
             return; // a period the finance calendar lacks
         static const QString texts[3] = {QStringLiteral("期初余额"), QStringLiteral("本期合计"),
                                          QStringLiteral("本年累计")};
@@ -329,26 +347,22 @@ private:
     }
 
     db::RecordSink& sink_;
-    std::map<qint64, PeriodGroups> groups_;
-    QHash<qint64, CalendarDates> calendar_;
+    ledgerreading::FinanceCalendar calendar_;
+    QHash<qint64, QString> words_;
     bool withUnposted_;
-    std::map<qint64, PeriodGroups>::iterator next_;
-    std::optional<qint64> current_;
+    PeriodFrames<PeriodGroups> frames_;
 };
 
 void runDetail(db::Connection& conn, const DetailCall& q, db::RecordSink& sink)
 {
     try {
-        DetailWriter writer(sink, readFigures(conn, q), ledgerreading::financeCalendar(conn), q.withUnposted);
+        DetailWriter writer(sink, readFigures(conn, q), ledgerreading::FinanceCalendar(conn), voucherWords(conn),
+                            q.withUnposted);
         const LineStatement lines = lineStatement(conn, q);
         if (!lines.empty) {
             db::RowReader r = conn.read(lines.sql, lines.params);
-            QVector<QVariant> v(13);
-            while (r.next()) {
-                for (int i = 0; i < 13; ++i)
-                    v[i] = r.value(i);
-                writer.line(v);
-            }
+            while (r.next())
+                writer.line(r);
         }
         writer.finish();
     } catch (const DecimalOverflow&) {

@@ -20,8 +20,10 @@
 // @strSql is the filter window's filter (itemledgers.h): the movement test
 // per combination (before the sums per item) and the item-code bounds, read
 // back into bound values; any other text is refused before anything is read.
-// One read statement, the server's exact sums.
+// The period's voucher ids read first, then one read statement, the server's
+// exact sums.
 #include "database/procedures/itemledgers.h"
+#include "database/procedures/ledgerreading.h"
 #include "database/procedures/procargs.h"
 #include "platform/db/connection.h"
 #include "platform/db/procedures.h"
@@ -32,11 +34,14 @@ namespace {
 
 namespace il = itemledgers;
 
+// The account's lines within a stretch of the period's voucher ids (the
+// account's line index, by voucher).
 const QString kUnposted = QStringLiteral("SELECT e.fDetailId AS fDetailId, ") + il::unpostedLineFigures()
                          + QStringLiteral(
                                " FROM tblVoucherEntry e JOIN tblVoucher v ON v.fInterId = e.fInterId "
-                               "WHERE v.fYear = ? AND v.fPeriod = ? AND COALESCE(v.fPosted, 0) = 0 "
-                               "AND COALESCE(v.fCancellation, 0) = 0 AND e.fAccountId = ?");
+                               "WHERE v.fYear = ? AND v.fPeriod = ? AND (v.fPosted = 0 OR v.fPosted IS NULL) "
+                               "AND (v.fCancellation = 0 OR v.fCancellation IS NULL) AND e.fAccountId = ? "
+                               "AND e.fInterId >= ? AND e.fInterId <= ?");
 
 const QString kBalances = QStringLiteral("SELECT b.fDetailId AS fDetailId, ") + il::balanceRowFigures()
                           + QStringLiteral(" FROM tblAccountBal b WHERE b.fYear = ? AND b.fPeriod = ? AND b.fAccountId = ?");
@@ -67,13 +72,17 @@ db::ProcResult hsxmBal(db::Connection& conn, const QVariantList& in)
     QVariantList params;
     QString sql = QStringLiteral("WITH w AS (");
     if (withUnposted) {
-        sql += kUnposted;
-        params << year << period << account;
-        if (currency != 0) {
-            sql += QStringLiteral(" AND e.fCurrencyId = ?");
-            params << currency;
+        // The period's lines by the stretches of its voucher ids: the
+        // account's lines of other periods are not read.
+        for (const ledgerreading::Stretch& stretch : ledgerreading::periodStretches(conn, year, period, true)) {
+            sql += kUnposted;
+            params << year << period << account << stretch.first << stretch.second;
+            if (currency != 0) {
+                sql += QStringLiteral(" AND e.fCurrencyId = ?");
+                params << currency;
+            }
+            sql += QStringLiteral(" UNION ALL ");
         }
-        sql += QStringLiteral(" UNION ALL ");
     }
     sql += kBalances;
     params << year << period << account;

@@ -416,8 +416,8 @@ QString dailyConditions(const QVector<Term>& terms, QVariantList& params)
 const Grammar& voucherFilter()
 {
     static const Grammar g{
-        {kKeyFrom, QStringLiteral(" and a.fYear*100+a.fPeriod>=$n"), QStringLiteral("a.fYear * 100 + a.fPeriod >= ?")},
-        {kKeyTo, QStringLiteral(" and a.fYear*100+a.fPeriod<=$n"), QStringLiteral("a.fYear * 100 + a.fPeriod <= ?")},
+        {kKeyFrom, QStringLiteral(" and a.fYear*100+a.fPeriod>=$n"), QString()},
+        {kKeyTo, QStringLiteral(" and a.fYear*100+a.fPeriod<=$n"), QString()},
         {kDateFrom, QStringLiteral(" and a.fdate>=$d"), QString()},
         {kDateTo, QStringLiteral(" and a.fdate<=$d"), QString()},
         {kPostedOnly, QStringLiteral(" and a.fposted=1"), QStringLiteral("a.fPosted = 1")},
@@ -447,6 +447,20 @@ QString voucherConditions(const QVector<Term>& terms, QVariantList& params)
 {
     QString sql = voucherFilter().sqlConditions(terms, params);
     for (const Term& t : terms) {
+        if (t.kind == kKeyFrom || t.kind == kKeyTo) {
+            // A period runs from 1 to at most 99 within its year, so a key
+            // compares as its year, then its period: conditions on the
+            // columns themselves, whose spread the server's planner knows
+            // (of an expression of them it knows nothing, and reckons a
+            // range of keys at a small part of the vouchers).
+            const qint64 key = t.values.value(0).toLongLong();
+            const qint64 year = key >= 0 ? key / 100 : -((-key + 99) / 100);
+            const qint64 period = key - year * 100;
+            sql += t.kind == kKeyFrom ? QStringLiteral(" AND (a.fYear > ? OR (a.fYear = ? AND a.fPeriod >= ?))")
+                                      : QStringLiteral(" AND (a.fYear < ? OR (a.fYear = ? AND a.fPeriod <= ?))");
+            params << year << year << period;
+            continue;
+        }
         // The days written as text, so that a stored date with or without
         // a time of day compares alike on both stores.
         const QDate day = t.values.value(0).toDate();

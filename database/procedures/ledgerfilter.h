@@ -133,9 +133,10 @@ QString dailyConditions(const QVector<Term>& terms, QVariantList& params);
 // ---- the detail ledger ----
 
 // The voucher filter of the detail ledger's lines: tblVoucher is "a". The
-// period keys compare as year * 100 + period; the date bounds compare whole
-// days, whatever time of day a voucher date holds. The date terms carry no
-// SQL of their own: the procedure writes their conditions.
+// period keys (year * 100 + period) compare as year, then period; the date
+// bounds compare whole days, whatever time of day a voucher date holds. The
+// key and date terms carry no SQL of their own: voucherConditions writes
+// their conditions.
 enum VoucherTerm { kKeyFrom = 1, kKeyTo, kDateFrom, kDateTo, kPostedOnly };
 const Grammar& voucherFilter();
 
@@ -145,8 +146,9 @@ QString voucherFilterText(int firstKey, int lastKey, bool includeUnposted);
 QString voucherFilterText(const QDate& from, const QDate& to, bool includeUnposted);
 
 // The SQL conditions of a voucher filter read back (" AND ..."), values
-// appended to params: the grammar's own, then the date bounds as whole
-// days, from the first day's start to the start of the day after the last.
+// appended to params: the grammar's own, then the key bounds on the year
+// and period columns, and the date bounds as whole days, from the first
+// day's start to the start of the day after the last.
 QString voucherConditions(const QVector<Term>& terms, QVariantList& params);
 
 } // namespace qz::database::ledgerfilter

@@ -1,6 +1,7 @@
 #include "database/procedures/periodsums.h"
 
 #include "database/procedures/hsxm.h"
+#include "database/procedures/ledgerreading.h"
 
 #include <QHash>
 #include <QMap>
@@ -22,6 +23,9 @@ PeriodFigures& PeriodFigures::operator+=(const PeriodFigures& o)
 }
 
 namespace {
+
+using ledgerreading::periodStretches;
+using ledgerreading::Stretch;
 
 struct Account {
     qint64 id = 0;
@@ -173,22 +177,6 @@ QString linesGroup(Lines lines)
                           "CASE WHEN e.fDF <> 0 THEN 1 ELSE 0 END");
 }
 
-// The stretch of voucher ids a period's vouchers lie in: its first and last
-// voucher id (one look-up in the period index); nothing when the period has
-// no voucher. Bound as values, it lets the server's planner see how many
-// lines the stretch holds and read just them through the lines' index
-// instead of scanning every line of the set for each period; vouchers are
-// entered period by period, so the stretch is about the period's own.
-std::optional<std::pair<qint64, qint64>> periodStretch(db::Connection& conn, qint64 year, qint64 period)
-{
-    const db::Recordset rs = conn.query(
-        QStringLiteral("SELECT MIN(fInterId) AS fFirst, MAX(fInterId) AS fLast FROM tblVoucher WHERE fYear = ? AND fPeriod = ?"),
-        {year, period});
-    if (rs.count() == 0 || rs.row(0).at(0).isNull() || rs.row(0).at(1).isNull())
-        return std::nullopt;
-    return std::make_pair(rs.row(0).at(0).toLongLong(), rs.row(0).at(1).toLongLong());
-}
-
 // A group of lines: of one kind, account, combination and sides.
 struct LineGroup {
     int kind = 0;
@@ -273,18 +261,22 @@ bool readFigures(db::Connection& conn, const PeriodSumsQuery& q, Chart& chart, L
         }
         sql += linesGroup(lines);
     };
+    // PostgreSQL plans each read for the stretches it is given; the embedded
+    // store reads a period's lines from its vouchers (the period index, the
+    // stretch narrowing it) and takes the one stretch from first to last.
+    const bool byValues = conn.backend().kind() != QLatin1String("sqlite");
     // The period's lines, within the given stretch of its voucher ids.
-    auto linesWithin = [&](const std::pair<qint64, qint64>& stretch, const QString& kind, const QString& conditions,
+    auto linesWithin = [&](const Stretch& stretch, const QString& kind, const QString& conditions,
                            const QVariantList& values) {
         sql += linesSelect(kind, lines) + QStringLiteral(" AND v.fYear = ? AND v.fPeriod = ?") + conditions
                + QStringLiteral(" AND e.fInterId >= ? AND e.fInterId <= ?");
         params << q.year << q.period << values << stretch.first << stretch.second;
         lineConditions();
     };
-    // The period's lines, within the stretch of its voucher ids.
+    // The period's lines, within the stretches of its voucher ids.
     auto periodLines = [&](const QString& kind, const QString& conditions, const QVariantList& values) {
-        if (const auto stretch = periodStretch(conn, q.year, q.period))
-            linesWithin(*stretch, kind, conditions, values);
+        for (const Stretch& stretch : periodStretches(conn, q.year, q.period, byValues))
+            linesWithin(stretch, kind, conditions, values);
     };
     // Days as text, so a stored date with or without a time of day compares
     // alike on both stores.
@@ -295,28 +287,39 @@ bool readFigures(db::Connection& conn, const PeriodSumsQuery& q, Chart& chart, L
         lineConditions();
         if (q.year != 0)
             periodLines(QStringLiteral("1"), QStringLiteral(" AND v.fDate < ?"), {day});
-    } else if (q.withUnposted && lines == Lines::Grouped && conn.backend().kind() != QLatin1String("sqlite")) {
-        // When every voucher id of the stretch is one of the period's
+    } else if (q.withUnposted && lines == Lines::Grouped && byValues) {
+        // When every voucher id of a stretch is one of the period's
         // unposted, uncancelled vouchers (vouchers entered period by period,
         // none posted yet: the usual case), every line within the stretch is
         // one of theirs and the lines are summed without joining them to
         // their vouchers, which takes the server about a third of the work.
         // Whether it is so is counted in the same statement, so it holds for
         // the lines it reads; otherwise the joined form runs.
-        const auto stretch = periodStretch(conn, q.year, q.period);
-        if (stretch) {
-            const QString unposted = QStringLiteral(" AND (v.fPosted = 0 OR v.fPosted IS NULL)");
-            const qint64 ids = stretch->second - stretch->first + 1;
-            sql = QStringLiteral("WITH s AS MATERIALIZED (SELECT COUNT(*) AS fCount FROM tblVoucher v "
-                                 "WHERE v.fInterId >= ? AND v.fInterId <= ? "
-                                 "AND (v.fCancellation = 0 OR v.fCancellation IS NULL) AND v.fYear = ? AND v.fPeriod = ?")
-                  + unposted + QStringLiteral(") ") + sql;
-            params = QVariantList{stretch->first, stretch->second, q.year, q.period} + params;
-            sql += linesSelect(QStringLiteral("1"), lines, false)
-                   + QStringLiteral(" AND (SELECT fCount FROM s) = ? AND e.fInterId >= ? AND e.fInterId <= ?");
-            params << ids << stretch->first << stretch->second;
+        const QVector<Stretch> stretches = periodStretches(conn, q.year, q.period, true);
+        const QString unposted = QStringLiteral(" AND (v.fPosted = 0 OR v.fPosted IS NULL)");
+        QStringList counts;
+        QVariantList countParams;
+        for (qsizetype k = 0; k < stretches.size(); ++k) {
+            const Stretch& stretch = stretches.at(k);
+            const QString count = QStringLiteral("(SELECT fCount FROM s%1)").arg(k);
+            const qint64 ids = stretch.second - stretch.first + 1;
+            counts << QStringLiteral("s%1 AS MATERIALIZED (SELECT COUNT(*) AS fCount FROM tblVoucher v "
+                                     "WHERE v.fInterId >= ? AND v.fInterId <= ? "
+                                     "AND (v.fCancellation = 0 OR v.fCancellation IS NULL) AND v.fYear = ? "
+                                     "AND v.fPeriod = ?%2)")
+                          .arg(k)
+                          .arg(unposted);
+            countParams << stretch.first << stretch.second << q.year << q.period;
+            sql += linesSelect(QStringLiteral("1"), lines, false) + QStringLiteral(" AND ") + count
+                   + QStringLiteral(" = ? AND e.fInterId >= ? AND e.fInterId <= ?");
+            params << ids << stretch.first << stretch.second;
             lineConditions();
-            linesWithin(*stretch, QStringLiteral("1"), unposted + QStringLiteral(" AND (SELECT fCount FROM s) <> ?"), {ids});
+            linesWithin(stretch, QStringLiteral("1"), unposted + QStringLiteral(" AND ") + count + QStringLiteral(" <> ?"),
+                        {ids});
+        }
+        if (!counts.isEmpty()) {
+            sql = QStringLiteral("WITH ") + counts.join(QStringLiteral(", ")) + QLatin1Char(' ') + sql;
+            params = countParams + params;
         }
     } else if (q.withUnposted) {
         periodLines(QStringLiteral("1"), QStringLiteral(" AND (v.fPosted = 0 OR v.fPosted IS NULL)"), {});

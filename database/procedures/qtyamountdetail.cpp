@@ -31,6 +31,7 @@
 #include "database/procedures/itemledgers.h"
 #include "database/procedures/ledgerreading.h"
 #include "database/procedures/ledgerfilter.h"
+#include "database/procedures/periodframes.h"
 #include "database/procedures/procargs.h"
 #include "platform/db/connection.h"
 #include "platform/db/procedures.h"
@@ -210,17 +211,20 @@ std::map<qint64, PeriodPieces> readPieces(db::Connection& conn, const DetailCall
 // Column indexes of the line statement.
 enum LineColumn { kInterId, kDate, kWord, kNum, kExp, kRate, kQty, kYB, kJF, kDF, kCurrency, kYear, kPeriod, kPosted };
 
+// The account's lines, read from its lines outward (the account index),
+// each joined to its voucher: the embedded store takes its tables in the
+// order written (a cross join), PostgreSQL picks its own way.
 QString lineStatement(const DetailCall& q, QVariantList& params)
 {
     QString sql = QStringLiteral(
                       "SELECT a.fInterId, a.fDate, k.fName, a.fNum, b.fExp, b.fRate, %1, b.fYBAmount, b.fJF, b.fDF, "
                       "cu.fName, a.fYear, a.fPeriod, a.fPosted FROM tblVoucherEntry b "
-                      "JOIN tblVoucher a ON a.fInterId = b.fInterId LEFT JOIN tblVoucherKey k ON k.fItemId = a.fKey "
+                      "CROSS JOIN tblVoucher a LEFT JOIN tblVoucherKey k ON k.fItemId = a.fKey "
                       "LEFT JOIN tblCurrency cu ON cu.fItemId = b.fCurrencyId "
                       "LEFT JOIN tblAccount c ON c.fItemId = b.fAccountId "
                       "LEFT JOIN tblMeasureUnit au ON au.fItemId = c.fMeasureUnitId "
                       "LEFT JOIN tblMeasureUnit lu ON lu.fItemId = b.fUnitId "
-                      "WHERE COALESCE(a.fCancellation, 0) = 0 AND b.fAccountId = ?")
+                      "WHERE a.fInterId = b.fInterId AND (a.fCancellation = 0 OR a.fCancellation IS NULL) AND b.fAccountId = ?")
                       .arg(il::convertedQuantity(QStringLiteral("b.fQty"), QStringLiteral("au.fXS"),
                                                  QStringLiteral("lu.fXS")));
     params << q.accountId;
@@ -242,10 +246,10 @@ QString lineStatement(const DetailCall& q, QVariantList& params)
 // unposted lines join the totals of their period as they pass.
 class QtyDetailWriter {
 public:
-    QtyDetailWriter(db::RecordSink& sink, std::map<qint64, PeriodPieces> pieces,
-                    QHash<qint64, ld::PeriodDates> calendar, QVariant unitName, bool withUnposted)
-        : sink_(sink), pieces_(std::move(pieces)), calendar_(std::move(calendar)), unitName_(std::move(unitName)),
-          withUnposted_(withUnposted), next_(pieces_.begin())
+    QtyDetailWriter(db::RecordSink& sink, std::map<qint64, PeriodPieces> pieces, ld::FinanceCalendar calendar,
+                    QVariant unitName, bool withUnposted)
+        : sink_(sink), calendar_(std::move(calendar)), unitName_(std::move(unitName)), withUnposted_(withUnposted),
+          frames_(std::move(pieces), [this](qint64 key, const PeriodPieces& g, FrameKind kind) { put(key, g, kind); })
     {
     }
 
@@ -253,20 +257,8 @@ public:
     {
         const qint64 year = r.value(kYear).toLongLong(), period = r.value(kPeriod).toLongLong();
         const qint64 key = year * 100 + period;
-        if (!current_ || *current_ != key) {
-            closeCurrent();
-            while (next_ != pieces_.end() && next_->first < key) {
-                put(next_->first, next_->second, 0);
-                emitTotals(next_->first, next_->second);
-                ++next_;
-            }
-            current_ = key;
-            if (next_ != pieces_.end() && next_->first == key) {
-                put(key, next_->second, 0);
-                ++next_;
-            }
-        }
-        const auto cal = calendar_.constFind(key);
+        PeriodPieces& pieces = frames_.line(key);
+        const ld::PeriodDates* cal = calendar_.find(key);
         const Sum jf = sumOf(r.value(kJF)), df = sumOf(r.value(kDF)), yb = sumOf(r.value(kYB));
         const Sum qty = sumOf(r.value(kQty));
         const Decimal zero;
@@ -276,11 +268,10 @@ public:
             // A quantity that cannot be converted counts 0, as the line shows it.
             const Sum lineQty = qty.value_or(zero);
             const Piece p{{debit ? lineQty : Sum(zero), credit ? lineQty : Sum(zero), ybDebit, ybCredit, jf, df}};
-            PeriodPieces& g = pieces_[key];
-            g.add(1, p);
-            g.add(2, p);
+            pieces.add(kFramePeriodTotal, p);
+            pieces.add(kFrameYearTotal, p);
         }
-        if (cal == calendar_.constEnd())
+        if (!cal)
             return; // a period the finance calendar lacks
         const QVariant word = r.value(kWord);
         const QVariant currency = r.value(kCurrency);
@@ -307,38 +298,15 @@ public:
         sink_.row(std::move(row));
     }
 
-    void finish()
-    {
-        closeCurrent();
-        for (; next_ != pieces_.end(); ++next_) {
-            put(next_->first, next_->second, 0);
-            emitTotals(next_->first, next_->second);
-        }
-    }
+    void finish() { frames_.finish(); }
 
 private:
-    void closeCurrent()
-    {
-        if (!current_)
-            return;
-        const auto it = pieces_.find(*current_);
-        if (it != pieces_.end())
-            emitTotals(it->first, it->second);
-        current_.reset();
-    }
-
-    void emitTotals(qint64 key, const PeriodPieces& g)
-    {
-        put(key, g, 1);
-        put(key, g, 2);
-    }
-
-    void put(qint64 key, const PeriodPieces& g, int kind)
+    void put(qint64 key, const PeriodPieces& g, FrameKind kind)
     {
         if (!g.present[kind])
             return;
-        const auto cal = calendar_.constFind(key);
-        if (cal == calendar_.constEnd())
+        const ld::PeriodDates* cal = calendar_.find(key);
+        if (!cal)
             return;
         static const QString texts[3] = {QStringLiteral("期初余额"), QStringLiteral("本期合计"),
                                          QStringLiteral("本年累计")};
@@ -368,12 +336,10 @@ private:
     }
 
     db::RecordSink& sink_;
-    std::map<qint64, PeriodPieces> pieces_;
-    QHash<qint64, ld::PeriodDates> calendar_;
+    ld::FinanceCalendar calendar_;
     QVariant unitName_;
     bool withUnposted_;
-    std::map<qint64, PeriodPieces>::iterator next_;
-    std::optional<qint64> current_;
+    PeriodFrames<PeriodPieces> frames_;
 };
 
 void runDetail(db::Connection& conn, const DetailCall& q, db::RecordSink& sink)
@@ -385,7 +351,7 @@ void runDetail(db::Connection& conn, const DetailCall& q, db::RecordSink& sink)
             {q.accountId});
         const QVariant unitName =
             unit.isEmpty() || unit.row(0).at(0).isNull() ? QVariant() : QVariant(unit.row(0).at(0).toString());
-        QtyDetailWriter writer(sink, readPieces(conn, q), ld::financeCalendar(conn), unitName, q.withUnposted);
+        QtyDetailWriter writer(sink, readPieces(conn, q), ld::FinanceCalendar(conn), unitName, q.withUnposted);
         QVariantList params;
         const QString sql = lineStatement(q, params);
         db::RowReader r = conn.read(sql, params);

@@ -196,6 +196,74 @@ TEST_F(AccountSumTest, OnlyTheLinesOfThePeriodsUnpostedVouchersAmongItsVoucherId
     }
 }
 
+// The ids of a period's vouchers need not follow one another: a voucher
+// dated into an earlier period long after it was entered, periods entered
+// in turns, ids far apart. Each period sums exactly its own unposted lines,
+// the trial balance and the daily report (the same reading) alike.
+TEST_F(AccountSumTest, APeriodsUnpostedLinesWhateverOrderItsVouchersWereEnteredIn)
+{
+    struct Case {
+        const char* what;
+        QVector<qint64> january, february; // voucher ids
+    };
+    QVector<qint64> alternate1, alternate2, spread1, spread2;
+    for (qint64 k = 1; k <= 20; ++k) {
+        alternate1 << 1000 + 2 * k;
+        alternate2 << 1001 + 2 * k;
+        spread1 << 1000 * k;
+        spread2 << 1000 * k + 500;
+    }
+    const Case cases[] = {
+        {"entered in order", {11, 12, 13}, {14, 15}},
+        {"a January voucher entered last", {11, 12, 5000}, {13, 14, 15}},
+        {"January among February's, ids a little apart", {11, 20, 40}, {15, 30, 35}},
+        {"entered in turns", alternate1, alternate2},
+        {"runs far apart, more than are read one by one", spread1, spread2},
+    };
+    for (const Case& k : cases) {
+        c.execute("DELETE FROM tblVoucherEntry");
+        c.execute("DELETE FROM tblVoucher");
+        int n = 0;
+        auto make = [&](const QVector<qint64>& ids, const QDate& date, const char* amount) {
+            for (qint64 id : ids) {
+                Header h{.number = ++n, .date = date, .status = 0};
+                const qint64 made = pair(h, kBankIcbc3, kCash, QString::fromLatin1(amount));
+                c.execute("UPDATE tblVoucherEntry SET fInterId = ? WHERE fInterId = ?", {id + 100000, made});
+                c.execute("UPDATE tblVoucher SET fInterId = ? WHERE fInterId = ?", {id + 100000, made});
+            }
+        };
+        make(k.january, QDate(2009, 1, 10), "1");
+        make(k.february, QDate(2009, 2, 10), "1000");
+        c.execute("ANALYZE");
+        for (int period : {1, 2}) {
+            const qint64 count = period == 1 ? k.january.size() : k.february.size();
+            const QString want = QString::number(period == 1 ? count : count * 1000);
+            EXPECT_EQ(sums(kSum1, 1, 0, 0, QString(), QString(), 2009, period),
+                      QStringList({QStringLiteral("1001|0|0|0|||0|0|%1|0|%1|0|0|%1|0|%1").arg(want),
+                                   QStringLiteral("1002|0|0|0|||0|%1|0|%1|0|0|%1|0|%1|0").arg(want),
+                                   QStringLiteral("1002.01|0|0|0|||0|%1|0|%1|0|0|%1|0|%1|0").arg(want),
+                                   QStringLiteral("1002.01.03|0|0|0|||0|%1|0|%1|0|0|%1|0|%1|0").arg(want)}))
+                << k.what << " period " << period;
+            const db::ProcResult trial = c.call(QStringLiteral("sp_WQ_SXBalance"), {2009, period, 0, 0, 1, QString()});
+            ASSERT_FALSE(trial.resultSets.isEmpty());
+            Decimal debit;
+            for (int i = 0; i < trial.resultSets.first().count(); ++i)
+                if (trial.resultSets.first().text(i, "fAccountIdNumber") == QStringLiteral("1002.01.03"))
+                    debit += trial.resultSets.first().toDecimal(i, "fJF");
+            EXPECT_EQ(debit.toString(), want) << k.what << " trial balance, period " << period;
+        }
+        // The daily report of a later day of February: February's lines are its earlier days'.
+        const db::ProcResult day =
+            c.call(QStringLiteral("sp_WQ_dailyAccount"), {QStringLiteral("2009-02-20"), 1, 0, 0, QString()});
+        ASSERT_FALSE(day.resultSets.isEmpty());
+        Decimal debit;
+        for (int i = 0; i < day.resultSets.first().count(); ++i)
+            if (day.resultSets.first().text(i, "fNumber") == QStringLiteral("1002.01.03"))
+                debit += day.resultSets.first().toDecimal(i, "fJF1");
+        EXPECT_EQ(debit.toString(), QString::number(k.february.size() * 1000)) << k.what << " daily report";
+    }
+}
+
 TEST_F(AccountSumTest, ItemRecordsPerClassAndPerCombination)
 {
     items();

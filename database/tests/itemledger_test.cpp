@@ -355,6 +355,50 @@ TEST_F(ItemBalanceProcTest, CurrenciesUnpostedLinesAndTheAccountItself)
     EXPECT_EQ(bal(kBankAbc, 1, 0, 1, {}, 2), QStringList{"C02|0|0|99|0|99|0|99|0|99|0"});
 }
 
+// A period's unposted lines, whatever order its vouchers were entered in:
+// a January voucher entered after February's, periods entered in turns.
+TEST_F(ItemBalanceProcTest, UnpostedLinesWhateverOrderTheirVouchersWereEnteredIn)
+{
+    struct Case {
+        const char* what;
+        QVector<qint64> january, february; // voucher ids
+    };
+    QVector<qint64> turns1, turns2;
+    for (qint64 k = 1; k <= 20; ++k) {
+        turns1 << 1000 * k;
+        turns2 << 1000 * k + 500;
+    }
+    const Case cases[] = {
+        {"in order", {11, 12}, {13, 14}},
+        {"a January voucher entered last", {11, 5000}, {20, 30, 40}},
+        {"in turns, far apart", turns1, turns2},
+    };
+    for (const Case& k : cases) {
+        c.execute("DELETE FROM tblVoucherEntry");
+        c.execute("DELETE FROM tblVoucher");
+        auto make = [&](const QVector<qint64>& ids, const QDate& date, const char* amount) {
+            for (qint64 id : ids) {
+                Header h;
+                h.date = date;
+                Line l{kBankAbc, QString::fromLatin1(amount)};
+                l.detail = 9;
+                const qint64 made = voucher(h, {l});
+                c.execute("UPDATE tblVoucherEntry SET fInterId = ? WHERE fInterId = ?", {id + 100000, made});
+                c.execute("UPDATE tblVoucher SET fInterId = ? WHERE fInterId = ?", {id + 100000, made});
+            }
+        };
+        make(k.january, QDate(2009, 1, 10), "1");
+        make(k.february, QDate(2009, 2, 10), "1000");
+        for (int period : {1, 2}) {
+            const qint64 n = period == 1 ? k.january.size() : k.february.size();
+            const QString sum = QString::number(period == 1 ? n : n * 1000);
+            EXPECT_EQ(bal(kBankAbc, 1, 0, 1, {}, period),
+                      QStringList{QStringLiteral("C02|0|0|%1|0|%1|0|%1|0|%1|0").arg(sum)})
+                << k.what << " period " << period;
+        }
+    }
+}
+
 TEST_F(ItemBalanceProcTest, MovementTestPerCombinationAndItemBounds)
 {
     // C01: combination 7 still (opening only), 8 with movement.

@@ -2,8 +2,10 @@
 #include "platform/decimal/decimal.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <libpq-fe.h>
 
 namespace qz::db {
@@ -190,6 +192,47 @@ Params::Params(const QVariantList& params)
     }
 }
 
+namespace {
+
+QDateTime parseTimestamp(const char* val, int len)
+{
+    const QString s = QString::fromLatin1(val, len);
+    QDateTime d = QDateTime::fromString(s, Qt::ISODate);
+    if (!d.isValid()) {
+        const QString plain = s.left(23);
+        d = QDateTime::fromString(plain, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        if (!d.isValid())
+            d = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    return d;
+}
+
+// A timestamp's text as a local date and time. Making one asks the C
+// library for the time zone, which reads the zone file's status every time;
+// a column of dates repeats a few days over many rows, so the last ones
+// made are kept (per thread: reports read on worker threads too).
+QDateTime timestampValue(const char* val, int len)
+{
+    struct Made {
+        char text[32];
+        int len = -1;
+        QDateTime value;
+    };
+    constexpr int kKept = 1024; // a few years of days
+    thread_local Made made[kKept];
+    if (len <= 0 || len > int(sizeof(Made::text)))
+        return parseTimestamp(val, len);
+    Made& m = made[qHashBits(val, size_t(len)) % kKept];
+    if (m.len != len || memcmp(m.text, val, size_t(len)) != 0) {
+        m.value = parseTimestamp(val, len);
+        memcpy(m.text, val, size_t(len));
+        m.len = len;
+    }
+    return m.value;
+}
+
+} // namespace
+
 QVariant readValue(const char* val, int len, unsigned type)
 {
     switch (type) {
@@ -240,17 +283,8 @@ QVariant readValue(const char* val, int len, unsigned type)
     case OidTimeTz:
         return QTime::fromString(QString::fromLatin1(val, len).left(12), Qt::ISODate);
     case OidTimestamp:
-    case OidTimestampTz: {
-        const QString s = QString::fromLatin1(val, len);
-        QDateTime d = QDateTime::fromString(s, Qt::ISODate);
-        if (!d.isValid()) {
-            const QString plain = s.left(23);
-            d = QDateTime::fromString(plain, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-            if (!d.isValid())
-                d = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        }
-        return d;
-    }
+    case OidTimestampTz:
+        return timestampValue(val, len);
     case OidBytea: {
         size_t n = 0;
         unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(val), &n);

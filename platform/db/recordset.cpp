@@ -83,6 +83,11 @@ QDateTime Recordset::toDateTime(const QVariant& v)
 
 qint64 Recordset::toInt64(const QVariant& v)
 {
+    // The stores' own integer types, read in place.
+    if (v.typeId() == QMetaType::LongLong)
+        return *static_cast<const qlonglong*>(v.constData());
+    if (v.typeId() == QMetaType::Int)
+        return *static_cast<const int*>(v.constData());
     if (v.isNull())
         return 0;
     switch (v.typeId()) {

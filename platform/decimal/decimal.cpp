@@ -114,10 +114,50 @@ double Decimal::toDouble() const
     return out;
 }
 
+namespace {
+
+// The usual text of an amount: an optional minus, one to twelve digits and
+// at most kScale after a point, nothing else. Read in place, without copies;
+// any other text is left to the general reading.
+std::optional<std::int64_t> plainUnits(QStringView t)
+{
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    const bool neg = n > 0 && t[0] == QLatin1Char('-');
+    if (neg)
+        i = 1;
+    auto digit = [&](qsizetype at) { return t[at] >= QLatin1Char('0') && t[at] <= QLatin1Char('9'); };
+    std::int64_t whole = 0;
+    const qsizetype wholeFrom = i;
+    for (; i < n && digit(i); ++i)
+        whole = whole * 10 + (t[i].unicode() - '0');
+    if (i == wholeFrom || i - wholeFrom > 12)
+        return std::nullopt;
+    std::int64_t frac = 0;
+    int places = 0;
+    if (i < n && t[i] == QLatin1Char('.')) {
+        ++i;
+        for (; i < n && digit(i) && places < Decimal::kScale; ++i, ++places)
+            frac = frac * 10 + (t[i].unicode() - '0');
+        if (places == 0)
+            return std::nullopt;
+    }
+    if (i != n)
+        return std::nullopt;
+    for (int k = places; k < Decimal::kScale; ++k)
+        frac *= 10;
+    const std::int64_t units = whole * Decimal::kUnit + frac;
+    return neg ? -units : units;
+}
+
+} // namespace
+
 std::optional<Decimal> Decimal::parse(const QString& input, bool* tooLarge)
 {
     if (tooLarge)
         *tooLarge = false;
+    if (const std::optional<std::int64_t> units = plainUnits(input))
+        return fromUnits(*units);
     auto overflow = [tooLarge]() -> std::optional<Decimal> {
         if (tooLarge)
             *tooLarge = true;
@@ -187,9 +227,22 @@ std::optional<Decimal> Decimal::parse(const QString& input, bool* tooLarge)
 
 Decimal Decimal::fromVariant(const QVariant& v)
 {
+    // The usual types first, read in place.
+    static const int decimalType = QMetaType::fromType<Decimal>().id();
+    const int type = v.typeId();
+    if (type == decimalType)
+        return *static_cast<const Decimal*>(v.constData());
+    if (type == QMetaType::QString && !v.isNull()) {
+        const QString& text = *static_cast<const QString*>(v.constData());
+        bool tooLarge = false;
+        const auto p = parse(text, &tooLarge);
+        if (!p && tooLarge)
+            throw DecimalOverflow();
+        return p.value_or(Decimal());
+    }
     if (!v.isValid() || v.isNull())
         return {};
-    switch (v.typeId()) {
+    switch (type) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
@@ -232,6 +285,16 @@ QString Decimal::toString(int places) const
 {
     // Rounded in 128 bits: text of the largest values never overflows.
     return detail::unitsText(units_, places);
+}
+
+int Decimal::toChars(char* buf) const
+{
+    static_assert(kTextChars == detail::kUnitsChars);
+    char text[detail::kUnitsChars];
+    const char* p = detail::plainUnitsChars(units_, text);
+    const int n = int(text + detail::kUnitsChars - p);
+    std::copy(p, p + n, buf);
+    return n;
 }
 
 QString Decimal::toGroupedString(int places) const

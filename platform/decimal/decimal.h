@@ -60,6 +60,10 @@ public:
     // Plain text: "-1234.5" (no trailing zeros, no exponent), or with a fixed
     // number of places when places >= 0.
     QString toString(int places = -1) const;
+    // The plain text (as toString()) written into buf, which holds
+    // kTextChars; answers its length.
+    static constexpr int kTextChars = 32;
+    int toChars(char* buf) const;
     // Grouped text "1,234.50" with the given places.
     QString toGroupedString(int places = 2) const;
 

@@ -25,8 +25,42 @@ QString wholeDigits(__int128 v) // v >= 0
 
 } // namespace
 
+char* plainUnitsChars(std::int64_t units, char (&buf)[kUnitsChars])
+{
+    const bool neg = units < 0;
+    const std::uint64_t m = neg ? 0 - std::uint64_t(units) : std::uint64_t(units);
+    char* p = buf + kUnitsChars;
+    std::uint64_t frac = m % std::uint64_t(kUnit);
+    std::uint64_t whole = m / std::uint64_t(kUnit);
+    int digits = kScale;
+    while (digits > 0 && frac % 10 == 0) {
+        frac /= 10;
+        --digits;
+    }
+    if (digits > 0) {
+        for (int i = 0; i < digits; ++i) {
+            *--p = char('0' + frac % 10);
+            frac /= 10;
+        }
+        *--p = '.';
+    }
+    do {
+        *--p = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (neg)
+        *--p = '-';
+    return p;
+}
+
 QString unitsText(__int128 units, int places)
 {
+    if (places < 0 && units >= std::numeric_limits<std::int64_t>::min() && units <= std::numeric_limits<std::int64_t>::max()) {
+        // The usual case: written into a buffer at once.
+        char buf[kUnitsChars];
+        const char* p = plainUnitsChars(std::int64_t(units), buf);
+        return QString::fromLatin1(p, buf + kUnitsChars - p);
+    }
     const bool neg = units < 0;
     __int128 m = neg ? -units : units;
     if (places >= 0 && places < kScale) {

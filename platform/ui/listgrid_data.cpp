@@ -312,18 +312,19 @@ void GridData::addItem(const QString& line)
     r.s = line; // shared with the caller's text, no copy
     const int n = cols();
     if (n > 0) {
-        r.ends.reserve(n);
+        r.ends.resize(n);
+        quint32* ends = r.ends.data();
+        qsizetype k = 0;
         const QChar* d = line.constData();
         const qsizetype size = line.size();
-        for (qsizetype i = 0; i < size && r.ends.size() < n - 1; ++i)
+        for (qsizetype i = 0; i < size && k < n - 1; ++i)
             if (d[i] == QLatin1Char('\t'))
-                r.ends.append(quint32(i));
-        if (r.ends.size() < n) {
-            // the last field runs to the next tab or the end of the line
-            const qsizetype from = r.ends.isEmpty() ? 0 : qsizetype(r.ends.last()) + 1;
-            qsizetype end = line.indexOf(QLatin1Char('\t'), from);
-            r.ends.append(quint32(end < 0 ? size : end));
-        }
+                ends[k++] = quint32(i);
+        // the last field runs to the next tab or the end of the line
+        const qsizetype from = k == 0 ? 0 : qsizetype(ends[k - 1]) + 1;
+        const qsizetype end = line.indexOf(QLatin1Char('\t'), from);
+        ends[k++] = quint32(end < 0 ? size : end);
+        r.ends.resize(k);
     }
     rows_.append(std::move(r));
 }

@@ -23,6 +23,46 @@ const DesignedColumn kDesign[kDetailCols] = {
     {"余额", 1245, ui::Align::RightCenter, true},
 };
 
+// A row's text written into room made for it at once: its cells, tabs and
+// amounts go straight into place.
+class RowText {
+public:
+    explicit RowText(qsizetype room) : s_(room, Qt::Uninitialized), at_(s_.data()) {}
+    RowText& operator+=(QChar c)
+    {
+        *at_++ = c;
+        return *this;
+    }
+    RowText& operator+=(QStringView v)
+    {
+        std::copy(v.begin(), v.end(), at_);
+        at_ += v.size();
+        return *this;
+    }
+    void number(qint64 n) { *this += QString::number(n); }
+    // An amount as its plain text, "0" for zero.
+    void amount(const Decimal& d)
+    {
+        if (d.isZero()) {
+            *at_++ = QLatin1Char('0');
+            return;
+        }
+        char text[Decimal::kTextChars];
+        const int n = d.toChars(text);
+        for (int i = 0; i < n; ++i)
+            *at_++ = QLatin1Char(text[i]);
+    }
+    QString done()
+    {
+        s_.resize(at_ - s_.constData());
+        return std::move(s_);
+    }
+
+private:
+    QString s_;
+    QChar* at_;
+};
+
 void twoDigits(QString& out, int v)
 {
     out += QLatin1Char(char('0' + v / 10));
@@ -107,82 +147,121 @@ DetailRows::DetailRows(qint64 accountId, bool runningBalance)
 {
 }
 
+const QString& DetailRows::day(const QDate& d)
+{
+    if (d != lastDay_ || (lastDayText_.isEmpty() && d.isValid())) {
+        lastDay_ = d;
+        lastDayText_ = dayText(d);
+    }
+    return lastDayText_;
+}
+
 QString DetailRows::line(const DetailRecord& r)
 {
-    QString date, date1, keyName, rate, voucher;
-    QString a10, a11, a12, a13;
+    // The four amounts of columns 10 to 13, each written or left empty.
+    struct Amount {
+        Decimal value;
+        bool shown = false;
+    };
+    Amount a[4];
+    auto show = [&](const Decimal& debitYB, const Decimal& debit, const Decimal& creditYB, const Decimal& credit) {
+        a[0] = {debitYB, true};
+        a[1] = {debit, true};
+        a[2] = {creditYB, true};
+        a[3] = {credit, true};
+    };
+    const QString* date = nullptr;
+    QString date1;
     switch (r.type) {
     case kOpeningRow: {
-        voucher = QStringLiteral("0");
-        date = dayText(r.date3);
+        date = &day(r.date3);
         const Decimal net = r.debit - r.credit;
         const Decimal netYB = r.debitYB - r.creditYB;
         if (!runningBalance_) {
-            a10 = amountText(r.debitYB);
-            a11 = amountText(r.debit);
-            a12 = amountText(r.creditYB);
-            a13 = amountText(r.credit);
+            show(r.debitYB, r.debit, r.creditYB, r.credit);
         } else if (!net.isNegative()) {
-            a10 = amountText(netYB);
-            a11 = amountText(net);
+            a[0] = {netYB, true};
+            a[1] = {net, true};
         } else {
-            a12 = amountText(absolute(netYB));
-            a13 = amountText(absolute(net));
+            a[2] = {absolute(netYB), true};
+            a[3] = {absolute(net), true};
         }
         balance_ = net;
         balanceYB_ = netYB;
         break;
     }
     case kLineRow:
-        voucher = QString::number(r.interId);
-        date = dayText(r.date);
-        date1 = dayText(r.date1);
-        keyName = r.keyName;
-        rate = amountText(r.rate);
-        a10 = amountText(r.debitYB);
-        a11 = amountText(r.debit);
-        a12 = amountText(r.creditYB);
-        a13 = amountText(r.credit);
+        date = &day(r.date);
+        date1 = r.date1 == r.date ? *date : dayText(r.date1);
+        show(r.debitYB, r.debit, r.creditYB, r.credit);
         balance_ += r.debit - r.credit;
         balanceYB_ += r.debitYB - r.creditYB;
         break;
     default: // the period and the year total
-        date = dayText(r.date4);
-        a10 = amountText(r.debitYB);
-        a11 = amountText(r.debit);
-        a12 = amountText(r.creditYB);
-        a13 = amountText(r.credit);
+        date = &day(r.date4);
+        show(r.debitYB, r.debit, r.creditYB, r.credit);
         break;
     }
-    const BalanceCells balance = runningBalance_ ? balanceCells(balance_, balanceYB_) : BalanceCells{};
+    // The cells written one after another into a text of the room they
+    // need at most.
+    RowText s(80 + 7 * Decimal::kTextChars + accountId_.size() + (date ? date->size() : 0) + date1.size() + r.keyName.size()
+              + r.exp.size() + r.number.size() + r.fullName.size());
     const QChar t = QLatin1Char('\t');
-    QString s;
-    s.reserve(96 + r.exp.size() + keyName.size() + r.number.size() + r.fullName.size());
-    s += voucher;
+    if (r.type == kOpeningRow)
+        s += QLatin1Char('0');
+    else if (r.type == kLineRow)
+        s.number(r.interId);
     s += t; // 1: left empty
     s += t;
     s += accountId_;
     s += t;
-    s += date;
+    if (date)
+        s += *date;
     s += t;
     s += date1;
     s += t;
-    s += keyName;
+    if (r.type == kLineRow)
+        s += r.keyName;
     s += t;
     s += r.exp;
     s += t; // 7: the currency, left empty
     s += t;
-    s += rate;
+    if (r.type == kLineRow)
+        s.amount(r.rate);
     s += t;
     s += r.number;
     s += QLatin1Char(' ');
     s += r.fullName;
-    for (const QString* cell : std::initializer_list<const QString*>{&a10, &a11, &a12, &a13, &balance.direction,
-                                                                     &balance.transaction, &balance.base}) {
+    for (const Amount& cell : a) {
         s += t;
-        s += *cell;
+        if (cell.shown)
+            s.amount(cell.value);
     }
-    return s;
+    // The balance cells by the sign of the balance (balancecells.h).
+    s += t;
+    if (runningBalance_) {
+        if (balance_.isZero()) {
+            s += QChar(u'平');
+            s += t;
+            s += t;
+        } else if (balance_.isNegative()) {
+            s += QChar(u'贷');
+            s += t;
+            s.amount(absolute(balanceYB_));
+            s += t;
+            s.amount(absolute(balance_));
+        } else {
+            s += QChar(u'借');
+            s += t;
+            s.amount(balanceYB_);
+            s += t;
+            s.amount(balance_);
+        }
+    } else {
+        s += t;
+        s += t;
+    }
+    return s.done();
 }
 
 void appendDetailRow(ui::ListGrid& grid, const QString& line, int type)

@@ -73,10 +73,16 @@ public:
     QString line(const DetailRecord& r);
 
 private:
+    // A day's text; the lines of one day follow one another, so the last
+    // day written is kept.
+    const QString& day(const QDate& d);
+
     QString accountId_;
     bool runningBalance_;
     Decimal balance_;
     Decimal balanceYB_;
+    QDate lastDay_;
+    QString lastDayText_;
 };
 
 // Appends a built row at the bottom, outlined in grey (left and bottom edges

@@ -295,7 +295,11 @@ void LedgerFilterWindow::ok()
     setCursor(Qt::WaitCursor);
     hide();
     QPointer<LedgerFilterWindow> self(this);
-    const bool done = find(strSql);
+    // One connection for the find and the result window's first show: they
+    // open and close theirs within it, each as it would alone. One that
+    // cannot be opened has shown its message, as the find's would have.
+    auto session = state().scope(this);
+    const bool done = session && find(strSql);
     if (!self)
         return;
     unsetCursor();
