@@ -43,7 +43,7 @@
 //   QZ_BENCH_SPOIL=1 spoils the product's balances before each check.
 #include "bench/measure.h"
 #include "components/voucher/entry/vouchersave.h"
-#include "database/procedures/voucherpost.h"
+#include "database/procedures/posting/voucherpost.h"
 #include "database/schema.h"
 #include "database/systeminfo.h"
 #include "database/testing/fixture.h"

@@ -6,7 +6,7 @@
 // with accounting items (customers and departments), a profit-and-loss
 // account and one of a type from 700 up; currencies 1 (人民币) and 2 (美元),
 // two customers and a department.
-#include "database/procedures/openingset.h"
+#include "database/procedures/accounts/openingset.h"
 #include "platform/db/connection.h"
 
 #include <initializer_list>

@@ -3,7 +3,7 @@
 // account's own balance rows, unposted lines in their period's totals,
 // currencies, item filters, the finance calendar, the voucher filter read
 // back into bound values, and the rows handed out one at a time.
-#include "database/procedures/ledgerfilter.h"
+#include "database/procedures/ledgers/ledgerfilter.h"
 #include "database/tests/postingfixture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // posted balances and the period's unposted vouchers per account, item
 // records per item and per combination, the filter fragments read back into
 // bound values, and the read that takes no write lock.
-#include "database/procedures/ledgerfilter.h"
+#include "database/procedures/ledgers/ledgerfilter.h"
 #include "database/tests/postingfixture.h"
 
 #include <QProcess>

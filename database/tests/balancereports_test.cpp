@@ -4,7 +4,7 @@
 // sp_WQ_dailyAccount2): posted balances and unposted vouchers per account
 // and ancestor, item rows per item and per combination, the filters read
 // back into bound values, and qz-sql.
-#include "database/procedures/ledgerfilter.h"
+#include "database/procedures/ledgers/ledgerfilter.h"
 #include "database/tests/postingfixture.h"
 #include "platform/decimal/decimal.h"
 

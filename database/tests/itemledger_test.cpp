@@ -7,7 +7,7 @@
 // item-code bounds. sp_WQ_hsxmDetail: one item's figures per account, with
 // the roll-up to ancestor accounts by code. And the routines the item
 // ledgers share.
-#include "database/procedures/itemledgers.h"
+#include "database/procedures/item-ledgers/itemledgers.h"
 #include "database/tests/postingfixture.h"
 #include "platform/decimal/decimal.h"
 

@@ -2,7 +2,7 @@
 // the movements on the line's own key and on every parent account, the
 // transaction-currency and quantity columns, the profit-and-loss rows, the
 // refusals with and without a log row, and unposting restoring every figure.
-#include "database/procedures/voucherpost.h"
+#include "database/procedures/posting/voucherpost.h"
 #include "database/systeminfo.h"
 #include "database/tests/postingfixture.h"
 

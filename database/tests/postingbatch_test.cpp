@@ -2,7 +2,7 @@
 // a time, the refusals of the one-voucher procedure for the vouchers that
 // cannot move while the others post, nothing half done when a statement of
 // the batch fails, and no voucher posted twice by two desktops at once.
-#include "database/procedures/voucherpost.h"
+#include "database/procedures/posting/voucherpost.h"
 #include "database/tests/postingfixture.h"
 
 #include <QThread>

@@ -5,7 +5,7 @@
 // per combination. sp_WQ_QtyAmountDetail: one account's lines and per-period
 // opening, period and year rows from both balance tables, zero openings,
 // unposted lines, item filter, the finance calendar, period and date modes.
-#include "database/procedures/ledgerfilter.h"
+#include "database/procedures/ledgers/ledgerfilter.h"
 #include "database/tests/postingfixture.h"
 #include "platform/decimal/decimal.h"
 

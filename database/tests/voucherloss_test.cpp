@@ -1,6 +1,6 @@
 // The number-gap procedure sp_WQ_getVoucherLossNumber, the C++ hsxmAll of
 // the ledger procedures, and qz-sql reaching every voucher procedure.
-#include "database/procedures/hsxm.h"
+#include "database/procedures/item-ledgers/hsxm.h"
 #include "database/tests/postingfixture.h"
 
 #include <QProcess>

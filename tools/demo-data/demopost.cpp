@@ -1,7 +1,7 @@
 #include "tools/demo-data/demopost.h"
 
-#include "database/procedures/voucherlife.h"
-#include "database/procedures/voucherpost.h"
+#include "database/procedures/vouchers/voucherlife.h"
+#include "database/procedures/posting/voucherpost.h"
 #include "database/systeminfo.h"
 
 #include <QSet>

@@ -1,7 +1,7 @@
 #pragma once
 // Posting the demo vouchers: every voucher of the current period is audited
 // where it is not yet and posted, a batch at a time through the posting
-// routine the posting window runs (database/procedures/voucherpost.h), each
+// routine the posting window runs (database/procedures/posting/voucherpost.h), each
 // batch with its audits in one transaction; while a later period of the
 // year holds vouchers, the period is closed and the next one posted in turn.
 // A set still in its initialisation has it ended first, as 结束初始化 in

@@ -8,7 +8,7 @@
 #include "components/ledger-reports/shared/reportrun.h"
 #include "components/ledger-reports/shared/resultrun.h"
 #include "components/ledger-reports/shared/windowslot.h"
-#include "database/procedures/ledgerfilter.h"
+#include "database/procedures/ledgers/ledgerfilter.h"
 #include "platform/ui/listgrid.h"
 
 #include <QCheckBox>

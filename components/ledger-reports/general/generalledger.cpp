@@ -3,7 +3,7 @@
 #include "components/ledger-reports/shared/balancecells.h"
 #include "components/ledger-reports/shared/callsahead.h"
 #include "components/ledger-reports/shared/gridlook.h"
-#include "database/procedures/ledgerfilter.h"
+#include "database/procedures/ledgers/ledgerfilter.h"
 #include "platform/ui/listgrid.h"
 
 namespace qz::ledger {

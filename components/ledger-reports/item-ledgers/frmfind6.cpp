@@ -9,7 +9,7 @@
 #include "components/ledger-reports/shared/reportrun.h"
 #include "components/ledger-reports/shared/resultrun.h"
 #include "components/ledger-reports/shared/windowslot.h"
-#include "database/procedures/itemledgers.h"
+#include "database/procedures/item-ledgers/itemledgers.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 

@@ -1,7 +1,7 @@
 #include "components/ledger-reports/item-ledgers/itemdetail.h"
 
 #include "components/ledger-reports/shared/periodkeys.h"
-#include "database/procedures/itemledgers.h"
+#include "database/procedures/item-ledgers/itemledgers.h"
 #include "platform/ui/listgrid.h"
 
 namespace qz::ledger {

@@ -5,7 +5,7 @@
 #include "components/ledger-reports/shared/detailfill.h"
 #include "components/ledger-reports/shared/detailrows.h"
 #include "components/ledger-reports/shared/gridlook.h"
-#include "database/procedures/ledgerfilter.h"
+#include "database/procedures/ledgers/ledgerfilter.h"
 #include "platform/decimal/decimal.h"
 #include "platform/ui/listgrid.h"
 

@@ -3,7 +3,7 @@
 #include "components/ledger-reports/shared/detailrows.h"
 #include "database/calendar.h"
 #include "components/ledger-reports/mdlmain.h"
-#include "database/procedures/ledgerfilter.h"
+#include "database/procedures/ledgers/ledgerfilter.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/listgrid.h"
 

@@ -4,10 +4,10 @@
 // an account level range, a currency, the posting state and the voucher
 // words, all of them ("包括所有凭证字") or the ticked ones with their number
 // ranges. OK lays the result grid out for the currency, writes the filter
-// (database/procedures/vouchersum.h) and runs find into frmVoucherSumResult,
+// (database/procedures/ledgers/vouchersum.h) and runs find into frmVoucherSumResult,
 // titled with the words, the dates and the counts.
 #include "components/ledger-reports/shared/filterwindow.h"
-#include "database/procedures/vouchersum.h"
+#include "database/procedures/ledgers/vouchersum.h"
 
 class QCheckBox;
 class QDateEdit;

@@ -2,8 +2,8 @@
 
 #include "components/voucher/entry/itemdetail.h"
 #include "components/voucher/mdlmain.h"
-#include "database/procedures/voucheredit.h"
-#include "database/procedures/vouchernumbers.h"
+#include "database/procedures/vouchers/voucheredit.h"
+#include "database/procedures/vouchers/vouchernumbers.h"
 #include "platform/db/multirow.h"
 #include "platform/ui/messagebox.h"
 

@@ -2,8 +2,8 @@
 
 #include "components/voucher/management/frmmessage.h"
 #include "components/voucher/mdlmain.h"
-#include "database/procedures/voucherpost.h"
-#include "database/procedures/voucherstate.h"
+#include "database/procedures/posting/voucherpost.h"
+#include "database/procedures/vouchers/voucherstate.h"
 #include "platform/db/procedures.h"
 #include "platform/ui/messagebox.h"
 

@@ -4,7 +4,7 @@
 // account-level rows of the currency shown, and the trial balance of the
 // saved openings (sp_WQ_AccountInitPH) with the text the window shows.
 // Each runs on a connection the caller holds and throws DbError.
-#include "database/procedures/openingset.h"
+#include "database/procedures/accounts/openingset.h"
 #include "platform/db/connection.h"
 
 #include <QString>

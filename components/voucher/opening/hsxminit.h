@@ -4,7 +4,7 @@
 // in one currency, and saving them. Each runs on a connection the caller
 // holds and throws DbError.
 #include "components/voucher/entry/itemdetail.h"
-#include "database/procedures/openingset.h"
+#include "database/procedures/accounts/openingset.h"
 #include "platform/db/connection.h"
 
 #include <QHash>

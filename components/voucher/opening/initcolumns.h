@@ -6,7 +6,7 @@
 // currency, base currency). The account-level grid has them in columns 3 to
 // 14, the item-level grid after its item columns. Position k runs from 1 to
 // 12.
-#include "database/procedures/openingset.h"
+#include "database/procedures/accounts/openingset.h"
 
 #include <QString>
 

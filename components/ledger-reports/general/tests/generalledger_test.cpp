@@ -7,7 +7,7 @@
 #include "components/ledger-reports/shared/gridlook.h"
 #include "components/ledger-reports/shared/periodkeys.h"
 #include "components/ledger-reports/tests/ledgerfixture.h"
-#include "database/procedures/ledgerfilter.h"
+#include "database/procedures/ledgers/ledgerfilter.h"
 #include "platform/db/procedures.h"
 #include "platform/ui/listgrid.h"
 

@@ -4,7 +4,7 @@
 // answer.
 #include "components/ledger-reports/shared/callsahead.h"
 #include "components/ledger-reports/tests/ledgerfixture.h"
-#include "database/procedures/ledgerfilter.h"
+#include "database/procedures/ledgers/ledgerfilter.h"
 #include "platform/db/idlesessions.h"
 
 #include <QThread>

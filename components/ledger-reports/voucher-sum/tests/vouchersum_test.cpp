@@ -2,7 +2,7 @@
 // carried into every ancestor, levels, currencies, cancelled vouchers, codes
 // holding "_", the filter's text read back and refused, and the counts.
 #include "components/ledger-reports/voucher-sum/tests/vouchersumdata.h"
-#include "database/procedures/vouchersum.h"
+#include "database/procedures/ledgers/vouchersum.h"
 #include "platform/db/dberror.h"
 
 #include <gtest/gtest.h>
