@@ -1,6 +1,6 @@
 #include "components/voucher/transfers/transfergeneration.h"
 
-#include "database/procedures/posting/generatedvoucher.h"
+#include "database/procedures/transfers/generatedvoucher.h"
 #include "database/systeminfo.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "components/voucher/transfers/transfersheet.h"
 
-#include "database/procedures/posting/generatedvoucher.h"
+#include "database/procedures/transfers/generatedvoucher.h"
 
 namespace qz::voucher {
 

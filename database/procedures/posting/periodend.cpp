@@ -19,7 +19,7 @@
 // order the period close takes them), so no voucher is saved, posted or
 // unposted while they read the period, and two runs never overlap. The
 // voucher part runs under its own savepoint (generateVoucher).
-#include "database/procedures/posting/generatedvoucher.h"
+#include "database/procedures/transfers/generatedvoucher.h"
 #include "database/procedures/procargs.h"
 #include "database/procedures/vouchers/voucherstate.h"
 #include "database/systeminfo.h"

@@ -1,5 +1,5 @@
 // The vouchers the period-end procedures write (see generatedvoucher.h).
-#include "database/procedures/posting/generatedvoucher.h"
+#include "database/procedures/transfers/generatedvoucher.h"
 
 #include "database/calendar.h"
 #include "platform/db/procedures.h"
