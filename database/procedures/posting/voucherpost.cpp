@@ -404,12 +404,19 @@ QVector<db::Step> balanceSteps(const db::Connection& conn, const QString& lines,
     return steps;
 }
 
-QVector<PostingOutcome> decideAndMove(db::Connection& conn, const QVector<qint64>& ids, std::optional<qint64> user,
-                                      bool post)
+// One outcome per voucher named, in the order named, none decided yet.
+QVector<PostingOutcome> outcomesOf(const QVector<qint64>& ids)
 {
     QVector<PostingOutcome> out(ids.size());
     for (int i = 0; i < ids.size(); ++i)
         out[i].interId = ids[i];
+    return out;
+}
+
+QVector<PostingOutcome> decideAndMove(db::Connection& conn, const QVector<qint64>& ids, std::optional<qint64> user,
+                                      bool post)
+{
+    QVector<PostingOutcome> out = outcomesOf(ids);
     if (ids.isEmpty())
         return out;
     auto refuseAll = [&](const QString& text) {
@@ -625,9 +632,7 @@ QVector<PostingOutcome> decideAndMove(db::Connection& conn, const QVector<qint64
 QVector<PostingOutcome> moveThenDecide(db::Connection& conn, const QVector<qint64>& ids, std::optional<qint64> user,
                                        bool post)
 {
-    QVector<PostingOutcome> out(ids.size());
-    for (int i = 0; i < ids.size(); ++i)
-        out[i].interId = ids[i];
+    QVector<PostingOutcome> out = outcomesOf(ids);
     if (ids.isEmpty())
         return out;
     conn.lockTable(QStringLiteral("tblAccountBal"));
