@@ -16,6 +16,26 @@ QHash<QString, QString>& declared()
     return h;
 }
 
+// The words of a statement outside its quoted texts, by lower-case
+// spelling, each as first written.
+QHash<QString, QString> wordsOf(const QString& statement)
+{
+    // A word of a statement, or a quoted text (which names nothing).
+    static const QRegularExpression word(QStringLiteral("'(?:[^']|'')*'|[A-Za-z_][A-Za-z0-9_]*"));
+    QHash<QString, QString> out;
+    auto it = word.globalMatch(statement);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        if (m.capturedView(0).startsWith(QLatin1Char('\'')))
+            continue;
+        const QString w = m.captured(0);
+        const QString key = w.toLower();
+        if (!out.contains(key))
+            out.insert(key, w);
+    }
+    return out;
+}
+
 } // namespace
 
 void registerIdentifierSpellings(const QStringList& names)
@@ -28,30 +48,34 @@ void registerIdentifierSpellings(const QStringList& names)
 
 QStringList restoreSpellings(const QStringList& folded, const QString& statement)
 {
-    // A word of a statement, or a quoted text (which names nothing).
-    static const QRegularExpression word(QStringLiteral("'(?:[^']|'')*'|[A-Za-z_][A-Za-z0-9_]*"));
-    // Each name as first written in the statement, outside quoted texts.
-    QHash<QString, QString> wanted;
-    for (const QString& f : folded)
-        wanted.insert(f.toLower(), QString());
-    qsizetype left = wanted.size();
-    auto it = word.globalMatch(statement);
-    while (left > 0 && it.hasNext()) {
-        const auto m = it.next();
-        if (m.capturedView(0).startsWith(QLatin1Char('\'')))
-            continue;
-        const auto at = wanted.find(m.capturedView(0).toString().toLower());
-        if (at != wanted.end() && at->isNull()) {
-            *at = m.captured(0);
-            --left;
+    // A program runs the same statements again and again: the words of the
+    // latest statements of an ordinary size are kept (a bounded number,
+    // dropped together when full) rather than read again for every result.
+    constexpr qsizetype kKeptStatements = 512;
+    constexpr qsizetype kKeptLength = 16 * 1024;
+    static QHash<QString, QHash<QString, QString>> kept;
+    QMutexLocker lock(&g_mutex);
+    QHash<QString, QString> own;
+    const QHash<QString, QString>* words = nullptr;
+    if (const auto at = kept.constFind(statement); at != kept.constEnd()) {
+        words = &*at;
+    } else {
+        lock.unlock();
+        own = wordsOf(statement);
+        lock.relock();
+        words = &own;
+        if (statement.size() <= kKeptLength) {
+            if (kept.size() >= kKeptStatements)
+                kept.clear();
+            words = &*kept.insert(statement, own);
         }
     }
     QStringList out;
     out.reserve(folded.size());
-    QMutexLocker lock(&g_mutex);
     for (const QString& f : folded) {
-        const QString& w = wanted.value(f.toLower());
-        out << (w.isNull() ? declared().value(f.toLower(), f) : w);
+        const QString key = f.toLower();
+        const auto w = words->constFind(key);
+        out << (w != words->constEnd() ? *w : declared().value(key, f));
     }
     return out;
 }

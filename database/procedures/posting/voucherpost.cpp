@@ -188,15 +188,16 @@ const QString kQtyBalanceAdd = QStringLiteral(
     "fYearInQty = dec_add(tblQtyBalance.fYearInQty, excluded.fInQty), "
     "fYearOutQty = dec_add(tblQtyBalance.fYearOutQty, excluded.fOutQty)");
 
-const QString kAccountBal = kMovements + kAccountBalInsert + QStringLiteral(
+// The writes of the movements (kMovements) into tblAccountBal and
+// tblProfitAndLoss.
+const QString kAccountBalWrite = kAccountBalInsert + QStringLiteral(
     "SELECT p.fYear, p.fPeriod, s.fAccountId, s.fCurrencyId, s.fDetailId, 0, s.fIn, s.fOut, s.fIn, s.fOut, 0, "
     "0, s.fInYB, s.fOutYB, s.fInYB, s.fOutYB, 0 "
     "FROM (SELECT fAccountId, fCurrencyId, fDetailId, dec_sum(fJF) AS fIn, dec_sum(fDF) AS fOut, "
     "dec_sum(fInYB) AS fInYB, dec_sum(fOutYB) AS fOutYB FROM moves "
     "GROUP BY fAccountId, fCurrencyId, fDetailId) s CROSS JOIN params p WHERE 1 = 1 ") + kAccountBalAdd;
-
 // Own side: debit for fDC 1, credit for any other side.
-const QString kProfitAndLoss = kMovements + kProfitAndLossInsert + QStringLiteral(
+const QString kProfitAndLossWrite = kProfitAndLossInsert + QStringLiteral(
     "SELECT p.fYear, p.fPeriod, s.fAccountId, s.fCurrencyId, s.fDetailId, s.fAmount, s.fYBAmount, s.fAmount, "
     "s.fYBAmount "
     "FROM (SELECT m.fAccountId, m.fCurrencyId, m.fDetailId, "
@@ -231,7 +232,7 @@ const QString kProfitAndLossFromSums = kProfitAndLossInsert + QStringLiteral(
 
 // Quantities of the lines' own keys, in the account's unit: the quantity
 // times the account unit's factor over the line unit's factor.
-const QString kQtyBalance = QStringLiteral("WITH ") + kParams + QStringLiteral(
+const QString kQtyLines = QStringLiteral(
     ", q AS (SELECT COALESCE(e.fAccountId, 0) AS fAccountId, COALESCE(e.fCurrencyId, 0) AS fCurrencyId, "
     "COALESCE(e.fDetailId, 0) AS fDetailId, "
     ) + itemledgers::convertedQuantity(QStringLiteral("e.fQty"), QStringLiteral("au.fxs"), QStringLiteral("lu.fxs"),
@@ -243,12 +244,28 @@ const QString kQtyBalance = QStringLiteral("WITH ") + kParams + QStringLiteral(
     "LEFT JOIN tblAccount a ON a.fItemId = e.fAccountId "
     "LEFT JOIN tblMeasureUnit au ON au.fItemId = a.fMeasureUnitId "
     "LEFT JOIN tblMeasureUnit lu ON lu.fItemId = e.fUnitId "
-    "WHERE %1 AND ROUND(COALESCE(e.fQty, 0), 6) <> 0) ") + kQtyBalanceInsert + QStringLiteral(
+    "WHERE %1 AND ROUND(COALESCE(e.fQty, 0), 6) <> 0) ");
+const QString kQtyBalanceWrite = kQtyBalanceInsert + QStringLiteral(
     "SELECT p.fYear, p.fPeriod, s.fAccountId, s.fCurrencyId, s.fDetailId, 0, s.fIn, s.fOut, s.fIn, s.fOut, 0 "
     "FROM (SELECT fAccountId, fCurrencyId, fDetailId, "
     "dec_sum(CASE WHEN fDebit = 1 THEN fQty ELSE 0 END) AS fIn, "
     "dec_sum(CASE WHEN fCredit = 1 THEN fQty ELSE 0 END) AS fOut "
     "FROM q GROUP BY fAccountId, fCurrencyId, fDetailId) s CROSS JOIN params p WHERE 1 = 1 ") + kQtyBalanceAdd;
+const QString kQtyBalance = QStringLiteral("WITH ") + kParams + kQtyLines + kQtyBalanceWrite;
+
+// On a server whose statements may write in their WITH clause, the three
+// balance tables are written by one statement: the movements are found
+// once, and a voucher posted alone costs the server one statement's start
+// rather than three (withQty: with tblQtyBalance).
+QString balancesTogether(bool withQty)
+{
+    QString text = kMovements + QStringLiteral(", bal AS (") + kAccountBalWrite + QStringLiteral("), pl AS (")
+                   + kProfitAndLossWrite + QStringLiteral(")");
+    if (withQty)
+        text += kQtyLines + QStringLiteral(", qty AS (") + kQtyBalanceWrite + QStringLiteral(")");
+    return text + QStringLiteral(" SELECT 1 AS fDone");
+}
+
 
 // ---- the batch as one statement (a server that writes in WITH) ----
 
@@ -378,6 +395,19 @@ std::optional<int> settingOf(const db::Recordset& rs, const QString& field)
     return settingNumber(rs.text(0, field));
 }
 
+// A statement filled in from one of the texts above: made once per thread
+// for each filling (there are a handful), as the same few are run for
+// every voucher posted.
+const QString& filledIn(const QString& pattern, const QString& a1, const QString& a2, const QString& a3)
+{
+    thread_local QHash<QString, QString> made;
+    const QString key = QString::number(qintptr(&pattern)) + QChar(0) + a1 + QChar(0) + a2 + QChar(0) + a3;
+    auto at = made.find(key);
+    if (at == made.end())
+        at = made.insert(key, pattern.arg(a1, a2, a3));
+    return *at;
+}
+
 // The balance statements of the lines `lines` names: tblAccountBal,
 // tblQtyBalance (withQty) and tblProfitAndLoss. `year` and `period` are
 // kBound (then bound as the second and third of `params`) or read by the
@@ -387,10 +417,12 @@ QVector<db::Step> balanceSteps(const db::Connection& conn, const QString& lines,
 {
     QVector<db::Step> steps;
     if (conn.backend().writesInWith()) {
-        steps << db::Step{kAccountBal.arg(lines, year, period), params, false};
-        if (withQty)
-            steps << db::Step{kQtyBalance.arg(lines, year, period), params, false};
-        steps << db::Step{kProfitAndLoss.arg(lines, year, period), params, false};
+        // The lines are named twice with quantities: for the movements and
+        // for the quantities.
+        static const QString withQuantities = balancesTogether(true);
+        static const QString withoutQuantities = balancesTogether(false);
+        steps << db::Step{filledIn(withQty ? withQuantities : withoutQuantities, lines, year, period),
+                          withQty ? params + QVariantList{params.last()} : params, false};
         return steps;
     }
     const bool bound = year == kBound;
@@ -459,7 +491,7 @@ QVector<PostingOutcome> decideAndMove(db::Connection& conn, const QVector<qint64
             markParams << (user ? QVariant(*user) : QVariant());
         markParams << ids[0];
         first << db::Step{QStringLiteral("SAVEPOINT ") + speculation, {}, false}
-              << db::Step{(post ? kMarkPosted : kMarkUnposted).arg(itself, kCurrentYear, kCurrentPeriod), markParams, true};
+              << db::Step{filledIn(post ? kMarkPosted : kMarkUnposted, itself, kCurrentYear, kCurrentPeriod), markParams, true};
         first += balanceSteps(conn, itsLines, kCurrentYear, kCurrentPeriod, params, true);
     }
     bool speculated = speculativeMark >= 0;
@@ -503,7 +535,7 @@ QVector<PostingOutcome> decideAndMove(db::Connection& conn, const QVector<qint64
         return refuseAll(outside);
     }
 
-    const QString mark = (post ? kMarkPosted : kMarkUnposted).arg(list, kBound, kBound);
+    const QString mark = filledIn(post ? kMarkPosted : kMarkUnposted, list, kBound, kBound);
     const QString logRow = QStringLiteral("INSERT INTO tblOperateLog (fDescription) VALUES (?)");
     const QString savepoint = QStringLiteral("qz_post_batch");
 
