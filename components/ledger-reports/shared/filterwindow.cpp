@@ -289,16 +289,17 @@ void LedgerFilterWindow::ok()
     }
     if (!checkChoice())
         return;
+    // One connection for the choice's reading, the find and the result
+    // window's first show: they open and close theirs within it, each as it
+    // would alone. One that cannot be opened has shown its message, as the
+    // reading's would have.
+    auto session = state().scope(this);
     QString strSql;
-    if (!prepareRun(strSql))
+    if (session && !prepareRun(strSql))
         return;
     setCursor(Qt::WaitCursor);
     hide();
     QPointer<LedgerFilterWindow> self(this);
-    // One connection for the find and the result window's first show: they
-    // open and close theirs within it, each as it would alone. One that
-    // cannot be opened has shown its message, as the find's would have.
-    auto session = state().scope(this);
     const bool done = session && find(strSql);
     if (!self)
         return;
