@@ -232,9 +232,11 @@ QString DetailRows::line(const DetailRecord& r)
     s += r.number;
     s += QLatin1Char(' ');
     s += r.fullName;
+    // A zero amount is left empty here rather than written as "0" and
+    // emptied again when the rows are finished (finishDetailRows).
     for (const Amount& cell : a) {
         s += t;
-        if (cell.shown)
+        if (cell.shown && !cell.value.isZero())
             s.amount(cell.value);
     }
     // The balance cells by the sign of the balance (balancecells.h).
