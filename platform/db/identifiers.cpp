@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QMutex>
-#include <QRegularExpression>
 
 namespace qz::db {
 
@@ -17,18 +16,42 @@ QHash<QString, QString>& declared()
 }
 
 // The words of a statement outside its quoted texts, by lower-case
-// spelling, each as first written.
+// spelling, each as first written. A word is a letter or "_" and the
+// letters, digits and "_" that follow it; a quoted text ('...', with ''
+// for a quote) names nothing, however long it is.
 QHash<QString, QString> wordsOf(const QString& statement)
 {
-    // A word of a statement, or a quoted text (which names nothing).
-    static const QRegularExpression word(QStringLiteral("'(?:[^']|'')*'|[A-Za-z_][A-Za-z0-9_]*"));
+    auto starts = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; };
+    auto continues = [&](QChar c) { return starts(c) || (c >= u'0' && c <= u'9'); };
     QHash<QString, QString> out;
-    auto it = word.globalMatch(statement);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        if (m.capturedView(0).startsWith(QLatin1Char('\'')))
+    const qsizetype n = statement.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = statement.at(i);
+        if (c == u'\'') {
+            // To the closing quote; a doubled quote stays inside the text.
+            ++i;
+            while (i < n) {
+                if (statement.at(i) == u'\'') {
+                    if (i + 1 < n && statement.at(i + 1) == u'\'') {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
             continue;
-        const QString w = m.captured(0);
+        }
+        if (!starts(c)) {
+            ++i;
+            continue;
+        }
+        const qsizetype from = i;
+        while (i < n && continues(statement.at(i)))
+            ++i;
+        const QString w = statement.mid(from, i - from);
         const QString key = w.toLower();
         if (!out.contains(key))
             out.insert(key, w);

@@ -260,6 +260,11 @@ TEST_P(ConnectionTest, ColumnsReadAsTheStatementSpellsThem)
                                                    Step{QString::fromLatin1(cases[1].sql), {}, true}});
     EXPECT_EQ(together[0].columns(), cases[0].columns);
     EXPECT_EQ(together[1].columns(), cases[1].columns);
+    // A statement of any length reads the same the first time and again.
+    const QString longer = QStringLiteral("SELECT '%1' AS fLongText, fQty AS fQtyAgain FROM tblV")
+                               .arg(QString(40000, QLatin1Char('x')));
+    for (int run = 0; run < 2; ++run)
+        EXPECT_EQ(c.query(longer).columns(), QStringList({"fLongText", "fQtyAgain"})) << run;
 }
 
 // Statements sent together run in order; the first failure stops them and
