@@ -37,10 +37,11 @@
 // below, from a read of those vouchers alone.
 //
 // A voucher posted alone, and the vouchers a batch's mark left, go the way
-// of a read first: the read; the marks and the balance statements; the
-// commit (on a server three round trips, and two for a voucher alone, whose
-// mark and balance statements travel with the read, taken back when the
-// read refuses it). (Measured on a server, the one statement took as long
+// of a read first: the read; the marks and the balance statements (on a
+// server whose statements write in WITH, one statement for the three
+// tables); the commit (on a server three round trips, and two for a voucher
+// alone, whose mark and balance statements travel with the read, taken back
+// when the read refuses it). (Measured on a server, the one statement took as long
 // for a voucher alone.)
 #include "database/procedures/posting/voucherpost.h"
 
