@@ -399,7 +399,7 @@ std::optional<int> settingOf(const db::Recordset& rs, const QString& field)
 // A statement filled in from one of the texts above: made once per thread
 // for each filling (there are a handful), as the same few are run for
 // every voucher posted.
-const QString& filledIn(const QString& pattern, const QString& a1, const QString& a2, const QString& a3)
+QString filledIn(const QString& pattern, const QString& a1, const QString& a2, const QString& a3)
 {
     thread_local QHash<QString, QString> made;
     const QString key = QString::number(qintptr(&pattern)) + QChar(0) + a1 + QChar(0) + a2 + QChar(0) + a3;
