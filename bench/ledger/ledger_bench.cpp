@@ -398,6 +398,15 @@ void balanceGoals(benchmark::State& state, bool posted, bool withLedger, double 
     }
 }
 
+// The rows shown, `ledger bal` beside ours and the goals of a balance sheet
+// (the account balance sheet, the daily report, the trial balance).
+void reportBalances(benchmark::State& state, db::Connection& conn, int rows, const bench::Runs& ours, bool posted)
+{
+    bench::putCounter(state, "rows", rows);
+    const bool withLedger = putLedger(state, ensureJournal(conn), {QStringLiteral("bal")}, ours);
+    balanceGoals(state, posted, withLedger, 3);
+}
+
 // The general ledger of the year, from the filter window's values.
 class GeneralLedgerCase : public WindowCase {
 public:
@@ -868,9 +877,7 @@ public:
     void report(benchmark::State& state, const bench::Runs& ours, const bench::Runs&,
                 const QMap<std::string, bench::Runs>&) override
     {
-        bench::putCounter(state, "rows", rows_);
-        const bool withLedger = putLedger(state, ensureJournal(set_.conn), {QStringLiteral("bal")}, ours);
-        balanceGoals(state, posted_, withLedger, 3);
+        reportBalances(state, set_.conn, rows_, ours, posted_);
     }
 
 private:
@@ -991,9 +998,7 @@ public:
     void report(benchmark::State& state, const bench::Runs& ours, const bench::Runs&,
                 const QMap<std::string, bench::Runs>&) override
     {
-        bench::putCounter(state, "rows", rows_);
-        const bool withLedger = putLedger(state, ensureJournal(set_.conn), {QStringLiteral("bal")}, ours);
-        balanceGoals(state, posted_, withLedger, 3);
+        reportBalances(state, set_.conn, rows_, ours, posted_);
     }
 
 private:
