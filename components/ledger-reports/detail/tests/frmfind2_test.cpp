@@ -20,6 +20,7 @@
 #include "components/voucher/clsvoucher.h"
 #include "database/calendar.h"
 #include "platform/ui/listgrid.h"
+#include "platform/testkit/textcapture.h"
 #include "platform/ui/messagebox.h"
 
 #include <QAction>
@@ -187,6 +188,18 @@ TEST_F(DetailLedgerWindowTest, TheMenuCommandFillsTheFirstEntry)
     EXPECT_EQ(rows(), QStringList({"0|2009-01-01|期初余额|100||借|100", "1|2009-01-05|摘要|80||借|180",
                                    "2|2009-01-06|摘要||30|借|150", "|2009-01-31|本期合计|80|30|借|150",
                                    "|2009-01-31|本年累计|80|30|借|150"}));
+    // As painted: each figure whole, and an amount that is zero left empty.
+    {
+        const std::unique_ptr<testkit::TextCapture> shown = testkit::TextCapture::of(*r->vsf1);
+        QStringList painted;
+        for (const testkit::PaintedText& t : shown->texts()) {
+            painted << t.text;
+            EXPECT_TRUE(t.whole()) << t.text.toStdString();
+        }
+        for (const char* figure : {"100.00", "80.00", "30.00", "180.00", "150.00"})
+            EXPECT_TRUE(painted.contains(QString::fromLatin1(figure))) << figure << " in " << painted.join('|').toStdString();
+        EXPECT_FALSE(painted.contains("0") || painted.contains("0.00")) << painted.join('|').toStdString();
+    }
     EXPECT_EQ(r->vsf1->row(), 5);
     EXPECT_EQ(buttons(), "110000"); // one entry
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.lastText().toStdString();
