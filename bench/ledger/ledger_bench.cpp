@@ -1092,16 +1092,26 @@ bool skipWithoutServer(benchmark::State& state, Kind kind)
 }
 
 // Ours, the reference and the case's further timings, n runs each, in turn
-// (ours first).
+// (ours first). Before the first runs the reference reads the set once,
+// untimed, on its connection, which is then opened again: the pages the
+// two read are then in the server's buffers and the system's file cache for
+// both, and neither starts on a warm connection. (Run first on a set just
+// restored, ours read them from the files and set the server's row-state
+// bits for the reference that followed it: its first run was the warm one.)
+// The cold run is then the first of the program's own path: the result
+// window's first show and fill, its connection's first statements.
 struct Timings {
     bench::RunPair pair;
     QMap<std::string, bench::Runs> extra;
 };
 
-Timings timeCase(Case& c, int n)
+Timings timeCase(Case& c, BenchSet& set, int n)
 {
     Timings t;
     const auto extras = c.extras();
+    c.reference();
+    set.conn.close();
+    set.conn.open(set.cs);
     for (int i = 0; i < n; ++i) {
         c.prepare();
         t.pair.ours.add(bench::timeOnce([&] { c.ours(); }));
@@ -1132,7 +1142,7 @@ void BM_Case(benchmark::State& state, Kind kind, const char* caseName, int runs)
         {
             std::unique_ptr<Case> c = makeCase(name, set);
             for (auto _ : state)
-                t = timeCase(*c, bench::runCount(runs));
+                t = timeCase(*c, set, bench::runCount(runs));
             QString why;
             if (!bench::checkAgree(state, c->agree(why), why))
                 return;
@@ -1204,11 +1214,11 @@ void BM_Redated(benchmark::State& state, Kind kind, int runs)
         {
             auto c = std::make_unique<GeneralLedgerCase>(set, false);
             for (auto _ : state) {
-                inOrder = timeCase(*c, bench::runCount(runs));
+                inOrder = timeCase(*c, set, bench::runCount(runs));
                 if (!c->agree(why))
                     throw Failure{QStringLiteral("in entry order: ") + why};
                 redateLastVouchers(set.conn, set.year);
-                redated = timeCase(*c, bench::runCount(runs));
+                redated = timeCase(*c, set, bench::runCount(runs));
             }
             if (!bench::checkAgree(state, c->agree(why), why))
                 return;

@@ -3,6 +3,7 @@
 // account's own balance rows, unposted lines in their period's totals,
 // currencies, item filters, the finance calendar, the voucher filter read
 // back into bound values, and the rows handed out one at a time.
+#include "database/procedures/ledgers/detaillines.h"
 #include "database/procedures/ledgers/ledgerfilter.h"
 #include "database/tests/postingfixture.h"
 
@@ -351,6 +352,76 @@ TEST_F(AccountDetailTest, TheRowsReachASinkAsTheGatheredRecordSetHoldsThem)
     c.call("sp_WQ_AccountSum1", {2009, 1, 0, 0, 0, QString(), QString()}, other);
     EXPECT_EQ(other.rows.size(), 1);
     EXPECT_EQ(other.columnNames.value(0), "f1");
+}
+
+// A sink that takes the records as values.
+class LineSink final : public database::DetailLineSink {
+public:
+    void columns(const QStringList&, const QVector<db::ColumnKind>&) override {}
+    void row(QVector<QVariant>&&) override { ++rows; }
+    void line(const database::DetailLine& l) override { lines << l; }
+    QVector<database::DetailLine> lines;
+    int rows = 0;
+};
+
+QString dayOrDash(const QDate& d)
+{
+    return d.isValid() ? d.toString("yyyy-MM-dd") : QStringLiteral("-");
+}
+
+// What a record as values holds, one text per record:
+// type|voucher|date|date1|explanation|debit|credit|word|debitYB|creditYB|rate|date3|date4.
+QString lineText(const database::DetailLine& l)
+{
+    return QStringList{QString::number(l.type), QString::number(l.interId), dayOrDash(l.date), dayOrDash(l.date1),
+                       l.exp, l.debit.toString(), l.credit.toString(), l.keyName, l.debitYB.toString(),
+                       l.creditYB.toString(), l.rate.toString(), dayOrDash(l.date3), dayOrDash(l.date4)}
+        .join('|');
+}
+
+// The same of a row: a line's voucher, dates, word and rate, an opening's
+// first day, a total's last day (what a record as values keeps of each).
+QString rowText(const db::Recordset& rs, int r)
+{
+    const int type = rs.toInt(r, "fType");
+    const bool line = type == database::kDetailLine;
+    auto day = [&](const char* field, bool kept) {
+        return kept && !rs.isNull(r, field) ? rs.toDateTime(r, field).date().toString("yyyy-MM-dd") : QStringLiteral("-");
+    };
+    return QStringList{QString::number(type), line ? rs.text(r, "finterid") : QStringLiteral("0"),
+                       day("fDate", line), day("fDate1", line), rs.text(r, "fExp"),
+                       rs.toDecimal(r, "fJF").toString(), rs.toDecimal(r, "fDF").toString(),
+                       rs.isNull(r, "fKeyName") ? QString() : rs.text(r, "fKeyName"),
+                       rs.toDecimal(r, "fYBAmount1").toString(), rs.toDecimal(r, "fYBAmount2").toString(),
+                       line ? rs.toDecimal(r, "fRate").toString() : QStringLiteral("0"),
+                       day("fDate3", type == database::kDetailOpening),
+                       day("fDate4", type != database::kDetailLine && type != database::kDetailOpening)}
+        .join('|');
+}
+
+TEST_F(AccountDetailTest, ASinkOfRecordsGetsWhatTheRowsHold)
+{
+    balance(kBankAbc, "100", "80", "30", 1, 0, 1, "80", "30");
+    balance(kBankAbc, "150", "0", "4", 1, 0, 2, "80", "34");
+    pair(Header{.number = 2, .date = QDate(2009, 1, 20), .posted = 1}, kBankAbc, kCash, "50");
+    voucher(Header{.number = 1, .date = QDate(2009, 1, 5), .posted = 1},
+            {Line{.account = kBankAbc, .debit = "136", .currency = 2, .fc = "20"}, Line{kCash, "0", "136"}});
+    pair(Header{.number = 3, .date = QDate(2009, 2, 3), .posted = 0}, kCash, kBankAbc, "4.5");
+    // A voucher word the set no longer has: the line has no word.
+    const QString id = scalar("SELECT MAX(fInterId) FROM tblVoucher");
+    c.execute("UPDATE tblVoucher SET fKey = 99 WHERE fInterId = ?", {id});
+    for (const int posted : {0, 1}) {
+        const QVariantList args{lf::voucherFilterText(200901, 200902, posted == 1), 0, 0, kBankAbc, QString(),
+                                200901, 200902, posted};
+        LineSink sink;
+        c.call(kDetail, args, sink);
+        EXPECT_EQ(sink.rows, 0);
+        const db::Recordset whole = c.call(kDetail, args).resultSets.value(0);
+        ASSERT_EQ(sink.lines.size(), whole.count()) << posted;
+        ASSERT_EQ(whole.count(), posted ? 9 : 8);
+        for (int r = 0; r < whole.count(); ++r)
+            EXPECT_EQ(lineText(sink.lines[r]), rowText(whole, r)) << posted << " " << r;
+    }
 }
 
 } // namespace

@@ -47,8 +47,9 @@ Decimal moneyOf(const QVariant& v)
     }
 }
 
-// Hands each record on the moment it arrives.
-class RecordReader final : public db::RecordSink {
+// Hands each record on the moment it arrives: as the procedure made it, or
+// read from the columns of a row.
+class RecordReader final : public database::DetailLineSink {
 public:
     explicit RecordReader(const std::function<void(const DetailRecord&)>& each) : each_(each) {}
 
@@ -61,6 +62,8 @@ public:
                 if (at_[f] < 0 && names.at(c).compare(QLatin1String(kFieldNames[f]), Qt::CaseInsensitive) == 0)
                     at_[f] = c;
     }
+
+    void line(const DetailRecord& l) override { each_(l); }
 
     void row(QVector<QVariant>&& v) override
     {

@@ -19,9 +19,13 @@ class ListGrid;
 
 class QWidget;
 
+namespace qz::database {
+struct DetailLine;
+}
+
 namespace qz::ledger {
 
-struct DetailRecord;
+using DetailRecord = database::DetailLine;
 
 struct DetailRequest {
     qint64 accountId = 0;

@@ -24,10 +24,17 @@ const DesignedColumn kDesign[kDetailCols] = {
 };
 
 // A row's text written into room made for it at once: its cells, tabs and
-// amounts go straight into place.
+// amounts go straight into place, in a buffer kept for the next row; the
+// row keeps a copy of the length written (the room is several times that).
 class RowText {
 public:
-    explicit RowText(qsizetype room) : s_(room, Qt::Uninitialized), at_(s_.data()) {}
+    explicit RowText(qsizetype room)
+    {
+        thread_local QString buffer;
+        if (buffer.size() < room)
+            buffer.resize(room);
+        start_ = at_ = buffer.data();
+    }
     RowText& operator+=(QChar c)
     {
         *at_++ = c;
@@ -52,14 +59,10 @@ public:
         for (int i = 0; i < n; ++i)
             *at_++ = QLatin1Char(text[i]);
     }
-    QString done()
-    {
-        s_.resize(at_ - s_.constData());
-        return std::move(s_);
-    }
+    QString done() const { return QString(start_, at_ - start_); }
 
 private:
-    QString s_;
+    QChar* start_;
     QChar* at_;
 };
 

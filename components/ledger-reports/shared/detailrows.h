@@ -10,6 +10,7 @@
 // 8 the rate of a line, 9 the counter account (never shown), 10/11 debit in
 // transaction and base currency, 12/13 credit, 14 the direction of the
 // balance, 15/16 the balance in transaction and base currency.
+#include "database/procedures/ledgers/detaillines.h"
 #include "platform/decimal/decimal.h"
 
 #include <QDate>
@@ -38,26 +39,15 @@ short detailTemplateId(qint64 currencyId);
 short layoutDetailGrid(ui::ListGrid& grid, qint64 currencyId);
 
 // Row kinds of the procedures' column fType.
-enum DetailRowType { kOpeningRow = 0, kLineRow = 1, kPeriodTotalRow = 2, kYearTotalRow = 3 };
+enum DetailRowType {
+    kOpeningRow = database::kDetailOpening,
+    kLineRow = database::kDetailLine,
+    kPeriodTotalRow = database::kDetailPeriodTotal,
+    kYearTotalRow = database::kDetailYearTotal
+};
 
 // One record of the detail-ledger procedures.
-struct DetailRecord {
-    int type = kLineRow;
-    qint64 interId = 0;
-    QDate date;  // fDate
-    QDate date1; // fDate1
-    QDate date3; // fDate3: first day of the period
-    QDate date4; // fDate4: last day of the period
-    QString exp;
-    QString number;   // fnumber
-    QString fullName; // ffullname
-    QString keyName;  // fKeyName
-    Decimal debit;    // fJF
-    Decimal credit;   // fDF
-    Decimal debitYB;  // fYBAmount1
-    Decimal creditYB; // fYBAmount2
-    Decimal rate;     // fRate
-};
+using DetailRecord = database::DetailLine;
 
 // Turns records into rows, carrying the running balance from row to row: an
 // opening row sets it to its debit less its credit, a line adds its own,
