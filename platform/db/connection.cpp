@@ -435,6 +435,13 @@ QVariant RowReader::value(int column) const
     return cursor_->value(column);
 }
 
+Decimal RowReader::decimal(int column) const
+{
+    if (!cursor_ || column < 0 || column >= columns_.size())
+        throw DbError(kCommandFailed, QStringLiteral("读取器中没有第 %1 列的当前值").arg(column));
+    return cursor_->decimal(column);
+}
+
 qint64 RowReader::valueBytes(int column) const
 {
     if (!cursor_ || column < 0 || column >= columns_.size())

@@ -15,6 +15,7 @@ namespace qz::db {
 namespace {
 
 using pg::drain;
+using pg::plainDecimal;
 using pg::errorOf;
 using pg::numberedPlaceholders;
 using pg::OwnedResult;
@@ -87,6 +88,13 @@ public:
         if (PQgetisnull(current_, row_, c))
             return {};
         return readValue(PQgetvalue(current_, row_, c), PQgetlength(current_, row_, c), types_[c]);
+    }
+    Decimal decimal(int c) const override
+    {
+        if (c >= 0 && c < columns_ && row_ >= 0 && !PQgetisnull(current_, row_, c))
+            if (const auto d = plainDecimal(PQgetvalue(current_, row_, c), PQgetlength(current_, row_, c), types_[c]))
+                return *d;
+        return Cursor::decimal(c);
     }
     qint64 valueBytes(int c) const override
     {

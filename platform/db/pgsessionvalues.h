@@ -1,4 +1,7 @@
 #pragma once
+#include "platform/decimal/decimal.h"
+
+#include <optional>
 // How values cross between a PostgreSQL session and the server: the "?"
 // placeholders of a statement as libpq numbers them, the parameters in the
 // text form the server reads for any type, and the values of a result read
@@ -34,6 +37,11 @@ struct Params {
 // A value of a result from its text (libpq's text format) and its column's
 // type id.
 QVariant readValue(const char* val, int len, unsigned type);
+
+// The usual text of a numeric ("-1234.5", six places or fewer, at most 12
+// digits before the point) read as an amount in place; nothing for any
+// other text or type, which the caller reads through readValue.
+std::optional<Decimal> plainDecimal(const char* val, int len, unsigned type);
 
 } // namespace pg
 

@@ -35,6 +35,11 @@ public:
     // column throws DbError.
     QVariant value(int column) const;
     QVariant value(const QString& field) const;
+    // A value of the current row as an amount: what Decimal::fromVariant
+    // makes of value(column), without the variant where the engine's text
+    // can be read in place. Throws DbError for a missing column and
+    // DecimalOverflow as fromVariant does.
+    Decimal decimal(int column) const;
     // The bytes the engine holds for a value of the current row, before
     // value() reads it (0 where not known).
     qint64 valueBytes(int column) const;

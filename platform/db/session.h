@@ -7,6 +7,7 @@
 #include "platform/db/backend.h"
 #include "platform/db/cells.h"
 #include "platform/db/recordset.h"
+#include "platform/decimal/decimal.h"
 
 #include <QVariantList>
 #include <functional>
@@ -33,6 +34,9 @@ public:
     // Moves to the next row; false after the last. Throws DbError.
     virtual bool next() = 0;
     virtual QVariant value(int column) const = 0;
+    // A value read as an amount, as Decimal::fromVariant(value(column))
+    // reads it (NULL is zero); a cursor may read its engine's text in place.
+    virtual Decimal decimal(int column) const { return Decimal::fromVariant(value(column)); }
     // The bytes the engine holds for a value of the current row, before it
     // is read (text in the engine's encoding, bytes as stored); 0 where
     // not known.

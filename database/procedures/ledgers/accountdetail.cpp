@@ -277,12 +277,13 @@ public:
         DetailLine l;
         l.type = kDetailLine;
         l.interId = Recordset::toInt64(r.value(kInterId));
-        l.debit = money(r.value(kJF));
-        l.credit = money(r.value(kDF));
-        const Decimal amount = money(r.value(kYB));
+        // The amounts read in place (no variant for each).
+        l.debit = r.decimal(kJF);
+        l.credit = r.decimal(kDF);
+        const Decimal amount = r.decimal(kYB);
         l.debitYB = l.debit.isZero() ? Decimal() : amount;
         l.creditYB = l.credit.isZero() ? Decimal() : amount;
-        l.rate = money(r.value(kRate));
+        l.rate = r.decimal(kRate);
         const QVariant word = r.value(kWord), number = r.value(kNum);
         if (!word.isNull() && !number.isNull()) {
             const auto name = words_.constFind(Recordset::toInt64(word));

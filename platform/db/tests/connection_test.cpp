@@ -483,6 +483,45 @@ TEST_P(ConnectionTest, ReadersStreamRowsAndHoldTheConnectionUntilTheyEnd)
     EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblR").toInt(0, "n"), 1000);
 }
 
+// An amount read in place is the value the variant of the same cell gives,
+// whatever the text: the usual one, more places or digits than the quick
+// reading takes, too large for an amount, NULL.
+TEST_P(ConnectionTest, AmountsReadInPlaceAsTheirVariantsRead)
+{
+    TempServer server(backend());
+    ScratchDb db(server, "amounts_test");
+    Connection c;
+    c.open(db.connString());
+    c.execute("CREATE TABLE tblA (fId INTEGER, fAmt NUMERIC(30,10))");
+    const QStringList texts{"0", "-0.5", "123.45", "-1000000.000001", "999999999999.999999", "1000000000000.5",
+                            "1.1234567", "-7.0000004", "12345678901234.5"};
+    for (int i = 0; i < texts.size(); ++i)
+        c.execute("INSERT INTO tblA (fId, fAmt) VALUES (?, CAST(? AS NUMERIC(30,10)))", {i, texts[i]});
+    c.execute("INSERT INTO tblA (fId, fAmt) VALUES (?, NULL)", {int(texts.size())});
+    RowReader r = c.read("SELECT fId, fAmt FROM tblA ORDER BY fId");
+    int n = 0;
+    while (r.next()) {
+        const int id = r.value(0).toInt();
+        std::optional<qz::Decimal> byVariant;
+        try {
+            byVariant = qz::Decimal::fromVariant(r.value(1));
+        } catch (const qz::DecimalOverflow&) {
+        }
+        if (byVariant)
+            EXPECT_EQ(r.decimal(1), *byVariant) << id;
+        else
+            EXPECT_THROW(r.decimal(1), qz::DecimalOverflow) << id;
+        ++n;
+    }
+    EXPECT_EQ(n, texts.size() + 1);
+    // The usual texts as their exact values.
+    RowReader exact = c.read("SELECT fAmt FROM tblA WHERE fId IN (1, 2, 3) ORDER BY fId");
+    QStringList read;
+    while (exact.next())
+        read << exact.decimal(0).toString();
+    EXPECT_EQ(read, QStringList({"-0.5", "123.45", "-1000000.000001"}));
+}
+
 TEST_P(ConnectionTest, StatementsAreKeptPreparedAndFailuresKeepTheirSql)
 {
     TempServer server(backend());
