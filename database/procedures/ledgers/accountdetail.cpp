@@ -24,7 +24,8 @@
 // without accounts below it, has no lines.
 //
 // The call only reads: figures and lines come from one consistent state of
-// the set, and the lines stream to the caller as the statement yields them.
+// the set, and the lines stream to the caller as the statement yields them;
+// a sink that is a DetailLineSink (detaillines.h) gets them as values.
 #include "database/procedures/ledgers/detaillines.h"
 #include "database/procedures/ledgers/ledgerreading.h"
 #include "database/procedures/ledgers/ledgerfilter.h"
@@ -264,7 +265,8 @@ class DetailWriter {
 public:
     DetailWriter(db::RecordSink& sink, std::map<qint64, PeriodGroups> groups, ledgerreading::FinanceCalendar calendar,
                  QHash<qint64, QString> words, bool withUnposted)
-        : sink_(sink), typed_(dynamic_cast<DetailLineSink*>(&sink)), calendar_(std::move(calendar)), words_(std::move(words)), withUnposted_(withUnposted),
+        : sink_(sink), typed_(dynamic_cast<DetailLineSink*>(&sink)), calendar_(std::move(calendar)),
+          words_(std::move(words)), withUnposted_(withUnposted),
           frames_(std::move(groups), [this](qint64 key, const PeriodGroups& g, FrameKind kind) { put(key, g, kind); })
     {
     }
