@@ -1,17 +1,16 @@
 #pragma once
-#include "platform/decimal/decimal.h"
-
-#include <optional>
 // How values cross between a PostgreSQL session and the server: the "?"
 // placeholders of a statement as libpq numbers them, the parameters in the
 // text form the server reads for any type, and the values of a result read
 // from their text in the forms both backends answer.
 #include "platform/db/recordset.h"
+#include "platform/decimal/decimal.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <optional>
 #include <vector>
 
 namespace qz::db {
