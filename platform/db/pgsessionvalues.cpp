@@ -237,32 +237,25 @@ std::optional<Decimal> plainDecimal(const char* val, int len, unsigned type)
 {
     if (type != OidNumeric || len <= 0)
         return std::nullopt;
-    int i = val[0] == '-' ? 1 : 0;
-    const int first = i;
+    const QByteArrayView plain = plainNumeric(val, len);
+    if (plain.isEmpty())
+        return std::nullopt;
+    const qsizetype first = plain.front() == '-' ? 1 : 0;
     std::int64_t whole = 0;
-    while (i < len && val[i] >= '0' && val[i] <= '9') {
+    qsizetype i = first;
+    for (; i < plain.size() && plain[i] != '.'; ++i) {
         if (i - first == 12)
             return std::nullopt;
-        whole = whole * 10 + (val[i++] - '0');
+        whole = whole * 10 + (plain[i] - '0');
     }
-    if (i == first)
-        return std::nullopt;
     std::int64_t part = 0;
     int places = 0;
-    if (i < len) {
-        if (val[i++] != '.')
-            return std::nullopt;
-        while (i < len && val[i] >= '0' && val[i] <= '9' && places < Decimal::kScale) {
-            part = part * 10 + (val[i++] - '0');
-            ++places;
-        }
-        if (i != len)
-            return std::nullopt;
-    }
+    for (++i; i < plain.size(); ++i, ++places)
+        part = part * 10 + (plain[i] - '0');
     for (; places < Decimal::kScale; ++places)
         part *= 10;
-    const std::int64_t units = whole * 1000000 + part;
-    return Decimal::fromUnits(first == 1 ? -units : units);
+    const std::int64_t units = whole * Decimal::kUnit + part;
+    return Decimal::fromUnits(first ? -units : units);
 }
 
 QVariant readValue(const char* val, int len, unsigned type)

@@ -13,90 +13,21 @@ namespace {
 
 namespace lf = database::ledgerfilter;
 
-enum Field { kInterId, kDate, kDate1, kExp, kJF, kDF, kNumber, kFullName, kKeyName, kYB1, kYB2, kType, kRate, kDate3,
-             kDate4, kFieldCount };
-
-const char* const kFieldNames[kFieldCount] = {"finterid", "fdate",      "fdate1",     "fexp",  "fjf",
-                                              "fdf",      "fnumber",    "ffullname",  "fkeyname", "fybamount1",
-                                              "fybamount2", "ftype",    "frate",      "fdate3", "fdate4"};
-
-QDate dayOf(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    return db::Recordset::toDateTime(v).date();
-}
-
-QString textOf(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QString)
-        return v.toString();
-    return db::Recordset::toText(v);
-}
-
-Decimal moneyOf(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::fromType<Decimal>().id())
-        return v.value<Decimal>();
-    try {
-        return Decimal::fromVariant(v);
-    } catch (const DecimalOverflow&) {
-        throw db::DbError(db::kCommandFailed, QStringLiteral("金额超出允许的范围，明细分类账没有生成完。"));
-    }
-}
-
-// Hands each record on the moment it arrives: as the procedure made it, or
-// read from the columns of a row.
+// Hands each record on the moment it arrives, as the procedure made it.
 class RecordReader final : public database::DetailLineSink {
 public:
     explicit RecordReader(const std::function<void(const DetailRecord&)>& each) : each_(each) {}
 
-    void columns(const QStringList& names, const QVector<db::ColumnKind>&) override
-    {
-        for (int f = 0; f < kFieldCount; ++f)
-            at_[f] = -1;
-        for (int c = 0; c < names.size(); ++c)
-            for (int f = 0; f < kFieldCount; ++f)
-                if (at_[f] < 0 && names.at(c).compare(QLatin1String(kFieldNames[f]), Qt::CaseInsensitive) == 0)
-                    at_[f] = c;
-    }
-
+    void columns(const QStringList&, const QVector<db::ColumnKind>&) override {}
     void line(const DetailRecord& l) override { each_(l); }
-
-    void row(QVector<QVariant>&& v) override
+    // The detail-ledger procedures hand this sink records, never rows.
+    void row(QVector<QVariant>&&) override
     {
-        auto field = [&](Field f) -> const QVariant& {
-            static const QVariant none;
-            return at_[f] >= 0 && at_[f] < v.size() ? v.at(at_[f]) : none;
-        };
-        DetailRecord r;
-        r.type = int(db::Recordset::toInt64(field(kType)));
-        if (r.type == kLineRow) {
-            r.interId = db::Recordset::toInt64(field(kInterId));
-            r.date = dayOf(field(kDate));
-            r.date1 = dayOf(field(kDate1));
-            r.keyName = textOf(field(kKeyName));
-            r.rate = moneyOf(field(kRate));
-        } else if (r.type == kOpeningRow) {
-            r.date3 = dayOf(field(kDate3));
-        } else {
-            r.date4 = dayOf(field(kDate4));
-        }
-        r.exp = textOf(field(kExp));
-        r.number = textOf(field(kNumber));
-        r.fullName = textOf(field(kFullName));
-        r.debit = moneyOf(field(kJF));
-        r.credit = moneyOf(field(kDF));
-        r.debitYB = moneyOf(field(kYB1));
-        r.creditYB = moneyOf(field(kYB2));
-        each_(r);
+        throw db::DbError(db::kCommandFailed, QStringLiteral("明细分类账的过程没有按记录送回结果，明细分类账没有生成。"));
     }
 
 private:
     const std::function<void(const DetailRecord&)>& each_;
-    int at_[kFieldCount] = {};
 };
 
 } // namespace

@@ -19,8 +19,8 @@
 #include "components/voucher/entry/frmvoucher.h"
 #include "components/voucher/clsvoucher.h"
 #include "database/calendar.h"
-#include "platform/ui/listgrid.h"
 #include "platform/testkit/textcapture.h"
+#include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 
 #include <QAction>
