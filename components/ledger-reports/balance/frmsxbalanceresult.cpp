@@ -22,10 +22,7 @@ FrmSXBalanceResult::FrmSXBalanceResult(QWidget* parent)
     vsf1->setRowHeight(0, 320);
     vsf1->setFixedBackColor(QColor(174, 198, 230));
     lblShow = new QLabel(QStringLiteral("试算结果"), this);
-    QFont f(QStringLiteral("新宋体"));
-    f.setPointSizeF(10.5);
-    f.setBold(true);
-    lblShow->setFont(f);
+    lblShow->setFont(subtitleFont(10.5));
     lblShow->hide();
     if (auto* box = qobject_cast<QVBoxLayout*>(layout()))
         box->insertWidget(box->indexOf(lblTitle), lblShow);

@@ -34,10 +34,7 @@ FrmResult2::FrmResult2(QWidget* parent)
     // Layout 5 prints from row 1; layout 6 below its two header rows.
     setTemplatePrint({QStringLiteral("明细分类账"), [](short templateId) { return templateId == 5 ? 1 : 2; }, {}});
     vsf1->setRowHeight(0, ui::GridData::kDefaultRowHeight);
-    QFont sub(QStringLiteral("新宋体"));
-    sub.setPointSizeF(10.5);
-    sub.setBold(true);
-    lblTitle->setFont(sub);
+    lblTitle->setFont(subtitleFont(10.5));
     QPalette p = lblTitle->palette();
     p.setColor(QPalette::WindowText, Qt::black);
     lblTitle->setPalette(p);

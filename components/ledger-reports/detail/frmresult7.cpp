@@ -23,10 +23,7 @@ FrmResult7::FrmResult7(QWidget* parent)
     Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
     designOlderDetailGrid(*vsf1);
     vsf1->setRowHeight(0, 320);
-    QFont sub(QStringLiteral("新宋体"));
-    sub.setPointSizeF(10.5);
-    sub.setBold(true);
-    lblTitle->setFont(sub);
+    lblTitle->setFont(subtitleFont(10.5));
     lblTitle->setText(QStringLiteral("单据总数及取数时间"));
     QPalette p = lblTitle->palette();
     p.setColor(QPalette::WindowText, Qt::black);

@@ -37,10 +37,7 @@ FrmHSXMDetailResult::FrmHSXMDetailResult(QWidget* parent)
     designItemFiguresGrid(*vsf1);
     vsf1->setRowHeight(0, 320);
     Label2 = new QLabel(QStringLiteral("单据总数及取数时间"), this);
-    QFont font(QStringLiteral("新宋体"));
-    font.setPointSizeF(10.5);
-    font.setBold(true);
-    Label2->setFont(font);
+    Label2->setFont(subtitleFont(10.5));
     if (auto* box = qobject_cast<QVBoxLayout*>(layout()))
         box->insertWidget(box->indexOf(lblTitle), Label2);
     setTemplatePrint({QStringLiteral("核算项目明细表"), [](short templateId) { return templateId == 35 ? 2 : 3; },

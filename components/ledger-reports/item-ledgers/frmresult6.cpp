@@ -25,10 +25,7 @@ FrmResult6::FrmResult6(QWidget* parent)
     Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
     designItemLedgerGrid(*vsf1);
     vsf1->setRowHeight(0, 410);
-    QFont sub(QStringLiteral("新宋体"));
-    sub.setPointSizeF(10.5);
-    sub.setBold(true);
-    lblTitle->setFont(sub);
+    lblTitle->setFont(subtitleFont(10.5));
     QPalette p = lblTitle->palette();
     p.setColor(QPalette::WindowText, Qt::black);
     lblTitle->setPalette(p);

@@ -61,13 +61,10 @@ FrmResult3::FrmResult3(QWidget* parent)
     QPalette black = lblTitle->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     lblTitle->setPalette(black);
-    QFont lines(QStringLiteral("新宋体"));
-    lines.setPointSizeF(10.5);
-    lines.setBold(true);
-    lblTitle->setFont(lines);
+    lblTitle->setFont(subtitleFont(10.5));
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setFont(lines);
+    Label2->setFont(subtitleFont(10.5));
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (auto* box = qobject_cast<QVBoxLayout*>(layout()))
         box->insertWidget(box->indexOf(lblTitle) + 1, Label2);

@@ -36,10 +36,7 @@ FrmResult4::FrmResult4(QWidget* parent)
     Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
     designQtyLedgerGrid(*vsf1);
     vsf1->setRowHeight(0, 320);
-    QFont sub(QStringLiteral("新宋体"));
-    sub.setPointSizeF(10.5);
-    sub.setBold(true);
-    lblTitle->setFont(sub);
+    lblTitle->setFont(subtitleFont(10.5));
     lblTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette p = lblTitle->palette();
     p.setColor(QPalette::WindowText, Qt::black);

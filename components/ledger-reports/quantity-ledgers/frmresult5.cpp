@@ -29,10 +29,7 @@ FrmResult5::FrmResult5(QWidget* parent)
     Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
     designQtyDetailGrid(*vsf1);
     vsf1->setRowHeight(0, 320);
-    QFont sub(QStringLiteral("新宋体"));
-    sub.setPointSizeF(10.5);
-    sub.setBold(true);
-    lblTitle->setFont(sub);
+    lblTitle->setFont(subtitleFont(10.5));
     lblTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QPalette p = lblTitle->palette();
     p.setColor(QPalette::WindowText, Qt::black);

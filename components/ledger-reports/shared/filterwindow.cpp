@@ -5,6 +5,7 @@
 #include "components/ledger-reports/shared/boundedbox.h"
 #include "components/ledger-reports/shared/periodkeys.h"
 #include "components/ledger-reports/shared/reportrun.h"
+#include "components/ledger-reports/shared/resultwindow.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/entertab.h"
 #include "platform/ui/messagebox.h"
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -373,6 +375,13 @@ void LedgerFilterWindow::showModeless()
     show();
     raise();
     activateWindow();
+}
+
+void LedgerFilterWindow::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // Once this window is drawn, while the user fills it in.
+    QTimer::singleShot(0, this, [] { loadCaptionFaces(); });
 }
 
 void LedgerFilterWindow::closeEvent(QCloseEvent* e)

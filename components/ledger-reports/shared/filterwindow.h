@@ -121,6 +121,7 @@ protected:
     // same connection; throws DbError.
     virtual void readSetup(db::Connection& conn) { Q_UNUSED(conn); }
 
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
     bool eventFilter(QObject* o, QEvent* e) override;

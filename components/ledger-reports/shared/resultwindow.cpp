@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -29,6 +31,35 @@ const QVector<ResultTool> kDefaultTools{{"刷新", "Refresh"}, {"过滤", "Filte
                                         {"预览", "Preview"}, {"打印", "Print"},  {"关闭", "Exit"}};
 
 } // namespace
+
+QFont headingFont()
+{
+    QFont f(QStringLiteral("楷体_GB2312"));
+    f.setPointSizeF(15.75);
+    f.setBold(true);
+    return f;
+}
+
+QFont subtitleFont(qreal points)
+{
+    QFont f(QStringLiteral("新宋体"));
+    f.setPointSizeF(points);
+    f.setBold(true);
+    return f;
+}
+
+void loadCaptionFaces()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    // Measuring Chinese text makes the font look up and load the face it
+    // falls back to for it (the caption families are rarely installed).
+    const QString sample = QStringLiteral("明细分类账");
+    for (const QFont& f : {headingFont(), subtitleFont(), subtitleFont(10.5)})
+        QFontMetrics(f).horizontalAdvance(sample);
+}
 
 const QVector<ResultTool>& pagingTools()
 {
@@ -102,17 +133,11 @@ LedgerResultWindow::LedgerResultWindow(const QString& name, const QString& capti
     run_.guard(menuItem(QStringLiteral("MenuRestoreColWidth")));
 
     Label1 = new QLabel(caption, this);
-    QFont heading(QStringLiteral("楷体_GB2312"));
-    heading.setPointSizeF(15.75);
-    heading.setBold(true);
-    Label1->setFont(heading);
+    Label1->setFont(headingFont());
     Label1->setAlignment(Qt::AlignCenter);
     layout->addWidget(Label1);
     lblTitle = new QLabel(QStringLiteral("单据总数及取数时间"), this);
-    QFont sub(QStringLiteral("新宋体"));
-    sub.setPointSize(9);
-    sub.setBold(true);
-    lblTitle->setFont(sub);
+    lblTitle->setFont(subtitleFont());
     lblTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(lblTitle);
 

@@ -32,6 +32,7 @@
 #include <QWidget>
 
 class QAction;
+class QFont;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -60,6 +61,17 @@ struct ResultTool {
 // 2, 4, 9 and 12 separators; 13 to 16, 18 and 19 not shown.
 const QVector<ResultTool>& pagingTools();
 enum PagingToolPosition { kFilterPos = 1, kSkipPos = 3, kFirstPos = 5, kBackPos = 6, kNextPos = 7, kEndPos = 8 };
+
+// The bold fonts of the result windows' captions: the heading
+// ("楷体_GB2312", 15.75 points) and the line under it ("新宋体", 9 points;
+// 10.5 in most reports).
+QFont headingFont();
+QFont subtitleFont(qreal points = 9);
+// Loads the faces those fonts draw Chinese text with, once per program. The
+// first bold Chinese text a program draws loads a face file of its own
+// (some 10 ms); the filter window has it done while it waits for the user,
+// so that the result window's first show does not wait for it.
+void loadCaptionFaces();
 
 class LedgerResultWindow : public QWidget {
     Q_OBJECT
