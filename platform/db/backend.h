@@ -116,7 +116,8 @@ public:
     virtual void released(const QString& connName) { Q_UNUSED(connName); }
     // True when a closed connection's session is worth keeping for the next
     // open of the same database (a server's connect is a login and a new
-    // server process).
+    // server process; an embedded file's open checks the login in the
+    // catalogue and reads the file's whole schema again).
     virtual bool keepsIdleSessions() const { return false; }
     virtual void setCommandTimeout(QSqlDatabase& db, int seconds) = 0;
     // The session of the engine's own client library on an open connection;

@@ -100,7 +100,7 @@ void Connection::close()
         inTransaction_ = false;
         savepoint_ = 0;
         if (!poolKey_.isEmpty() && db_.isOpen()) {
-            IdleSession idle{db_, connName_, std::move(session_), commandTimeout_};
+            IdleSession idle{db_, connName_, std::move(session_), commandTimeout_, backend_};
             db_ = QSqlDatabase();
             if (idlesessions::park(poolKey_, idle)) {
                 connName_.clear();

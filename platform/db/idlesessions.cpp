@@ -1,4 +1,5 @@
 #include "platform/db/idlesessions.h"
+#include "platform/db/backend.h"
 #include "platform/db/connectioninfo.h"
 
 #include <QCoreApplication>
@@ -44,9 +45,13 @@ void closeSession(IdleSession& s)
     if (s.db.isValid() && s.db.isOpen())
         s.db.close();
     s.db = QSqlDatabase();
-    if (!s.connName.isEmpty())
+    if (!s.connName.isEmpty()) {
         QSqlDatabase::removeDatabase(s.connName);
+        if (s.backend)
+            s.backend->released(s.connName);
+    }
     s.connName.clear();
+    s.backend.reset();
 }
 
 bool mainThread()
@@ -112,7 +117,7 @@ QString keyOf(const QString& backendKind, const ConnectionInfo& info)
     const QChar sep(0x1f);
     return backendKind + sep + info.server.trimmed() + sep + (info.integratedSecurity ? QStringLiteral("1") : QStringLiteral("0"))
         + sep + info.user + sep + info.password + sep + info.databaseOrMaster().trimmed()
-        + sep + qEnvironmentVariable("QZ_PG_DB_PREFIX");
+        + sep + qEnvironmentVariable("QZ_PG_DB_PREFIX") + sep + embeddedDataDir();
 }
 
 bool enabled()

@@ -28,6 +28,7 @@
 
 namespace qz::db {
 
+class Backend;
 struct ConnectionInfo;
 
 struct IdleSession {
@@ -35,11 +36,14 @@ struct IdleSession {
     QString connName;
     std::unique_ptr<Session> session;
     int commandTimeoutSeconds = 0;
+    // Told when the session closes (an embedded file's use lock goes then).
+    std::shared_ptr<Backend> backend;
 };
 
 namespace idlesessions {
 
-// The key of a connection's session: backend, server, login and database.
+// The key of a connection's session: backend, server, login and database
+// (and the data folder of the embedded store).
 QString keyOf(const QString& backendKind, const ConnectionInfo& info);
 // True where sessions may be kept (the program's main thread).
 bool enabled();

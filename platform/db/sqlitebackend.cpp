@@ -1,4 +1,5 @@
 #include "platform/db/sqlitebackend.h"
+#include "platform/db/idlesessions.h"
 #include "platform/db/dberror.h"
 #include "platform/db/exactdecimal.h"
 #include "platform/db/qtquery.h"
@@ -418,6 +419,7 @@ void SqliteBackend::createDatabase(const ConnectionInfo& info, const QString& na
 
 void SqliteBackend::dropDatabase(const ConnectionInfo& info, const QString& name)
 {
+    closeIdleConnections();
     checkLogin(info);
     if (name.trimmed().compare(QLatin1String("master"), Qt::CaseInsensitive) == 0)
         throw DbError(kCommandFailed, QStringLiteral("不能删除系统数据库 master。"));
@@ -456,6 +458,7 @@ std::unique_ptr<StoreLock> SqliteBackend::lockStore(const ConnectionInfo& info)
 
 Backend::Statement SqliteBackend::prepareRename(const ConnectionInfo& info, const QString& from, const QString& to)
 {
+    closeIdleConnections();
     checkLogin(info);
     const auto hold = lockStore(info);
     const QString file = fileOf(from);
@@ -498,6 +501,7 @@ Backend::Statement SqliteBackend::prepareRename(const ConnectionInfo& info, cons
 
 QStringList SqliteBackend::sweepLeftovers(const ConnectionInfo& info)
 {
+    closeIdleConnections();
     ensureMaster();
     checkLogin(info);
     const auto hold = lockStore(info);
@@ -550,6 +554,7 @@ QStringList SqliteBackend::sweepLeftovers(const ConnectionInfo& info)
 
 bool SqliteBackend::databaseInUse(const ConnectionInfo& info, const QString& name)
 {
+    closeIdleConnections();
     checkLogin(info);
     const QString file = fileOf(name);
     return !file.isEmpty() && fileInUse(file);

@@ -41,6 +41,7 @@ public:
                 QStringLiteral("PRAGMA ignore_check_constraints=OFF")};
     }
 
+    bool keepsIdleSessions() const override { return true; }
     QSqlDatabase openReadOnly(const ConnectionInfo& info, const QString& connName, ReportPasswords& passwords) override;
     std::unique_ptr<ReadOnlyWatch> beginReadOnly(QSqlDatabase& db, Session& s, int timeoutMs,
                                                  qint64 maxValueBytes) override;

@@ -500,6 +500,19 @@ public:
 
     void release() override { cache_.clear(); }
 
+    // A session serves the next open as it stands: no transaction, no
+    // statement under way, and written to (a read-only run's connection is
+    // its own).
+    bool reusable() override
+    {
+        if (!sqlite3_get_autocommit(db_) || sqlite3_db_readonly(db_, "main") != 0)
+            return false;
+        for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st))
+            if (sqlite3_stmt_busy(st))
+                return false;
+        return true;
+    }
+
 private:
     // Prepares one statement; a second statement in the text is refused.
     sqlite3_stmt* prepare(const QString& sql, bool persistent)

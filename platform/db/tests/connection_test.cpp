@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qz::db;
 using qz::fixture::BackendKind;
@@ -592,6 +595,141 @@ TEST(Connection, EmbeddedStoreFilesArePrivate)
         EXPECT_GE(QDir(data).entryList({"*-wal"}, QDir::Files).size(), 1);
     }
     qputenv("QZ_DATA_DIR", old);
+}
+
+// On the embedded store a kept session spares the next open the login's
+// check, the file's open and the reading of the file's schema; it holds the
+// file's use lock as an open connection does, so a drop, a rename or an
+// in-use question closes the kept sessions first, and none outlives the run.
+TEST_P(ConnectionTest, AClosedEmbeddedSessionServesTheNextOpenOfTheSameFile)
+{
+    TempServer server(backend());
+    if (backend() != BackendKind::Embedded)
+        GTEST_SKIP() << "the server's sessions have their own test";
+    auto b = backendFor(server.serverName());
+    const auto info = server.masterInfo();
+    ScratchDb one(server, "idle_one");
+    ScratchDb two(server, "idle_two");
+    // A session's mark: a temporary table lives and dies with its session.
+    int marks = 0;
+    auto mark = [&](Connection& c) {
+        c.execute("CREATE TEMP TABLE qz_mark (f INTEGER)");
+        c.execute("INSERT INTO qz_mark VALUES (?)", {++marks});
+        return marks;
+    };
+    auto markOf = [](Connection& c) {
+        if (c.query("SELECT COUNT(*) AS n FROM temp.sqlite_master WHERE name = 'qz_mark'").toInt(0, "n") == 0)
+            return 0;
+        return c.query("SELECT f FROM qz_mark").toInt(0, "f");
+    };
+    // True when another program could take the file's use lock: no
+    // connection of ours holds the file.
+    auto fileFree = [&](const QString& name) {
+        bool free = true;
+        for (const QFileInfo& f : QDir(server.folder()).entryInfoList({QStringLiteral("*.use")}, QDir::Files)) {
+            if (!f.fileName().startsWith(name))
+                continue;
+            const int fd = ::open(QFile::encodeName(f.filePath()).constData(), O_RDWR | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            free = free && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            ::close(fd);
+        }
+        return free;
+    };
+
+    // Outside a run nothing is kept.
+    {
+        Connection c;
+        c.open(one.connString());
+        mark(c);
+    }
+    EXPECT_TRUE(fileFree("idle_one"));
+    {
+        Connection c;
+        c.open(one.connString());
+        EXPECT_EQ(markOf(c), 0);
+    }
+
+    std::optional<KeepIdleSessions> run(std::in_place);
+    int first = 0;
+    {
+        Connection c;
+        c.open(one.connString(), 30);
+        first = mark(c);
+        c.execute("CREATE TABLE tblA (f INTEGER)");
+        c.begin();
+        c.execute("INSERT INTO tblA VALUES (?)", {1});
+        // closed with the transaction open: rolled back, then kept
+    }
+    EXPECT_FALSE(fileFree("idle_one")); // the kept session holds the file
+    {
+        Connection c;
+        c.open(one.connString());
+        EXPECT_EQ(markOf(c), first);
+        EXPECT_FALSE(c.inTransaction());
+        EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblA").toInt(0, "n"), 0);
+        EXPECT_EQ(c.query("PRAGMA busy_timeout").toInt(0, "timeout"), 60000); // this open's time-out
+        Connection other;
+        other.open(two.connString());
+        EXPECT_EQ(markOf(other), 0);
+        Connection second;
+        second.open(one.connString()); // the kept one is in use above
+        EXPECT_EQ(markOf(second), 0);
+    }
+    // An in-use question, a rename and a drop close the kept sessions first
+    // (else our own kept session would make the file busy).
+    EXPECT_FALSE(b->databaseInUse(info, one.name));
+    EXPECT_TRUE(fileFree("idle_one"));
+    {
+        Connection c;
+        c.open(one.connString());
+        EXPECT_EQ(markOf(c), 0);
+        mark(c);
+    }
+    const QString doomed = QStringLiteral("idle_doomed");
+    b->createDatabase(info, doomed);
+    {
+        Connection c;
+        c.open(server.connectionString(doomed));
+        c.execute("CREATE TABLE tblB (f INTEGER)");
+    }
+    EXPECT_NO_THROW(b->dropDatabase(info, doomed));
+    EXPECT_FALSE(b->databaseExists(info, doomed));
+    {
+        Connection c;
+        c.open(two.connString());
+        mark(c);
+    }
+    EXPECT_NO_THROW(b->prepareRename(info, two.name, QStringLiteral("idle_three")));
+
+    // Another data folder never gets a session of this one.
+    {
+        Connection c;
+        c.open(one.connString());
+        mark(c);
+    }
+    {
+        TempServer elsewhere(backend());
+        ScratchDb same(elsewhere, "idle_one");
+        Connection c;
+        c.open(same.connString());
+        EXPECT_EQ(markOf(c), 0);
+    }
+    server.activate();
+    // The end of the run closes what it kept, and lets go of the file.
+    {
+        Connection c;
+        c.open(one.connString());
+        mark(c);
+    }
+    run.reset();
+    EXPECT_TRUE(fileFree("idle_one"));
+    {
+        Connection c;
+        c.open(one.connString());
+        EXPECT_EQ(markOf(c), 0);
+    }
 }
 
 // A server connection closed without a transaction is kept idle for a moment
