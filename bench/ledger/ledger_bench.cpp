@@ -104,6 +104,7 @@
 #include "database/schema.h"
 #include "database/systeminfo.h"
 #include "database/testing/fixture.h"
+#include "platform/db/idlesessions.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
 
@@ -1093,7 +1094,8 @@ bool skipWithoutServer(benchmark::State& state, Kind kind)
 
 // Ours, the reference and the case's further timings, n runs each, in turn
 // (ours first). Before the first runs the reference reads the set once,
-// untimed, on its connection, which is then opened again: the pages the
+// untimed, on its connection, which is then opened again on a new session
+// (no session of an earlier open is kept for either side): the pages the
 // two read are then in the server's buffers and the system's file cache for
 // both, and neither starts on a warm connection. (Run first on a set just
 // restored, ours read them from the files and set the server's row-state
@@ -1111,6 +1113,11 @@ Timings timeCase(Case& c, BenchSet& set, int n)
     const auto extras = c.extras();
     c.reference();
     set.conn.close();
+    // Closed, the connection's session would be kept and handed back by the
+    // open below; the filter window's, kept since it read the set, would
+    // serve ours. A user who takes longer than that to fill the window in
+    // meets a new one.
+    db::closeIdleConnections();
     set.conn.open(set.cs);
     for (int i = 0; i < n; ++i) {
         c.prepare();

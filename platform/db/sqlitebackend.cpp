@@ -186,11 +186,10 @@ QByteArray loginCacheKey(const QString& login, const QString& password, const QS
     return out;
 }
 
-void checkLogin(const ConnectionInfo& info)
+void checkLogin(const ConnectionInfo& info, RawDb& m)
 {
     if (info.integratedSecurity)
         return; // the user who owns the data folder
-    RawDb m(masterPath());
     QSqlQuery q = m.exec(QStringLiteral("SELECT fPassword FROM qz_logins WHERE lower(fName) = lower(?)"), {info.user});
     const QString refused = QStringLiteral("用户 '%1' 登录失败。").arg(info.user);
     if (!q.next())
@@ -215,14 +214,27 @@ void checkLogin(const ConnectionInfo& info)
     g_verifiedLogins.insert(key);
 }
 
-// The file of a catalogued database, or an empty text.
-QString fileOf(const QString& name)
+void checkLogin(const ConnectionInfo& info)
 {
+    if (info.integratedSecurity)
+        return;
     RawDb m(masterPath());
+    checkLogin(info, m);
+}
+
+// The file of a catalogued database, or an empty text.
+QString fileOf(const QString& name, RawDb& m)
+{
     QSqlQuery q = m.exec(QStringLiteral("SELECT fFile FROM qz_databases WHERE lower(fName) = lower(?)"), {name});
     if (!q.next())
         return {};
     return embeddedDataDir() + QLatin1Char('/') + q.value(0).toString();
+}
+
+QString fileOf(const QString& name)
+{
+    RawDb m(masterPath());
+    return fileOf(name, m);
 }
 
 QString lockPathOf(const QString& file)
@@ -328,13 +340,16 @@ QSqlDatabase SqliteBackend::openReadOnly(const ConnectionInfo& info, const QStri
 QSqlDatabase SqliteBackend::openFile(const ConnectionInfo& info, const QString& connName, bool readOnly)
 {
     ensureMaster();
-    checkLogin(info);
     const QString dbName = info.databaseOrMaster();
+    const bool master = dbName.compare(QLatin1String("master"), Qt::CaseInsensitive) == 0;
     QString file;
-    if (dbName.compare(QLatin1String("master"), Qt::CaseInsensitive) == 0) {
-        file = masterPath();
-    } else {
-        file = fileOf(dbName);
+    {
+        // The login and the file from one reading of the catalogue.
+        RawDb m(masterPath());
+        checkLogin(info, m);
+        file = master ? masterPath() : fileOf(dbName, m);
+    }
+    if (!master) {
         if (file.isEmpty() || !QFile::exists(file))
             throw DbError(kCommandFailed, QStringLiteral("无法打开登录所请求的数据库 \"%1\"。登录失败。").arg(dbName));
         const int fd = ::open(QFile::encodeName(lockPathOf(file)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
