@@ -1,8 +1,11 @@
 #pragma once
-// Idle server sessions kept for a moment after their Connection closed.
+// Idle sessions kept for a moment after their Connection closed.
 // A program opens and closes its connection around every operation (a
 // report of twelve periods connects twelve times); on a PostgreSQL server
-// each connect is a login and a new server process. Connection::close()
+// each connect is a login and a new server process, on the embedded store
+// a reading of the catalogue for the login and the file, and the engine's
+// reading of the file's whole schema. (A kept embedded session holds its
+// file's use lock as an open connection does.) Connection::close()
 // parks a clean session here (no transaction, nothing unread, still
 // connected), keyed by the server, the login and the database, and
 // Connection::open() with the same key takes it back, prepared statements
