@@ -740,7 +740,7 @@ TEST_P(ConnectionTest, AClosedServerSessionServesTheNextOpenOfTheSameSet)
 {
     TempServer server(backend());
     if (backend() != BackendKind::PostgreSql)
-        GTEST_SKIP() << "the embedded store opens its files without a login";
+        GTEST_SKIP() << "the embedded store's kept sessions have their own test";
     auto b = backendFor(server.serverName());
     const auto info = server.masterInfo();
     ScratchDb one(server, "idle_one");
