@@ -117,7 +117,8 @@ QString keyOf(const QString& backendKind, const ConnectionInfo& info)
     const QChar sep(0x1f);
     return backendKind + sep + info.server.trimmed() + sep + (info.integratedSecurity ? QStringLiteral("1") : QStringLiteral("0"))
         + sep + info.user + sep + info.password + sep + info.databaseOrMaster().trimmed()
-        + sep + qEnvironmentVariable("QZ_PG_DB_PREFIX") + sep + embeddedDataDir();
+        + sep + qEnvironmentVariable("QZ_PG_DB_PREFIX")
+        + (isEmbeddedServer(info.server) ? sep + embeddedDataDir() : QString());
 }
 
 bool enabled()
