@@ -83,6 +83,11 @@ void FrmAdjustRateFind::showResult(const QString& description)
     result->showInFront();
 }
 
+LedgerResultWindow* FrmAdjustRateFind::resultWindow()
+{
+    return frmAdjustRateResult();
+}
+
 bool FrmAdjustRateFind::resultVisible() const
 {
     return frmAdjustRateResultVisible();

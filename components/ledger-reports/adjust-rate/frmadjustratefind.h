@@ -26,6 +26,7 @@ protected:
     bool prepareRun(QString& strSql) override;
     void showResult(const QString& description) override;
     bool resultVisible() const override;
+    LedgerResultWindow* resultWindow() override;
     QVector<CurrencyChoice> currencyRows(const QVector<CurrencyChoice>& currencies) const override;
 };
 

@@ -92,6 +92,11 @@ void FrmFind10::showResult(const QString&)
     result->showInFront();
 }
 
+LedgerResultWindow* FrmFind10::resultWindow()
+{
+    return frmResult10();
+}
+
 bool FrmFind10::resultVisible() const
 {
     return frmResult10Visible();

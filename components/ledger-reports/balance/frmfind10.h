@@ -32,6 +32,7 @@ protected:
     bool checkChoice() override { return true; } // any day, codes and levels run
     void showResult(const QString& description) override;
     bool resultVisible() const override;
+    LedgerResultWindow* resultWindow() override;
 };
 
 ReportRun& dailyAccountRun();

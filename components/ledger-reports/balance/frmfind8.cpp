@@ -87,6 +87,11 @@ void FrmFind8::showResult(const QString& description)
     result->showInFront();
 }
 
+LedgerResultWindow* FrmFind8::resultWindow()
+{
+    return frmResult8();
+}
+
 bool FrmFind8::resultVisible() const
 {
     return frmResult8Visible();

@@ -33,6 +33,7 @@ public:
 protected:
     void showResult(const QString& description) override;
     bool resultVisible() const override;
+    LedgerResultWindow* resultWindow() override;
     QVector<CurrencyChoice> lastCurrencies() const override;
 };
 

@@ -88,6 +88,11 @@ void FrmSXBalanceFind::showResult(const QString&)
     result->showInFront();
 }
 
+LedgerResultWindow* FrmSXBalanceFind::resultWindow()
+{
+    return frmSXBalanceResult();
+}
+
 bool FrmSXBalanceFind::resultVisible() const
 {
     return frmSXBalanceResultVisible();

@@ -31,6 +31,7 @@ protected:
     bool checkChoice() override { return true; } // the boxes' bounds are the only limits
     void showResult(const QString& description) override;
     bool resultVisible() const override;
+    LedgerResultWindow* resultWindow() override;
 };
 
 ReportRun& trialBalanceRun();

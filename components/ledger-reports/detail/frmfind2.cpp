@@ -88,6 +88,11 @@ void FrmFind2::showResult(const QString& description)
     showFrmResult2();
 }
 
+LedgerResultWindow* FrmFind2::resultWindow()
+{
+    return frmResult2();
+}
+
 bool FrmFind2::resultVisible() const
 {
     return frmResult2Visible();

@@ -29,6 +29,7 @@ protected:
     bool find(const QString& strSql) override;
     void showResult(const QString& description) override;
     bool resultVisible() const override;
+    LedgerResultWindow* resultWindow() override;
 };
 
 // The loaded filter window, loading it (and running its set-up) when none is.

@@ -121,6 +121,11 @@ void FrmFind7::showResult(const QString& description)
     showFrmResult7();
 }
 
+LedgerResultWindow* FrmFind7::resultWindow()
+{
+    return frmResult7();
+}
+
 bool FrmFind7::resultVisible() const
 {
     return frmResult7Visible();

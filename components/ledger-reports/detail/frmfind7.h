@@ -33,6 +33,7 @@ protected:
     bool find(const QString& strSql) override;
     void showResult(const QString& description) override;
     bool resultVisible() const override;
+    LedgerResultWindow* resultWindow() override;
     QVector<CurrencyChoice> lastCurrencies() const override;
     void readSetup(db::Connection& conn) override;
 };

@@ -81,6 +81,11 @@ void FrmFind1::showResult(const QString& description)
     result->showInFront();
 }
 
+LedgerResultWindow* FrmFind1::resultWindow()
+{
+    return frmResult1();
+}
+
 bool FrmFind1::resultVisible() const
 {
     return frmResult1Visible();

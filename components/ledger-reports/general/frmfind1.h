@@ -30,6 +30,7 @@ public:
 protected:
     void showResult(const QString& description) override;
     bool resultVisible() const override;
+    LedgerResultWindow* resultWindow() override;
 };
 
 // The run of the general ledger: its windows refuse what would start a

@@ -156,6 +156,11 @@ void FrmFind6::showResult(const QString& description)
     result->showInFront();
 }
 
+LedgerResultWindow* FrmFind6::resultWindow()
+{
+    return frmResult6();
+}
+
 bool FrmFind6::resultVisible() const
 {
     return frmResult6Visible();

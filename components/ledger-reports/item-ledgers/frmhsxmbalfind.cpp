@@ -178,6 +178,11 @@ void FrmHSXMBalFind::showResult(const QString& description)
     result->showInFront();
 }
 
+LedgerResultWindow* FrmHSXMBalFind::resultWindow()
+{
+    return frmHSXMBalResult();
+}
+
 bool FrmHSXMBalFind::resultVisible() const
 {
     return frmHSXMBalResultVisible();

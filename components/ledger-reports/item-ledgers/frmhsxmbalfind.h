@@ -55,6 +55,7 @@ protected:
     QString addMainSql() override;
     void showResult(const QString& description) override;
     bool resultVisible() const override;
+    LedgerResultWindow* resultWindow() override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:

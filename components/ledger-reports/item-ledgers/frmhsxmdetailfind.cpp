@@ -160,6 +160,11 @@ void FrmHSXMDetailFind::showResult(const QString& description)
     result->showInFront();
 }
 
+LedgerResultWindow* FrmHSXMDetailFind::resultWindow()
+{
+    return frmHSXMDetailResult();
+}
+
 bool FrmHSXMDetailFind::resultVisible() const
 {
     return frmHSXMDetailResultVisible();

@@ -44,6 +44,7 @@ protected:
     bool find(const QString& strSql) override;
     void showResult(const QString& description) override;
     bool resultVisible() const override;
+    LedgerResultWindow* resultWindow() override;
     void readSetup(db::Connection& conn) override;
 
 private:

@@ -287,6 +287,11 @@ void FrmFindInfo3::showResult(const QString& description)
     result->showInFront();
 }
 
+LedgerResultWindow* FrmFindInfo3::resultWindow()
+{
+    return frmResult3();
+}
+
 bool FrmFindInfo3::resultVisible() const
 {
     return frmResult3Visible();

@@ -63,6 +63,7 @@ protected:
     QString addMainSql() override { return {}; }
     void showResult(const QString& description) override;
     bool resultVisible() const override;
+    LedgerResultWindow* resultWindow() override;
     void readSetup(db::Connection& conn) override;
     void reject() override;
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -86,6 +86,11 @@ void FrmFind4::showResult(const QString& description)
     result->showInFront();
 }
 
+LedgerResultWindow* FrmFind4::resultWindow()
+{
+    return frmResult4();
+}
+
 bool FrmFind4::resultVisible() const
 {
     return frmResult4Visible();

@@ -32,6 +32,7 @@ public:
 protected:
     void showResult(const QString& description) override;
     bool resultVisible() const override;
+    LedgerResultWindow* resultWindow() override;
     void readSetup(db::Connection& conn) override;
 };
 

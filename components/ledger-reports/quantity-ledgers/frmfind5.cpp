@@ -127,6 +127,11 @@ void FrmFind5::showResult(const QString& description)
     showFrmResult5();
 }
 
+LedgerResultWindow* FrmFind5::resultWindow()
+{
+    return frmResult5();
+}
+
 bool FrmFind5::resultVisible() const
 {
     return frmResult5Visible();

@@ -34,6 +34,7 @@ protected:
     bool find(const QString& strSql) override;
     void showResult(const QString& description) override;
     bool resultVisible() const override;
+    LedgerResultWindow* resultWindow() override;
     void readSetup(db::Connection& conn) override;
     // The currencies by id, then "本位币" (id 0).
     QVector<CurrencyChoice> currencyRows(const QVector<CurrencyChoice>& currencies) const override;

@@ -381,7 +381,11 @@ void LedgerFilterWindow::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     // Once this window is drawn, while the user fills it in.
-    QTimer::singleShot(0, this, [] { loadCaptionFaces(); });
+    QTimer::singleShot(0, this, [this] {
+        loadCaptionFaces();
+        if (isVisible() && !run_.running())
+            resultWindow()->prepareShow();
+    });
 }
 
 void LedgerFilterWindow::closeEvent(QCloseEvent* e)

@@ -22,6 +22,8 @@
 //   the report.
 // - Cancel: hides the window while its result window is on screen, closes it
 //   otherwise. The title bar's close button always closes it.
+// - Once on screen, while the user fills it in: the report's result window is
+//   made (hidden) and polished, so that the first run does not build it.
 // - While a run of the report lasts, OK, Cancel and closing are refused.
 // The report method shows the window modally (showFromReport); the result
 // window's filter button shows it modeless (showModeless).
@@ -46,6 +48,7 @@ class QVBoxLayout;
 namespace qz::ledger {
 
 class BoundedBox;
+class LedgerResultWindow;
 class ReportRun;
 
 class LedgerFilterWindow : public QDialog {
@@ -120,6 +123,10 @@ protected:
     // What the report reads of the set besides the common set-up, on the
     // same connection; throws DbError.
     virtual void readSetup(db::Connection& conn) { Q_UNUSED(conn); }
+    // The report's result window, made (hidden) when none is. Also made and
+    // polished once this window is on screen, while it waits for the user:
+    // the result window's construction is then no part of the first run.
+    virtual LedgerResultWindow* resultWindow() = 0;
 
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

@@ -268,6 +268,15 @@ void LedgerResultWindow::showInFront()
     activateWindow();
 }
 
+void LedgerResultWindow::prepareShow()
+{
+    if (isVisible())
+        return;
+    ensurePolished();
+    if (layout())
+        layout()->activate();
+}
+
 void LedgerResultWindow::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);

@@ -133,6 +133,9 @@ public:
     // Shows the window maximised, raised and activated: the result of a
     // run, or of a drill-down.
     void showInFront();
+    // Polishes the hidden window and its children for its first show (the
+    // style's look of every control), ahead of the run that shows it.
+    void prepareShow();
 
 protected:
     // The report's filter window: shown modeless by the filter button,

@@ -213,6 +213,11 @@ void FrmVoucherSumFind::showResult(const QString&)
     result->showInFront();
 }
 
+LedgerResultWindow* FrmVoucherSumFind::resultWindow()
+{
+    return frmVoucherSumResult();
+}
+
 bool FrmVoucherSumFind::resultVisible() const
 {
     return frmVoucherSumResultVisible();

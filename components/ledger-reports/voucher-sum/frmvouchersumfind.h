@@ -48,6 +48,7 @@ protected:
     bool prepareRun(QString& strSql) override;
     void showResult(const QString& description) override;
     bool resultVisible() const override;
+    LedgerResultWindow* resultWindow() override;
     void readSetup(db::Connection& conn) override;
 
 private:

@@ -344,6 +344,37 @@ TEST_F(DetailLedgerWindowTest, OkChecksItsChoiceAndKeepsTheWindowOpen)
                                    "|2009-01-31|本期合计|80|30|借|70", "|2009-01-31|本年累计|80|30|借|70"}));
 }
 
+// While the filter window waits for the user the result window is made,
+// hidden; cancelling leaves it unseen, and the next run fills and shows it.
+TEST_F(DetailLedgerWindowTest, TheResultWindowIsMadeHiddenWhileTheFilterWaits)
+{
+    FrmResult2* made = nullptr;
+    report2([&](FrmFind2& f) {
+        // The window's own posted work (this runs inside another posted call).
+        QCoreApplication::sendPostedEvents(&f);
+        ASSERT_TRUE(frmResult2Loaded());
+        made = frmResult2();
+        EXPECT_FALSE(frmResult2Visible());
+        EXPECT_TRUE(made->testAttribute(Qt::WA_WState_Polished));
+    });
+    settle();
+    EXPECT_FALSE(frmFind2Loaded()); // cancelled with no result on screen: closed
+    ASSERT_TRUE(frmResult2Loaded());
+    EXPECT_EQ(frmResult2(), made);
+    EXPECT_FALSE(frmResult2Visible());
+    report2([&](FrmFind2& f) {
+        settle();
+        f.txt[1]->setText("1001");
+        f.PC1->setCurrentIndex(0);
+        f.cmdXPOK->click();
+    });
+    ASSERT_TRUE(frmResult2Visible());
+    EXPECT_EQ(frmResult2(), made);
+    EXPECT_EQ(made->statusText(), "查询完成，总共5行！");
+    EXPECT_EQ(rows().size(), 5);
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.lastText().toStdString();
+}
+
 TEST_F(DetailLedgerWindowTest, NavigationWalksTheListAndStopsAtBothEnds)
 {
     report2([](FrmFind2& f) {
