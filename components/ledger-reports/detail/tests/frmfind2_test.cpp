@@ -373,6 +373,14 @@ TEST_F(DetailLedgerWindowTest, TheResultWindowIsMadeHiddenWhileTheFilterWaits)
     EXPECT_EQ(made->statusText(), "查询完成，总共5行！");
     EXPECT_EQ(rows().size(), 5);
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.lastText().toStdString();
+    // As painted, the whole window: the heading, the subtitle (drawn in runs
+    // of one script each) and the figures, every run whole.
+    settle(); // the maximised size applied, as on screen
+    const std::unique_ptr<testkit::TextCapture> shown = testkit::TextCapture::of(*made);
+    for (const char* text : {"明细分类账", "科目：", "现金", "币别：人民币", "100.00", "180.00", "150.00"})
+        EXPECT_FALSE(shown->find(QString::fromUtf8(text)).isEmpty()) << text;
+    for (const testkit::PaintedText& t : shown->texts())
+        EXPECT_TRUE(t.whole()) << t.text.toStdString();
 }
 
 TEST_F(DetailLedgerWindowTest, NavigationWalksTheListAndStopsAtBothEnds)
