@@ -597,35 +597,46 @@ TEST(Connection, EmbeddedStoreFilesArePrivate)
     qputenv("QZ_DATA_DIR", old);
 }
 
-// On the embedded store a kept session spares the next open the login's
-// check, the file's open and the reading of the file's schema; it holds the
-// file's use lock as an open connection does, so a drop, a rename or an
-// in-use question closes the kept sessions first, and none outlives the run.
-TEST_P(ConnectionTest, AClosedEmbeddedSessionServesTheNextOpenOfTheSameFile)
+// A connection closed without a transaction keeps its session for a moment,
+// and that session serves the next open of the same set and login: on a
+// server one login and one server process for a run of operations, on the
+// embedded store no new check of the login, open of the file or reading of
+// its schema. Nothing of the last user's work is left in it; a kept embedded
+// session holds the file's use lock as an open connection does, so a drop, a
+// rename or an in-use question closes the kept sessions first (our own would
+// make the set busy), and none outlives the run.
+TEST_P(ConnectionTest, AClosedSessionServesTheNextOpenOfTheSameSet)
 {
     TempServer server(backend());
-    if (backend() != BackendKind::Embedded)
-        GTEST_SKIP() << "the server's sessions have their own test";
+    const bool embedded = backend() == BackendKind::Embedded;
     auto b = backendFor(server.serverName());
     const auto info = server.masterInfo();
     ScratchDb one(server, "idle_one");
     ScratchDb two(server, "idle_two");
-    // A session's mark: a temporary table lives and dies with its session.
-    int marks = 0;
-    auto mark = [&](Connection& c) {
+    // Which session a connection has: the server process, or on the embedded
+    // store a mark in a temporary table (it lives and dies with its session),
+    // given to a session the first time it is asked.
+    qint64 marks = 0;
+    auto sessionOf = [&](Connection& c) -> qint64 {
+        if (!embedded)
+            return c.query("SELECT pg_backend_pid() AS p").toInt64(0, "p");
+        if (c.query("SELECT COUNT(*) AS n FROM temp.sqlite_master WHERE name = 'qz_mark'").toInt(0, "n") > 0)
+            return c.query("SELECT f FROM qz_mark").toInt64(0, "f");
         c.execute("CREATE TEMP TABLE qz_mark (f INTEGER)");
         c.execute("INSERT INTO qz_mark VALUES (?)", {++marks});
         return marks;
     };
-    auto markOf = [](Connection& c) {
-        if (c.query("SELECT COUNT(*) AS n FROM temp.sqlite_master WHERE name = 'qz_mark'").toInt(0, "n") == 0)
-            return 0;
-        return c.query("SELECT f FROM qz_mark").toInt(0, "f");
+    auto sessionOfOpen = [&](const QString& cs) {
+        Connection c;
+        c.open(cs);
+        return sessionOf(c);
     };
     // True when another program could take the file's use lock: no
-    // connection of ours holds the file.
+    // connection of ours holds the file (always on a server).
     auto fileFree = [&](const QString& name) {
         bool free = true;
+        if (!embedded)
+            return free;
         for (const QFileInfo& f : QDir(server.folder()).entryInfoList({QStringLiteral("*.use")}, QDir::Files)) {
             if (!f.fileName().startsWith(name))
                 continue;
@@ -638,163 +649,47 @@ TEST_P(ConnectionTest, AClosedEmbeddedSessionServesTheNextOpenOfTheSameFile)
         return free;
     };
 
-    // Outside a run nothing is kept.
-    {
-        Connection c;
-        c.open(one.connString());
-        mark(c);
-    }
-    EXPECT_TRUE(fileFree("idle_one"));
-    {
-        Connection c;
-        c.open(one.connString());
-        EXPECT_EQ(markOf(c), 0);
-    }
-
-    std::optional<KeepIdleSessions> run(std::in_place);
-    int first = 0;
-    {
-        Connection c;
-        c.open(one.connString(), 30);
-        first = mark(c);
-        c.execute("CREATE TABLE tblA (f INTEGER)");
-        c.begin();
-        c.execute("INSERT INTO tblA VALUES (?)", {1});
-        // closed with the transaction open: rolled back, then kept
-    }
-    EXPECT_FALSE(fileFree("idle_one")); // the kept session holds the file
-    {
-        Connection c;
-        c.open(one.connString());
-        EXPECT_EQ(markOf(c), first);
-        EXPECT_FALSE(c.inTransaction());
-        EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblA").toInt(0, "n"), 0);
-        EXPECT_EQ(c.query("PRAGMA busy_timeout").toInt(0, "timeout"), 60000); // this open's time-out
-        Connection other;
-        other.open(two.connString());
-        EXPECT_EQ(markOf(other), 0);
-        Connection second;
-        second.open(one.connString()); // the kept one is in use above
-        EXPECT_EQ(markOf(second), 0);
-    }
-    // An in-use question, a rename and a drop close the kept sessions first
-    // (else our own kept session would make the file busy).
-    EXPECT_FALSE(b->databaseInUse(info, one.name));
-    EXPECT_TRUE(fileFree("idle_one"));
-    {
-        Connection c;
-        c.open(one.connString());
-        EXPECT_EQ(markOf(c), 0);
-        mark(c);
-    }
-    const QString doomed = QStringLiteral("idle_doomed");
-    b->createDatabase(info, doomed);
-    {
-        Connection c;
-        c.open(server.connectionString(doomed));
-        c.execute("CREATE TABLE tblB (f INTEGER)");
-    }
-    EXPECT_NO_THROW(b->dropDatabase(info, doomed));
-    EXPECT_FALSE(b->databaseExists(info, doomed));
-    {
-        Connection c;
-        c.open(two.connString());
-        mark(c);
-    }
-    EXPECT_NO_THROW(b->prepareRename(info, two.name, QStringLiteral("idle_three")));
-
-    // Another data folder never gets a session of this one.
-    {
-        Connection c;
-        c.open(one.connString());
-        mark(c);
-    }
-    {
-        TempServer elsewhere(backend());
-        ScratchDb same(elsewhere, "idle_one");
-        Connection c;
-        c.open(same.connString());
-        EXPECT_EQ(markOf(c), 0);
-    }
-    server.activate();
-    // The end of the run closes what it kept, and lets go of the file.
-    {
-        Connection c;
-        c.open(one.connString());
-        mark(c);
-    }
-    run.reset();
-    EXPECT_TRUE(fileFree("idle_one"));
-    {
-        Connection c;
-        c.open(one.connString());
-        EXPECT_EQ(markOf(c), 0);
-    }
-}
-
-// A server connection closed without a transaction is kept idle for a moment
-// and serves the next open of the same set and login: one connect for a run
-// of operations. Nothing of the last user's work is left in it, and a
-// database is never called "in use" because of a kept session.
-TEST_P(ConnectionTest, AClosedServerSessionServesTheNextOpenOfTheSameSet)
-{
-    TempServer server(backend());
-    if (backend() != BackendKind::PostgreSql)
-        GTEST_SKIP() << "the embedded store's kept sessions have their own test";
-    auto b = backendFor(server.serverName());
-    const auto info = server.masterInfo();
-    ScratchDb one(server, "idle_one");
-    ScratchDb two(server, "idle_two");
-    auto pidOf = [](Connection& c) { return c.query("SELECT pg_backend_pid() AS p").toInt64(0, "p"); };
-
     // Outside a run nothing is kept: another desktop asking whether the set
     // is in use must not see a session of ours.
-    qint64 unkept = 0;
-    {
-        Connection c;
-        c.open(one.connString());
-        unkept = pidOf(c);
-    }
-    {
-        Connection c;
-        c.open(one.connString());
-        EXPECT_NE(pidOf(c), unkept);
-    }
+    const qint64 unkept = sessionOfOpen(one.connString());
+    EXPECT_TRUE(fileFree("idle_one"));
+    EXPECT_NE(sessionOfOpen(one.connString()), unkept);
 
     std::optional<KeepIdleSessions> run(std::in_place);
     qint64 first = 0;
     {
         Connection c;
         c.open(one.connString(), 30);
-        first = pidOf(c);
+        first = sessionOf(c);
         c.execute("CREATE TABLE tblA (f INTEGER)");
         c.begin();
         c.execute("INSERT INTO tblA VALUES (?)", {1});
         // closed with the transaction open: rolled back, then kept
     }
+    EXPECT_EQ(fileFree("idle_one"), !embedded); // the kept session holds the file
     {
         Connection c;
         c.open(one.connString());
-        EXPECT_EQ(pidOf(c), first);
+        EXPECT_EQ(sessionOf(c), first);
         EXPECT_FALSE(c.inTransaction());
         EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblA").toInt(0, "n"), 0);
         // the time-out of this open, not the last one's
-        EXPECT_EQ(c.query("SELECT current_setting('statement_timeout') AS t").text(0, "t"), "0");
-        // another set or another login never gets it
+        if (embedded)
+            EXPECT_EQ(c.query("PRAGMA busy_timeout").toInt(0, "timeout"), 60000);
+        else
+            EXPECT_EQ(c.query("SELECT current_setting('statement_timeout') AS t").text(0, "t"), "0");
+        // another set never gets it, nor an open while it is in use above
         Connection other;
         other.open(two.connString());
-        EXPECT_NE(pidOf(other), first);
+        EXPECT_NE(sessionOf(other), first);
         Connection second;
-        second.open(one.connString()); // the kept one is in use above
-        EXPECT_NE(pidOf(second), first);
+        second.open(one.connString());
+        EXPECT_NE(sessionOf(second), first);
     }
-    // Two are kept now; a drop, a rename or an in-use question closes them first.
+    // Two are kept now; an in-use question, a drop or a rename closes them first.
     EXPECT_FALSE(b->databaseInUse(info, one.name));
-    {
-        Connection c;
-        c.open(one.connString());
-        EXPECT_NE(pidOf(c), first);
-    }
+    EXPECT_TRUE(fileFree("idle_one"));
+    EXPECT_NE(sessionOfOpen(one.connString()), first);
     const QString doomed = QStringLiteral("idle_doomed");
     b->createDatabase(info, doomed);
     {
@@ -805,54 +700,49 @@ TEST_P(ConnectionTest, AClosedServerSessionServesTheNextOpenOfTheSameSet)
     EXPECT_NO_THROW(b->dropDatabase(info, doomed));
     EXPECT_FALSE(b->databaseExists(info, doomed));
 
-    // A kept session the server ended meanwhile is not handed out.
-    qint64 ended = 0;
-    {
+    if (!embedded) {
+        // A kept session the server ended meanwhile is not handed out.
+        const qint64 ended = sessionOfOpen(one.connString());
+        {
+            Connection killer;
+            killer.open(two.connString());
+            killer.query("SELECT pg_terminate_backend(?) AS t", {ended});
+        }
+        for (int i = 0; i < 50 && [&] {
+                 Connection probe;
+                 probe.open(two.connString());
+                 return probe.query("SELECT COUNT(*) AS n FROM pg_stat_activity WHERE pid = ?", {ended}).toInt(0, "n")
+                        > 0;
+             }();
+             ++i)
+            QThread::msleep(20);
         Connection c;
         c.open(one.connString());
-        ended = pidOf(c);
-    }
-    {
-        Connection killer;
-        killer.open(two.connString());
-        killer.query("SELECT pg_terminate_backend(?) AS t", {ended});
-    }
-    for (int i = 0; i < 50 && [&] {
-             Connection probe;
-             probe.open(two.connString());
-             return probe.query("SELECT COUNT(*) AS n FROM pg_stat_activity WHERE pid = ?", {ended}).toInt(0, "n") > 0;
-         }();
-         ++i)
-        QThread::msleep(20);
-    {
-        Connection c;
-        c.open(one.connString());
-        EXPECT_NE(pidOf(c), ended);
+        EXPECT_NE(sessionOf(c), ended);
         EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tblA").toInt(0, "n"), 0);
     }
     // Logging out closes every kept session.
-    qint64 kept = 0;
-    {
-        Connection c;
-        c.open(one.connString());
-        kept = pidOf(c);
-    }
+    qint64 kept = sessionOfOpen(one.connString());
     closeIdleConnections();
-    {
-        Connection c;
-        c.open(one.connString());
-        EXPECT_NE(pidOf(c), kept);
+    EXPECT_NE(sessionOfOpen(one.connString()), kept);
+
+    if (embedded) {
+        sessionOfOpen(two.connString());
+        EXPECT_NO_THROW(b->prepareRename(info, two.name, QStringLiteral("idle_three")));
+        // Another data folder never gets a session of this one.
+        sessionOfOpen(one.connString());
+        {
+            TempServer elsewhere(backend());
+            ScratchDb same(elsewhere, "idle_one");
+            Connection c;
+            c.open(same.connString());
+            EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM temp.sqlite_master WHERE name = 'qz_mark'").toInt(0, "n"), 0);
+        }
+        server.activate();
     }
-    // The end of the run closes what it kept.
-    {
-        Connection c;
-        c.open(one.connString());
-        kept = pidOf(c);
-    }
+    // The end of the run closes what it kept, and lets go of the file.
+    kept = sessionOfOpen(one.connString());
     run.reset();
-    {
-        Connection c;
-        c.open(one.connString());
-        EXPECT_NE(pidOf(c), kept);
-    }
+    EXPECT_TRUE(fileFree("idle_one"));
+    EXPECT_NE(sessionOfOpen(one.connString()), kept);
 }
