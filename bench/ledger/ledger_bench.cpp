@@ -60,7 +60,8 @@
 //   timed together; DailyAccount: the daily report of the year's last day.
 //
 // Counters (measure.h): ours_cold_ms / ours_best_ms, ref_cold_ms /
-// ref_best_ms, x_ref_cold / x_ref_best (ours ÷ the reference), ledger_* and
+// ref_best_ms (the first runs of both with their logins: ref_connect_ms
+// the reference's), x_ref_cold / x_ref_best (ours ÷ the reference), ledger_* and
 // x_ledger_* (ledger's time ÷ ours), agree, met with each goal_* (goals on
 // the cold run for what a user meets first after opening a set: a report
 // window's run; on the best run for the procedure calls and for the
@@ -1101,10 +1102,14 @@ bool skipWithoutServer(benchmark::State& state, Kind kind)
 // restored, ours read them from the files and set the server's row-state
 // bits for the reference that followed it: its first run was the warm one.)
 // The cold run is then the first of the program's own path: the result
-// window's first show and fill, its connection's first statements.
+// window's first show and fill, its connection's login and first
+// statements. The reference's first run is charged its login too (the
+// open of its new session, timed; on PostgreSQL a server process and the
+// password exchange, some 15 ms): both cold runs start from no session.
 struct Timings {
     bench::RunPair pair;
     QMap<std::string, bench::Runs> extra;
+    double refConnect = 0; // seconds of the reference's login, in its first run
 };
 
 Timings timeCase(Case& c, BenchSet& set, int n)
@@ -1118,11 +1123,11 @@ Timings timeCase(Case& c, BenchSet& set, int n)
     // serve ours. A user who takes longer than that to fill the window in
     // meets a new one.
     db::closeIdleConnections();
-    set.conn.open(set.cs);
+    t.refConnect = bench::timeOnce([&] { set.conn.open(set.cs); });
     for (int i = 0; i < n; ++i) {
         c.prepare();
         t.pair.ours.add(bench::timeOnce([&] { c.ours(); }));
-        t.pair.ref.add(bench::timeOnce([&] { c.reference(); }));
+        t.pair.ref.add(bench::timeOnce([&] { c.reference(); }) + (i == 0 ? t.refConnect : 0));
         for (const auto& [name, run] : extras)
             t.extra[name].add(bench::timeOnce(run));
     }
@@ -1133,6 +1138,7 @@ void putShared(benchmark::State& state, const Timings& t)
 {
     bench::putRuns(state, "ours", t.pair.ours);
     bench::putRuns(state, "ref", t.pair.ref);
+    bench::putCounter(state, "ref_connect_ms", t.refConnect * 1000);
     bench::putRatios(state, "x_ref", t.pair.ours, t.pair.ref);
 }
 
