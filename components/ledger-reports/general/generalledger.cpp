@@ -11,8 +11,9 @@ namespace qz::ledger {
 namespace {
 
 constexpr int kCols = 17;
-// Period keys read ahead while one is shown.
-constexpr int kCallsAhead = 3;
+// Period keys read ahead while one is shown: with the caller's, six
+// connections take a year's twelve periods in two rounds.
+constexpr int kCallsAhead = 5;
 
 // The fields of a record set, looked up once per key.
 struct Fields {
