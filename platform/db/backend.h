@@ -62,6 +62,13 @@ public:
     virtual QString beginStatement() const = 0;
     // A read-only transaction that sees one consistent state of the database.
     virtual QString beginSnapshotStatement() const = 0;
+    // Inside such a transaction, the statement that shares its state with
+    // other connections to the database: it answers one row of one value,
+    // the state's id. Empty where the engine cannot share a state.
+    virtual QString shareSnapshotStatement() const { return {}; }
+    // First in a new such transaction, the statement that makes it see the
+    // state shared under the id (checked by the caller: hex digits and '-').
+    virtual QString importSnapshotStatement(const QString& id) const { Q_UNUSED(id); return {}; }
     // The statement that keeps other writers of a table out until the end of
     // the current transaction; empty when the write transaction already does.
     virtual QString lockTableStatement(const QString& table) const { Q_UNUSED(table); return {}; }

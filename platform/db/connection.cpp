@@ -1,9 +1,11 @@
 #include "platform/db/connection.h"
+
 #include "platform/db/identifiers.h"
 #include "platform/db/idlesessions.h"
 #include "platform/db/session.h"
 
 #include <QAtomicInteger>
+#include <QRegularExpression>
 
 namespace qz::db {
 
@@ -164,6 +166,37 @@ void Connection::begin()
 void Connection::beginSnapshot()
 {
     beginWith(backend_->beginSnapshotStatement());
+}
+
+QString Connection::shareSnapshot()
+{
+    if (!inTransaction_)
+        throw DbError(kCommandFailed, QStringLiteral("没有开始一致读取的事务，不能共享数据状态。"));
+    const QString sql = backend_->shareSnapshotStatement();
+    if (sql.isEmpty())
+        return {};
+    const Recordset rs = query(sql);
+    return rs.isEmpty() ? QString() : rs.row(0).value(0).toString();
+}
+
+void Connection::beginSnapshot(const QString& sharedId)
+{
+    // The id goes into the statement as text: nothing but the form the
+    // server gives ("00000003-0000001B-1") is let through.
+    static const QRegularExpression form(QStringLiteral("^[0-9A-Fa-f]{1,16}(-[0-9A-Fa-f]{1,16}){0,3}$"));
+    const QString sql = form.match(sharedId).hasMatch() ? backend_->importSnapshotStatement(sharedId) : QString();
+    if (sql.isEmpty())
+        throw DbError(kCommandFailed, QStringLiteral("数据状态标识“%1”无效，不能读取共享的数据状态。").arg(sharedId.left(40)));
+    beginSnapshot();
+    try {
+        execute(sql);
+    } catch (...) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 void Connection::commit()

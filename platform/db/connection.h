@@ -41,6 +41,15 @@ public:
     void begin();
     // A read transaction over one consistent state (backups); end it with commit().
     void beginSnapshot();
+    // Inside beginSnapshot()'s transaction: an id under which other
+    // connections to the same database read the same state (the overload
+    // below) while this transaction lasts; empty where the engine cannot
+    // share a state (the embedded store). Throws DbError.
+    QString shareSnapshot();
+    // A read transaction over the state another connection shares under the
+    // id (shareSnapshot). Throws DbError when the id is no such id or the
+    // state is gone; no transaction is open then.
+    void beginSnapshot(const QString& sharedId);
     void commit();
     void rollback();
     bool inTransaction() const { return inTransaction_; }

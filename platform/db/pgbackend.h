@@ -35,6 +35,11 @@ public:
     {
         return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     }
+    QString shareSnapshotStatement() const override { return QStringLiteral("SELECT pg_export_snapshot()"); }
+    QString importSnapshotStatement(const QString& id) const override
+    {
+        return QStringLiteral("SET TRANSACTION SNAPSHOT '%1'").arg(id);
+    }
     QString lockTableStatement(const QString& table) const override;
     QString reusePlansStatement(bool reuse) const override
     {

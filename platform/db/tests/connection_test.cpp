@@ -192,6 +192,51 @@ TEST_P(ConnectionTest, StatementsTransactionsAndRecordsets)
     EXPECT_THROW(c.execute("INSERT INTO tblNone VALUES (1)"), DbError);
 }
 
+// A snapshot transaction's state read by another connection: what a third
+// one writes afterwards is not seen there; an id of any other form is
+// refused before it reaches the server, and nothing stays open.
+TEST_P(ConnectionTest, ASharedStateReadsTheSameOnAnotherConnection)
+{
+    TempServer server(backend());
+    ScratchDb db(server, "conn_share");
+    Connection a, b, w;
+    a.open(db.connString());
+    b.open(db.connString());
+    w.open(db.connString());
+    a.execute("CREATE TABLE tblS (fItemId INTEGER)");
+    a.execute("INSERT INTO tblS VALUES (1)");
+    const auto count = [](Connection& c) { return c.query("SELECT COUNT(*) AS n FROM tblS").toInt(0, "n"); };
+
+    EXPECT_THROW(a.shareSnapshot(), DbError); // no snapshot transaction
+    a.beginSnapshot();
+    const QString id = a.shareSnapshot();
+    if (backend() == BackendKind::Embedded) {
+        EXPECT_TRUE(id.isEmpty()); // the embedded store shares no state
+        EXPECT_THROW(b.beginSnapshot(QStringLiteral("00000003-0000001B-1")), DbError);
+        EXPECT_FALSE(b.inTransaction());
+        a.commit();
+        return;
+    }
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(count(a), 1);
+    w.execute("INSERT INTO tblS VALUES (2)");
+    b.beginSnapshot(id);
+    EXPECT_EQ(count(b), 1);
+    b.commit();
+    EXPECT_EQ(count(b), 2);
+    a.commit();
+
+    for (const QString& bad : {QStringLiteral("1'; DROP TABLE tblS; --"), QString(), QStringLiteral("-1"),
+                               QStringLiteral("00000003-0000001B-1 "), QStringLiteral("0-0-0-0-0")}) {
+        EXPECT_THROW(b.beginSnapshot(bad), DbError) << bad.toStdString();
+        EXPECT_FALSE(b.inTransaction());
+    }
+    // The well-formed id of a state no longer shared: the server refuses it.
+    EXPECT_THROW(b.beginSnapshot(id), DbError);
+    EXPECT_FALSE(b.inTransaction());
+    EXPECT_EQ(count(b), 2);
+}
+
 TEST_P(ConnectionTest, ValuesReadTheSameOnEveryBackend)
 {
     TempServer server(backend());
