@@ -152,11 +152,18 @@ struct CallsAhead::Crew {
 };
 
 CallsAhead::CallsAhead(db::Connection& conn, const QString& procedure, QVector<QVariantList> calls, int workers)
-    : conn_(conn), procedure_(procedure), calls_(std::move(calls)), info_(conn.info()),
-      key_(db::idlesessions::keyOf(conn.backend().kind(), info_)), ahead_(std::max(0, workers)),
-      state_(calls_.size(), State::Waiting), answers_(calls_.size())
+    : CallsAhead(
+          conn, int(calls.size()),
+          [procedure, calls](db::Connection& c, int i) { return std::any(c.call(procedure, calls.at(i))); }, workers)
 {
-    const int n = std::min<int>(ahead_, int(calls_.size()) - 1);
+}
+
+CallsAhead::CallsAhead(db::Connection& conn, int count, Call call, int workers, Share share)
+    : conn_(conn), count_(std::max(0, count)), call_(std::move(call)), share_(std::move(share)), info_(conn.info()),
+      key_(db::idlesessions::keyOf(conn.backend().kind(), info_)), ahead_(std::max(0, workers)),
+      state_(count_, State::Waiting), answers_(count_)
+{
+    const int n = std::min<int>(ahead_, count_ - 1);
     if (n <= 0)
         return;
     {
@@ -191,7 +198,25 @@ void CallsAhead::serve(db::Connection& conn, QString& openKey)
         }
         openKey = key_;
     }
-    if (!work(conn)) {
+    if (share_.enter) {
+        try {
+            share_.enter(conn);
+        } catch (...) {
+            // the caller's connection makes the calls
+            conn.close();
+            openKey.clear();
+            return;
+        }
+    }
+    bool sound = work(conn);
+    if (share_.leave && sound) {
+        try {
+            share_.leave(conn);
+        } catch (...) {
+            sound = false;
+        }
+    }
+    if (!sound) {
         // The connection may be broken: the next run opens a new one.
         conn.close();
         openKey.clear();
@@ -204,7 +229,7 @@ bool CallsAhead::work(db::Connection& conn)
     for (;;) {
         // The first call nobody took, within reach of the one being shown.
         int next = -1;
-        for (int i = taken_; i < int(calls_.size()) && i <= taken_ + ahead_; ++i)
+        for (int i = taken_; i < count_ && i <= taken_ + ahead_; ++i)
             if (state_[i] == State::Waiting) {
                 next = i;
                 break;
@@ -212,22 +237,22 @@ bool CallsAhead::work(db::Connection& conn)
         if (stop_)
             return true;
         if (next < 0) {
-            if (taken_ >= int(calls_.size()) || std::find(state_.begin() + taken_, state_.end(), State::Waiting) == state_.end())
+            if (taken_ >= count_ || std::find(state_.begin() + taken_, state_.end(), State::Waiting) == state_.end())
                 return true;
             changed_.wait(lock);
             continue;
         }
         state_[next] = State::Running;
         lock.unlock();
-        std::optional<db::ProcResult> answer;
+        std::optional<std::any> answer;
         try {
-            answer = conn.call(procedure_, calls_[next]);
+            answer = call_(conn, next);
         } catch (...) {
             answer.reset();
         }
         lock.lock();
         if (answer) {
-            answers_[next] = std::move(answer);
+            answers_[next] = std::move(*answer);
             state_[next] = State::Done;
         } else {
             state_[next] = State::LeftToCaller;
@@ -238,11 +263,11 @@ bool CallsAhead::work(db::Connection& conn)
     }
 }
 
-db::ProcResult CallsAhead::take(int i)
+std::any CallsAhead::takeAnswer(int i)
 {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return state_[i] != State::Running; });
-    std::optional<db::ProcResult> answer;
+    std::optional<std::any> answer;
     if (state_[i] == State::Done)
         answer = std::move(answers_[i]);
     answers_[i].reset();
@@ -252,7 +277,7 @@ db::ProcResult CallsAhead::take(int i)
     changed_.notify_all();
     if (answer)
         return std::move(*answer);
-    return conn_.call(procedure_, calls_[i]);
+    return call_(conn_, i);
 }
 
 } // namespace qz::ledger

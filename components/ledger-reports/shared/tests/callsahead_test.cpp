@@ -149,3 +149,44 @@ TEST_F(CallsAheadTest, TheNextRunReusesTheWorkerSessionsUntilIdleSessionsClose)
 }
 
 } // namespace
+
+namespace {
+
+// A reading of the caller's own: each answer as the type its call made.
+// Workers enter a state first and leave it after their last call; a worker
+// that cannot enter leaves its calls to the caller's connection, which
+// answers them all the same.
+TEST_F(CallsAheadTest, AReadingOfTheCallersOwnAnswersItsTypeAndWorkersEnterFirst)
+{
+    for (int n = 0; n < 6; ++n)
+        unposted(QDate(2009, 1, 3 + n), kBankIcbc3, kRevenue, "1");
+    const auto call = [](db::Connection& conn, int i) {
+        const QString n = conn.query("SELECT COUNT(*) AS n FROM tblVoucher WHERE fInterId <= ?", {i + 1}).text(0, "n");
+        return std::any(QStringList{n, QString::number(i)});
+    };
+    QStringList expected;
+    for (int i = 0; i < 6; ++i)
+        expected << QString::number(i + 1) + "/" + QString::number(i);
+    for (const bool entering : {true, false}) {
+        std::atomic<int> entered = 0, left = 0;
+        CallsAhead::Share share{[&](db::Connection&) {
+                                    if (!entering)
+                                        throw db::DbError(db::kCommandFailed, QStringLiteral("不能进入"));
+                                    ++entered;
+                                },
+                                [&](db::Connection&) { ++left; }};
+        QStringList answers;
+        {
+            CallsAhead ahead(c, 6, call, 3, share);
+            for (int i = 0; i < ahead.count(); ++i)
+                answers << ahead.takeAs<QStringList>(i).join('/');
+        }
+        EXPECT_EQ(answers, expected) << entering;
+        EXPECT_EQ(left.load(), entered.load()) << entering;
+        if (!entering) {
+            EXPECT_EQ(entered.load(), 0);
+        }
+    }
+}
+
+} // namespace
