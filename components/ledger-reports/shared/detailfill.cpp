@@ -1,11 +1,15 @@
 #include "components/ledger-reports/shared/detailfill.h"
 
+#include "components/ledger-reports/shared/callsahead.h"
 #include "components/ledger-reports/shared/detailrows.h"
+#include "components/ledger-reports/shared/periodkeys.h"
 #include "database/calendar.h"
 #include "components/ledger-reports/mdlmain.h"
 #include "database/procedures/ledgers/ledgerfilter.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/listgrid.h"
+
+#include <malloc.h>
 
 namespace qz::ledger {
 
@@ -29,6 +33,130 @@ public:
 private:
     const std::function<void(const DetailRecord&)>& each_;
 };
+
+// Keeps each record of one call, for the caller to show in its turn.
+class RecordKeeper final : public database::DetailLineSink {
+public:
+    void columns(const QStringList&, const QVector<db::ColumnKind>&) override {}
+    void line(const DetailRecord& l) override { lines.append(l); }
+    void row(QVector<QVariant>&&) override
+    {
+        throw db::DbError(db::kCommandFailed, QStringLiteral("明细分类账的过程没有按记录送回结果，明细分类账没有生成。"));
+    }
+    QVector<DetailRecord> lines;
+};
+
+QString detailProcedure(const DetailRequest& r)
+{
+    return r.itemKind == DetailRequest::ItemKind::Item ? QStringLiteral("sp_WQ_AccountDetail")
+                                                       : QStringLiteral("sp_WQ_AccountDetail1");
+}
+
+// The procedure's eight parameters for the keys first to last.
+QVariantList detailCall(const DetailRequest& r, const QString& fragment, int firstKey, int lastKey)
+{
+    return {fragment, r.currencyId, r.itemId, r.accountId, QString(), qlonglong(firstKey), qlonglong(lastKey),
+            qlonglong(r.includeUnposted ? 1 : 0)};
+}
+
+// The request's keys in stretches, one per period: each from a period's key
+// to the key before the next period's, the first from the first key and the
+// last to the last, so that together they hold every key of the request
+// (also one no period of the reports' stepping has). One stretch when the
+// request holds one period.
+QVector<std::pair<int, int>> periodKeyStretches(int firstKey, int lastKey)
+{
+    QVector<std::pair<int, int>> out;
+    for (const PeriodKey& k : usedPeriodKeys(firstKey, lastKey)) {
+        if (out.isEmpty())
+            out.append({firstKey, k.key});
+        else
+            out.append({k.key, k.key});
+        if (out.size() > 1)
+            out[out.size() - 2].second = k.key - 1;
+    }
+    if (out.isEmpty())
+        out.append({firstKey, lastKey});
+    out.last().second = lastKey;
+    return out;
+}
+
+// The calls after a parent's first period: its other periods in this many
+// stretches, each read on a connection of its own while the ones before are
+// shown.
+constexpr int kAheadCalls = 3;
+
+// The period mode's records of a parent account over several periods, on a
+// server that shares a state of the set between connections: the first
+// period in a call of its own, the other periods in kAheadCalls calls, the
+// calls after the one being shown read meanwhile on connections of their
+// own, all over the one state the caller's connection reads, so that the
+// records are those of the one call over all the periods (a voucher posted
+// meanwhile counts once). A parent's ledger holds the lines of every account
+// below it: in one call the server sorts all of them before it sends the
+// first, here a stretch's lines are sorted and sent while the ones before
+// are shown. (Each call finds its lines among the accounts' lines of the
+// year by their index, so a ledger of few lines gains nothing from being
+// split: a detail account's records come from the one call.) False, with
+// nothing read, where the records are to come from the one call: a detail
+// account, one period, days, an engine that cannot share a state, or a
+// transaction already open.
+bool readPeriodsAhead(db::Connection& conn, const DetailRequest& r, const std::function<void(const DetailRecord&)>& each)
+{
+    if (r.byDate || conn.inTransaction() || conn.backend().shareSnapshotStatement().isEmpty())
+        return false;
+    const QVector<std::pair<int, int>> periods = periodKeyStretches(r.firstKey, r.lastKey);
+    if (periods.size() < 2)
+        return false;
+    const db::Recordset account =
+        conn.query(QStringLiteral("SELECT fDetail FROM tblAccount WHERE fItemId = ?"), {r.accountId});
+    if (account.isEmpty() || account.toInt(0, QStringLiteral("fDetail")) != 0)
+        return false;
+    const QString procedure = detailProcedure(r);
+    const auto callOf = [&](int first, int last) {
+        return detailCall(r, lf::voucherFilterText(first, last, r.includeUnposted), first, last);
+    };
+    QVector<QVariantList> calls{callOf(periods.first().first, periods.first().second)};
+    const int rest = int(periods.size()) - 1, n = std::min(rest, kAheadCalls);
+    for (int g = 0, at = 1; g < n; ++g) {
+        const int size = (int(periods.size()) - at + (n - g) - 1) / (n - g);
+        calls << callOf(periods.at(at).first, periods.at(at + size - 1).second);
+        at += size;
+    }
+    conn.beginSnapshot();
+    try {
+        const QString shared = conn.shareSnapshot();
+        CallsAhead::Share share{[shared](db::Connection& c) { c.beginSnapshot(shared); },
+                                [](db::Connection& c) { c.commit(); }};
+        {
+            CallsAhead ahead(
+                conn, int(calls.size()),
+                [procedure, calls](db::Connection& c, int i) {
+                    RecordKeeper keeper;
+                    c.call(procedure, calls.at(i), keeper);
+                    return std::any(std::move(keeper.lines));
+                },
+                kAheadCalls, share);
+            for (int i = 0; i < ahead.count(); ++i)
+                for (const DetailRecord& record : ahead.takeAs<QVector<DetailRecord>>(i))
+                    each(record);
+        }
+#ifdef __GLIBC__
+        // The records were made on the workers' threads: the memory they
+        // held goes back to the system rather than staying with those
+        // threads' heaps until their next run.
+        malloc_trim(0);
+#endif
+    } catch (...) {
+        try {
+            conn.rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+    conn.commit();
+    return true;
+}
 
 } // namespace
 
@@ -58,27 +186,24 @@ void readDetailRecords(db::Connection& conn, const DetailRequest& r, const std::
     } else {
         fragment = lf::voucherFilterText(firstKey, lastKey, r.includeUnposted);
     }
-    const QString procedure = r.itemKind == DetailRequest::ItemKind::Item ? QStringLiteral("sp_WQ_AccountDetail")
-                                                                          : QStringLiteral("sp_WQ_AccountDetail1");
     RecordReader reader(each);
-    conn.call(procedure,
-              {fragment, r.currencyId, r.itemId, r.accountId, QString(), qlonglong(firstKey), qlonglong(lastKey),
-               qlonglong(r.includeUnposted ? 1 : 0)},
-              reader);
+    conn.call(detailProcedure(r), detailCall(r, fragment, firstKey, lastKey), reader);
 }
 
 int runDetailLedger(db::Connection& conn, const DetailRequest& r, ui::ListGrid& grid)
 {
     DetailRows rows(r.accountId, r.runningBalance);
     int count = 0;
-    readDetailRecords(conn, r, [&](const DetailRecord& record) {
+    const std::function<void(const DetailRecord&)> each = [&](const DetailRecord& record) {
         try {
             appendDetailRow(grid, rows.line(record), record.type);
         } catch (const DecimalOverflow&) {
             throw db::DbError(db::kCommandFailed, QStringLiteral("余额超出允许的范围，明细分类账没有生成完。"));
         }
         ++count;
-    });
+    };
+    if (!readPeriodsAhead(conn, r, each))
+        readDetailRecords(conn, r, each);
     finishDetailRows(grid);
     return count;
 }

@@ -68,11 +68,15 @@ bool rowDetailTarget(const ui::ListGrid& grid, int row, qint64 accountId, Detail
 // it arrives. Throws DbError, also what `each` throws.
 void readDetailRecords(db::Connection& conn, const DetailRequest& r, const std::function<void(const DetailRecord&)>& each);
 
-// Runs the request's procedure once and appends a row per record to the
-// grid, which holds its header rows; then empties the "0" amount cells and
-// makes the last row current. In date mode the procedure's period keys are
-// those of the two days. Answers the number of rows appended. Throws
-// DbError; the rows appended before an error stay.
+// Runs the request's procedure and appends a row per record to the grid,
+// which holds its header rows; then empties the "0" amount cells and makes
+// the last row current. The procedure runs once (in date mode with the
+// period keys of the two days), or, for a parent account over several
+// periods on a server that shares one state of the set between
+// connections, once for the first period and once for each of a few
+// stretches of the others, read ahead on connections of their own over
+// that state: the same records. Answers the number of rows appended.
+// Throws DbError; the rows appended before an error stay.
 int runDetailLedger(db::Connection& conn, const DetailRequest& r, ui::ListGrid& grid);
 
 } // namespace qz::ledger

@@ -19,6 +19,7 @@
 #include "components/voucher/entry/frmvoucher.h"
 #include "components/voucher/clsvoucher.h"
 #include "database/calendar.h"
+#include "platform/db/idlesessions.h"
 #include "platform/testkit/textcapture.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/messagebox.h"
@@ -565,6 +566,90 @@ TEST_F(DetailLedgerWindowTest, DatesFindTheirPeriodsInAThirteenPeriodCalendar)
     });
     EXPECT_EQ(rows(), QStringList({"0|2009-12-31|期初余额|130||借|130", "|2009-12-31|本期合计|||借|130",
                                    "|2009-12-31|本年累计|||借|130"}));
+}
+
+// Over several periods (here across the year end of a thirteen-period
+// calendar, a period with figures but no lines among them) the ledger
+// shows what the procedure's one call over them all gives; on a server a
+// parent's periods are read in calls of their own, over one state of the
+// set.
+TEST_F(DetailLedgerWindowTest, SeveralPeriodsShowWhatTheOneCallOverThemAllGives)
+{
+    database::writeCalendar(c, database::calendar::kFinance,
+                            database::calendarRows(database::naturalStarts(2009, 13), 2009, 2010));
+    setSetting(55, "13");
+    for (qint64 account : {kCash, kBank}) {
+        balance({.account = account, .beg = "120", .in = "10", .out = "0", .period = 11});
+        balance({.account = account, .beg = "130", .in = "8", .out = "3", .period = 12});
+        balance({.account = account, .beg = "135", .in = "4", .out = "0", .period = 13});
+        balance({.account = account, .beg = "139", .in = "0", .out = "6", .year = 2010, .period = 1});
+    }
+    for (qint64 account : {kCash, kBankIcbc3, kBankAbc}) {
+        unposted(QDate(2009, 12, 3), account, kRevenue, "8");
+        unposted(QDate(2009, 12, 20), kRevenue, account, "3");
+        unposted(QDate(2009, 12, 31), account, kRevenue, "4");
+        c.execute("UPDATE tblVoucher SET fPeriod = 13 WHERE fInterId = (SELECT MAX(fInterId) FROM tblVoucher)");
+        unposted(QDate(2010, 1, 5), kRevenue, account, "6");
+    }
+    c.execute("UPDATE tblVoucher SET fPosted = 1");
+    for (qint64 account : {kCash, kBankAbc}) {
+        unposted(QDate(2009, 12, 21), account, kRevenue, "2");
+        unposted(QDate(2010, 2, 1), account, kRevenue, "9");
+    }
+
+    const auto cells = [](const ui::ListGrid& g) {
+        QStringList out;
+        for (int r = 0; r < g.rows(); ++r) {
+            QStringList row;
+            for (int col = 0; col < g.cols(); ++col)
+                row << g.text(r, col);
+            out << row.join('|');
+        }
+        return out;
+    };
+    const bool server = c.backend().kind() == QLatin1String("postgresql");
+    const auto sessions = [&] {
+        return c.query("SELECT COUNT(*) AS n FROM pg_stat_activity WHERE datname = current_database()").toInt(0, "n");
+    };
+    struct Case {
+        qint64 account;
+        int first, last;
+        bool unposted;
+        int lines; // voucher lines shown
+    };
+    // Cash has three lines in period 1 of the set's own.
+    for (const Case& k : {Case{kCash, 200911, 201002, false, 4}, Case{kCash, 200901, 201001, true, 8},
+                          Case{kBank, 200911, 201002, false, 8}, Case{kBank, 200911, 201002, true, 10},
+                          Case{kBank, 200912, 200912, true, 5}, Case{kBank, 200901, 201001, true, 10}}) {
+        db::closeIdleConnections();
+        const int alone = server ? sessions() : 0;
+        DetailRequest r;
+        r.accountId = k.account;
+        r.firstKey = k.first;
+        r.lastKey = k.last;
+        r.includeUnposted = k.unposted;
+        ui::ListGrid one, shown;
+        for (ui::ListGrid* g : {&one, &shown}) {
+            designDetailGrid(*g);
+            layoutDetailGrid(*g, 0);
+        }
+        DetailRows rows(r.accountId, r.runningBalance);
+        readDetailRecords(c, r, [&](const DetailRecord& record) { appendDetailRow(one, rows.line(record), record.type); });
+        finishDetailRows(one);
+        const int count = runDetailLedger(c, r, shown);
+        const std::string what = QString("%1 %2-%3").arg(k.account).arg(k.first).arg(k.last).toStdString();
+        EXPECT_EQ(count, one.rows() - one.fixedRows()) << what;
+        EXPECT_EQ(cells(shown), cells(one)) << what;
+        int lines = 0;
+        for (int row = shown.fixedRows(); row < shown.rows(); ++row)
+            lines += shown.text(row, 0).toLongLong() > 0 ? 1 : 0;
+        EXPECT_EQ(lines, k.lines) << what;
+        EXPECT_FALSE(c.inTransaction());
+        // A parent's periods were read ahead on sessions of their own.
+        if (server) {
+            EXPECT_EQ(sessions() > alone, k.account == kBank && k.first != k.last) << what;
+        }
+    }
 }
 
 TEST_F(DetailLedgerWindowTest, AGeneralLedgerRowDrillsDownToItsAccountOrItem)
