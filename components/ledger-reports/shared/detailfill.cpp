@@ -34,18 +34,6 @@ private:
     const std::function<void(const DetailRecord&)>& each_;
 };
 
-// Keeps each record of one call, for the caller to show in its turn.
-class RecordKeeper final : public database::DetailLineSink {
-public:
-    void columns(const QStringList&, const QVector<db::ColumnKind>&) override {}
-    void line(const DetailRecord& l) override { lines.append(l); }
-    void row(QVector<QVariant>&&) override
-    {
-        throw db::DbError(db::kCommandFailed, QStringLiteral("明细分类账的过程没有按记录送回结果，明细分类账没有生成。"));
-    }
-    QVector<DetailRecord> lines;
-};
-
 QString detailProcedure(const DetailRequest& r)
 {
     return r.itemKind == DetailRequest::ItemKind::Item ? QStringLiteral("sp_WQ_AccountDetail")
@@ -132,9 +120,12 @@ bool readPeriodsAhead(db::Connection& conn, const DetailRequest& r, const std::f
             CallsAhead ahead(
                 conn, int(calls.size()),
                 [procedure, calls](db::Connection& c, int i) {
-                    RecordKeeper keeper;
-                    c.call(procedure, calls.at(i), keeper);
-                    return std::any(std::move(keeper.lines));
+                    // Kept for the caller to show in its turn.
+                    QVector<DetailRecord> lines;
+                    const std::function<void(const DetailRecord&)> keep = [&](const DetailRecord& l) { lines.append(l); };
+                    RecordReader reader(keep);
+                    c.call(procedure, calls.at(i), reader);
+                    return std::any(std::move(lines));
                 },
                 kAheadCalls, share);
             for (int i = 0; i < ahead.count(); ++i)
