@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -608,8 +609,14 @@ TEST_F(DetailLedgerWindowTest, SeveralPeriodsShowWhatTheOneCallOverThemAllGives)
         return out;
     };
     const bool server = c.backend().kind() == QLatin1String("postgresql");
+    // The server processes serving the set (one that is going may still be
+    // listed: the test looks for new ones).
     const auto sessions = [&] {
-        return c.query("SELECT COUNT(*) AS n FROM pg_stat_activity WHERE datname = current_database()").toInt(0, "n");
+        QSet<qint64> pids;
+        const db::Recordset rs = c.query("SELECT pid FROM pg_stat_activity WHERE datname = current_database()");
+        for (int i = 0; i < rs.count(); ++i)
+            pids.insert(rs.toInt64(i, "pid"));
+        return pids;
     };
     struct Case {
         qint64 account;
@@ -622,7 +629,7 @@ TEST_F(DetailLedgerWindowTest, SeveralPeriodsShowWhatTheOneCallOverThemAllGives)
                           Case{kBank, 200911, 201002, false, 8}, Case{kBank, 200911, 201002, true, 10},
                           Case{kBank, 200912, 200912, true, 5}, Case{kBank, 200901, 201001, true, 10}}) {
         db::closeIdleConnections();
-        const int alone = server ? sessions() : 0;
+        const QSet<qint64> before = server ? sessions() : QSet<qint64>();
         DetailRequest r;
         r.accountId = k.account;
         r.firstKey = k.first;
@@ -647,7 +654,7 @@ TEST_F(DetailLedgerWindowTest, SeveralPeriodsShowWhatTheOneCallOverThemAllGives)
         EXPECT_FALSE(c.inTransaction());
         // A parent's periods were read ahead on sessions of their own.
         if (server) {
-            EXPECT_EQ(sessions() > alone, k.account == kBank && k.first != k.last) << what;
+            EXPECT_EQ(!(sessions() - before).isEmpty(), k.account == kBank && k.first != k.last) << what;
         }
     }
 }
